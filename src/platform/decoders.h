@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "platform/picture.h"
+
+namespace plomvex {
+
+// Each decoder takes the whole file as bytes and gives nothing back for anything it cannot
+// decode completely: a missing object is the program's answer to a bad file.
+
+// PNG: palette and grey expanded, tRNS to alpha, interlace handled, 16-bit reduced to 8.
+// hasAlpha tells whether the file carried alpha (an alpha channel or a tRNS chunk).
+struct DecodedPng {
+    Picture picture;
+    bool hasAlpha = false;
+};
+std::optional<DecodedPng> decodePng(std::span<const std::uint8_t> bytes);
+
+// GIF: every frame composed as a viewer shows it (disposal methods, sub-frames, local
+// colour maps, transparency). Transparent pixels come out black and opaque.
+std::optional<FrameSet> decodeGif(std::span<const std::uint8_t> bytes);
+
+// Ogg Vorbis, decoded whole to 16-bit PCM with the file's channels and rate.
+std::optional<Pcm> decodeOgg(std::span<const std::uint8_t> bytes);
+
+bool looksLikePng(std::span<const std::uint8_t> bytes);
+bool looksLikeGif(std::span<const std::uint8_t> bytes);
+
+}  // namespace plomvex

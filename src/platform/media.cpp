@@ -1,0 +1,105 @@
+#include "platform/media.h"
+
+#include "platform/decoders.h"
+
+namespace plomvex {
+
+namespace {
+
+std::optional<Picture> decodeSpritePicture(std::span<const std::uint8_t> bytes) {
+    if (looksLikePng(bytes)) {
+        auto png = decodePng(bytes);
+        if (!png) return std::nullopt;
+        if (!png->hasAlpha) {
+            for (auto& p : png->picture.pixels)
+                p = (p & 0x00FFFFFFu) == 0 ? 0u : (p | 0xFF000000u);
+        }
+        return std::move(png->picture);
+    }
+    if (looksLikeGif(bytes)) {
+        // A GIF carries no alpha channel; its first frame follows the black-is-clear rule.
+        auto gif = decodeGif(bytes);
+        if (!gif || gif->frames.empty()) return std::nullopt;
+        Picture p = std::move(gif->frames.front());
+        for (auto& px : p.pixels) px = (px & 0x00FFFFFFu) == 0 ? 0u : (px | 0xFF000000u);
+        return p;
+    }
+    return std::nullopt;
+}
+
+std::optional<FrameSet> decodeImage(std::span<const std::uint8_t> bytes) {
+    if (looksLikeGif(bytes)) return decodeGif(bytes);
+    if (looksLikePng(bytes)) {
+        auto png = decodePng(bytes);
+        if (!png) return std::nullopt;
+        FrameSet set;
+        set.width = png->picture.width;
+        set.height = png->picture.height;
+        // Images are drawn opaquely; what the file left transparent arrives black.
+        for (auto& p : png->picture.pixels) p = (p >> 24) == 0 ? 0xFF000000u : (p | 0xFF000000u);
+        set.frames.push_back(std::move(png->picture));
+        return set;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool boxesOverlap(int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2) {
+    // 64-bit sums: positions come from the pointer and can be anything.
+    const auto X1 = std::int64_t{x1}, Y1 = std::int64_t{y1}, X2 = std::int64_t{x2}, Y2 = std::int64_t{y2};
+    return X2 < X1 + w1 && X1 < X2 + w2 && Y1 < Y2 + h2 && Y2 < Y1 + h1;
+}
+
+void SpriteTable::createBlank(int number, int width, int height) {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.pixels.assign(static_cast<std::size_t>(width) * height, 0u);
+    m_sprites[number] = std::move(p);
+}
+
+void SpriteTable::load(int number, std::span<const std::uint8_t> bytes) {
+    m_sprites.erase(number);
+    if (auto p = decodeSpritePicture(bytes)) m_sprites[number] = std::move(*p);
+}
+
+void SpriteTable::free(int number) { m_sprites.erase(number); }
+
+const Picture* SpriteTable::find(int number) const {
+    auto it = m_sprites.find(number);
+    return it == m_sprites.end() ? nullptr : &it->second;
+}
+
+int SpriteTable::overlap(int number1, int x1, int y1, int number2, int x2, int y2) const {
+    const Picture* a = find(number1);
+    const Picture* b = find(number2);
+    if (!a || !b) return 0;
+    return boxesOverlap(x1, y1, a->width, a->height, x2, y2, b->width, b->height) ? 1 : 0;
+}
+
+void ImageTable::load(int number, std::span<const std::uint8_t> bytes) {
+    m_images.erase(number);
+    auto set = decodeImage(bytes);
+    if (set && !set->frames.empty()) m_images[number] = Image{std::move(*set), 0};
+}
+
+void ImageTable::selectFrame(int number, int frame) {
+    auto it = m_images.find(number);
+    if (it == m_images.end()) return;
+    const int count = static_cast<int>(it->second.frames.frames.size());
+    if (count < 2 || frame < 0 || frame >= count) return;
+    it->second.current = frame;
+}
+
+const Picture* ImageTable::currentFrame(int number) const {
+    auto it = m_images.find(number);
+    return it == m_images.end() ? nullptr : &it->second.frames.frames[it->second.current];
+}
+
+int ImageTable::frameCount(int number) const {
+    auto it = m_images.find(number);
+    return it == m_images.end() ? 0 : static_cast<int>(it->second.frames.frames.size());
+}
+
+}  // namespace plomvex

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+
+#include "platform/picture.h"
+
+namespace plomvex {
+
+// Sprites: pictures addressed by number, drawn with per-pixel alpha and tested for box overlap.
+// An absent number (never created, freed, or its file undecodable) draws nothing and overlaps
+// nothing.
+class SpriteTable {
+public:
+    void createBlank(int number, int width, int height);
+    // Recognises PNG or GIF by content. A picture without alpha turns exactly black pixels
+    // transparent and everything else opaque.
+    void load(int number, std::span<const std::uint8_t> bytes);
+    void free(int number);
+    const Picture* find(int number) const;
+    // 1 when the boxes overlap; boxes that only touch do not.
+    int overlap(int number1, int x1, int y1, int number2, int x2, int y2) const;
+
+private:
+    std::map<int, Picture> m_sprites;
+};
+
+// Multi-frame images addressed by number, each with its current frame.
+class ImageTable {
+public:
+    void load(int number, std::span<const std::uint8_t> bytes);
+    // Ignored below 0, at or beyond the frame count, and on images of fewer than two frames.
+    void selectFrame(int number, int frame);
+    const Picture* currentFrame(int number) const;
+    int frameCount(int number) const;
+
+private:
+    struct Image {
+        FrameSet frames;
+        int current = 0;
+    };
+    std::map<int, Image> m_images;
+};
+
+bool boxesOverlap(int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2);
+
+}  // namespace plomvex

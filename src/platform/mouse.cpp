@@ -1,0 +1,78 @@
+#include "platform/mouse.h"
+
+#include <algorithm>
+
+namespace plomvex {
+
+void Mouse::freePointer() {
+    m_device.unconfine();
+    m_hidden = false;
+    if (m_deviceSetUp) m_device.letGo();
+}
+
+int Mouse::readMouse() {
+    if (m_released || !m_device.isForeground()) {
+        freePointer();
+        // The device is let go; input that comes while we are away is not ours.
+        m_deviceSetUp = false;
+        return 0;
+    }
+    if (!m_hidden) {
+        m_device.confine();
+        m_hidden = true;
+    }
+    if (!m_deviceSetUp) {
+        m_deviceSetUp = m_device.acquire();
+        if (!m_deviceSetUp) return 0;
+    }
+    int dx = 0;
+    int dy = 0;
+    auto events = m_device.takeEvents();
+    for (const auto& e : events) {
+        if (e.kind == MouseEvent::Kind::Lost) {
+            // Events were dropped: trust none of this read, and drop the buttons that matter.
+            m_buttons[0] = 0;
+            m_buttons[1] = 0;
+            return 0;
+        }
+    }
+    for (const auto& e : events) {
+        if (e.kind == MouseEvent::Kind::Motion) {
+            dx += e.dx;
+            dy += e.dy;
+        } else if (e.button >= 1 && e.button <= 3) {
+            m_buttons[static_cast<std::size_t>(e.button - 1)] = e.pressed ? 1 : 0;
+        }
+    }
+    m_trackedX = std::clamp(m_trackedX + dx, 0, kSurfaceWidth - 1);
+    m_trackedY = std::clamp(m_trackedY + dy, 0, kSurfaceHeight - 1);
+    m_device.movePointer(m_trackedX, m_trackedY);
+    return 1;
+}
+
+int Mouse::mouseButton(int button) const {
+    if (button < 1 || button > 3) return 0;
+    return m_buttons[static_cast<std::size_t>(button - 1)];
+}
+
+void Mouse::setMousePosition(int x, int y) {
+    m_trackedX = x;
+    m_trackedY = y;
+}
+
+void Mouse::captureMouse(int flag) {
+    if (flag == 1) {
+        releaseMouse();
+        return;
+    }
+    m_released = false;
+}
+
+void Mouse::releaseMouse() {
+    m_released = true;
+    m_buttons = {};
+    freePointer();
+    m_deviceSetUp = false;
+}
+
+}  // namespace plomvex

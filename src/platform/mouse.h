@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+namespace plomvex {
+
+struct MouseEvent {
+    enum class Kind { Motion, Button, Lost };
+    Kind kind = Kind::Motion;
+    int dx = 0;
+    int dy = 0;
+    int button = 0;  // 1 left, 2 right, 3 middle
+    bool pressed = false;
+};
+
+// The window system's side of the mouse: what the capture needs from X11 (or a fake).
+class PointerDevice {
+public:
+    virtual ~PointerDevice() = default;
+    virtual bool isForeground() = 0;
+    // Hide the system pointer and hold it within the strip.
+    virtual void confine() = 0;
+    // Free the system pointer and show it again.
+    virtual void unconfine() = 0;
+    // Start collecting input for us; false when the device cannot be had yet.
+    virtual bool acquire() = 0;
+    virtual void letGo() = 0;
+    // Everything that arrived since the previous call, in order.
+    virtual std::vector<MouseEvent> takeEvents() = 0;
+    // Moves the system pointer to a position on the strip.
+    virtual void movePointer(int surfaceX, int surfaceY) = 0;
+};
+
+// Capture, release and reading of the one mouse, by the rules the shaking relies on.
+class Mouse {
+public:
+    static constexpr int kSurfaceWidth = 706;
+    static constexpr int kSurfaceHeight = 100;
+
+    explicit Mouse(PointerDevice& device) : m_device(device) {}
+
+    // 1 when it took input.
+    int readMouse();
+    // 1 pressed, 0 not, as the last read left it.
+    int mouseButton(int button) const;
+    void setMousePosition(int x, int y);
+    // 1 releases, anything else captures.
+    void captureMouse(int flag);
+    void releaseMouse();
+
+    int trackedX() const { return m_trackedX; }
+    int trackedY() const { return m_trackedY; }
+    bool released() const { return m_released; }
+
+private:
+    void freePointer();
+
+    PointerDevice& m_device;
+    bool m_released = false;
+    bool m_deviceSetUp = false;
+    bool m_hidden = false;
+    int m_trackedX = 0;
+    int m_trackedY = 0;
+    std::array<int, 3> m_buttons{};
+};
+
+}  // namespace plomvex

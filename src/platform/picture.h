@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace plomvex {
+
+// Every decoded picture ends up in this one format: 32-bit 0xAARRGGBB per pixel, straight
+// (not premultiplied) alpha, rows top to bottom without padding. It is the layout of
+// QImage::Format_ARGB32, so the window side wraps it without converting.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+constexpr std::uint32_t argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// A multi-frame picture, every frame already composed at the logical size.
+struct FrameSet {
+    int width = 0;
+    int height = 0;
+    std::vector<Picture> frames;
+};
+
+// Whole sound in memory: interleaved 16-bit signed samples.
+struct Pcm {
+    int channels = 0;
+    int rate = 0;
+    std::vector<std::int16_t> samples;
+
+    std::size_t frameCount() const { return channels > 0 ? samples.size() / channels : 0; }
+};
+
+// A hostile file must not be able to exhaust memory through its declared size.
+constexpr int kMaxPictureDimension = 16384;
+constexpr std::size_t kMaxDecodedBytes = 256u * 1024u * 1024u;
+
+}  // namespace plomvex

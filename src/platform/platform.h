@@ -1,0 +1,118 @@
+#pragma once
+
+// The operations the program asks of its platform, split into small managers so that each
+// has a real edge (Qt, SDL, POSIX) and a recording fake for tests.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/picture.h"
+
+namespace plomvex {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// Program event codes taken by the wait and the poll.
+constexpr int kCloseRequest = 13116;
+constexpr int kTimerEvent = 13117;
+constexpr int kControlEvent = 13118;
+// What the wait or the poll returns after dispatching window messages.
+constexpr int kWindowMessage = 15;
+// The set-cursor notification: the pointer moved over the main window.
+constexpr int kSetCursorMessage = 32;
+
+enum class ListId { Kind, Count };
+
+using WindowCallback = std::function<void(int message)>;
+
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+
+    // Blocks until a program event or a window message is there. Program events already queued
+    // are left for the poll, so that none (the close request above all) is ever lost.
+    virtual int waitEvent() = 0;
+    // Never blocks: the oldest queued program event, else dispatches pending window messages.
+    virtual int pollEvent() = 0;
+    // Restarts the single wake-up timer; each tick queues kTimerEvent.
+    virtual void startWakeTimer(int id, int periodMs) = 0;
+    // Called for every message dispatched to the main window, before the platform's own handling.
+    virtual void setWindowCallback(WindowCallback callback) = 0;
+
+    // x, y place the outer frame; width and height are the client area.
+    virtual void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) = 0;
+    virtual Point windowPosition() = 0;
+    virtual void resizeWindow(int x, int y, int clientWidth, int clientHeight) = 0;
+
+    virtual void createList(ListId list, int x, int y, int width, int height) = 0;
+    virtual void appendItem(ListId list, std::string_view text) = 0;
+    virtual void setTooltip(ListId list, std::string_view text) = 0;
+    virtual void setSelected(ListId list, int position) = 0;
+    // -1 when no item is selected.
+    virtual int selected(ListId list) = 0;
+
+    virtual Point cursorPosition() = 0;
+    virtual Point screenToClient(Point screen) = 0;
+
+    // Modal, one OK button, no icon; returns when dismissed.
+    virtual void showMessageBox(std::string_view title, std::string_view text) = 0;
+};
+
+// The 706 x 100 strip. Colours are r + 256 g + 65536 b.
+class Surface {
+public:
+    virtual ~Surface() = default;
+    virtual void openSurface(int x, int y, int width, int height) = 0;
+    // Presents the back buffer, at most once per display refresh.
+    virtual void flip() = 0;
+    virtual void clear(std::uint32_t colour) = 0;
+    virtual void beginDrawing() = 0;
+    // Opaque copy at the picture's own size, cut at the edges. Null draws nothing.
+    virtual void drawPicture(const Picture* picture, int x, int y) = 0;
+    // Glyphs in front on an opaque box of back covering the text's extent.
+    virtual void drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) = 0;
+    virtual void endDrawing() = 0;
+    // Blended by per-pixel alpha scaled by intensity/255. Null draws nothing.
+    virtual void displaySprite(const Picture* sprite, int x, int y, int intensity) = 0;
+    // What the strip shows, in words, for assistive technology.
+    virtual void describe(std::string_view text) = 0;
+};
+
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    // Absent on failure: later plays of that number are silent.
+    virtual void loadSound(int number, std::span<const std::uint8_t> bytes) = 0;
+    // A new mixed playback from the start, at volume 0..100 on the logarithmic scale.
+    virtual void playSound(int number, int volume) = 0;
+};
+
+enum class SaveResult { Saved, CannotCreate, WriteFailed };
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    virtual std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) = 0;
+    // Replaces the file's content so that a failure leaves the previous content whole.
+    virtual SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
+};
+
+using RandomEngine = std::mt19937_64;
+
+// Uniform over first..last, both included.
+std::int32_t randomInteger(RandomEngine& engine, std::int32_t first, std::int32_t last);
+
+// Number of UTF-16 code units of a UTF-8 text: how the strip counts a label's characters.
+int textLength(std::string_view utf8);
+
+}  // namespace plomvex
