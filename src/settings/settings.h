@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,5 +27,32 @@ void loadSettings(DiceSettings& settings, std::int32_t& windowX, std::int32_t& w
 
 // Writes data/cfg.px with the window's position as it is now; reports a failure in a message box.
 void saveSettings(const DiceSettings& settings, WindowSystem& windows, FileSystem& files);
+
+// The next line of text starting at position, without its terminator (LF, CR LF, a lone CR, or
+// NUL); position moves past the terminator. At the end of the text the line is empty.
+std::string_view readLine(std::string_view text, std::size_t& position);
+
+// Leading blanks, one sign, then "$" hexadecimal, "%" binary or decimal digits up to the first
+// character that is not one. Overflow wraps modulo 2^64; no digits give 0.
+std::int64_t textToInteger(std::string_view text);
+
+// Decimal, "-" before a negative value, no padding.
+std::string integerToText(std::int64_t value);
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where to open a window stored at `stored`: there when any part of it would be on one of the
+// screens, otherwise at the primary screen's top-left corner.
+Point placeOnScreens(Point stored, Size windowOuterSize, std::span<const Rect> screens, Rect primary);
 
 }  // namespace plomvex

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/os/posix_files.h"
+#include "settings/settings.h"
+#include "unit/settings_fakes.h"
+
+namespace plomvex {
+namespace {
+
+using namespace plomvex::fake;
+namespace fs = std::filesystem;
+
+// Runs each test in an empty directory of its own, as the program runs in its working directory.
+class SettingsOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previous = fs::current_path();
+        char pattern[] = "/tmp/plomvex-settings-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_directory = pattern;
+        fs::current_path(m_directory);
+    }
+    void TearDown() override {
+        fs::current_path(m_previous);
+        fs::remove_all(m_directory);
+    }
+
+    static void writeText(const fs::path& path, std::string_view text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string readText(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static std::string temporaryName() { return std::string(kSettingsPath) + ".tmp-" + std::to_string(::getpid()); }
+    static std::vector<std::string> entries(const fs::path& directory) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
+        return names;
+    }
+
+    fs::path m_previous;
+    fs::path m_directory;
+    PosixFileSystem m_files;
+    RecordingWindows m_windows;
+};
+
+TEST_F(SettingsOnDisk, ReadsBackWhatItWrote) {
+    fs::create_directory("data");
+    writeText(kSettingsPath, "old content that is longer than the new one\r\n");
+    DiceSettings saved;
+    saved.kind = 9;
+    saved.loadedKind = 2;
+    saved.countIndex = 4;
+    saved.listedCountIndex = 4;
+    m_windows.position = {-1234, 56789};
+    saveSettings(saved, m_windows, m_files);
+    EXPECT_TRUE(m_windows.boxes.empty());
+    EXPECT_EQ(readText(kSettingsPath), "9\r\n5\r\n-1234\r\n56789\r\n");
+    EXPECT_EQ(entries("data"), std::vector<std::string>{"cfg.px"});
+    EXPECT_EQ(load(m_files), (Loaded{9, 5, -1234, 56789}));
+}
+
+TEST_F(SettingsOnDisk, WithoutADataDirectoryUsesDefaultsAndReportsTheSave) {
+    EXPECT_EQ(load(m_files), (Loaded{0, 1, 0, 0}));
+    saveSettings(DiceSettings{}, m_windows, m_files);
+    ASSERT_EQ(m_windows.boxes.size(), 1u);
+    EXPECT_EQ(m_windows.boxes[0].first, kSaveErrorTitle);
+    EXPECT_EQ(m_windows.boxes[0].second, kSaveErrorText);
+    EXPECT_TRUE(entries(".").empty());
+}
+
+TEST_F(SettingsOnDisk, AFailedWriteKeepsThePreviousFile) {
+    fs::create_directory("data");
+    writeText(kSettingsPath, "4\r\n2\r\n10\r\n20\r\n");
+    // Every write to /dev/full fails for lack of space, as a full disk would.
+    fs::create_symlink("/dev/full", temporaryName());
+    const auto bytes = bytesOf("5\r\n6\r\n7\r\n8\r\n");
+    EXPECT_EQ(m_files.replaceFile(std::string(kSettingsPath), bytes), SaveResult::WriteFailed);
+    EXPECT_EQ(readText(kSettingsPath), "4\r\n2\r\n10\r\n20\r\n");
+    EXPECT_EQ(entries("data"), std::vector<std::string>{"cfg.px"});
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+
+    fs::create_symlink("/dev/full", temporaryName());
+    saveSettings(DiceSettings{}, m_windows, m_files);
+    EXPECT_EQ(m_windows.boxes.size(), 1u);
+    EXPECT_EQ(readText(kSettingsPath), "4\r\n2\r\n10\r\n20\r\n");
+}
+
+TEST_F(SettingsOnDisk, WritesInPlaceWhenNoTemporaryFileCanBeMade) {
+    fs::create_directory("data");
+    writeText(kSettingsPath, "a previous file, longer than the new content\r\n");
+    fs::create_directory(temporaryName());
+    EXPECT_EQ(m_files.replaceFile(std::string(kSettingsPath), bytesOf("1\r\n2\r\n")), SaveResult::Saved);
+    EXPECT_EQ(readText(kSettingsPath), "1\r\n2\r\n");
+    EXPECT_TRUE(fs::is_directory(temporaryName()));
+
+    fs::remove(kSettingsPath);
+    EXPECT_EQ(m_files.replaceFile(std::string(kSettingsPath), bytesOf("3\r\n")), SaveResult::Saved);
+    EXPECT_EQ(readText(kSettingsPath), "3\r\n");
+}
+
+TEST_F(SettingsOnDisk, CannotCreateOverADirectoryAndLeavesNothingBehind) {
+    fs::create_directories(kSettingsPath);
+    EXPECT_EQ(m_files.replaceFile(std::string(kSettingsPath), bytesOf("1\r\n")), SaveResult::CannotCreate);
+    EXPECT_TRUE(fs::is_directory(kSettingsPath));
+    EXPECT_EQ(entries("data"), std::vector<std::string>{"cfg.px"});
+    EXPECT_EQ(m_files.readWholeFile(std::string(kSettingsPath)), std::nullopt);
+}
+
+}  // namespace
+}  // namespace plomvex
