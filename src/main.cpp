@@ -1,1 +1,75 @@
-int main() { return 0; }
+#include <QApplication>
+#include <QByteArray>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "app/program.h"
+#include "platform/os/posix_files.h"
+#include "platform/os/qt_pointer_device.h"
+#include "platform/os/qt_surface.h"
+#include "platform/os/qt_window_system.h"
+#include "platform/os/sdl_audio.h"
+
+namespace {
+
+// Window placement by the outer corner and the confined pointer need X11; where a session
+// offers both X11 (XWayland) and Wayland, take X11.
+void preferX11() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+bool displayNamed() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland")) return true;
+    if (platform.startsWith("wayland")) return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Qt ends with abort() (and a core dump) when it cannot reach the display; say why and leave.
+void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "plomvex: cannot open the display: %s\n", message.toLocal8Bit().constData());
+        std::_Exit(1);
+    }
+    if (type != QtDebugMsg && type != QtInfoMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+plomvex::RandomEngine seededEngine() {
+    std::random_device device;
+    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+    return plomvex::RandomEngine(seed);
+}
+
+}  // namespace
+
+int main() {
+    preferX11();
+    if (!displayNamed()) {
+        std::fprintf(stderr, "plomvex: no display to open a window on (DISPLAY is not set)\n");
+        return 1;
+    }
+    qInstallMessageHandler(messageHandler);
+    int argc = 1;
+    char name[] = "plomvex";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    qInstallMessageHandler(nullptr);
+
+    // Brought up in this order and shut down in the reverse one: sound first, the mouse
+    // (freeing the pointer), the surface, then the window with its lists.
+    plomvex::QtWindowSystem windows;
+    plomvex::PosixFileSystem files;
+    plomvex::QtSurface surface(windows);
+    plomvex::QtPointerDevice pointerDevice(windows, surface);
+    plomvex::Mouse mouse(pointerDevice);
+    plomvex::Media media;
+    plomvex::SdlAudio sound;
+    plomvex::RandomEngine random = seededEngine();
+
+    plomvex::Platform platform{windows, surface, mouse, media, sound, files, random};
+    plomvex::Program program;
+    plomvex::runProgram(program, platform);
+    return 0;
+}

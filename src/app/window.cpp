@@ -1,0 +1,45 @@
+#include "app/window.h"
+
+#include "display/strip.h"
+
+namespace plomvex {
+
+void openMainWindow(Program& p, Platform& platform) {
+    auto& w = platform.windows;
+    w.openWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex), kClientHeight, kWindowTitle);
+    openDiceScreen(platform.surface);
+
+    w.createList(ListId::Kind, 0, 100, 75, 20);
+    for (auto name : kKindNames) w.appendItem(ListId::Kind, name);
+    w.setTooltip(ListId::Kind, kKindTooltip);
+    w.setSelected(ListId::Kind, p.settings.kind);
+
+    w.createList(ListId::Count, 80, 100, 50, 20);
+    static constexpr std::string_view kCounts[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+    for (auto count : kCounts) w.appendItem(ListId::Count, count);
+    w.setTooltip(ListId::Count, kCountTooltip);
+    w.setSelected(ListId::Count, p.settings.listedCountIndex);
+}
+
+void checkSelectionLists(Program& p, Platform& platform) {
+    auto& w = platform.windows;
+    const int count = w.selected(ListId::Count);
+    // -1 (nothing selected) cannot be applied as a number of dice; the list always has a
+    // selection in practice, so this only keeps a stray value out of the window width.
+    if (count != p.settings.listedCountIndex && count >= 0 && count <= 9) {
+        const Point at = w.windowPosition();
+        p.windowX = at.x;
+        p.windowY = at.y;
+        p.settings.listedCountIndex = count;
+        p.settings.countIndex = count;
+        createStripBox(platform.media.sprites, p.settings.listedCountIndex);
+        w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.listedCountIndex), kClientHeight);
+    }
+    const int kind = w.selected(ListId::Kind);
+    if (kind != p.settings.kind && kind >= 0 && kind < kKindCount) {
+        p.settings.kind = kind;
+        p.rollPhase = RollRequested;
+    }
+}
+
+}  // namespace plomvex

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/program.h"
+
+namespace plomvex {
+
+inline constexpr std::string_view kWindowTitle = "Plomvex v0.81 2019";
+inline constexpr std::string_view kKindTooltip = "Выбор кубиков";
+inline constexpr std::string_view kCountTooltip = "Количество кубиков";
+
+constexpr int clientWidth(std::int32_t countIndex) { return 130 + 64 * countIndex; }
+constexpr int kClientHeight = 120;
+
+void openMainWindow(Program& program, Platform& platform);
+// Applies a changed number of dice (count first), then a changed kind.
+void checkSelectionLists(Program& program, Platform& platform);
+
+}  // namespace plomvex

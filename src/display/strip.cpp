@@ -1,0 +1,62 @@
+#include "display/strip.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace plomvex {
+
+void openDiceScreen(Surface& surface) { surface.openSurface(0, 0, kStripWidth, kStripHeight); }
+
+void drawDiceStrip(Program& p, Platform& platform) {
+    Surface& s = platform.surface;
+    auto& sprites = platform.media.sprites;
+    auto& images = platform.media.images;
+
+    s.flip();
+    s.clear(kBlack);
+    s.beginDrawing();
+    bool facesShown = false;
+    for (int i = 0; i <= p.settings.countIndex; ++i) {
+        images.selectFrame(kShakerImage, p.pointer.shakerFrame);
+        const bool shaking =
+            sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, 30, 5) == 1 && p.pointer.leftButton == 1;
+        if (shaking) {
+            p.rollPhase = RollRequested;
+            s.drawPicture(images.currentFrame(kShakerImage), 66 * i + 30, 5);
+            continue;
+        }
+        const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
+        images.selectFrame(kFaceImage, face);
+        if (p.rollPhase == RollFresh) playRollSound(platform.sound);
+        s.drawPicture(images.currentFrame(kFaceImage), 66 * i + 30, 5);
+        const std::string_view label =
+            face >= 0 && face < kFaceCount ? p.catalogue.faceLabels[static_cast<std::size_t>(face)] : "";
+        const int n = textLength(label);
+        s.drawText(66 * i - 4 * n + 64, 70, label, kWhite, kBlack);
+        p.rollPhase = RollIdle;
+        facesShown = true;
+    }
+    s.endDrawing();
+    s.displaySprite(sprites.find(kCursorSprite), p.pointerX, p.pointerY, 255);
+    if (facesShown) s.describe(describeStrip(p, p.description));
+}
+
+std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer) {
+    std::size_t used = 0;
+    auto append = [&](std::string_view text) {
+        const std::size_t n = std::min(text.size(), buffer.size() - used);
+        std::memcpy(buffer.data() + used, text.data(), n);
+        used += n;
+    };
+    const auto kind = p.settings.kind;
+    append(kind >= 0 && kind < kKindCount ? kKindNames[static_cast<std::size_t>(kind)] : "");
+    append(": ");
+    for (int i = 0; i <= p.settings.countIndex && i < 10; ++i) {
+        if (i > 0) append(", ");
+        const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
+        append(face >= 0 && face < kFaceCount ? p.catalogue.faceLabels[static_cast<std::size_t>(face)] : "?");
+    }
+    return {buffer.data(), used};
+}
+
+}  // namespace plomvex

@@ -1,0 +1,109 @@
+#include "platform/os/qt_pointer_device.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QWidget>
+#include <xcb/xcb.h>
+
+#include "platform/os/qt_surface.h"
+#include "platform/os/qt_window_system.h"
+
+namespace plomvex {
+
+namespace {
+
+xcb_connection_t* x11Connection() {
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) return x11->connection();
+    return nullptr;
+}
+
+}  // namespace
+
+QtPointerDevice::QtPointerDevice(QtWindowSystem& windows, QtSurface& surface)
+    : m_windows(windows), m_surface(surface), m_x11(x11Connection() != nullptr) {
+    m_windows.setButtonListener([this](int button, bool pressed) {
+        // Only what happens while the device is ours counts: a button already down when the
+        // capture began reads up until it is pressed again.
+        if (m_acquired) m_pending.push_back({MouseEvent::Kind::Button, 0, 0, button, pressed});
+    });
+}
+
+QtPointerDevice::~QtPointerDevice() {
+    m_windows.setButtonListener(nullptr);
+    unconfine();
+    if (xcb_connection_t* c = x11Connection(); c && m_blankCursor != 0) {
+        xcb_free_cursor(c, m_blankCursor);
+        xcb_flush(c);
+    }
+}
+
+QWidget* QtPointerDevice::strip() const { return m_surface.widget(); }
+
+bool QtPointerDevice::isForeground() {
+    QWidget* window = m_windows.mainWindow();
+    return window && window->isActiveWindow();
+}
+
+void QtPointerDevice::confine() {
+    if (m_grabbed || !m_x11 || !strip()) return;
+    xcb_connection_t* c = x11Connection();
+    const auto stripWindow = static_cast<xcb_window_t>(strip()->winId());
+    if (m_blankCursor == 0) {
+        const xcb_pixmap_t pixmap = xcb_generate_id(c);
+        xcb_create_pixmap(c, 1, pixmap, stripWindow, 1, 1);
+        m_blankCursor = xcb_generate_id(c);
+        xcb_create_cursor(c, m_blankCursor, pixmap, pixmap, 0, 0, 0, 0, 0, 0, 0, 0);
+        xcb_free_pixmap(c, pixmap);
+    }
+    const auto mask = static_cast<std::uint16_t>(XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                                 XCB_EVENT_MASK_POINTER_MOTION);
+    auto cookie = xcb_grab_pointer(c, 0, stripWindow, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, stripWindow,
+                                   m_blankCursor, XCB_CURRENT_TIME);
+    if (xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(c, cookie, nullptr)) {
+        // Not grabbable yet (another grab, window not mapped): tried again on the next read.
+        m_grabbed = reply->status == XCB_GRAB_STATUS_SUCCESS;
+        free(reply);
+    }
+}
+
+void QtPointerDevice::unconfine() {
+    if (!m_grabbed) return;
+    m_grabbed = false;
+    if (xcb_connection_t* c = x11Connection()) {
+        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+}
+
+bool QtPointerDevice::acquire() {
+    m_acquired = true;
+    m_pending.clear();
+    m_lastPosition = QCursor::pos();
+    return true;
+}
+
+void QtPointerDevice::letGo() {
+    m_acquired = false;
+    m_pending.clear();
+}
+
+std::vector<MouseEvent> QtPointerDevice::takeEvents() {
+    std::vector<MouseEvent> events;
+    events.swap(m_pending);
+    const QPoint now = QCursor::pos();
+    const QPoint motion = now - m_lastPosition;
+    m_lastPosition = now;
+    if (!motion.isNull()) events.insert(events.begin(), {MouseEvent::Kind::Motion, motion.x(), motion.y(), 0, false});
+    return events;
+}
+
+void QtPointerDevice::movePointer(int surfaceX, int surfaceY) {
+    QWidget* s = strip();
+    if (!s) return;
+    const QPoint target = s->mapToGlobal(QPoint(surfaceX, surfaceY));
+    if (m_x11 && QCursor::pos() != target) QCursor::setPos(target);
+    // Where the pointer cannot be moved (Wayland), motion is measured from where it really is.
+    m_lastPosition = m_x11 ? target : QCursor::pos();
+}
+
+}  // namespace plomvex

@@ -1,0 +1,151 @@
+#include "platform/os/qt_surface.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cstring>
+#include <thread>
+
+#include "platform/os/qt_window_system.h"
+
+namespace plomvex {
+
+namespace {
+
+QColor toQColor(std::uint32_t colour) {
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+std::chrono::nanoseconds refreshInterval(const QWidget* widget) {
+    const QScreen* screen = widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    double hz = screen ? screen->refreshRate() : 60.0;
+    if (!(hz >= 20.0 && hz <= 1000.0)) hz = 60.0;
+    return std::chrono::nanoseconds(static_cast<long long>(1e9 / hz));
+}
+
+}  // namespace
+
+QFont labelFont() {
+    // Terminus is drawn on an 8-pixel grid, so every label sits centred under its die.
+    QFont terminus(QStringLiteral("Terminus"));
+    terminus.setPixelSize(16);
+    terminus.setStyleStrategy(QFont::NoAntialias);
+    if (QFontInfo(terminus).family().compare(QStringLiteral("Terminus"), Qt::CaseInsensitive) == 0) return terminus;
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/opentype/terminus/terminus-normal.otb"));
+    if (id >= 0) return terminus;
+    // DejaVu Sans Mono at 13 pixels advances close to 8 pixels a character.
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPixelSize(13);
+    mono.setStyleStrategy(QFont::NoAntialias);
+    return mono;
+}
+
+StripWidget::StripWidget(QWidget* parent, const QImage& presented) : QWidget(parent), m_presented(presented) {
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void StripWidget::paintEvent(QPaintEvent*) {
+    // Logical pixels: on a high-density screen the strip is scaled up without smoothing.
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRect(0, 0, width(), height()), m_presented);
+}
+
+QtSurface::QtSurface(QtWindowSystem& windows) : m_windows(windows) {}
+
+QtSurface::~QtSurface() {
+    if (m_painter.isActive()) m_painter.end();
+}
+
+void QtSurface::openSurface(int x, int y, int width, int height) {
+    m_canvas = std::make_unique<Canvas>(width, height);
+    auto& px = m_canvas->pixels().pixels;
+    m_backImage = QImage(reinterpret_cast<uchar*>(px.data()), width, height, width * 4, QImage::Format_RGB32);
+    m_presented = QImage(width, height, QImage::Format_RGB32);
+    m_presented.fill(Qt::black);
+    m_font = labelFont();
+    const QFontMetrics metrics(m_font);
+    m_fontAscent = metrics.ascent();
+    m_fontHeight = metrics.height();
+    if (QWidget* parent = m_windows.mainWindow()) {
+        m_widget = new StripWidget(parent, m_presented);
+        m_widget->setGeometry(x, y, width, height);
+        m_widget->setFixedSize(width, height);
+        m_widget->show();
+    }
+}
+
+void QtSurface::flip() {
+    if (!m_canvas) return;
+    // At most one presentation per display refresh, as a retrace-synchronised flip would give.
+    const auto interval = refreshInterval(m_widget);
+    const auto since = std::chrono::steady_clock::now() - m_lastPresent;
+    if (since < interval) std::this_thread::sleep_for(interval - since);
+    m_lastPresent = std::chrono::steady_clock::now();
+
+    const auto& px = m_canvas->pixels().pixels;
+    const std::size_t bytes = px.size() * sizeof(std::uint32_t);
+    // An unchanged strip costs nothing to show again; skip the upload.
+    if (std::memcmp(m_presented.constBits(), px.data(), bytes) == 0) return;
+    std::memcpy(m_presented.bits(), px.data(), bytes);
+    ++m_presentations;
+    // Synchronous: painting through a posted update would wake the event wait at once.
+    if (m_widget && m_widget->isVisible()) m_widget->repaint();
+}
+
+void QtSurface::clear(std::uint32_t colour) {
+    if (m_canvas) m_canvas->clear(colour);
+}
+
+void QtSurface::beginDrawing() {
+    if (!m_canvas || m_painter.isActive()) return;
+    m_painter.begin(&m_backImage);
+    m_painter.setFont(m_font);
+}
+
+void QtSurface::drawPicture(const Picture* picture, int x, int y) {
+    if (m_canvas && picture) m_canvas->drawPicture(*picture, x, y);
+}
+
+const QString& QtSurface::labelText(std::string_view utf8) {
+    // Labels are fixed texts; convert each once.
+    const auto key = std::make_pair(utf8.data(), utf8.size());
+    auto it = m_labels.find(key);
+    if (it == m_labels.end())
+        it = m_labels.emplace(key, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).first;
+    return it->second;
+}
+
+void QtSurface::drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) {
+    if (!m_painter.isActive() || utf8.empty()) return;
+    const QString& text = labelText(utf8);
+    const QFontMetrics metrics(m_font);
+    const QRect box(x, y, metrics.horizontalAdvance(text), m_fontHeight);
+    m_painter.fillRect(box, toQColor(back));
+    m_painter.setPen(toQColor(front));
+    m_painter.drawText(x, y + m_fontAscent, text);
+}
+
+void QtSurface::endDrawing() {
+    if (m_painter.isActive()) m_painter.end();
+}
+
+void QtSurface::displaySprite(const Picture* sprite, int x, int y, int intensity) {
+    if (m_canvas && sprite) m_canvas->displaySprite(*sprite, x, y, intensity);
+}
+
+void QtSurface::describe(std::string_view text) {
+    if (text == m_description) return;
+    m_description.assign(text);
+    if (m_widget) m_widget->setAccessibleName(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+}  // namespace plomvex

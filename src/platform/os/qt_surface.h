@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/canvas.h"
+#include "platform/platform.h"
+
+namespace plomvex {
+
+class QtWindowSystem;
+
+// The strip's own native window: it only ever shows the last presented picture.
+class StripWidget : public QWidget {
+public:
+    StripWidget(QWidget* parent, const QImage& presented);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const QImage& m_presented;
+};
+
+class QtSurface : public Surface {
+public:
+    explicit QtSurface(QtWindowSystem& windows);
+    ~QtSurface() override;
+
+    void openSurface(int x, int y, int width, int height) override;
+    void flip() override;
+    void clear(std::uint32_t colour) override;
+    void beginDrawing() override;
+    void drawPicture(const Picture* picture, int x, int y) override;
+    void drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) override;
+    void endDrawing() override;
+    void displaySprite(const Picture* sprite, int x, int y, int intensity) override;
+    void describe(std::string_view text) override;
+
+    QWidget* widget() const { return m_widget; }
+    const Canvas& canvas() const { return *m_canvas; }
+    const QImage& presented() const { return m_presented; }
+    std::uint64_t presentations() const { return m_presentations; }
+
+private:
+    const QString& labelText(std::string_view utf8);
+
+    QtWindowSystem& m_windows;
+    std::unique_ptr<Canvas> m_canvas;
+    QImage m_backImage;  // wraps the canvas's pixels for text drawing
+    QImage m_presented;
+    StripWidget* m_widget = nullptr;
+    QPainter m_painter;
+    QFont m_font;
+    int m_fontAscent = 0;
+    int m_fontHeight = 0;
+    std::map<std::pair<const char*, std::size_t>, QString> m_labels;
+    std::string m_description;
+    std::chrono::steady_clock::time_point m_lastPresent{};
+    std::uint64_t m_presentations = 0;
+};
+
+// A crisp font with Cyrillic whose characters are about 8 pixels wide.
+QFont labelFont();
+
+}  // namespace plomvex

@@ -1,0 +1,213 @@
+#include "platform/os/qt_window_system.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+namespace plomvex {
+
+namespace {
+
+QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Until the art is there, a die drawn on the spot keeps the window from showing a blank icon.
+QIcon programIcon() {
+    QIcon icon(QStringLiteral("image/icon.png"));
+    if (!icon.isNull() && !icon.availableSizes().isEmpty()) return icon;
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 2));
+    p.setBrush(QColor(245, 240, 225));
+    p.drawRoundedRect(QRectF(2, 2, 28, 28), 6, 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 30, 30));
+    for (QPointF c : {QPointF(9, 9), QPointF(16, 16), QPointF(23, 23), QPointF(9, 23), QPointF(23, 9)})
+        p.drawEllipse(c, 3, 3);
+    return QIcon(pixmap);
+}
+
+int buttonNumber(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton: return 1;
+        case Qt::RightButton: return 2;
+        case Qt::MiddleButton: return 3;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+MainWindowWidget::MainWindowWidget(QtWindowSystem& owner)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
+      m_owner(owner) {}
+
+void MainWindowWidget::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    m_owner.queueEvent(kCloseRequest);
+}
+
+QtWindowSystem::QtWindowSystem() {
+    m_wakeTimer.setSingleShot(true);
+    m_wakeTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_wakeTimer, &QTimer::timeout, this, [this] { queueEvent(kTimerEvent); });
+    qApp->installEventFilter(this);
+}
+
+QtWindowSystem::~QtWindowSystem() {
+    qApp->removeEventFilter(this);
+    m_callback = nullptr;
+}
+
+void QtWindowSystem::queueEvent(int code) { m_queue.push_back(code); }
+
+int QtWindowSystem::waitEvent() {
+    // Program events stay queued for the poll, which the loop compares with the close request.
+    if (!m_queue.empty()) return 0;
+    QThread::currentThread()->eventDispatcher()->processEvents(QEventLoop::WaitForMoreEvents);
+    return kWindowMessage;
+}
+
+int QtWindowSystem::pollEvent() {
+    if (!m_queue.empty()) {
+        const int code = m_queue.front();
+        m_queue.pop_front();
+        return code;
+    }
+    const bool dispatched = QThread::currentThread()->eventDispatcher()->processEvents(QEventLoop::AllEvents);
+    return dispatched ? kWindowMessage : 0;
+}
+
+void QtWindowSystem::startWakeTimer(int /*id*/, int periodMs) { m_wakeTimer.start(periodMs); }
+
+void QtWindowSystem::setWindowCallback(WindowCallback callback) { m_callback = std::move(callback); }
+
+QPoint visiblePosition(QPoint stored, QSize frameSize) {
+    const QRect frame(stored, frameSize);
+    const auto screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens)
+        if (screen->geometry().intersects(frame)) return stored;
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) return primary->availableGeometry().topLeft();
+    return stored;
+}
+
+void QtWindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) {
+    m_window = std::make_unique<MainWindowWidget>(*this);
+    m_window->setWindowTitle(toQString(title));
+    m_window->setWindowIcon(programIcon());
+    m_window->setAutoFillBackground(true);
+    m_window->setBackgroundRole(QPalette::Button);
+    m_window->setFixedSize(clientWidth, clientHeight);
+    m_window->setAttribute(Qt::WA_AlwaysShowToolTips);
+    m_window->move(visiblePosition(QPoint(x, y), QSize(clientWidth, clientHeight)));
+    m_window->show();
+    m_window->activateWindow();
+    m_window->raise();
+}
+
+Point QtWindowSystem::windowPosition() {
+    if (!m_window) return {};
+    const QPoint p = m_window->pos();
+    return {p.x(), p.y()};
+}
+
+void QtWindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeight) {
+    if (!m_window) return;
+    m_window->setFixedSize(clientWidth, clientHeight);
+    if (m_window->pos() != QPoint(x, y)) m_window->move(x, y);
+}
+
+void QtWindowSystem::createList(ListId id, int x, int y, int width, int height) {
+    if (!m_window) return;
+    auto* box = new QComboBox(m_window.get());
+    box->setEditable(false);
+    box->setGeometry(x, y, width, height);
+    box->setFont(QApplication::font());
+    // The list drops below the control and shows all ten items, rather than the style's
+    // default menu laid over the control.
+    box->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    box->setMaxVisibleItems(10);
+    box->setAttribute(Qt::WA_AlwaysShowToolTips);
+    box->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(box, &QComboBox::activated, this, [this] { queueEvent(kControlEvent); });
+    box->show();
+    (id == ListId::Kind ? m_kindList : m_countList) = box;
+    if (m_kindList && m_countList) QWidget::setTabOrder(m_kindList, m_countList);
+}
+
+void QtWindowSystem::appendItem(ListId id, std::string_view text) {
+    if (auto* box = list(id)) box->addItem(toQString(text));
+}
+
+void QtWindowSystem::setTooltip(ListId id, std::string_view text) {
+    if (auto* box = list(id)) box->setToolTip(toQString(text));
+}
+
+void QtWindowSystem::setSelected(ListId id, int position) {
+    if (auto* box = list(id)) box->setCurrentIndex(position >= 0 && position < box->count() ? position : -1);
+}
+
+int QtWindowSystem::selected(ListId id) {
+    auto* box = list(id);
+    return box ? box->currentIndex() : -1;
+}
+
+Point QtWindowSystem::cursorPosition() {
+    const QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
+}
+
+Point QtWindowSystem::screenToClient(Point screen) {
+    if (!m_window) return screen;
+    const QPoint p = m_window->mapFromGlobal(QPoint(screen.x, screen.y));
+    return {p.x(), p.y()};
+}
+
+void QtWindowSystem::showMessageBox(std::string_view title, std::string_view text) {
+    QMessageBox box(QMessageBox::NoIcon, toQString(title), toQString(text), QMessageBox::Ok, m_window.get());
+    box.setWindowModality(Qt::ApplicationModal);
+    // Some styles decorate dialog buttons with icons; this box has none anywhere.
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setIcon(QIcon());
+    box.exec();
+}
+
+bool QtWindowSystem::belongsToMainWindow(const QWindow* window) const {
+    if (!m_window || !m_window->windowHandle()) return false;
+    for (const QWindow* w = window; w; w = w->parent())
+        if (w == m_window->windowHandle()) return true;
+    return false;
+}
+
+bool QtWindowSystem::eventFilter(QObject* watched, QEvent* event) {
+    // The native windows see every pointer event X delivers, whether or not a widget tracks the mouse.
+    if (!watched->isWindowType()) return false;
+    auto* window = static_cast<QWindow*>(watched);
+    if (!belongsToMainWindow(window)) return false;
+    const auto type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+         type == QEvent::MouseButtonDblClick) &&
+        m_buttonListener) {
+        const int button = buttonNumber(static_cast<QMouseEvent*>(event)->button());
+        if (button != 0) m_buttonListener(button, type != QEvent::MouseButtonRelease);
+    }
+    if (m_callback) {
+        const bool pointerMoved = type == QEvent::MouseMove || type == QEvent::Enter || type == QEvent::HoverMove ||
+                                  type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease;
+        m_callback(pointerMoved ? kSetCursorMessage : 0x10000 + static_cast<int>(type));
+    }
+    return false;
+}
+
+}  // namespace plomvex

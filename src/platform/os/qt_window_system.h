@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QComboBox>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "platform/platform.h"
+
+class QMouseEvent;
+class QWindow;
+
+namespace plomvex {
+
+class QtWindowSystem;
+
+// The main window: its close button only asks; the program decides when it goes away.
+class MainWindowWidget : public QWidget {
+public:
+    explicit MainWindowWidget(QtWindowSystem& owner);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QtWindowSystem& m_owner;
+};
+
+class QtWindowSystem : public QObject, public WindowSystem {
+public:
+    QtWindowSystem();
+    ~QtWindowSystem() override;
+
+    int waitEvent() override;
+    int pollEvent() override;
+    void startWakeTimer(int id, int periodMs) override;
+    void setWindowCallback(WindowCallback callback) override;
+    void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) override;
+    Point windowPosition() override;
+    void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
+    void createList(ListId list, int x, int y, int width, int height) override;
+    void appendItem(ListId list, std::string_view text) override;
+    void setTooltip(ListId list, std::string_view text) override;
+    void setSelected(ListId list, int position) override;
+    int selected(ListId list) override;
+    Point cursorPosition() override;
+    Point screenToClient(Point screen) override;
+    void showMessageBox(std::string_view title, std::string_view text) override;
+
+    void queueEvent(int code);
+    QWidget* mainWindow() const { return m_window.get(); }
+    QComboBox* list(ListId id) const { return id == ListId::Kind ? m_kindList : m_countList; }
+    // Mouse button presses and releases over our windows, as X delivers them.
+    void setButtonListener(std::function<void(int button, bool pressed)> listener) { m_buttonListener = std::move(listener); }
+    std::size_t queuedEvents() const { return m_queue.size(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool belongsToMainWindow(const QWindow* window) const;
+
+    std::deque<int> m_queue;
+    QTimer m_wakeTimer;
+    WindowCallback m_callback;
+    std::function<void(int, bool)> m_buttonListener;
+    std::unique_ptr<MainWindowWidget> m_window;
+    QComboBox* m_kindList = nullptr;
+    QComboBox* m_countList = nullptr;
+};
+
+// Where the window goes when the stored place is on no screen any more.
+QPoint visiblePosition(QPoint stored, QSize frameSize);
+
+}  // namespace plomvex

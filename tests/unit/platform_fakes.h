@@ -1,0 +1,195 @@
+#pragma once
+
+// Recording stand-ins for the window system, the strip, the pointer device and the sound, so
+// that a whole pass of the program runs in a unit test.
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/canvas.h"
+
+namespace plomvex::testing {
+
+using Log = std::vector<std::string>;
+
+class FakeWindowSystem : public WindowSystem {
+public:
+    explicit FakeWindowSystem(Log& log) : m_log(log) {}
+
+    std::deque<int> waitResults;
+    std::deque<int> pollResults;
+    std::map<ListId, std::vector<std::string>> items;
+    std::map<ListId, int> selection{{ListId::Kind, -1}, {ListId::Count, -1}};
+    Point position{};
+    Point cursor{};
+    Point clientOrigin{};
+    std::vector<std::string> messages;
+    WindowCallback callback;
+    int timerStarts = 0;
+
+    int waitEvent() override { return take("wait", waitResults); }
+    int pollEvent() override { return take("poll", pollResults); }
+    void startWakeTimer(int id, int periodMs) override {
+        ++timerStarts;
+        m_log.push_back("timer " + std::to_string(id) + " " + std::to_string(periodMs));
+    }
+    void setWindowCallback(WindowCallback cb) override {
+        callback = std::move(cb);
+        m_log.push_back("callback");
+    }
+    void openWindow(int x, int y, int w, int h, std::string_view title) override {
+        position = {x, y};
+        m_log.push_back("open " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+                        std::to_string(h) + " " + std::string(title));
+    }
+    Point windowPosition() override { return position; }
+    void resizeWindow(int x, int y, int w, int h) override {
+        position = {x, y};
+        m_log.push_back("resize " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+                        std::to_string(h));
+    }
+    void createList(ListId id, int x, int y, int w, int h) override {
+        items[id];
+        m_log.push_back(std::string("list ") + name(id) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
+                        std::to_string(w) + "x" + std::to_string(h));
+    }
+    void appendItem(ListId id, std::string_view text) override { items[id].emplace_back(text); }
+    void setTooltip(ListId id, std::string_view text) override {
+        m_log.push_back(std::string("tooltip ") + name(id) + " " + std::string(text));
+    }
+    void setSelected(ListId id, int position) override {
+        selection[id] = position >= 0 && position < static_cast<int>(items[id].size()) ? position : -1;
+    }
+    int selected(ListId id) override {
+        m_log.push_back(std::string("selected ") + name(id));
+        return selection[id];
+    }
+    Point cursorPosition() override { return cursor; }
+    Point screenToClient(Point p) override { return {p.x - clientOrigin.x, p.y - clientOrigin.y}; }
+    void showMessageBox(std::string_view title, std::string_view text) override {
+        messages.push_back(std::string(title) + ": " + std::string(text));
+        m_log.push_back("message box");
+    }
+
+private:
+    static const char* name(ListId id) { return id == ListId::Kind ? "kind" : "count"; }
+    int take(const char* what, std::deque<int>& from) {
+        m_log.push_back(what);
+        if (from.empty()) return 0;
+        const int v = from.front();
+        from.pop_front();
+        return v;
+    }
+    Log& m_log;
+};
+
+// Draws into a real canvas and logs what it was asked to do.
+class FakeSurface : public Surface {
+public:
+    explicit FakeSurface(Log& log) : canvas(706, 100), m_log(log) {}
+
+    Canvas canvas;
+    std::vector<std::string> texts;  // "x,y text" in drawing order
+    std::string description;
+    int flips = 0;
+
+    void openSurface(int, int, int w, int h) override { m_log.push_back("surface " + std::to_string(w) + "x" + std::to_string(h)); }
+    void flip() override {
+        ++flips;
+        texts.clear();
+        m_log.push_back("flip");
+    }
+    void clear(std::uint32_t colour) override { canvas.clear(colour); }
+    void beginDrawing() override {}
+    void drawPicture(const Picture* p, int x, int y) override {
+        if (p) canvas.drawPicture(*p, x, y);
+    }
+    void drawText(int x, int y, std::string_view t, std::uint32_t, std::uint32_t) override {
+        texts.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::string(t));
+    }
+    void endDrawing() override {}
+    void displaySprite(const Picture* p, int x, int y, int intensity) override {
+        if (p) canvas.displaySprite(*p, x, y, intensity);
+    }
+    void describe(std::string_view text) override { description.assign(text); }
+
+private:
+    Log& m_log;
+};
+
+class FakePointerDevice : public PointerDevice {
+public:
+    bool foreground = true;
+    bool acquirable = true;
+    bool confined = false;
+    bool acquired = false;
+    std::vector<MouseEvent> incoming;
+    std::vector<Point> moves;
+
+    bool isForeground() override { return foreground; }
+    void confine() override { confined = true; }
+    void unconfine() override { confined = false; }
+    bool acquire() override {
+        acquired = acquirable;
+        return acquirable;
+    }
+    void letGo() override { acquired = false; }
+    std::vector<MouseEvent> takeEvents() override {
+        std::vector<MouseEvent> out;
+        out.swap(incoming);
+        return out;
+    }
+    void movePointer(int x, int y) override { moves.push_back({x, y}); }
+};
+
+class FakeSound : public SoundOutput {
+public:
+    std::vector<int> plays;  // volume of each play
+    bool loaded = false;
+    void loadSound(int, std::span<const std::uint8_t> bytes) override { loaded = !bytes.empty(); }
+    void playSound(int, int volume) override {
+        if (loaded) plays.push_back(volume);
+    }
+};
+
+class MemoryFiles : public FileSystem {
+public:
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) override {
+        auto it = files.find(path);
+        if (it == files.end()) return std::nullopt;
+        return it->second;
+    }
+    SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override {
+        files[path].assign(bytes.begin(), bytes.end());
+        return SaveResult::Saved;
+    }
+};
+
+// A whole platform of fakes, wired as the program expects.
+struct FakePlatform {
+    Log log;
+    FakeWindowSystem windows{log};
+    FakeSurface surface{log};
+    FakePointerDevice device;
+    Mouse mouse{device};
+    Media media;
+    FakeSound sound;
+    MemoryFiles files;
+    RandomEngine random{12345};
+    Platform platform{windows, surface, mouse, media, sound, files, random};
+};
+
+// A sprite of the given size with every pixel the given colour.
+inline Picture solidPicture(int w, int h, std::uint32_t argbPixel) {
+    Picture p;
+    p.width = w;
+    p.height = h;
+    p.pixels.assign(static_cast<std::size_t>(w) * h, argbPixel);
+    return p;
+}
+
+}  // namespace plomvex::testing

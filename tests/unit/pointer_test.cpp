@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "app/pointer.h"
+#include "platform_fakes.h"
+
+namespace plomvex {
+namespace {
+
+using Kind = MouseEvent::Kind;
+
+TEST(Mouse, ReadRules) {
+    struct Case {
+        const char* name;
+        bool foreground;
+        bool capture;
+        Point start;
+        std::vector<MouseEvent> events;
+        Point tracked;
+        int left;
+        int right;
+        bool confined;
+    } cases[] = {
+        {"motion adds up", true, true, {100, 50}, {{Kind::Motion, 5, -3}, {Kind::Motion, 2, 1}}, {107, 48}, 0, 0, true},
+        {"clamped at the left and top", true, true, {3, 3}, {{Kind::Motion, -50, -50}}, {0, 0}, 0, 0, true},
+        {"clamped at the right and bottom", true, true, {700, 95}, {{Kind::Motion, 50, 50}}, {705, 99}, 0, 0, true},
+        {"buttons in order", true, true, {0, 0},
+         {{Kind::Button, 0, 0, 1, true}, {Kind::Button, 0, 0, 2, true}, {Kind::Button, 0, 0, 2, false}}, {0, 0}, 1, 0, true},
+        {"released: nothing taken", true, false, {10, 10}, {{Kind::Motion, 5, 5}, {Kind::Button, 0, 0, 1, true}}, {10, 10}, 0, 0, false},
+        {"background: nothing taken", false, true, {10, 10}, {{Kind::Motion, 5, 5}, {Kind::Button, 0, 0, 1, true}}, {10, 10}, 0, 0, false},
+        {"lost events drop the read", true, true, {10, 10},
+         {{Kind::Button, 0, 0, 1, true}, {Kind::Motion, 5, 5}, {Kind::Lost}}, {10, 10}, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakePointerDevice device;
+        Mouse mouse(device);
+        mouse.releaseMouse();
+        mouse.setMousePosition(c.start.x, c.start.y);
+        if (c.capture) mouse.captureMouse(14);
+        device.foreground = c.foreground;
+        device.incoming = c.events;
+        mouse.readMouse();
+        EXPECT_EQ(mouse.trackedX(), c.tracked.x);
+        EXPECT_EQ(mouse.trackedY(), c.tracked.y);
+        EXPECT_EQ(mouse.mouseButton(1), c.left);
+        EXPECT_EQ(mouse.mouseButton(2), c.right);
+        EXPECT_EQ(device.confined, c.confined);
+    }
+}
+
+TEST(Mouse, SystemPointerFollowsTheTrackedPosition) {
+    testing::FakePointerDevice device;
+    Mouse mouse(device);
+    mouse.setMousePosition(20, 30);
+    mouse.captureMouse(14);
+    device.incoming = {{Kind::Motion, 4, 4}};
+    EXPECT_EQ(mouse.readMouse(), 1);
+    EXPECT_EQ(device.moves.back(), (Point{24, 34}));
+}
+
+TEST(Mouse, ReleaseZeroesButtonsAndFreesThePointer) {
+    testing::FakePointerDevice device;
+    Mouse mouse(device);
+    mouse.captureMouse(14);
+    device.incoming = {{Kind::Button, 0, 0, 1, true}, {Kind::Button, 0, 0, 3, true}};
+    mouse.readMouse();
+    ASSERT_EQ(mouse.mouseButton(1), 1);
+    mouse.releaseMouse();
+    EXPECT_EQ(mouse.mouseButton(1), 0);
+    EXPECT_EQ(mouse.mouseButton(3), 0);
+    EXPECT_FALSE(device.confined);
+    EXPECT_FALSE(device.acquired);
+}
+
+TEST(Mouse, LostForegroundFreesThePointerButKeepsTheButtons) {
+    testing::FakePointerDevice device;
+    Mouse mouse(device);
+    mouse.captureMouse(14);
+    device.incoming = {{Kind::Button, 0, 0, 1, true}};
+    mouse.readMouse();
+    device.foreground = false;
+    EXPECT_EQ(mouse.readMouse(), 0);
+    EXPECT_FALSE(device.confined);
+    EXPECT_FALSE(device.acquired);
+    EXPECT_EQ(mouse.mouseButton(1), 1);
+    // Back in front: the device is set up again and the pointer held again.
+    device.foreground = true;
+    EXPECT_EQ(mouse.readMouse(), 1);
+    EXPECT_TRUE(device.confined);
+    EXPECT_TRUE(device.acquired);
+}
+
+TEST(Mouse, DeviceThatCannotBeHadIsTriedAgainOnTheNextRead) {
+    testing::FakePointerDevice device;
+    Mouse mouse(device);
+    mouse.captureMouse(14);
+    device.acquirable = false;
+    EXPECT_EQ(mouse.readMouse(), 0);
+    device.acquirable = true;
+    EXPECT_EQ(mouse.readMouse(), 1);
+}
+
+// The hover area is the strip box at (2, 2), 126 + 64 n wide and 96 high, against a 3 x 3 probe.
+TEST(HoverCapture, CapturesInsideTheAreaAndReleasesOutside) {
+    struct Case {
+        int countIndex;
+        Point pointer;
+        int captured;
+    } cases[] = {
+        {0, {0, 0}, 1},     {0, {-1, 50}, 0},   {0, {0, -1}, 0},   {0, {127, 50}, 1}, {0, {128, 50}, 0},
+        {0, {60, 97}, 1},   {0, {60, 98}, 0},   {9, {703, 50}, 1}, {9, {704, 50}, 0}, {9, {500, 120}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "n=" << c.countIndex << " at " << c.pointer.x << "," << c.pointer.y);
+        testing::FakePlatform fake;
+        Program program;
+        program.settings.countIndex = program.settings.listedCountIndex = c.countIndex;
+        createStripBox(fake.media.sprites, c.countIndex);
+        fake.media.sprites.put(kProbeSprite, testing::solidPicture(3, 3, 0xFFFFFFFF));
+        fake.mouse.releaseMouse();
+        program.pointerX = c.pointer.x;
+        program.pointerY = c.pointer.y;
+        updateHoverCapture(program, fake.platform);
+        EXPECT_EQ(program.pointer.captured, c.captured);
+        EXPECT_EQ(fake.mouse.released(), c.captured == 0);
+        if (c.captured) {
+            EXPECT_EQ(fake.mouse.trackedX(), c.pointer.x);
+            EXPECT_EQ(fake.mouse.trackedY(), c.pointer.y);
+        }
+    }
+}
+
+TEST(HoverCapture, CapturesOnceAndReleasesOnLeaving) {
+    testing::FakePlatform fake;
+    Program program;
+    createStripBox(fake.media.sprites, 0);
+    fake.media.sprites.put(kProbeSprite, testing::solidPicture(3, 3, 0xFFFFFFFF));
+    fake.mouse.releaseMouse();
+    program.pointerX = 40;
+    program.pointerY = 40;
+    updateHoverCapture(program, fake.platform);
+    ASSERT_EQ(program.pointer.captured, 1);
+    // Staying inside changes nothing, the tracked position included.
+    fake.mouse.setMousePosition(90, 90);
+    program.pointerX = 41;
+    updateHoverCapture(program, fake.platform);
+    EXPECT_EQ(fake.mouse.trackedX(), 90);
+    program.pointerY = 110;
+    updateHoverCapture(program, fake.platform);
+    EXPECT_EQ(program.pointer.captured, 0);
+    EXPECT_TRUE(fake.mouse.released());
+}
+
+TEST(HoverCapture, WithoutAProbeNeverCaptures) {
+    testing::FakePlatform fake;
+    Program program;
+    createStripBox(fake.media.sprites, 0);
+    program.pointerX = 40;
+    program.pointerY = 40;
+    updateHoverCapture(program, fake.platform);
+    EXPECT_EQ(program.pointer.captured, 0);
+}
+
+}  // namespace
+}  // namespace plomvex

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/pointer.h"
+#include "app/window.h"
+#include "platform_fakes.h"
+
+namespace plomvex {
+namespace {
+
+using testing::FakePlatform;
+
+struct Started {
+    FakePlatform fake;
+    Program program;
+    Started() {
+        startUp(program, fake.platform);
+        fake.log.clear();
+    }
+};
+
+std::vector<std::string> without(const testing::Log& log, std::string_view prefix) {
+    std::vector<std::string> out;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(out), [&](const std::string& s) { return !s.starts_with(prefix); });
+    return out;
+}
+
+TEST(StartUp, OpensTheWindowWithDefaultsAndRollsBeforeTheFirstPass) {
+    FakePlatform fake;
+    Program program;
+    startUp(program, fake.platform);
+    const testing::Log expected = {
+        "open 0,0 130x120 Plomvex v0.81 2019", "surface 706x100",
+        "list kind 0,100 75x20",               "tooltip kind Выбор кубиков",
+        "list count 80,100 50x20",             "tooltip count Количество кубиков",
+    };
+    EXPECT_EQ(fake.log, expected);
+    EXPECT_EQ(fake.windows.items[ListId::Kind],
+              (std::vector<std::string>{"Classic", "Coin", "Dice D8", "Dice D12", "Dice D20", "Compass", "Zodiac",
+                                        "Suit D4", "Patch D5", "Elements"}));
+    EXPECT_EQ(fake.windows.items[ListId::Count],
+              (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    EXPECT_EQ(fake.windows.selection[ListId::Kind], 0);
+    EXPECT_EQ(fake.windows.selection[ListId::Count], 0);
+    EXPECT_EQ(program.rollPhase, RollFresh);
+    for (int r : program.rollResults) EXPECT_TRUE(r >= 0 && r <= 5);
+    EXPECT_TRUE(fake.mouse.released());
+    // The hover box fits one die.
+    ASSERT_NE(fake.media.sprites.find(kStripBox), nullptr);
+    EXPECT_EQ(fake.media.sprites.find(kStripBox)->width, 126);
+}
+
+TEST(StartUp, StoredSettingsPlaceAndSizeTheWindow) {
+    FakePlatform fake;
+    const std::string file = "7\r\n4\r\n-8\r\n250\r\n";
+    fake.files.files["data/cfg.px"] = std::vector<std::uint8_t>(file.begin(), file.end());
+    Program program;
+    startUp(program, fake.platform);
+    EXPECT_EQ(fake.log.front(), "open -8,250 322x120 Plomvex v0.81 2019");
+    EXPECT_EQ(fake.windows.selection[ListId::Kind], 7);
+    EXPECT_EQ(fake.windows.selection[ListId::Count], 3);
+    for (int r : program.rollResults) EXPECT_TRUE(r >= 68 && r <= 71);
+}
+
+TEST(MainLoop, OnePassRunsItsStepsInOrder) {
+    Started s;
+    s.fake.windows.waitResults = {kWindowMessage};
+    s.fake.windows.pollResults = {kTimerEvent};
+    EXPECT_TRUE(runPass(s.program, s.fake.platform));
+    const testing::Log expected = {"wait", "poll", "flip", "timer 200 50", "callback", "selected count", "selected kind"};
+    EXPECT_EQ(s.fake.log, expected);
+    EXPECT_EQ(s.program.passEvent, kTimerEvent);
+}
+
+TEST(MainLoop, CloseRequestEndsThePassAfterDrawing) {
+    Started s;
+    s.fake.windows.pollResults = {kCloseRequest};
+    s.fake.windows.selection[ListId::Kind] = 3;  // a change that must not be applied any more
+    EXPECT_FALSE(runPass(s.program, s.fake.platform));
+    const testing::Log expected = {"wait", "poll", "flip"};
+    EXPECT_EQ(s.fake.log, expected);
+    EXPECT_EQ(s.program.settings.kind, 0);
+    // That pass still drew the fresh faces and started the sound.
+    EXPECT_EQ(s.fake.surface.texts.size(), 1u);
+}
+
+TEST(MainLoop, ShutDownSavesKindCountAndThePositionAtThatMoment) {
+    Started s;
+    s.fake.windows.selection[ListId::Count] = 2;
+    s.fake.windows.selection[ListId::Kind] = 6;
+    ASSERT_TRUE(runPass(s.program, s.fake.platform));
+    s.fake.windows.position = {-8, 250};
+    shutDown(s.program, s.fake.platform);
+    const auto& saved = s.fake.files.files["data/cfg.px"];
+    EXPECT_EQ(std::string(saved.begin(), saved.end()), "6\r\n3\r\n-8\r\n250\r\n");
+}
+
+TEST(MainLoop, FirstPassDrawsTheStartUpRollWithSoundAndIdleTimesOut) {
+    Started s;
+    s.fake.sound.loaded = true;
+    ASSERT_TRUE(runPass(s.program, s.fake.platform));
+    EXPECT_EQ(s.fake.sound.plays, std::vector<int>{50});
+    EXPECT_EQ(s.program.rollPhase, RollIdle);
+    ASSERT_TRUE(runPass(s.program, s.fake.platform));
+    EXPECT_EQ(s.fake.sound.plays.size(), 1u);
+    EXPECT_EQ(s.fake.windows.timerStarts, 2);
+}
+
+TEST(MainLoop, CallbackInstalledByThePassTracksThePointer) {
+    Started s;
+    ASSERT_TRUE(runPass(s.program, s.fake.platform));
+    ASSERT_TRUE(s.fake.windows.callback);
+    s.fake.windows.cursor = {150, 260};
+    s.fake.windows.clientOrigin = {100, 230};
+    s.fake.windows.callback(0x10000 + 12);  // not a pointer movement
+    EXPECT_EQ(s.program.pointerX, 0);
+    s.fake.windows.callback(kSetCursorMessage);
+    EXPECT_EQ(s.program.pointerX, 50);
+    EXPECT_EQ(s.program.pointerY, 30);
+}
+
+TEST(SelectionLists, AppliesChangesCountFirst) {
+    struct Case {
+        const char* name;
+        int count;
+        int kind;
+        std::vector<std::string> log;  // besides the two reads
+        int countIndex;
+        int kind_;
+        int rollPhase;
+        int stripWidth;
+    } cases[] = {
+        {"same selection", 0, 0, {}, 0, 0, RollIdle, 126},
+        {"count", 9, 0, {"resize 40,60 706x120"}, 9, 0, RollIdle, 702},
+        {"kind", 0, 4, {}, 0, 4, RollRequested, 126},
+        {"both", 2, 1, {"resize 40,60 258x120"}, 2, 1, RollRequested, 254},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Started s;
+        s.program.rollPhase = RollIdle;
+        s.fake.windows.position = {40, 60};  // the user moved the window since it opened
+        s.fake.windows.selection[ListId::Count] = c.count;
+        s.fake.windows.selection[ListId::Kind] = c.kind;
+        checkSelectionLists(s.program, s.fake.platform);
+        EXPECT_EQ(without(s.fake.log, "selected"), c.log);
+        EXPECT_EQ(s.program.settings.countIndex, c.countIndex);
+        EXPECT_EQ(s.program.settings.listedCountIndex, c.countIndex);
+        EXPECT_EQ(s.program.settings.kind, c.kind_);
+        EXPECT_EQ(s.program.rollPhase, c.rollPhase);
+        EXPECT_EQ(s.fake.media.sprites.find(kStripBox)->width, c.stripWidth);
+        if (!c.log.empty()) {
+            EXPECT_EQ(s.program.windowX, 40);
+            EXPECT_EQ(s.program.windowY, 60);
+        }
+    }
+}
+
+TEST(SelectionLists, KindChangeRollsInTheSamePassAndSoundsOnTheNext) {
+    Started s;
+    s.fake.sound.loaded = true;
+    ASSERT_TRUE(runPass(s.program, s.fake.platform));  // shows the start-up roll
+    s.fake.windows.selection[ListId::Kind] = 1;
+    ASSERT_TRUE(runPass(s.program, s.fake.platform));
+    EXPECT_EQ(s.program.rollPhase, RollFresh);
+    for (int r : s.program.rollResults) EXPECT_TRUE(r == 6 || r == 7);
+    ASSERT_TRUE(runPass(s.program, s.fake.platform));
+    EXPECT_EQ(s.fake.sound.plays.size(), 2u);
+}
+
+}  // namespace
+}  // namespace plomvex

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "display/strip.h"
+#include "platform_fakes.h"
+
+namespace plomvex {
+namespace {
+
+// Frames whose pixels say which frame they are, so the canvas shows what was drawn where.
+FrameSet numberedFrames(int count, std::uint32_t base) {
+    FrameSet set;
+    set.width = set.height = 64;
+    for (int f = 0; f < count; ++f) set.frames.push_back(testing::solidPicture(64, 64, 0xFF000000u | (base + f)));
+    return set;
+}
+
+struct Strip {
+    testing::FakePlatform fake;
+    Program program;
+    Strip(int countIndex, int cursorW = 16, int cursorH = 16) {
+        buildDiceCatalogue(program.catalogue);
+        program.settings.countIndex = program.settings.listedCountIndex = countIndex;
+        fake.media.sprites.createBlank(kDieBox, 64, 64);
+        fake.media.sprites.put(kCursorSprite, testing::solidPicture(cursorW, cursorH, 0xFFFFFFFF));
+        fake.media.images.put(kFaceImage, numberedFrames(81, 0x100));
+        fake.media.images.put(kShakerImage, numberedFrames(9, 0x200));
+        fake.sound.loaded = true;
+    }
+    std::uint32_t pixel(int x, int y) const { return fake.surface.canvas.pixels().at(x, y) & 0xFFFFFF; }
+    void draw() { drawDiceStrip(program, fake.platform); }
+};
+
+TEST(DiceStrip, FacesAndLabelsOfTenDice) {
+    Strip s(9);
+    s.program.rollResults = {0, 6, 7, 47, 74, 48, 58, 80, 1, 2};
+    s.program.pointerX = 300;
+    s.program.pointerY = 90;
+    s.draw();
+    const int xs[] = {30, 96, 162, 228, 294, 360, 426, 492, 558, 624};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(s.pixel(xs[i], 5), 0x100u + s.program.rollResults[i]) << "die " << i;
+        EXPECT_EQ(s.pixel(xs[i] + 63, 68), 0x100u + s.program.rollResults[i]) << "die " << i;
+    }
+    EXPECT_EQ(s.pixel(94, 5), 0u);  // the 2-pixel gap
+    EXPECT_EQ(s.pixel(689, 5), 0u);
+    const std::vector<std::string> labels = {"60,70 1",         "114,70 Орёл",     "176,70 Решка",    "254,70 20",
+                                             "296,70 Развилка", "374,70 Север",    "432,70 Близ-цы",  "502,70 Воздух",
+                                             "588,70 2",        "654,70 3"};
+    EXPECT_EQ(s.fake.surface.texts, labels);
+}
+
+TEST(DiceStrip, FirstDieTestAtTheBoundaries) {
+    // A 16 x 16 pointer against the first die's box at (30, 5), 64 x 64, with the left button held.
+    struct Case {
+        int x, y;
+        bool shakes;
+    } cases[] = {
+        {94, 30, false}, {93, 30, true}, {14, 30, false}, {15, 30, true},
+        {50, 69, false}, {50, 68, true}, {50, -11, false}, {50, -10, true},
+        {160, 30, false},  // over the second die
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+        Strip s(2);
+        s.program.pointer.leftButton = 1;
+        s.program.pointer.shakerFrame = 4;
+        s.program.rollPhase = RollIdle;
+        s.program.pointerX = c.x;
+        s.program.pointerY = c.y;
+        s.draw();
+        EXPECT_EQ(s.program.rollPhase, c.shakes ? RollRequested : RollIdle);
+        EXPECT_EQ(s.fake.surface.texts.empty(), c.shakes);
+        // Every die shows the same shaker frame, or its own face.
+        EXPECT_EQ(s.pixel(162 + 63, 60), c.shakes ? 0x204u : 0x100u);
+    }
+}
+
+TEST(DiceStrip, NoShakingWithoutTheButton) {
+    Strip s(0);
+    s.program.pointerX = 40;
+    s.program.pointerY = 20;
+    s.program.pointer.leftButton = 0;
+    s.draw();
+    EXPECT_EQ(s.fake.surface.texts.size(), 1u);
+}
+
+TEST(DiceStrip, SoundOncePerFreshResultNeverWhileShaking) {
+    Strip s(9);
+    s.program.rollPhase = RollFresh;
+    s.draw();
+    s.draw();
+    EXPECT_EQ(s.fake.sound.plays, std::vector<int>{50});
+
+    // Shaking: every pass requests a roll and the roll marks it fresh, yet nothing sounds.
+    s.program.pointerX = 40;
+    s.program.pointerY = 20;
+    s.program.pointer.leftButton = 1;
+    for (int pass = 0; pass < 5; ++pass) {
+        s.draw();
+        EXPECT_EQ(s.program.rollPhase, RollRequested);
+        rollDice(s.program.rollPhase, s.program.rollResults, 0, s.program.catalogue, s.fake.random);
+    }
+    EXPECT_EQ(s.fake.sound.plays.size(), 1u);
+    // Letting go shows the faces and sounds once.
+    s.program.pointer.leftButton = 0;
+    s.draw();
+    s.draw();
+    EXPECT_EQ(s.fake.sound.plays.size(), 2u);
+}
+
+TEST(DiceStrip, MissingPicturesStillGiveLabels) {
+    testing::FakePlatform fake;
+    Program program;
+    buildDiceCatalogue(program.catalogue);
+    program.rollResults = {74};
+    drawDiceStrip(program, fake.platform);
+    EXPECT_EQ(fake.surface.texts, std::vector<std::string>{"32,70 Развилка"});
+    EXPECT_EQ(fake.surface.canvas.pixels().at(40, 20), 0xFF000000u);
+}
+
+TEST(DiceStrip, DescribesTheFacesShown) {
+    struct Case {
+        int kind;
+        int countIndex;
+        RollResults results;
+        const char* text;
+    } cases[] = {
+        {0, 2, {2, 4, 0}, "Classic: 3, 5, 1"},
+        {1, 1, {6, 7}, "Coin: Орёл, Решка"},
+        {8, 0, {74}, "Patch D5: Развилка"},
+    };
+    for (const auto& c : cases) {
+        Strip s(c.countIndex);
+        s.program.settings.kind = c.kind;
+        s.program.rollResults = c.results;
+        s.draw();
+        EXPECT_EQ(s.fake.surface.description, c.text);
+    }
+}
+
+}  // namespace
+}  // namespace plomvex
