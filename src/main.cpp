@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QByteArray>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -10,6 +11,7 @@
 #include "platform/os/qt_surface.h"
 #include "platform/os/qt_window_system.h"
 #include "platform/os/sdl_audio.h"
+#include "platform/os/trace.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ plomvex::RandomEngine seededEngine() {
 }  // namespace
 
 int main() {
+    const auto startTime = std::chrono::steady_clock::now();
     preferX11();
     if (!displayNamed()) {
         std::fprintf(stderr, "plomvex: no display to open a window on (DISPLAY is not set)\n");
@@ -68,7 +71,16 @@ int main() {
     plomvex::SdlAudio sound;
     plomvex::RandomEngine random = seededEngine();
 
-    plomvex::Platform platform{windows, surface, mouse, media, sound, files, random};
+    const bool trace = qgetenv("PLOMVEX_TRACE") == "1";
+    plomvex::TracingSound tracedSound(sound);
+    plomvex::TracingSurface tracedSurface(surface, startTime);
+    plomvex::Platform platform{windows,
+                               trace ? static_cast<plomvex::Surface&>(tracedSurface) : surface,
+                               mouse,
+                               media,
+                               trace ? static_cast<plomvex::SoundOutput&>(tracedSound) : sound,
+                               files,
+                               random};
     plomvex::Program program;
     plomvex::runProgram(program, platform);
     return 0;

@@ -1,0 +1,49 @@
+# Shared by the window tests: a private runtime folder and a started program.
+# Arguments of every test: program, runtime folder with image/ and sound/, xprobe.
+set -euo pipefail
+program=$(realpath "$1")
+runtime=$(realpath "$2")
+xprobe=$(realpath "$3")
+[[ -n "${DISPLAY:-}" ]] || { echo "no DISPLAY: skipped"; exit 77; }
+
+work=$(mktemp -d)
+pid=""
+finish() {
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap finish EXIT
+ln -s "$runtime/image" "$work/image"
+ln -s "$runtime/sound" "$work/sound"
+mkdir "$work/data"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# start_program [cfg text]: starts the program in the work folder and sets $pid and $wid.
+start_program() {
+    [[ $# -gt 0 ]] && printf '%b' "$1" > "$work/data/cfg.px"
+    (cd "$work" && exec env SDL_AUDIODRIVER=dummy PLOMVEX_TRACE=1 "$program" 2>"$work/stderr") &
+    pid=$!
+    wid=""
+    for _ in $(seq 100); do
+        wid=$(xdotool search --name '^Plomvex v0.81 2019$' 2>/dev/null | head -1 || true)
+        [[ -n "$wid" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$wid" ]] || fail "the window did not appear"
+    sleep 0.5
+}
+
+# Client area origin on the screen: sets $cx $cy.
+client_origin() {
+    cx=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {print $4}')
+    cy=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ {print $4}')
+}
+
+# wait_exit: waits for the program and sets $rc.
+wait_exit() {
+    rc=0
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    wait "$pid" || rc=$?
+    pid=""
+}

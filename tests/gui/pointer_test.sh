@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Shaking the dice with the real pointer: capture over the strip hides and holds the pointer,
+# holding the left button on the first die shakes every die, letting go shows the faces with
+# their labels and sounds once, leaving frees the pointer, and no click escapes meanwhile.
+source "$(dirname "$0")/lib.sh"
+
+# Three dice, the window's frame at (100, 100).
+start_program '0\r\n3\r\n100\r\n100\r\n'
+client_origin
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+
+sounds() { grep -c '^sound' "$work/stderr" || true; }
+# White label pixels in the strip's label row, from a screenshot of the client area.
+label_pixels() {
+    import -window root -crop 200x20+$((cx + 20))+$((cy + 70)) "$work/row.png"
+    convert "$work/row.png" -threshold 90% -format '%[fx:mean*w*h]' info:
+}
+grabbed() { "$xprobe" grab; }
+cursor() { "$xprobe" cursor; }
+
+# A catcher on top of the strip's second die and one away from the window.
+"$xprobe" catch $((cx + 110)) $((cy + 10)) 40 40 9000 > "$work/over" &
+over=$!
+"$xprobe" catch 900 600 40 40 9000 > "$work/away" &
+away=$!
+sleep 0.5
+
+xdotool mousemove $((cx + 50)) $((cy + 30))
+sleep 0.5
+[[ $(grabbed) == grabbed ]] || fail "the pointer was not captured over the first die"
+[[ $(cursor) == hidden ]] || fail "the system pointer shows while captured"
+
+# A move beyond the strip stays on it while captured.
+xdotool mousemove $((cx + 50)) $((cy + 400))
+read -r _ y < <(xdotool getmouselocation --shell | awk -F= '/^Y=/ {print "y", $2}')
+(( y <= cy + 99 )) || fail "the pointer left the strip while captured (y=$y, strip ends at $((cy + 99)))"
+sleep 0.5
+[[ $(grabbed) == free ]] || fail "leaving the hover area did not free the pointer"
+
+# Back on the first die: press and hold, every die shakes and shows no label.
+xdotool mousemove $((cx + 50)) $((cy + 30))
+sleep 0.5
+before=$(sounds)
+xdotool mousedown 1
+sleep 0.8
+[[ $(label_pixels) == 0 ]] || fail "labels show while the dice shake"
+[[ $(sounds) == "$before" ]] || fail "sound played while shaking"
+xdotool mouseup 1
+sleep 0.5
+(( $(label_pixels) > 0 )) || fail "no labels after letting go"
+[[ $(sounds) == $((before + 1)) ]] || fail "expected one roll sound after letting go, got $(( $(sounds) - before ))"
+
+# A click on a window over the strip does not reach it while the pointer is captured.
+xdotool mousemove $((cx + 130)) $((cy + 30))
+sleep 0.3
+[[ $(grabbed) == grabbed ]] || fail "not captured over the second die"
+xdotool click 1
+sleep 0.3
+
+# Off the strip: the pointer is free and shown again.
+xdotool mousemove $((cx + 50)) $((cy + 400))
+sleep 0.3
+xdotool mousemove $((cx + 50)) $((cy + 110))
+sleep 0.5
+[[ $(grabbed) == free ]] || fail "the pointer is still held off the strip"
+[[ $(cursor) == visible ]] || fail "the system pointer stays hidden off the strip"
+
+# The free pointer's click does reach the other window.
+xdotool mousemove 910 610 click 1
+wait "$over" "$away"
+[[ $(tail -1 "$work/over") == 0 ]] || fail "a click escaped to another program while captured"
+[[ $(tail -1 "$work/away") == 1 ]] || fail "the control window missed its click"
+
+wmctrl -i -c "$wid"
+wait_exit
+[[ $rc -eq 0 ]] || fail "exit code $rc"
+echo "captured, confined, shaken, released"
