@@ -1,0 +1,96 @@
+#include "platform/os/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <climits>
+
+#include "platform/decoders.h"
+
+namespace plomvex {
+
+namespace {
+
+// About 23 ms at 44.1 kHz: short enough that a roll is heard as the dice land.
+constexpr Uint16 kDeviceBufferFrames = 1024;
+
+void fillDeviceBuffer(void* userdata, Uint8* stream, int length) {
+    auto* mixer = static_cast<Mixer*>(userdata);
+    const std::size_t samples = static_cast<std::size_t>(length) / sizeof(std::int16_t);
+    mixer->mix(reinterpret_cast<std::int16_t*>(stream), samples / static_cast<std::size_t>(mixer->channels()));
+}
+
+}  // namespace
+
+SdlAudio::SdlAudio() {
+    // The window system owns signals and video; SDL is here for the sound card only.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    m_initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+SdlAudio::~SdlAudio() {
+    // Closing waits for the callback to return, so the mixer outlives its last use.
+    if (m_device != 0) SDL_CloseAudioDevice(m_device);
+    m_mixer.reset();
+    if (m_initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::openDevice(const Pcm& first) {
+    if (first.channels > UCHAR_MAX) return false;
+    auto mixer = std::make_unique<Mixer>(first.channels);
+    SDL_AudioSpec wanted{};
+    wanted.freq = first.rate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = static_cast<Uint8>(first.channels);
+    wanted.samples = kDeviceBufferFrames;
+    wanted.callback = fillDeviceBuffer;
+    wanted.userdata = mixer.get();
+    SDL_AudioSpec obtained{};
+    // No changes allowed: SDL converts to whatever the hardware wants, so the mixer's format
+    // is exactly the sound's.
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (m_device == 0) return false;
+    m_deviceRate = first.rate;
+    m_mixer = std::move(mixer);
+    SDL_PauseAudioDevice(m_device, 0);
+    return true;
+}
+
+bool SdlAudio::convertToDevice(Pcm& sound) const {
+    const int channels = m_mixer->channels();
+    if (sound.channels == channels && sound.rate == m_deviceRate) return true;
+    if (sound.channels > UCHAR_MAX || sound.samples.size() > INT_MAX / sizeof(std::int16_t)) return false;
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.channels), sound.rate,
+                                                 AUDIO_S16SYS, static_cast<Uint8>(channels), m_deviceRate);
+    if (!stream) return false;
+    const int inputBytes = static_cast<int>(sound.samples.size() * sizeof(std::int16_t));
+    bool converted = SDL_AudioStreamPut(stream, sound.samples.data(), inputBytes) == 0 &&
+                     SDL_AudioStreamFlush(stream) == 0;
+    Pcm result{channels, m_deviceRate, {}};
+    if (converted) {
+        const int available = SDL_AudioStreamAvailable(stream);
+        result.samples.resize(static_cast<std::size_t>(available) / sizeof(std::int16_t));
+        const int got = SDL_AudioStreamGet(stream, result.samples.data(), available);
+        converted = got >= 0;
+        if (converted) result.samples.resize(static_cast<std::size_t>(got) / sizeof(std::int16_t));
+    }
+    SDL_FreeAudioStream(stream);
+    if (converted) sound = std::move(result);
+    return converted;
+}
+
+void SdlAudio::loadSound(int number, std::span<const std::uint8_t> bytes) {
+    if (!m_initialised) return;
+    std::optional<Pcm> sound = decodeOgg(bytes);
+    if (sound && !m_mixer && !openDevice(*sound)) return;
+    if (!m_mixer) return;
+    if (sound && convertToDevice(*sound))
+        m_mixer->setSound(number, std::move(*sound));
+    else
+        m_mixer->removeSound(number);
+}
+
+void SdlAudio::playSound(int number, int volume) {
+    if (m_mixer) m_mixer->play(number, volume);
+}
+
+}  // namespace plomvex
