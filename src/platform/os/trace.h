@@ -25,6 +25,9 @@ private:
 class TracingSurface : public Surface {
 public:
     TracingSurface(Surface& inner, std::chrono::steady_clock::time_point start) : m_inner(inner), m_start(start) {}
+    ~TracingSurface() override { std::fprintf(stderr, "flips %lld\n", m_flips); }
+    TracingSurface(const TracingSurface&) = delete;
+    TracingSurface& operator=(const TracingSurface&) = delete;
     void openSurface(int x, int y, int w, int h) override { m_inner.openSurface(x, y, w, h); }
     void flip() override {
         m_inner.flip();
