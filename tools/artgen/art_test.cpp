@@ -1,0 +1,198 @@
+// Checks the generated files through the program's own decoders, the way it will load them.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dice/catalogue.h"
+#include "platform/decoders.h"
+
+namespace plomvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRuntimeDir = PLOMVEX_ART_RUNTIME_DIR;
+const fs::path kIconDir = PLOMVEX_ART_ICON_DIR;
+
+std::vector<std::uint8_t> readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+FrameSet loadGif(const fs::path& path) {
+    const auto bytes = readBytes(path);
+    auto frames = decodeGif(bytes);
+    if (!frames) {
+        ADD_FAILURE() << path << " does not decode";
+        return {};
+    }
+    return *frames;
+}
+
+DecodedPng loadPng(const fs::path& path) {
+    const auto bytes = readBytes(path);
+    auto png = decodePng(bytes);
+    if (!png) {
+        ADD_FAILURE() << path << " does not decode";
+        return {};
+    }
+    return *png;
+}
+
+bool hasRed(const Picture& picture) {
+    return std::any_of(picture.pixels.begin(), picture.pixels.end(), [](std::uint32_t p) {
+        const int r = (p >> 16) & 0xFF;
+        const int g = (p >> 8) & 0xFF;
+        const int b = p & 0xFF;
+        return r > 150 && g < 90 && b < 90;
+    });
+}
+
+TEST(Art, FacesHaveOneOpaqueFramePerFaceAndNoTwinsWithinAKind) {
+    const FrameSet faces = loadGif(kRuntimeDir / "image/dice1/dice.gif");
+    ASSERT_EQ(faces.frames.size(), std::size_t(kFaceCount));
+    EXPECT_EQ(faces.width, 64);
+    EXPECT_EQ(faces.height, 64);
+    for (const Picture& frame : faces.frames) {
+        ASSERT_EQ(frame.width, 64);
+        ASSERT_EQ(frame.height, 64);
+        EXPECT_TRUE(std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return p >> 24 == 0xFF; }));
+    }
+    DiceCatalogue catalogue;
+    buildDiceCatalogue(catalogue);
+    for (const KindRange& kind : catalogue.kindRanges) {
+        for (int a = kind.first; a <= kind.last; ++a) {
+            for (int b = a + 1; b <= kind.last; ++b) {
+                EXPECT_NE(faces.frames[a].pixels, faces.frames[b].pixels) << "faces " << a << " and " << b;
+            }
+        }
+    }
+}
+
+// Colour is the cheapest tell that the pictures follow the catalogue's order.
+TEST(Art, RedInkOnlyWhereTheFaceCallsForIt) {
+    const FrameSet faces = loadGif(kRuntimeDir / "image/dice1/dice.gif");
+    ASSERT_EQ(faces.frames.size(), std::size_t(kFaceCount));
+    const struct {
+        int face;
+        bool red;
+    } cases[] = {
+        {0, true},    // the single pip
+        {1, false},   // black pips
+        {68, false},  // clubs
+        {69, false},  // spades
+        {70, true},   // hearts
+        {71, true},   // diamonds
+    };
+    for (const auto& c : cases) EXPECT_EQ(hasRed(faces.frames[c.face]), c.red) << "face " << c.face;
+}
+
+TEST(Art, ShakerHasNineFramesThatAllMove) {
+    const FrameSet shaker = loadGif(kRuntimeDir / "image/sprite/dice_a.gif");
+    ASSERT_EQ(shaker.frames.size(), 9u);
+    EXPECT_EQ(shaker.width, 64);
+    EXPECT_EQ(shaker.height, 64);
+    for (std::size_t n = 0; n < shaker.frames.size(); ++n) {
+        const std::size_t next = (n + 1) % shaker.frames.size();
+        EXPECT_NE(shaker.frames[n].pixels, shaker.frames[next].pixels) << "frames " << n << " and " << next;
+    }
+}
+
+TEST(Art, PointerHasRealAlphaAndItsTipAtTheHotSpot) {
+    const DecodedPng pointer = loadPng(kRuntimeDir / "image/curs.png");
+    ASSERT_TRUE(pointer.hasAlpha);
+    const auto& pixels = pointer.picture.pixels;
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_LE(pointer.picture.width, 32);
+    EXPECT_LE(pointer.picture.height, 32);
+    EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p >> 24 == 0; }));
+    EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p >> 24 == 0xFF; }));
+    // The program puts the picture's top-left corner at the pointer position.
+    EXPECT_GT(pointer.picture.at(1, 1) >> 24, 128u);
+    EXPECT_EQ(pointer.picture.at(pointer.picture.width - 1, 0) >> 24, 0u);
+}
+
+TEST(Art, ProbeAndIconsHaveTheirSizes) {
+    const struct {
+        fs::path path;
+        int sizePx;
+    } cases[] = {
+        {kRuntimeDir / "image/0.png", 3},
+        {kRuntimeDir / "image/icon.png", 64},
+        {kIconDir / "hicolor/16x16/apps/plomvex.png", 16},
+        {kIconDir / "hicolor/32x32/apps/plomvex.png", 32},
+        {kIconDir / "hicolor/48x48/apps/plomvex.png", 48},
+        {kIconDir / "hicolor/64x64/apps/plomvex.png", 64},
+        {kIconDir / "hicolor/128x128/apps/plomvex.png", 128},
+        {kIconDir / "hicolor/256x256/apps/plomvex.png", 256},
+    };
+    for (const auto& c : cases) {
+        const DecodedPng png = loadPng(c.path);
+        EXPECT_EQ(png.picture.width, c.sizePx) << c.path;
+        EXPECT_EQ(png.picture.height, c.sizePx) << c.path;
+    }
+}
+
+TEST(Art, RollSoundLastsUnderASecondAndNeverClips) {
+    const auto bytes = readBytes(kRuntimeDir / "sound/001.ogg");
+    const auto pcm = decodeOgg(bytes);
+    ASSERT_TRUE(pcm.has_value());
+    EXPECT_EQ(pcm->rate, 44100);
+    const double seconds = double(pcm->frameCount()) / pcm->rate;
+    EXPECT_GE(seconds, 0.4);
+    EXPECT_LE(seconds, 0.8);
+    const auto [lowest, highest] = std::minmax_element(pcm->samples.begin(), pcm->samples.end());
+    EXPECT_GT(*lowest, -32767);
+    EXPECT_LT(*highest, 32767);
+    // Loud enough to hear at the program's half volume.
+    EXPECT_GT(std::max(-int(*lowest), int(*highest)), 12000);
+}
+
+std::map<std::string, std::vector<std::uint8_t>> filesUnder(const fs::path& dir) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), dir).string()] = readBytes(entry.path());
+    }
+    return files;
+}
+
+fs::path runGenerator() {
+    std::string dir = (fs::temp_directory_path() / "plomvex-art-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) {
+        ADD_FAILURE() << "mkdtemp failed";
+        return {};
+    }
+    const std::string command = "QT_QPA_PLATFORM=offscreen '" PLOMVEX_ARTGEN "' '" + dir + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return dir;
+}
+
+TEST(Art, GeneratorGivesTheSameBytesEveryRun) {
+    const fs::path first = runGenerator();
+    const fs::path second = runGenerator();
+    const auto a = filesUnder(first);
+    const auto b = filesUnder(second);
+    fs::remove_all(first);
+    fs::remove_all(second);
+    // 7 runtime files and 6 icons.
+    EXPECT_EQ(a.size(), 13u);
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [name, bytes] : a) {
+        ASSERT_TRUE(b.count(name)) << name;
+        EXPECT_TRUE(bytes == b.at(name)) << name << " differs between runs";
+    }
+}
+
+}  // namespace
+}  // namespace plomvex
