@@ -313,10 +313,6 @@ void paintTails(QPainter& p, const QString& family) {
 
 // ---- Polyhedra ---------------------------------------------------------------------------
 
-struct Facet {
-    QPolygonF corners;
-};
-
 // Each facet is shaded by which way it leans, as seen from straight ahead.
 void paintPolyhedron(QPainter& p, const QPolygonF& silhouette, const std::vector<QPolygonF>& facets,
                      const Tone& tone) {
@@ -846,10 +842,7 @@ void paintElement(QPainter& p, int element) {
             hills.cubicTo(38, 40, 50, 40, 57, 46);
             hills.lineTo(57, 55);
             hills.closeSubpath();
-            p.save();
-            p.setClipPath(roundedSquare().translated(0, 0));
             paintShaded(p, hills.intersected(roundedSquare()), QColor(120, 200, 90), QColor(40, 120, 40));
-            p.restore();
             break;
         }
         default: {  // air: gusts of wind
