@@ -1,5 +1,7 @@
 #include "platform/os/qt_window_system.h"
 
+#include <vector>
+
 #include <QAbstractEventDispatcher>
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +15,8 @@
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
+
+#include "settings/settings.h"
 
 namespace plomvex {
 
@@ -95,12 +99,17 @@ void QtWindowSystem::startWakeTimer(int /*id*/, int periodMs) { m_wakeTimer.star
 void QtWindowSystem::setWindowCallback(WindowCallback callback) { m_callback = std::move(callback); }
 
 QPoint visiblePosition(QPoint stored, QSize frameSize) {
-    const QRect frame(stored, frameSize);
-    const auto screens = QGuiApplication::screens();
-    for (const QScreen* screen : screens)
-        if (screen->geometry().intersects(frame)) return stored;
-    if (const QScreen* primary = QGuiApplication::primaryScreen()) return primary->availableGeometry().topLeft();
-    return stored;
+    std::vector<Rect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry();
+        screens.push_back({g.x(), g.y(), g.width(), g.height()});
+    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return stored;
+    const QRect a = primary->availableGeometry();
+    const Point at = placeOnScreens({stored.x(), stored.y()}, {frameSize.width(), frameSize.height()}, screens,
+                                    {a.x(), a.y(), a.width(), a.height()});
+    return {at.x, at.y};
 }
 
 void QtWindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) {

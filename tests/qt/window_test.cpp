@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "app/window.h"
+#include "platform/os/posix_files.h"
+#include "platform/os/qt_pointer_device.h"
+#include "platform/os/qt_surface.h"
+#include "platform/os/qt_window_system.h"
+
+namespace plomvex {
+namespace {
+
+struct NullSound : SoundOutput {
+    void loadSound(int, std::span<const std::uint8_t>) override {}
+    void playSound(int, int) override {}
+};
+
+struct QtPlatform {
+    QtWindowSystem windows;
+    QtSurface surface{windows};
+    QtPointerDevice device{windows, surface};
+    Mouse mouse{device};
+    Media media;
+    NullSound sound;
+    PosixFileSystem files;
+    RandomEngine random{1};
+    Platform platform{windows, surface, mouse, media, sound, files, random};
+    Program program;
+
+    explicit QtPlatform(int kind = 0, int countIndex = 0) {
+        buildDiceCatalogue(program.catalogue);
+        program.settings.kind = kind;
+        program.settings.countIndex = program.settings.listedCountIndex = countIndex;
+        openMainWindow(program, platform);
+    }
+};
+
+TEST(MainWindow, TitleFrameSizeAndLists) {
+    QtPlatform q(6, 2);
+    QWidget* w = q.windows.mainWindow();
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Plomvex v0.81 2019"));
+    EXPECT_EQ(w->size(), QSize(258, 120));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    const auto flags = w->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(w->backgroundRole(), QPalette::Button);
+    EXPECT_FALSE(w->windowIcon().isNull());
+
+    struct Case {
+        ListId id;
+        QRect geometry;
+        const char* tooltip;
+        int selected;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        {ListId::Kind, {0, 100, 75, 20}, "Выбор кубиков", 6, "Classic", "Elements"},
+        {ListId::Count, {80, 100, 50, 20}, "Количество кубиков", 2, "1", "10"},
+    };
+    for (const auto& c : cases) {
+        QComboBox* box = q.windows.list(c.id);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->geometry(), c.geometry);
+        EXPECT_FALSE(box->isEditable());
+        EXPECT_EQ(box->count(), 10);
+        EXPECT_EQ(box->toolTip(), QString::fromUtf8(c.tooltip));
+        EXPECT_EQ(box->currentIndex(), c.selected);
+        EXPECT_EQ(box->itemText(0), QString::fromUtf8(c.first));
+        EXPECT_EQ(box->itemText(9), QString::fromUtf8(c.last));
+        EXPECT_EQ(box->maxVisibleItems(), 10);
+        EXPECT_TRUE(box->styleSheet().contains("combobox-popup: 0"));
+        EXPECT_TRUE(box->testAttribute(Qt::WA_AlwaysShowToolTips));
+        EXPECT_EQ(box->font(), QApplication::font());
+    }
+    EXPECT_EQ(q.windows.list(ListId::Kind)->nextInFocusChain(), q.windows.list(ListId::Count));
+
+    QWidget* strip = q.surface.widget();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->geometry(), QRect(0, 0, 706, 100));
+    EXPECT_EQ(strip->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(strip->testAttribute(Qt::WA_NativeWindow));
+    EXPECT_TRUE(strip->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST(MainWindow, ResizeKeepsTheCornerAndTheStripItsSize) {
+    QtPlatform q;
+    q.windows.list(ListId::Count)->setCurrentIndex(9);
+    checkSelectionLists(q.program, q.platform);
+    EXPECT_EQ(q.windows.mainWindow()->size(), QSize(706, 120));
+    EXPECT_EQ(q.surface.widget()->size(), QSize(706, 100));
+    EXPECT_EQ(q.media.sprites.find(kStripBox)->width, 702);
+    q.windows.list(ListId::Count)->setCurrentIndex(0);
+    checkSelectionLists(q.program, q.platform);
+    EXPECT_EQ(q.windows.mainWindow()->size(), QSize(130, 120));
+    EXPECT_EQ(q.surface.widget()->size(), QSize(706, 100));
+}
+
+TEST(EventQueue, CloseRequestIsNeverLost) {
+    QtPlatform q;
+    QWidget* w = q.windows.mainWindow();
+    // Asked while the previous poll dispatched: the wait leaves it for the poll.
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(q.windows.waitEvent(), 0);
+    EXPECT_EQ(q.windows.pollEvent(), kCloseRequest);
+
+    // Asked by a message that the wait itself dispatches: the same pass's poll takes it.
+    QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
+    q.windows.waitEvent();
+    EXPECT_EQ(q.windows.pollEvent(), kCloseRequest);
+
+    // Behind a timer tick, it is still there for a later pass.
+    q.windows.queueEvent(kTimerEvent);
+    w->close();
+    EXPECT_EQ(q.windows.waitEvent(), 0);
+    EXPECT_EQ(q.windows.pollEvent(), kTimerEvent);
+    EXPECT_EQ(q.windows.waitEvent(), 0);
+    EXPECT_EQ(q.windows.pollEvent(), kCloseRequest);
+}
+
+TEST(EventQueue, PollNeverBlocksAndTheTimerWakesTheWait) {
+    QtPlatform q;
+    while (q.windows.pollEvent() != 0) {
+    }
+    q.windows.startWakeTimer(200, 50);
+    QElapsedTimer clock;
+    clock.start();
+    while (q.windows.queuedEvents() == 0 && clock.elapsed() < 1000) q.windows.waitEvent();
+    EXPECT_EQ(q.windows.pollEvent(), kTimerEvent);
+    EXPECT_GE(clock.elapsed(), 40);
+    EXPECT_LT(clock.elapsed(), 500);
+}
+
+TEST(MessageBox, ErrorBoxHasOneOkButtonAndNoIcon) {
+    QtPlatform q;
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QString("Error"));
+        EXPECT_EQ(box->text(), QString::fromUtf8("Невозможно сохранить изменения в файл cfg.px"));
+        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+        EXPECT_TRUE(box->iconPixmap().isNull());
+        ASSERT_EQ(box->buttons().size(), 1);
+        EXPECT_EQ(box->standardButton(box->buttons().front()), QMessageBox::Ok);
+        EXPECT_TRUE(box->buttons().front()->icon().isNull());
+        checked = true;
+        box->accept();
+    });
+    q.windows.showMessageBox("Error", "Невозможно сохранить изменения в файл cfg.px");
+    EXPECT_TRUE(checked);
+}
+
+}  // namespace
+}  // namespace plomvex
