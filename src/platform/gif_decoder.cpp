@@ -1,0 +1,207 @@
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/decoders.h"
+
+namespace plomvex {
+
+namespace {
+
+constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
+// Alpha 0 on the canvas: nothing painted here yet, or cleared by a transparent disposal. What
+// it finally shows is decided once the whole file has been read.
+constexpr std::uint32_t kUnpainted = 0u;
+
+struct ByteReader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t pos;
+};
+
+int readBytes(GifFileType* gif, GifByteType* out, int length) {
+    auto* reader = static_cast<ByteReader*>(gif->UserData);
+    const std::size_t count = std::min(static_cast<std::size_t>(std::max(length, 0)), reader->size - reader->pos);
+    if (count == 0) return 0;
+    std::memcpy(out, reader->data + reader->pos, count);
+    reader->pos += count;
+    return static_cast<int>(count);
+}
+
+class GifReadHandle {
+public:
+    explicit GifReadHandle(ByteReader* reader) {
+        int error = 0;
+        m_gif = DGifOpen(reader, readBytes, &error);
+    }
+    ~GifReadHandle() {
+        int error = 0;
+        if (m_gif) DGifCloseFile(m_gif, &error);
+    }
+    GifReadHandle(const GifReadHandle&) = delete;
+    GifReadHandle& operator=(const GifReadHandle&) = delete;
+
+    GifFileType* get() const { return m_gif; }
+
+private:
+    GifFileType* m_gif = nullptr;
+};
+
+// Indices past the end of the map, or a frame with no map at all, paint black rather than
+// reading past what the file supplied.
+std::uint32_t colourAt(const ColorMapObject* map, int index) {
+    if (!map || !map->Colors || index < 0 || index >= map->ColorCount) return kOpaqueBlack;
+    const GifColorType& c = map->Colors[index];
+    return argb(0xFF, c.Red, c.Green, c.Blue);
+}
+
+struct Rect {
+    int left, top, right, bottom;  // right and bottom exclusive
+};
+
+Rect clipToScreen(const GifImageDesc& desc, int screenWidth, int screenHeight) {
+    Rect r{desc.Left, desc.Top, desc.Left + desc.Width, desc.Top + desc.Height};
+    r.left = std::clamp(r.left, 0, screenWidth);
+    r.top = std::clamp(r.top, 0, screenHeight);
+    r.right = std::clamp(r.right, r.left, screenWidth);
+    r.bottom = std::clamp(r.bottom, r.top, screenHeight);
+    return r;
+}
+
+void fillRect(std::vector<std::uint32_t>& canvas, int screenWidth, const Rect& r, std::uint32_t colour) {
+    for (int y = r.top; y < r.bottom; ++y) {
+        auto row = canvas.begin() + static_cast<std::ptrdiff_t>(y) * screenWidth;
+        std::fill(row + r.left, row + r.right, colour);
+    }
+}
+
+// Reads one frame's pixels and paints the ones inside the screen onto the canvas.
+bool paintFrame(GifFileType* gif, int transparentIndex, std::vector<std::uint32_t>& canvas, int screenWidth,
+                int screenHeight) {
+    const GifImageDesc& desc = gif->Image;
+    if (desc.Width <= 0 || desc.Height <= 0) {
+        // No pixels, but the compressed data still has to be stepped over.
+        int codeSize = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) return false;
+        while (block)
+            if (DGifGetCodeNext(gif, &block) != GIF_OK) return false;
+        return true;
+    }
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
+
+    auto paintRow = [&](int row) {
+        const int y = desc.Top + row;
+        if (y < 0 || y >= screenHeight) return;
+        auto* out = canvas.data() + static_cast<std::size_t>(y) * screenWidth;
+        for (int i = 0; i < desc.Width; ++i) {
+            const int x = desc.Left + i;
+            if (x >= screenWidth) break;
+            if (x < 0 || line[i] == transparentIndex) continue;
+            out[x] = colourAt(map, line[i]);
+        }
+    };
+
+    if (desc.Interlace) {
+        constexpr int kStart[] = {0, 4, 2, 1};
+        constexpr int kStep[] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (int row = kStart[pass]; row < desc.Height; row += kStep[pass]) {
+                if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) return false;
+                paintRow(row);
+            }
+    } else {
+        for (int row = 0; row < desc.Height; ++row) {
+            if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) return false;
+            paintRow(row);
+        }
+    }
+    return true;
+}
+
+// Takes the graphics control block out of an extension; other extensions are only skipped.
+bool readExtension(GifFileType* gif, GraphicsControlBlock& control) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block) {
+        GraphicsControlBlock parsed;
+        if (DGifExtensionToGCB(block[0], block + 1, &parsed) == GIF_OK) control = parsed;
+    }
+    while (block)
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<FrameSet> decodeGif(std::span<const std::uint8_t> bytes) {
+    if (!looksLikeGif(bytes)) return std::nullopt;
+    ByteReader reader{bytes.data(), bytes.size(), 0};
+    GifReadHandle handle(&reader);
+    GifFileType* gif = handle.get();
+    if (!gif) return std::nullopt;
+
+    const int width = gif->SWidth;
+    const int height = gif->SHeight;
+    if (width <= 0 || height <= 0 || width > kMaxPictureDimension || height > kMaxPictureDimension)
+        return std::nullopt;
+    const std::size_t pixelCount = static_cast<std::size_t>(width) * height;
+    const std::size_t frameBytes = pixelCount * sizeof(std::uint32_t);
+    if (frameBytes > kMaxDecodedBytes) return std::nullopt;
+
+    const std::uint32_t background = gif->SColorMap ? colourAt(gif->SColorMap, gif->SBackGroundColor) : kOpaqueBlack;
+    const GraphicsControlBlock noControl{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+
+    FrameSet set;
+    set.width = width;
+    set.height = height;
+    std::vector<std::uint32_t> canvas(pixelCount, kUnpainted);
+    std::vector<std::uint32_t> beforeFrame;
+    GraphicsControlBlock control = noControl;
+    bool usesTransparency = false;
+
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &record) != GIF_OK) return std::nullopt;
+        if (record == TERMINATE_RECORD_TYPE) break;
+        if (record == EXTENSION_RECORD_TYPE) {
+            if (!readExtension(gif, control)) return std::nullopt;
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE) return std::nullopt;
+
+        if (DGifGetImageHeader(gif) != GIF_OK) return std::nullopt;
+        if (control.DisposalMode == DISPOSE_PREVIOUS) beforeFrame = canvas;
+        if (!paintFrame(gif, control.TransparentColor, canvas, width, height)) return std::nullopt;
+
+        if ((set.frames.size() + 1) * frameBytes > kMaxDecodedBytes) return std::nullopt;
+        Picture frame;
+        frame.width = width;
+        frame.height = height;
+        frame.pixels = canvas;
+        set.frames.push_back(std::move(frame));
+
+        const bool transparent = control.TransparentColor != NO_TRANSPARENT_COLOR;
+        usesTransparency = usesTransparency || transparent;
+        if (control.DisposalMode == DISPOSE_BACKGROUND)
+            fillRect(canvas, width, clipToScreen(gif->Image, width, height), transparent ? kUnpainted : background);
+        else if (control.DisposalMode == DISPOSE_PREVIOUS)
+            canvas.swap(beforeFrame);
+        control = noControl;
+    }
+    if (set.frames.empty()) return std::nullopt;
+
+    // A GIF that never asks for transparency shows its background where nothing was painted;
+    // one that does shows black there, as every see-through pixel does.
+    const std::uint32_t unpaintedShows = usesTransparency ? kOpaqueBlack : background;
+    for (auto& frame : set.frames)
+        for (auto& p : frame.pixels)
+            if (p == kUnpainted) p = unpaintedShows;
+    return set;
+}
+
+}  // namespace plomvex
