@@ -29,19 +29,17 @@ std::chrono::nanoseconds refreshInterval(const QWidget* widget) {
 }  // namespace
 
 QFont labelFont() {
-    // Terminus is drawn on an 8-pixel grid, so every label sits centred under its die.
-    QFont terminus(QStringLiteral("Terminus"));
-    terminus.setPixelSize(16);
-    terminus.setStyleStrategy(QFont::NoAntialias);
-    if (QFontInfo(terminus).family().compare(QStringLiteral("Terminus"), Qt::CaseInsensitive) == 0) return terminus;
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/opentype/terminus/terminus-normal.otb"));
-    if (id >= 0) return terminus;
-    // DejaVu Sans Mono at 13 pixels advances close to 8 pixels a character.
-    QFont mono(QStringLiteral("DejaVu Sans Mono"));
-    mono.setStyleHint(QFont::Monospace);
-    mono.setPixelSize(13);
-    mono.setStyleStrategy(QFont::NoAntialias);
-    return mono;
+    // DejaVu Sans Mono at 13 pixels, hinted and without smoothing, is crisp, has Cyrillic and
+    // advances exactly 8 pixels a character, so every label sits centred under its die.
+    static const QString kFamily = QStringLiteral("DejaVu Sans Mono");
+    QFont font(kFamily);
+    font.setPixelSize(13);
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    if (QFontInfo(font).family() != kFamily)
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
+    if (QFontInfo(font).family() != kFamily) font.setStyleHint(QFont::Monospace);
+    return font;
 }
 
 StripWidget::StripWidget(QWidget* parent, const QImage& presented) : QWidget(parent), m_presented(presented) {
