@@ -128,7 +128,7 @@ TEST(Art, ProbeAndIconsHaveTheirSizes) {
         fs::path path;
         int sizePx;
     } cases[] = {
-        {kRuntimeDir / "image/0.png", 3},
+        {kRuntimeDir / "image/0.png", 1},
         {kRuntimeDir / "image/icon.png", 64},
         {kIconDir / "hicolor/16x16/apps/plomvex.png", 16},
         {kIconDir / "hicolor/32x32/apps/plomvex.png", 32},

@@ -137,9 +137,10 @@ void generate(const fs::path& runtimeDir, const fs::path& iconDir) {
     writeBytes(runtimeDir / "image/sprite/dice_a.gif", encodeGif(shaker, kShakerDelayCs, true));
 
     writePng(runtimeDir / "image/curs.png", artist.pointer());
-    // The probe's size is the pointer's box in the strip hover test; a few pixels round the
-    // hot spot behave like the pointer itself.
-    QImage probe(3, 3, QImage::Format_RGB32);
+    // The probe's size is the pointer's box in the strip hover test. One pixel makes the hover
+    // area exactly the strip's box, and a pointer not yet seen (at the corner) captures nothing,
+    // so the system pointer is not pulled onto the strip at start-up.
+    QImage probe(1, 1, QImage::Format_RGB32);
     probe.fill(QColor(255, 255, 255));
     writePng(runtimeDir / "image/0.png", probe);
 
