@@ -59,14 +59,10 @@ void StripWidget::paintEvent(QPaintEvent*) {
 
 QtSurface::QtSurface(QtWindowSystem& windows) : m_windows(windows) {}
 
-QtSurface::~QtSurface() {
-    if (m_painter.isActive()) m_painter.end();
-}
+QtSurface::~QtSurface() = default;
 
 void QtSurface::openSurface(int x, int y, int width, int height) {
     m_canvas = std::make_unique<Canvas>(width, height);
-    auto& px = m_canvas->pixels().pixels;
-    m_backImage = QImage(reinterpret_cast<uchar*>(px.data()), width, height, width * 4, QImage::Format_RGB32);
     m_presented = QImage(width, height, QImage::Format_RGB32);
     m_presented.fill(Qt::black);
     m_font = labelFont();
@@ -103,38 +99,44 @@ void QtSurface::clear(std::uint32_t colour) {
     if (m_canvas) m_canvas->clear(colour);
 }
 
-void QtSurface::beginDrawing() {
-    if (!m_canvas || m_painter.isActive()) return;
-    m_painter.begin(&m_backImage);
-    m_painter.setFont(m_font);
-}
+void QtSurface::beginDrawing() { m_drawing = m_canvas != nullptr; }
 
 void QtSurface::drawPicture(const Picture* picture, int x, int y) {
     if (m_canvas && picture) m_canvas->drawPicture(*picture, x, y);
 }
 
-const QString& QtSurface::labelText(std::string_view utf8) {
-    // Labels are fixed texts; convert each once.
-    const auto key = std::make_pair(utf8.data(), utf8.size());
+const Picture& QtSurface::labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back) {
+    // Labels are a few fixed texts: each is rendered once, then copied like any picture, so a
+    // pass draws no glyphs at all.
+    const LabelKey key{utf8.data(), utf8.size(), front, back};
     auto it = m_labels.find(key);
-    if (it == m_labels.end())
-        it = m_labels.emplace(key, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).first;
-    return it->second;
+    if (it != m_labels.end()) return it->second;
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const QFontMetrics metrics(m_font);
+    QImage image(std::max(1, metrics.horizontalAdvance(text)), std::max(1, m_fontHeight), QImage::Format_RGB32);
+    image.fill(toQColor(back));
+    {
+        QPainter painter(&image);
+        painter.setFont(m_font);
+        painter.setPen(toQColor(front));
+        painter.drawText(0, m_fontAscent, text);
+    }
+    Picture picture;
+    picture.width = image.width();
+    picture.height = image.height();
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(&picture.pixels[static_cast<std::size_t>(y) * picture.width], image.constScanLine(y),
+                    static_cast<std::size_t>(picture.width) * 4);
+    return m_labels.emplace(key, std::move(picture)).first->second;
 }
 
 void QtSurface::drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) {
-    if (!m_painter.isActive() || utf8.empty()) return;
-    const QString& text = labelText(utf8);
-    const QFontMetrics metrics(m_font);
-    const QRect box(x, y, metrics.horizontalAdvance(text), m_fontHeight);
-    m_painter.fillRect(box, toQColor(back));
-    m_painter.setPen(toQColor(front));
-    m_painter.drawText(x, y + m_fontAscent, text);
+    if (!m_drawing || !m_canvas || utf8.empty()) return;
+    m_canvas->drawPicture(labelPicture(utf8, front, back), x, y);
 }
 
-void QtSurface::endDrawing() {
-    if (m_painter.isActive()) m_painter.end();
-}
+void QtSurface::endDrawing() { m_drawing = false; }
 
 void QtSurface::displaySprite(const Picture* sprite, int x, int y, int intensity) {
     if (m_canvas && sprite) m_canvas->displaySprite(*sprite, x, y, intensity);

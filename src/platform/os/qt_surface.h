@@ -49,18 +49,24 @@ public:
     std::uint64_t presentations() const { return m_presentations; }
 
 private:
-    const QString& labelText(std::string_view utf8);
+    struct LabelKey {
+        const char* text;
+        std::size_t size;
+        std::uint32_t front;
+        std::uint32_t back;
+        auto operator<=>(const LabelKey&) const = default;
+    };
+    const Picture& labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back);
 
     QtWindowSystem& m_windows;
     std::unique_ptr<Canvas> m_canvas;
-    QImage m_backImage;  // wraps the canvas's pixels for text drawing
     QImage m_presented;
     StripWidget* m_widget = nullptr;
-    QPainter m_painter;
+    bool m_drawing = false;
     QFont m_font;
     int m_fontAscent = 0;
     int m_fontHeight = 0;
-    std::map<std::pair<const char*, std::size_t>, QString> m_labels;
+    std::map<LabelKey, Picture> m_labels;
     std::string m_description;
     std::chrono::steady_clock::time_point m_lastPresent{};
     std::uint64_t m_presentations = 0;

@@ -1,0 +1,84 @@
+// Timings of the work a player waits for: one pass drawing ten dice, loading every asset.
+// Run from anywhere: build/bench/plomvex_bench (it uses Qt's offscreen platform).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <filesystem>
+
+#include "app/window.h"
+#include "display/strip.h"
+#include "platform/os/posix_files.h"
+#include "platform/os/qt_pointer_device.h"
+#include "platform/os/qt_surface.h"
+#include "platform/os/qt_window_system.h"
+
+namespace {
+
+using namespace plomvex;
+
+struct SilentSound : SoundOutput {
+    void loadSound(int, std::span<const std::uint8_t>) override {}
+    void playSound(int, int) override {}
+};
+
+struct Setup {
+    QtWindowSystem windows;
+    QtSurface surface{windows};
+    QtPointerDevice device{windows, surface};
+    Mouse mouse{device};
+    Media media;
+    SilentSound sound;
+    PosixFileSystem files;
+    RandomEngine random{1};
+    Platform platform{windows, surface, mouse, media, sound, files, random};
+    Program program;
+
+    Setup() {
+        std::filesystem::current_path(PLOMVEX_RUNTIME_DIR);
+        buildDiceCatalogue(program.catalogue);
+        program.settings.countIndex = program.settings.listedCountIndex = 9;
+        openMainWindow(program, platform);
+        loadAssets(media, sound, files, 9);
+        program.rollPhase = RollRequested;
+        rollDice(program.rollPhase, program.rollResults, 4, program.catalogue, random);
+    }
+};
+
+void passDrawingTenDice(benchmark::State& state) {
+    Setup s;
+    s.program.pointerX = 300;
+    s.program.pointerY = 40;
+    for (auto _ : state) {
+        // A new roll every pass, so the flip always has a changed strip to present.
+        s.program.rollPhase = RollRequested;
+        rollDice(s.program.rollPhase, s.program.rollResults, 4, s.program.catalogue, s.random);
+        drawDiceStrip(s.program, s.platform);
+    }
+}
+BENCHMARK(passDrawingTenDice)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The idle pass: nothing changed, so the flip presents nothing.
+void passDrawingTenDiceUnchanged(benchmark::State& state) {
+    Setup s;
+    s.program.pointerX = 300;
+    s.program.pointerY = 40;
+    for (auto _ : state) drawDiceStrip(s.program, s.platform);
+}
+BENCHMARK(passDrawingTenDiceUnchanged)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+void loadingAllAssets(benchmark::State& state) {
+    Setup s;
+    for (auto _ : state) loadAssets(s.media, s.sound, s.files, 9);
+}
+BENCHMARK(loadingAllAssets)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
