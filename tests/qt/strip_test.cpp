@@ -83,7 +83,9 @@ struct QtStrip {
 
 void expectGolden(const QImage& actual, const char* name) {
     const QString path = QStringLiteral(PLOMVEX_TEST_DATA "/") + name;
-    if (qEnvironmentVariable("PLOMVEX_UPDATE_GOLDENS") == "1") ASSERT_TRUE(actual.save(path));
+    if (qEnvironmentVariable("PLOMVEX_UPDATE_GOLDENS") == "1") {
+        ASSERT_TRUE(actual.save(path));
+    }
     const QImage golden = QImage(path).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(golden.isNull()) << "missing " << path.toStdString();
     ASSERT_EQ(golden.size(), actual.size());
