@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/window.h"
 #include "display/strip.h"
@@ -65,6 +67,12 @@ void passDrawingTenDiceUnchanged(benchmark::State& state) {
     for (auto _ : state) drawDiceStrip(s.program, s.platform);
 }
 BENCHMARK(passDrawingTenDiceUnchanged)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// What waiting for the next refresh costs by itself: the floor under a paced pass.
+void refreshWaitAlone(benchmark::State& state) {
+    for (auto _ : state) std::this_thread::sleep_for(std::chrono::microseconds(16667));
+}
+BENCHMARK(refreshWaitAlone)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 void loadingAllAssets(benchmark::State& state) {
     Setup s;
