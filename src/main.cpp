@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 
 #include "app/program.h"
@@ -30,12 +31,12 @@ bool displayNamed() {
 }
 
 // Qt ends with abort() (and a core dump) when it cannot reach the display; say why and leave.
-void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "plomvex: cannot open the display: %s\n", message.toLocal8Bit().constData());
-        std::_Exit(1);
-    }
-    if (type != QtDebugMsg && type != QtInfoMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+// Qt's own words while it looks for the display (several lines, about plugins) are dropped.
+void messageHandler(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type != QtFatalMsg) return;
+    const QByteArray display = qgetenv("DISPLAY");
+    std::fprintf(stderr, "plomvex: cannot open the display \"%s\"\n", display.constData());
+    std::_Exit(1);
 }
 
 plomvex::RandomEngine seededEngine() {
@@ -71,14 +72,17 @@ int main() {
     plomvex::SdlAudio sound;
     plomvex::RandomEngine random = seededEngine();
 
-    const bool trace = qgetenv("PLOMVEX_TRACE") == "1";
-    plomvex::TracingSound tracedSound(sound);
-    plomvex::TracingSurface tracedSurface(surface, startTime);
+    std::optional<plomvex::TracingSound> tracedSound;
+    std::optional<plomvex::TracingSurface> tracedSurface;
+    if (qgetenv("PLOMVEX_TRACE") == "1") {
+        tracedSound.emplace(sound);
+        tracedSurface.emplace(surface, startTime);
+    }
     plomvex::Platform platform{windows,
-                               trace ? static_cast<plomvex::Surface&>(tracedSurface) : surface,
+                               tracedSurface ? static_cast<plomvex::Surface&>(*tracedSurface) : surface,
                                mouse,
                                media,
-                               trace ? static_cast<plomvex::SoundOutput&>(tracedSound) : sound,
+                               tracedSound ? static_cast<plomvex::SoundOutput&>(*tracedSound) : sound,
                                files,
                                random};
     plomvex::Program program;
