@@ -6,14 +6,16 @@ namespace plomvex {
 
 namespace {
 
+// A picture without alpha: exactly black is clear, everything else opaque.
+void blackIsClear(Picture& picture) {
+    for (auto& p : picture.pixels) p = (p & 0x00FFFFFFu) == 0 ? 0u : (p | 0xFF000000u);
+}
+
 std::optional<Picture> decodeSpritePicture(std::span<const std::uint8_t> bytes) {
     if (looksLikePng(bytes)) {
         auto png = decodePng(bytes);
         if (!png) return std::nullopt;
-        if (!png->hasAlpha) {
-            for (auto& p : png->picture.pixels)
-                p = (p & 0x00FFFFFFu) == 0 ? 0u : (p | 0xFF000000u);
-        }
+        if (!png->hasAlpha) blackIsClear(png->picture);
         return std::move(png->picture);
     }
     if (looksLikeGif(bytes)) {
@@ -21,7 +23,7 @@ std::optional<Picture> decodeSpritePicture(std::span<const std::uint8_t> bytes) 
         auto gif = decodeGif(bytes);
         if (!gif || gif->frames.empty()) return std::nullopt;
         Picture p = std::move(gif->frames.front());
-        for (auto& px : p.pixels) px = (px & 0x00FFFFFFu) == 0 ? 0u : (px | 0xFF000000u);
+        blackIsClear(p);
         return p;
     }
     return std::nullopt;
