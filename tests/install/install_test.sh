@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# The installed program: what lands in the prefix, that desktops accept its entry and
+# description, and that the launcher starts it in a per-user folder from anywhere.
+# Usage: install_test.sh CASE CMAKE BUILD_DIR
+set -euo pipefail
+case_name=$1
+cmake=$2
+build=$(realpath "$3")
+
+tmp=$(mktemp -d)
+pid=""
+finish() {
+    if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi
+    rm -rf "$tmp"
+}
+trap finish EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() { echo "$*: skipped"; exit 77; }
+
+# install PREFIX: the build's install rules into PREFIX.
+install_into() {
+    "$cmake" --install "$build" --prefix "$1" >/dev/null || fail "cmake --install into $1"
+}
+
+# start_launcher LAUNCHER FOLDER [env...]: starts the launcher from FOLDER with HOME in the
+# temporary folder, sets $pid and $wid.
+start_launcher() {
+    local launcher=$1 folder=$2
+    shift 2
+    (cd "$folder" && exec env -u XDG_DATA_HOME HOME="$tmp/home" SDL_AUDIODRIVER=dummy "$@" "$launcher" \
+        2>>"$tmp/stderr") &
+    pid=$!
+    wid=""
+    for _ in $(seq 100); do
+        wid=$(xdotool search --name '^Plomvex v0.81 2019$' 2>/dev/null | head -1 || true)
+        [[ -n "$wid" ]] && break
+        kill -0 "$pid" 2>/dev/null || fail "the program ended at once: $(cat "$tmp/stderr")"
+        sleep 0.1
+    done
+    [[ -n "$wid" ]] || fail "the window did not appear"
+    sleep 0.5
+}
+
+# The strip shows the dice pictures: without them it holds only the clear colour and the labels.
+expect_dice_art() {
+    local colours
+    colours=$(import -window "$wid" png:- | convert png:- -crop 120x100+0+0 +repage -format '%k' info:)
+    [[ $colours -gt 50 ]] || fail "the strip has $colours colours: no dice pictures"
+}
+
+# close_program: the close button's way (WM_DELETE_WINDOW); the program saves and ends with 0.
+close_program() {
+    wmctrl -i -c "$wid"
+    local rc=0
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    wait "$pid" || rc=$?
+    pid=""
+    [[ $rc -eq 0 ]] || fail "exit code $rc"
+}
+
+# expect_home FOLDER PREFIX: the per-user folder links to PREFIX's assets and holds the settings.
+expect_home() {
+    local home=$1 prefix=$2 name
+    for name in image sound; do
+        [[ $(readlink "$home/$name") == "$prefix/share/plomvex/$name" ]] ||
+            fail "$home/$name links to '$(readlink "$home/$name")', not into $prefix"
+    done
+    [[ -f "$home/data/cfg.px" ]] || fail "no settings file written in $home/data"
+}
+
+need_x() {
+    [[ -n "${DISPLAY:-}" ]] || skip "no DISPLAY"
+    local tool
+    for tool in xdotool wmctrl import convert; do
+        command -v "$tool" >/dev/null || skip "no $tool"
+    done
+}
+
+case $case_name in
+layout)
+    # The runtime pieces and nothing else: no tests, tools or build leftovers, and the icon at
+    # every size the build draws.
+    prefix=$tmp/prefix
+    install_into "$prefix"
+    expected=(bin/plomvex libexec/plomvex/plomvex
+              share/applications/plomvex.desktop share/metainfo/io.github.plomvex.Plomvex.metainfo.xml
+              share/plomvex/image/0.png share/plomvex/image/curs.png share/plomvex/image/icon.png
+              share/plomvex/image/dice1/dice.gif share/plomvex/image/sprite/dice_a.gif
+              share/plomvex/sound/001.ogg)
+    while IFS= read -r icon; do expected+=("share/icons/$icon"); done < <(cd "$build/icons" && find hicolor -type f)
+    [[ ${#expected[@]} -gt 10 ]] || fail "the build drew no icons"
+    diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f -printf '%P\n' | sort) ||
+        fail "installed files differ from the expected ones (< expected, > installed)"
+    [[ -x "$prefix/bin/plomvex" && -x "$prefix/libexec/plomvex/plomvex" ]] || fail "not executable"
+    echo "installed the runtime pieces only"
+    ;;
+desktop-entry)
+    command -v desktop-file-validate >/dev/null || skip "no desktop-file-validate"
+    prefix=$tmp/prefix
+    install_into "$prefix"
+    entry=$prefix/share/applications/plomvex.desktop
+    desktop-file-validate "$entry" || fail "desktop-file-validate"
+    grep -qx 'Exec=plomvex' "$entry" || fail "Exec is not plomvex"
+    icon=$(sed -n 's/^Icon=//p' "$entry")
+    compgen -G "$prefix/share/icons/hicolor/*/apps/$icon.png" >/dev/null || fail "no icon named '$icon'"
+    echo "desktop entry valid"
+    ;;
+metainfo)
+    command -v appstreamcli >/dev/null || skip "no appstreamcli"
+    prefix=$tmp/prefix
+    install_into "$prefix"
+    # The tree, so that the desktop entry the description names must be there too.
+    appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree"
+    echo "metainfo valid"
+    ;;
+launcher)
+    need_x
+    mkdir -p "$tmp/home" "$tmp/elsewhere"
+    install_into "$tmp/old"
+    home=$tmp/home/.local/share/plomvex
+
+    # A first start from some other folder makes the per-user folder; closing saves into it.
+    start_launcher "$tmp/old/bin/plomvex" "$tmp/elsewhere"
+    [[ $(readlink "/proc/$pid/cwd") == "$home" ]] || fail "runs in $(readlink "/proc/$pid/cwd"), not $home"
+    expect_dice_art
+    close_program
+    expect_home "$home" "$tmp/old"
+    [[ $(od -An -c "$home/data/cfg.px" | tr -d ' \n') == '0\r\n1\r\n'* ]] || fail "saved $(od -c "$home/data/cfg.px")"
+    [[ -z "$(ls -A "$tmp/elsewhere")" ]] || fail "wrote into the folder it was started from"
+
+    # The prefix moves (an upgrade to another place, a relocated tree): the old links dangle and
+    # are pointed at the new place, while the user's settings stay as they are.
+    mv "$tmp/old" "$tmp/new"
+    printf '7\r\n3\r\n40\r\n50\r\n' > "$home/data/cfg.px"
+    start_launcher "$tmp/new/bin/plomvex" "$tmp/elsewhere"
+    expect_dice_art
+    close_program
+    expect_home "$home" "$tmp/new"
+    [[ $(od -An -c "$home/data/cfg.px" | tr -d ' \n') == '7\r\n3\r\n'* ]] ||
+        fail "the settings were not kept: $(od -c "$home/data/cfg.px")"
+    echo "started from elsewhere, saved, and found a moved install"
+    ;;
+hostile-paths)
+    need_x
+    # Paths that a shell would split, expand or run if they reached one unquoted: one that parses
+    # as commands, so that running it would leave a file behind, and one with unbalanced quotes.
+    mkdir -p "$tmp/home"
+    n=0
+    for evil in 'a b $(touch pwned) `touch pwned` ;touch pwned; *' "it's \"odd\" \\ & | <"; do
+        n=$((n + 1))
+        mkdir "$tmp/cwd$n $evil"
+        # Moved there after installing: cmake itself cannot install into every such path.
+        prefix="$tmp/prefix$n $evil"
+        install_into "$tmp/prefix"
+        mv "$tmp/prefix" "$prefix"
+        data_home="$tmp/data$n $evil"
+        start_launcher "$prefix/bin/plomvex" "$tmp/cwd$n $evil" XDG_DATA_HOME="$data_home"
+        expect_dice_art
+        close_program
+        expect_home "$data_home/plomvex" "$prefix"
+    done
+    [[ ! -e "$tmp/home/.local" ]] || fail "used ~/.local/share although XDG_DATA_HOME was set"
+    found=$(find "$tmp" -name 'pwned*')
+    [[ -z "$found" ]] || fail "a command from a path was run: $found"
+    echo "paths with shell syntax stayed paths"
+    ;;
+*)
+    fail "unknown case $case_name"
+    ;;
+esac
