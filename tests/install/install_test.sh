@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The installed program: what lands in the prefix, that desktops accept its entry and
 # description, and that the launcher starts it in a per-user folder from anywhere.
-# Usage: install_test.sh CASE CMAKE BUILD_DIR
+# Usage: install_test.sh CASE CMAKE CPACK BUILD_DIR
 set -euo pipefail
 case_name=$1
 cmake=$2
-build=$(realpath "$3")
+cpack=$3
+build=$(realpath "$4")
 
 tmp=$(mktemp -d)
 pid=""
@@ -113,6 +114,22 @@ metainfo)
     # The tree, so that the desktop entry the description names must be there too.
     appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree"
     echo "metainfo valid"
+    ;;
+package)
+    command -v dpkg-shlibdeps >/dev/null || skip "no dpkg-shlibdeps"
+    "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/package" >"$tmp/cpack.log" 2>&1 ||
+        fail "cpack: $(cat "$tmp/cpack.log")"
+    deb=$(compgen -G "$tmp/package/plomvex_*.deb") || fail "no plomvex_*.deb"
+    [[ $(dpkg-deb -f "$deb" Section) == games ]] || fail "section $(dpkg-deb -f "$deb" Section)"
+    # The libraries come from dpkg-shlibdeps; what is only loaded while running is named by hand.
+    depends=$(dpkg-deb -f "$deb" Depends)
+    names=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
+    for pkg in libqt6widgets6 libsdl2-2.0-0 libvorbisfile3 libgif7 libpng16-16 qt6-qpa-plugins fonts-dejavu-core; do
+        grep -qx -- "$pkg" <<<"$names" || fail "Depends lacks $pkg: $depends"
+    done
+    dpkg-deb -c "$deb" > "$tmp/contents"
+    grep -q ' ./usr/bin/plomvex$' "$tmp/contents" || fail "no /usr/bin/plomvex in the package"
+    echo "package $(basename "$deb"): $depends"
     ;;
 launcher)
     need_x
