@@ -1,4 +1,5 @@
-// Timings of the work a player waits for: one pass drawing ten dice, loading every asset.
+// Timings of the work a player waits for: one pass drawing ten dice, loading every asset,
+// reading and saving the settings.
 // Run from anywhere: build/bench/plomvex_bench (it uses Qt's offscreen platform).
 #include <benchmark/benchmark.h>
 
@@ -46,27 +47,49 @@ struct Setup {
     }
 };
 
+// The program runs a pass when an event or its 50 ms timer wakes it, so passes normally come
+// more than one display refresh apart and the flip does not wait. Each timed pass here follows
+// such a gap, spent outside the timing, with whatever the sleep did to the caches.
+void paceOutsideTiming(benchmark::State& state) {
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    state.ResumeTiming();
+}
+
 void passDrawingTenDice(benchmark::State& state) {
     Setup s;
     s.program.pointerX = 300;
     s.program.pointerY = 40;
     for (auto _ : state) {
+        paceOutsideTiming(state);
         // A new roll every pass, so the flip always has a changed strip to present.
         s.program.rollPhase = RollRequested;
         rollDice(s.program.rollPhase, s.program.rollResults, 4, s.program.catalogue, s.random);
         drawDiceStrip(s.program, s.platform);
     }
 }
-BENCHMARK(passDrawingTenDice)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(passDrawingTenDice)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // The idle pass: nothing changed, so the flip presents nothing.
 void passDrawingTenDiceUnchanged(benchmark::State& state) {
     Setup s;
     s.program.pointerX = 300;
     s.program.pointerY = 40;
+    for (auto _ : state) {
+        paceOutsideTiming(state);
+        drawDiceStrip(s.program, s.platform);
+    }
+}
+BENCHMARK(passDrawingTenDiceUnchanged)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+// Passes back to back, as under a stream of pointer motion: every flip waits out the refresh.
+void passesBackToBack(benchmark::State& state) {
+    Setup s;
+    s.program.pointerX = 300;
+    s.program.pointerY = 40;
     for (auto _ : state) drawDiceStrip(s.program, s.platform);
 }
-BENCHMARK(passDrawingTenDiceUnchanged)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(passesBackToBack)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // What waiting for the next refresh costs by itself: the floor under a paced pass.
 void refreshWaitAlone(benchmark::State& state) {
@@ -79,6 +102,39 @@ void loadingAllAssets(benchmark::State& state) {
     for (auto _ : state) loadAssets(s.media, s.sound, s.files, 9);
 }
 BENCHMARK(loadingAllAssets)->Unit(benchmark::kMillisecond);
+
+// Reading and saving data/cfg.px in a scratch runtime folder; the save syncs to disk.
+struct SettingsFolder {
+    std::filesystem::path root = std::filesystem::temp_directory_path() / "plomvex_bench_settings";
+    SettingsFolder() {
+        std::filesystem::create_directories(root / "data");
+        std::filesystem::current_path(root);
+    }
+    ~SettingsFolder() {
+        std::filesystem::current_path(std::filesystem::temp_directory_path());
+        std::filesystem::remove_all(root);
+    }
+};
+
+void settingsRead(benchmark::State& state) {
+    Setup s;
+    SettingsFolder folder;
+    saveSettings(s.program.settings, s.windows, s.files);
+    for (auto _ : state) {
+        DiceSettings settings;
+        std::int32_t x = 0, y = 0;
+        loadSettings(settings, x, y, s.files);
+        benchmark::DoNotOptimize(settings);
+    }
+}
+BENCHMARK(settingsRead)->Unit(benchmark::kMicrosecond);
+
+void settingsWrite(benchmark::State& state) {
+    Setup s;
+    SettingsFolder folder;
+    for (auto _ : state) saveSettings(s.program.settings, s.windows, s.files);
+}
+BENCHMARK(settingsWrite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

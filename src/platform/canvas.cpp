@@ -4,24 +4,20 @@
 
 namespace plomvex {
 
-namespace {
-
-struct Span {
-    int srcX, srcY, dstX, dstY, width, height;
-};
-
-// The part of a w x h picture at (x, y) that lands on the canvas; empty when none does.
-Span clip(int canvasW, int canvasH, int w, int h, int x, int y) {
-    const long long left = std::max<long long>(0, x);
-    const long long top = std::max<long long>(0, y);
-    const long long right = std::min<long long>(canvasW, static_cast<long long>(x) + w);
-    const long long bottom = std::min<long long>(canvasH, static_cast<long long>(y) + h);
-    if (right <= left || bottom <= top) return {0, 0, 0, 0, 0, 0};
-    return {static_cast<int>(left - x), static_cast<int>(top - y), static_cast<int>(left), static_cast<int>(top),
-            static_cast<int>(right - left), static_cast<int>(bottom - top)};
+Box placedBox(int x, int y, int w, int h, Box within) {
+    // 64-bit sums: positions come from the pointer and can be anything.
+    const long long left = std::max<long long>(within.left, x);
+    const long long top = std::max<long long>(within.top, y);
+    const long long right = std::min<long long>(within.right, static_cast<long long>(x) + w);
+    const long long bottom = std::min<long long>(within.bottom, static_cast<long long>(y) + h);
+    if (right <= left || bottom <= top) return {};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
 }
 
-}  // namespace
+Box intersect(Box a, Box b) {
+    const Box r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return r.empty() ? Box{} : r;
+}
 
 std::uint32_t colourToArgb(std::uint32_t colour) {
     const std::uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
@@ -34,24 +30,33 @@ Canvas::Canvas(int width, int height) {
     m_pixels.pixels.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
 }
 
-void Canvas::clear(std::uint32_t colour) { std::fill(m_pixels.pixels.begin(), m_pixels.pixels.end(), colourToArgb(colour)); }
-
-void Canvas::drawPicture(const Picture& picture, int x, int y) {
-    const Span s = clip(m_pixels.width, m_pixels.height, picture.width, picture.height, x, y);
-    for (int row = 0; row < s.height; ++row) {
-        const std::uint32_t* src = &picture.pixels[static_cast<std::size_t>(s.srcY + row) * picture.width + s.srcX];
-        std::uint32_t* dst = &m_pixels.pixels[static_cast<std::size_t>(s.dstY + row) * m_pixels.width + s.dstX];
-        for (int col = 0; col < s.width; ++col) dst[col] = src[col] | 0xFF000000u;
+void Canvas::fill(std::uint32_t colour, Box box) {
+    const Box b = intersect(box, whole());
+    const std::uint32_t value = colourToArgb(colour);
+    for (int row = b.top; row < b.bottom; ++row) {
+        std::uint32_t* dst = &m_pixels.pixels[static_cast<std::size_t>(row) * m_pixels.width];
+        std::fill(dst + b.left, dst + b.right, value);
     }
 }
 
-void Canvas::displaySprite(const Picture& sprite, int x, int y, int intensity) {
+void Canvas::drawPicture(const Picture& picture, int x, int y, Box within) {
+    const Box b = placedBox(x, y, picture.width, picture.height, intersect(within, whole()));
+    for (int row = b.top; row < b.bottom; ++row) {
+        const std::uint32_t* src =
+            &picture.pixels[static_cast<std::size_t>(row - y) * picture.width + static_cast<std::size_t>(b.left - x)];
+        std::uint32_t* dst = &m_pixels.pixels[static_cast<std::size_t>(row) * m_pixels.width + b.left];
+        for (int col = 0; col < b.right - b.left; ++col) dst[col] = src[col] | 0xFF000000u;
+    }
+}
+
+void Canvas::displaySprite(const Picture& sprite, int x, int y, int intensity, Box within) {
     intensity = std::clamp(intensity, 0, 255);
-    const Span s = clip(m_pixels.width, m_pixels.height, sprite.width, sprite.height, x, y);
-    for (int row = 0; row < s.height; ++row) {
-        const std::uint32_t* src = &sprite.pixels[static_cast<std::size_t>(s.srcY + row) * sprite.width + s.srcX];
-        std::uint32_t* dst = &m_pixels.pixels[static_cast<std::size_t>(s.dstY + row) * m_pixels.width + s.dstX];
-        for (int col = 0; col < s.width; ++col) {
+    const Box b = placedBox(x, y, sprite.width, sprite.height, intersect(within, whole()));
+    for (int row = b.top; row < b.bottom; ++row) {
+        const std::uint32_t* src =
+            &sprite.pixels[static_cast<std::size_t>(row - y) * sprite.width + static_cast<std::size_t>(b.left - x)];
+        std::uint32_t* dst = &m_pixels.pixels[static_cast<std::size_t>(row) * m_pixels.width + b.left];
+        for (int col = 0; col < b.right - b.left; ++col) {
             const std::uint32_t a = ((src[col] >> 24) * static_cast<std::uint32_t>(intensity) + 127) / 255;
             if (a == 0) continue;
             if (a == 255) {

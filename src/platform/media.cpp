@@ -58,12 +58,18 @@ void SpriteTable::createBlank(int number, int width, int height) {
     p.width = width;
     p.height = height;
     p.pixels.assign(static_cast<std::size_t>(width) * height, 0u);
+    p.fingerprint = fingerprintOf(p);
     m_sprites[number] = std::move(p);
 }
 
 void SpriteTable::load(int number, std::span<const std::uint8_t> bytes) {
     m_sprites.erase(number);
-    if (auto p = decodeSpritePicture(bytes)) m_sprites[number] = std::move(*p);
+    if (auto p = decodeSpritePicture(bytes)) put(number, std::move(*p));
+}
+
+void SpriteTable::put(int number, Picture picture) {
+    picture.fingerprint = fingerprintOf(picture);
+    m_sprites[number] = std::move(picture);
 }
 
 void SpriteTable::free(int number) { m_sprites.erase(number); }
@@ -83,7 +89,12 @@ int SpriteTable::overlap(int number1, int x1, int y1, int number2, int x2, int y
 void ImageTable::load(int number, std::span<const std::uint8_t> bytes) {
     m_images.erase(number);
     auto set = decodeImage(bytes);
-    if (set && !set->frames.empty()) m_images[number] = Image{std::move(*set), 0};
+    if (set && !set->frames.empty()) put(number, std::move(*set));
+}
+
+void ImageTable::put(int number, FrameSet frames) {
+    for (auto& frame : frames.frames) frame.fingerprint = fingerprintOf(frame);
+    m_images[number] = Image{std::move(frames), 0};
 }
 
 void ImageTable::selectFrame(int number, int frame) {

@@ -19,7 +19,7 @@ public:
     void load(int number, std::span<const std::uint8_t> bytes);
     void free(int number);
     // A picture already in memory (generated, or a test's).
-    void put(int number, Picture picture) { m_sprites[number] = std::move(picture); }
+    void put(int number, Picture picture);
     const Picture* find(int number) const;
     // 1 when the boxes overlap; boxes that only touch do not.
     int overlap(int number1, int x1, int y1, int number2, int x2, int y2) const;
@@ -32,7 +32,7 @@ private:
 class ImageTable {
 public:
     void load(int number, std::span<const std::uint8_t> bytes);
-    void put(int number, FrameSet frames) { m_images[number] = Image{std::move(frames), 0}; }
+    void put(int number, FrameSet frames);
     // Ignored below 0, at or beyond the frame count, and on images of fewer than two frames.
     void selectFrame(int number, int frame);
     const Picture* currentFrame(int number) const;

@@ -13,9 +13,16 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
+    // Identifies the size and pixels, so that a drawing can tell an unchanged picture without
+    // reading it. 0 until the picture is finished; whoever changes the pixels afterwards must
+    // set it again (see fingerprintOf).
+    std::uint64_t fingerprint = 0;
 
     std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
+
+// A 64-bit hash of the size and pixels; never 0.
+std::uint64_t fingerprintOf(const Picture& picture);
 
 constexpr std::uint32_t argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return (a << 24) | (r << 16) | (g << 8) | b;

@@ -74,7 +74,7 @@ struct QtStrip {
     }
 
     QImage backBuffer() const {
-        const Picture& p = surface.canvas().pixels();
+        const Picture p = surface.backBuffer();
         return QImage(reinterpret_cast<const uchar*>(p.pixels.data()), p.width, p.height, p.width * 4,
                       QImage::Format_RGB32)
             .copy();

@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QScreen>
 #include <cstring>
 #include <thread>
@@ -50,11 +51,12 @@ StripWidget::StripWidget(QWidget* parent, const QImage& presented) : QWidget(par
     setFocusPolicy(Qt::NoFocus);
 }
 
-void StripWidget::paintEvent(QPaintEvent*) {
-    // Logical pixels: on a high-density screen the strip is scaled up without smoothing.
+void StripWidget::paintEvent(QPaintEvent* event) {
+    // Logical pixels are the strip's pixels: on a high-density screen they are scaled up
+    // without smoothing.
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRect(0, 0, width(), height()), m_presented);
+    for (const QRect& rect : event->region()) p.drawImage(rect, m_presented, rect);
 }
 
 QtSurface::QtSurface(QtWindowSystem& windows) : m_windows(windows) {}
@@ -63,8 +65,10 @@ QtSurface::~QtSurface() = default;
 
 void QtSurface::openSurface(int x, int y, int width, int height) {
     m_canvas = std::make_unique<Canvas>(width, height);
-    m_presented = QImage(width, height, QImage::Format_RGB32);
-    m_presented.fill(Qt::black);
+    // The canvas only changes when a flip renders onto it, so the window shows it directly: its
+    // opaque 0xFFRRGGBB pixels are already what Format_RGB32 expects.
+    auto& pixels = m_canvas->pixels().pixels;
+    m_presented = QImage(reinterpret_cast<uchar*>(pixels.data()), width, height, width * 4, QImage::Format_RGB32);
     m_font = labelFont();
     const QFontMetrics metrics(m_font);
     m_fontAscent = metrics.ascent();
@@ -85,24 +89,26 @@ void QtSurface::flip() {
     if (since < interval) std::this_thread::sleep_for(interval - since);
     m_lastPresent = std::chrono::steady_clock::now();
 
-    const auto& px = m_canvas->pixels().pixels;
-    const std::size_t bytes = px.size() * sizeof(std::uint32_t);
-    // An unchanged strip costs nothing to show again; skip the upload.
-    if (std::memcmp(m_presented.constBits(), px.data(), bytes) == 0) return;
-    std::memcpy(m_presented.bits(), px.data(), bytes);
+    // An unchanged strip costs nothing to show again: no pixel work, no upload.
+    if (!m_list.render(*m_canvas)) return;
     ++m_presentations;
-    // Synchronous: painting through a posted update would wake the event wait at once.
-    if (m_widget && m_widget->isVisible()) m_widget->repaint();
+    // Synchronous: painting through a posted update would wake the event wait at once. Only the
+    // part that changed is sent to the screen, as one rectangle: many small ones cost more.
+    if (m_widget && m_widget->isVisible()) {
+        QRect changed;
+        for (const Box& b : m_list.changed()) changed |= QRect(b.left, b.top, b.right - b.left, b.bottom - b.top);
+        m_widget->repaint(changed);
+    }
 }
 
 void QtSurface::clear(std::uint32_t colour) {
-    if (m_canvas) m_canvas->clear(colour);
+    if (m_canvas) m_list.clear(colour);
 }
 
 void QtSurface::beginDrawing() { m_drawing = m_canvas != nullptr; }
 
 void QtSurface::drawPicture(const Picture* picture, int x, int y) {
-    if (m_canvas && picture) m_canvas->drawPicture(*picture, x, y);
+    if (m_canvas && picture) m_list.drawPicture(*picture, x, y);
 }
 
 const Picture& QtSurface::labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back) {
@@ -128,18 +134,21 @@ const Picture& QtSurface::labelPicture(std::string_view utf8, std::uint32_t fron
     for (int y = 0; y < picture.height; ++y)
         std::memcpy(&picture.pixels[static_cast<std::size_t>(y) * picture.width], image.constScanLine(y),
                     static_cast<std::size_t>(picture.width) * 4);
+    picture.fingerprint = fingerprintOf(picture);
     return m_labels.emplace(key, std::move(picture)).first->second;
 }
 
 void QtSurface::drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) {
     if (!m_drawing || !m_canvas || utf8.empty()) return;
-    m_canvas->drawPicture(labelPicture(utf8, front, back), x, y);
+    m_list.drawPicture(labelPicture(utf8, front, back), x, y);
 }
 
 void QtSurface::endDrawing() { m_drawing = false; }
 
+Picture QtSurface::backBuffer() const { return m_canvas ? m_list.preview(*m_canvas) : Picture{}; }
+
 void QtSurface::displaySprite(const Picture* sprite, int x, int y, int intensity) {
-    if (m_canvas && sprite) m_canvas->displaySprite(*sprite, x, y, intensity);
+    if (m_canvas && sprite) m_list.displaySprite(*sprite, x, y, intensity);
 }
 
 void QtSurface::describe(std::string_view text) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/canvas.h"
+#include "platform/display_list.h"
 #include "platform/platform.h"
 
 namespace plomvex {
@@ -44,7 +45,8 @@ public:
     void describe(std::string_view text) override;
 
     QWidget* widget() const { return m_widget; }
-    const Canvas& canvas() const { return *m_canvas; }
+    // What the next flip will present.
+    Picture backBuffer() const;
     const QImage& presented() const { return m_presented; }
     std::uint64_t presentations() const { return m_presentations; }
 
@@ -60,6 +62,7 @@ private:
 
     QtWindowSystem& m_windows;
     std::unique_ptr<Canvas> m_canvas;
+    DisplayList m_list;
     QImage m_presented;
     StripWidget* m_widget = nullptr;
     bool m_drawing = false;
