@@ -55,6 +55,7 @@ close_program() {
     wmctrl -i -c "$wid"
     local rc=0
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && fail "still running 10 s after the close request"
     wait "$pid" || rc=$?
     pid=""
     [[ $rc -eq 0 ]] || fail "exit code $rc"
