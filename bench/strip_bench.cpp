@@ -26,7 +26,7 @@ struct SilentSound : SoundOutput {
 
 struct Setup {
     QtWindowSystem windows;
-    QtSurface surface{windows};
+    QtSurface surface;
     QtPointerDevice device{windows, surface};
     Mouse mouse{device};
     Media media;
@@ -36,7 +36,7 @@ struct Setup {
     Platform platform{windows, surface, mouse, media, sound, files, random};
     Program program;
 
-    Setup() {
+    explicit Setup(QtSurface::Pacing pacing = QtSurface::Pacing::Refresh) : surface(windows, pacing) {
         std::filesystem::current_path(PLOMVEX_RUNTIME_DIR);
         buildDiceCatalogue(program.catalogue);
         program.settings.countIndex = program.settings.listedCountIndex = 9;
@@ -47,40 +47,76 @@ struct Setup {
     }
 };
 
-// The program runs a pass when an event or its 50 ms timer wakes it, so passes normally come
-// more than one display refresh apart and the flip does not wait. Each timed pass here follows
-// such a gap, spent outside the timing, with whatever the sleep did to the caches.
-void paceOutsideTiming(benchmark::State& state) {
-    state.PauseTiming();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    state.ResumeTiming();
-}
-
+// A pass by itself, without waiting for the display.
 void passDrawingTenDice(benchmark::State& state) {
-    Setup s;
+    Setup s(QtSurface::Pacing::None);
     s.program.pointerX = 300;
     s.program.pointerY = 40;
     for (auto _ : state) {
-        paceOutsideTiming(state);
         // A new roll every pass, so the flip always has a changed strip to present.
         s.program.rollPhase = RollRequested;
         rollDice(s.program.rollPhase, s.program.rollResults, 4, s.program.catalogue, s.random);
         drawDiceStrip(s.program, s.platform);
     }
 }
-BENCHMARK(passDrawingTenDice)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(passDrawingTenDice)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The idle pass: nothing changed, so the flip presents nothing.
 void passDrawingTenDiceUnchanged(benchmark::State& state) {
+    Setup s(QtSurface::Pacing::None);
+    s.program.pointerX = 300;
+    s.program.pointerY = 40;
+    for (auto _ : state) drawDiceStrip(s.program, s.platform);
+}
+BENCHMARK(passDrawingTenDiceUnchanged)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The pointer moving over the strip: only the boxes it left and entered change.
+void passPointerMoving(benchmark::State& state) {
+    Setup s(QtSurface::Pacing::None);
+    s.program.pointerY = 40;
+    int step = 0;
+    for (auto _ : state) {
+        s.program.pointerX = 100 + (step++ % 400);
+        drawDiceStrip(s.program, s.platform);
+    }
+}
+BENCHMARK(passPointerMoving)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The program runs a pass when an event or its 50 ms timer wakes it, so passes normally come
+// more than one display refresh apart. Each timed pass here follows such a gap, spent outside
+// the timing; whatever the machine did meanwhile to the caches is in the figure.
+void afterIdleGap(benchmark::State& state) {
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    state.ResumeTiming();
+}
+
+void passDrawingTenDiceAfterIdleGap(benchmark::State& state) {
     Setup s;
     s.program.pointerX = 300;
     s.program.pointerY = 40;
     for (auto _ : state) {
-        paceOutsideTiming(state);
+        afterIdleGap(state);
+        s.program.rollPhase = RollRequested;
+        rollDice(s.program.rollPhase, s.program.rollResults, 4, s.program.catalogue, s.random);
         drawDiceStrip(s.program, s.platform);
     }
 }
-BENCHMARK(passDrawingTenDiceUnchanged)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(passDrawingTenDiceAfterIdleGap)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+void passDrawingTenDiceUnchangedAfterIdleGap(benchmark::State& state) {
+    Setup s;
+    s.program.pointerX = 300;
+    s.program.pointerY = 40;
+    for (auto _ : state) {
+        afterIdleGap(state);
+        drawDiceStrip(s.program, s.platform);
+    }
+}
+BENCHMARK(passDrawingTenDiceUnchangedAfterIdleGap)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300);
 
 // Passes back to back, as under a stream of pointer motion: every flip waits out the refresh.
 void passesBackToBack(benchmark::State& state) {

@@ -95,21 +95,45 @@ bool DisplayList::findChanges(Box canvas) {
     return true;
 }
 
-void DisplayList::apply(const std::vector<Command>& commands, Canvas& canvas, Box within) const {
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        const Command& c = commands[i];
-        if (c.op == Op::Clear) {
+void DisplayList::apply(const std::vector<Command>& commands, Canvas& canvas, std::span<const Box> boxes) const {
+    // Pictures and where they land, looked up once for all the boxes.
+    struct Placed {
+        const Command* command;
+        const Picture* picture;
+        Box box;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(commands.size());
+    for (const Command& c : commands) {
+        const Picture* picture = c.op == Op::Clear ? nullptr : &m_pictures.at(c.picture);
+        const Box box = picture ? placedBox(c.x, c.y, picture->width, picture->height, canvas.whole()) : canvas.whole();
+        placed.push_back({&c, picture, box});
+    }
+    std::vector<Box> copies;
+    std::vector<int> edges;
+    std::vector<std::pair<int, int>> spans;
+    for (const Box& within : boxes) {
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const Command& c = *placed[i].command;
+            if (c.op != Op::Clear) {
+                if (intersect(placed[i].box, within).empty()) continue;
+                if (c.op == Op::Copy)
+                    canvas.drawPicture(*placed[i].picture, c.x, c.y, within);
+                else
+                    canvas.displaySprite(*placed[i].picture, c.x, c.y, static_cast<int>(c.value), within);
+                continue;
+            }
             if (i != 0) {
                 canvas.fill(c.value, within);
                 continue;
             }
             // An opaque copy drawn later hides the clear beneath it: fill only the rest. Rows
             // fall into bands where the same copies cross, so the gaps are found once a band.
-            std::vector<Box> copies;
-            std::vector<int> edges{within.top, within.bottom};
-            for (std::size_t k = 1; k < commands.size(); ++k) {
-                if (commands[k].op != Op::Copy) continue;
-                const Box b = intersect(boxOf(commands[k], canvas.whole()), within);
+            copies.clear();
+            edges.assign({within.top, within.bottom});
+            for (std::size_t k = 1; k < placed.size(); ++k) {
+                if (placed[k].command->op != Op::Copy) continue;
+                const Box b = intersect(placed[k].box, within);
                 if (b.empty()) continue;
                 copies.push_back(b);
                 edges.push_back(b.top);
@@ -117,7 +141,6 @@ void DisplayList::apply(const std::vector<Command>& commands, Canvas& canvas, Bo
             }
             std::sort(edges.begin(), edges.end());
             edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-            std::vector<std::pair<int, int>> spans;
             for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
                 const int top = edges[e], bottom = edges[e + 1];
                 spans.clear();
@@ -131,13 +154,7 @@ void DisplayList::apply(const std::vector<Command>& commands, Canvas& canvas, Bo
                 }
                 if (x < within.right) canvas.fill(c.value, {x, top, within.right, bottom});
             }
-            continue;
         }
-        const Picture& picture = m_pictures.at(c.picture);
-        if (c.op == Op::Copy)
-            canvas.drawPicture(picture, c.x, c.y, within);
-        else
-            canvas.displaySprite(picture, c.x, c.y, static_cast<int>(c.value), within);
     }
 }
 
@@ -148,12 +165,8 @@ bool DisplayList::render(Canvas& canvas) {
     // Drawing over what is there (a sprite on a sprite) changes the canvas even when repeated.
     const bool repeat = m_pending == m_shown && m_pending.front().op == Op::Clear;
     if (!repeat) {
-        if (findChanges(whole)) {
-            for (const Box& box : m_changed) apply(m_pending, canvas, box);
-        } else {
-            m_changed.assign(1, whole);
-            apply(m_pending, canvas, whole);
-        }
+        if (!findChanges(whole)) m_changed.assign(1, whole);
+        apply(m_pending, canvas, m_changed);
     }
     std::swap(m_shown, m_pending);
     m_pending.clear();
@@ -167,7 +180,8 @@ bool DisplayList::render(Canvas& canvas) {
 
 Picture DisplayList::preview(const Canvas& canvas) const {
     Canvas copy = canvas;
-    apply(m_pending, copy, copy.whole());
+    const Box whole = copy.whole();
+    apply(m_pending, copy, {&whole, 1});
     return copy.pixels();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -42,7 +43,8 @@ private:
     std::uint64_t keep(const Picture& picture);
     Box boxOf(const Command& command, Box canvas) const;
     bool findChanges(Box canvas);
-    void apply(const std::vector<Command>& commands, Canvas& canvas, Box within) const;
+    // Draws the commands again inside each box, exactly as drawing them all would leave it.
+    void apply(const std::vector<Command>& commands, Canvas& canvas, std::span<const Box> boxes) const;
 
     std::vector<Command> m_pending;
     std::vector<Command> m_shown;

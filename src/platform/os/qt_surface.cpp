@@ -59,7 +59,7 @@ void StripWidget::paintEvent(QPaintEvent* event) {
     for (const QRect& rect : event->region()) p.drawImage(rect, m_presented, rect);
 }
 
-QtSurface::QtSurface(QtWindowSystem& windows) : m_windows(windows) {}
+QtSurface::QtSurface(QtWindowSystem& windows, Pacing pacing) : m_windows(windows), m_pacing(pacing) {}
 
 QtSurface::~QtSurface() = default;
 
@@ -84,10 +84,12 @@ void QtSurface::openSurface(int x, int y, int width, int height) {
 void QtSurface::flip() {
     if (!m_canvas) return;
     // At most one presentation per display refresh, as a retrace-synchronised flip would give.
-    const auto interval = refreshInterval(m_widget);
-    const auto since = std::chrono::steady_clock::now() - m_lastPresent;
-    if (since < interval) std::this_thread::sleep_for(interval - since);
-    m_lastPresent = std::chrono::steady_clock::now();
+    if (m_pacing == Pacing::Refresh) {
+        const auto interval = refreshInterval(m_widget);
+        const auto since = std::chrono::steady_clock::now() - m_lastPresent;
+        if (since < interval) std::this_thread::sleep_for(interval - since);
+        m_lastPresent = std::chrono::steady_clock::now();
+    }
 
     // An unchanged strip costs nothing to show again: no pixel work, no upload.
     if (!m_list.render(*m_canvas)) return;

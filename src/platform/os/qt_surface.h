@@ -31,7 +31,9 @@ private:
 
 class QtSurface : public Surface {
 public:
-    explicit QtSurface(QtWindowSystem& windows);
+    // Unpaced, flips never wait for the display: for measuring what a pass itself costs.
+    enum class Pacing { Refresh, None };
+    explicit QtSurface(QtWindowSystem& windows, Pacing pacing = Pacing::Refresh);
     ~QtSurface() override;
 
     void openSurface(int x, int y, int width, int height) override;
@@ -61,6 +63,7 @@ private:
     const Picture& labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back);
 
     QtWindowSystem& m_windows;
+    Pacing m_pacing;
     std::unique_ptr<Canvas> m_canvas;
     DisplayList m_list;
     QImage m_presented;
