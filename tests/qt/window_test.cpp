@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -82,6 +85,22 @@ TEST(MainWindow, TitleFrameSizeAndLists) {
         EXPECT_EQ(box->font(), QApplication::font());
     }
     EXPECT_EQ(q.windows.list(ListId::Kind)->nextInFocusChain(), q.windows.list(ListId::Count));
+
+    // Every item reads whole in the closed list: "Dice D12" cut to "Dice D1" would be a lie.
+    for (ListId id : {ListId::Kind, ListId::Count}) {
+        QComboBox* box = q.windows.list(id);
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = false;
+        option.frame = true;
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+        EXPECT_FALSE(field.intersects(arrow));
+        EXPECT_GE(arrow.width(), 10);
+        const QFontMetrics metrics(box->font());
+        for (int i = 0; i < box->count(); ++i)
+            EXPECT_LE(metrics.horizontalAdvance(box->itemText(i)), field.width()) << box->itemText(i).toStdString();
+    }
 
     QWidget* strip = q.surface.widget();
     ASSERT_NE(strip, nullptr);

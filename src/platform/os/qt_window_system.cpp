@@ -1,5 +1,6 @@
 #include "platform/os/qt_window_system.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QAbstractEventDispatcher>
@@ -138,9 +139,27 @@ void QtWindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeigh
     if (m_window->pos() != QPoint(x, y)) m_window->move(x, y);
 }
 
+QRect NarrowListStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                                      const QWidget* widget) const {
+    QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+    if (control != CC_ComboBox || !option) return rect;
+    constexpr int kArrowWidth = 14;
+    constexpr int kTextMargin = 3;
+    const QRect whole = option->rect;
+    if (part == SC_ComboBoxArrow && rect.width() > kArrowWidth) rect.setLeft(whole.right() - kArrowWidth + 1);
+    if (part == SC_ComboBoxEditField) {
+        const QRect arrow = subControlRect(control, option, SC_ComboBoxArrow, widget);
+        rect.setLeft(std::min(rect.left(), whole.left() + kTextMargin));
+        rect.setRight(std::max(rect.right(), arrow.left() - 1));
+    }
+    return rect;
+}
+
 void QtWindowSystem::createList(ListId id, int x, int y, int width, int height) {
     if (!m_window) return;
+    if (!m_listStyle) m_listStyle = std::make_unique<NarrowListStyle>();
     auto* box = new QComboBox(m_window.get());
+    box->setStyle(m_listStyle.get());
     box->setEditable(false);
     box->setGeometry(x, y, width, height);
     box->setFont(QApplication::font());

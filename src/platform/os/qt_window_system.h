@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QObject>
+#include <QProxyStyle>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
@@ -27,6 +28,15 @@ protected:
 
 private:
     QtWindowSystem& m_owner;
+};
+
+// The lists keep the narrow widths the window was laid out with. With the system's interface
+// font their longest items ("Dice D12") would be cut short, so the closed list gives its text
+// the room the style leaves around the arrow.
+class NarrowListStyle : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override;
 };
 
 class QtWindowSystem : public QObject, public WindowSystem {
@@ -67,6 +77,8 @@ private:
     QTimer m_wakeTimer;
     WindowCallback m_callback;
     std::function<void(int, bool)> m_buttonListener;
+    // Declared before the window: the lists use it until they are gone.
+    std::unique_ptr<NarrowListStyle> m_listStyle;
     std::unique_ptr<MainWindowWidget> m_window;
     QComboBox* m_kindList = nullptr;
     QComboBox* m_countList = nullptr;
