@@ -19,10 +19,13 @@ mkdir "$work/data"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Extra environment for the program, as NAME=value words (the fault cases change the sound).
+program_env=(SDL_AUDIODRIVER=dummy)
+
 # start_program [cfg text]: starts the program in the work folder and sets $pid and $wid.
 start_program() {
     [[ $# -gt 0 ]] && printf '%b' "$1" > "$work/data/cfg.px"
-    (cd "$work" && exec env SDL_AUDIODRIVER=dummy PLOMVEX_TRACE=1 "$program" 2>"$work/stderr") &
+    (cd "$work" && exec env PLOMVEX_TRACE=1 "${program_env[@]}" "$program" 2>"$work/stderr") &
     pid=$!
     wid=""
     for _ in $(seq 100); do
@@ -46,4 +49,17 @@ wait_exit() {
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     wait "$pid" || rc=$?
     pid=""
+}
+
+# Resident and peak resident memory of the running program, in kB.
+rss_kb() { awk '/^VmRSS/ {print $2}' /proc/"$pid"/status; }
+
+# free_pointer: takes the pointer off the strip; a captured pointer first stops at the strip's
+# edge, which ends the capture, and the second move then goes where it is sent.
+free_pointer() {
+    client_origin
+    xdotool mousemove $((cx + 60)) $((cy + 400))
+    sleep 0.2
+    xdotool mousemove $((cx + 60)) $((cy + 400))
+    sleep 0.2
 }

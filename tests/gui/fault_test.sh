@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# Faults the program must live through: it keeps running and ends with code 0 when its asset files
+# are missing, empty, cut short or of another format, when data/ is missing, read-only, a file or
+# on a full disk, without sound, and across a restart of the window manager; kill -9 during saves
+# never leaves data/cfg.px short or corrupt. Every case runs in a fresh folder; all cases run and
+# each failing one is named.
+# Usage: fault_test.sh program runtime xprobe [case...] (no case: all of them)
+source "$(dirname "$0")/lib.sh"
+base=$work
+mounted=""
+finish() {
+    [[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null || true
+    [[ -n "$mounted" ]] && umount "$mounted" 2>/dev/null || true
+    rm -rf "$base"
+}
+# A case runs in a subshell of its own; what it started ends with it.
+finish_case() {
+    [[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null || true
+    [[ -n "$mounted" ]] && umount "$mounted" 2>/dev/null || true
+}
+unset SDL_AUDIODRIVER
+kSaved='4\r\n3\r\n100\r\n100\r\n'
+
+# Real copies of the asset files, to be spoiled by the case.
+copy_assets() {
+    rm "$work/image" "$work/sound"
+    cp -r "$runtime/image" "$runtime/sound" "$work/"
+}
+asset_files() { find "$work/image" "$work/sound" -type f | sort; }
+
+no_assets() { rm "$work/image" "$work/sound"; }
+empty_assets() { copy_assets; asset_files | while read -r f; do : > "$f"; done; }
+truncated_assets() {
+    copy_assets
+    asset_files | while read -r f; do
+        head -c $(( $(stat -c %s "$f") / 2 )) "$f" > "$f.part" && mv "$f.part" "$f"
+    done
+}
+# Each picture holds a file of another format, and the sound holds a picture.
+swapped_assets() {
+    copy_assets
+    local png=$runtime/image/curs.png gif=$runtime/image/sprite/dice_a.gif ogg=$runtime/sound/001.ogg
+    asset_files | while read -r f; do
+        case $f in
+            *.png) cp "$gif" "$f" ;;
+            *.gif) cp "$ogg" "$f" ;;
+            *.ogg) cp "$png" "$f" ;;
+        esac
+    done
+}
+no_data() { rmdir "$work/data"; }
+data_is_file() { rmdir "$work/data"; printf 'not a folder' > "$work/data"; }
+# Root writes through file modes, so for root data/ is a read-only mount; without the right to
+# mount, the case is skipped.
+readonly_data() {
+    printf '%b' "$kSaved" > "$work/data/cfg.px"
+    if [[ $(id -u) -ne 0 ]]; then
+        chmod a-w "$work/data"
+    elif mount -t tmpfs -o size=64k tmpfs "$work/data" 2>/dev/null; then
+        mounted=$work/data
+        printf '%b' "$kSaved" > "$work/data/cfg.px"
+        mount -o remount,ro "$work/data" || return 77
+    else
+        return 77
+    fi
+}
+# The temporary file of the save is a link to /dev/full: every write fails as on a full disk.
+full_disk() { printf '%b' "$kSaved" > "$work/data/cfg.px"; }
+after_start_full_disk() { ln -s /dev/full "$work/data/cfg.px.tmp-$pid"; }
+no_sound_server() { program_env=(SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$work/no-server"); }
+no_audio_driver() { program_env=(SDL_AUDIODRIVER=no-such-driver); }
+wm_restart() { :; }
+after_start_wm_restart() {
+    openbox --restart
+    sleep 2
+    kill -0 "$pid" 2>/dev/null || fail "the program died when the window manager restarted"
+    wid=$(xdotool search --name '^Plomvex v0.81 2019$' | head -1)
+    [[ -n "$wid" ]] || fail "the window is gone after the window manager restarted"
+}
+
+# saved_ok: data/cfg.px is exactly the four lines of kind 4 and 3 dice at some position.
+saved_ok() {
+    LC_ALL=C grep -qzP '\A4\r\n3\r\n-?[0-9]+\r\n-?[0-9]+\r\n\z' "$work/data/cfg.px" ||
+        fail "data/cfg.px is not kind 4 with 3 dice: $(od -c "$work/data/cfg.px" | head -3)"
+}
+
+# dismiss_error_box: the save failed; the box titled Error is closed with Return.
+dismiss_error_box() {
+    local box=""
+    for _ in $(seq 100); do
+        box=$(xdotool search --name '^Error$' 2>/dev/null | head -1 || true)
+        [[ -n "$box" ]] && break
+        kill -0 "$pid" 2>/dev/null || fail "the program ended without showing the save error"
+        sleep 0.1
+    done
+    [[ -n "$box" ]] || fail "no message box after a failed save"
+    for _ in 1 2 3; do
+        xdotool windowactivate --sync "$box" 2>/dev/null || true
+        sleep 0.2
+        xdotool key Return
+        sleep 0.5
+        kill -0 "$pid" 2>/dev/null || return 0
+    done
+    return 0
+}
+
+# The table: case, preparation, what closing must give.
+#   saves: code 0 and the settings saved; box: the error box, dismissed, then code 0, and
+#   data/ as the case left it.
+cases=(
+    "assets_missing   no_assets        saves"
+    "assets_empty     empty_assets     saves"
+    "assets_truncated truncated_assets saves"
+    "assets_swapped   swapped_assets   saves"
+    "no_sound_server  no_sound_server  saves"
+    "no_audio_driver  no_audio_driver  saves"
+    "wm_restart       wm_restart       saves"
+    "data_missing     no_data          box"
+    "data_is_file     data_is_file     box"
+    "data_readonly    readonly_data    box"
+    "disk_full        full_disk        box"
+)
+
+run_case() {
+    local name=$1 prepare=$2 expect=$3
+    trap finish_case EXIT
+    work=$base/$name
+    mkdir -p "$work/data"
+    ln -s "$runtime/image" "$work/image"
+    ln -s "$runtime/sound" "$work/sound"
+    program_env=(SDL_AUDIODRIVER=dummy)
+    local prepared=0
+    "$prepare" || prepared=$?
+    [[ $prepared -eq 77 ]] && { echo "SKIP $name: cannot be set up here"; return 0; }
+    [[ $prepared -eq 0 ]] || fail "$name could not be set up"
+    local before=""
+    [[ -f $work/data/cfg.px ]] && before=$(od -c "$work/data/cfg.px")
+    if [[ -d $work/data && ! -f $work/data/cfg.px ]]; then start_program "$kSaved"; else start_program; fi
+    declare -F "after_start_$prepare" >/dev/null && "after_start_$prepare"
+    sleep 0.5
+    kill -0 "$pid" 2>/dev/null || fail "the program died"
+    wmctrl -i -c "$wid"
+    [[ $expect == box ]] && dismiss_error_box
+    wait_exit
+    [[ $rc -eq 0 ]] || fail "exit code $rc"
+    if [[ $expect == saves ]]; then
+        saved_ok
+    elif [[ -n "$before" ]]; then
+        [[ $(od -c "$work/data/cfg.px") == "$before" ]] || fail "a failed save changed data/cfg.px"
+    fi
+    [[ $prepare != no_data ]] || [[ ! -e $work/data ]] || fail "the program made data/"
+    [[ $prepare != data_is_file ]] || [[ $(cat "$work/data") == "not a folder" ]] || fail "data was changed"
+    [[ -n "$mounted" ]] && { umount "$mounted"; mounted=""; }
+    return 0
+}
+
+# kill -9 at random moments around the save at closing, many times over; the seed is printed.
+killed_during_saves() {
+    local rounds=${KILL_ROUNDS:-15} seed=${KILL_SEED:-$(( $(date +%s%N) % 32768 ))}
+    trap finish_case EXIT
+    echo "killed_during_saves: $rounds rounds, seed $seed (replay: KILL_SEED=$seed)"
+    RANDOM=$seed
+    work=$base/killed
+    mkdir -p "$work/data"
+    ln -s "$runtime/image" "$work/image"
+    ln -s "$runtime/sound" "$work/sound"
+    program_env=(SDL_AUDIODRIVER=dummy)
+    printf '%b' "$kSaved" > "$work/data/cfg.px"
+    local killed=0
+    for _ in $(seq "$rounds"); do
+        start_program
+        wmctrl -i -c "$wid"
+        sleep "$(printf '0.%03d' $(( RANDOM % 150 )))"
+        kill -0 "$pid" 2>/dev/null && killed=$((killed + 1))
+        kill -9 "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        pid=""
+        saved_ok
+    done
+    echo "killed_during_saves: killed before the end in $killed of $rounds rounds;" \
+         "temporary files left: $(find "$work/data" -name 'cfg.px.tmp-*' | wc -l)"
+}
+
+wanted=("${@:4}")
+failed=()
+for row in "${cases[@]}" "killed_during_saves killed_during_saves -"; do
+    read -r name prepare expect <<< "$row"
+    if [[ ${#wanted[@]} -gt 0 && ! " ${wanted[*]} " == *" $name "* ]]; then continue; fi
+    # Each case in a subshell, so that a failure names the case and the others still run.
+    set +e
+    if [[ $name == killed_during_saves ]]; then
+        ( set -e; killed_during_saves )
+    else
+        ( set -e; run_case "$name" "$prepare" "$expect" )
+    fi
+    status=$?
+    set -e
+    if [[ $status -eq 0 ]]; then echo "ok   $name"; else echo "FAIL $name"; failed+=("$name"); fi
+done
+[[ ${#failed[@]} -eq 0 ]] || { echo "FAILED: ${failed[*]}" >&2; exit 1; }
+echo "all fault cases passed"
