@@ -94,6 +94,12 @@ dismiss_error_box() {
         sleep 0.1
     done
     [[ -n "$box" ]] || fail "no message box after a failed save"
+    # The box waits for the user: it must still be there a moment later.
+    sleep 0.5
+    xdotool search --name '^Error$' >/dev/null 2>&1 || fail "the error box closed by itself"
+    # Plain keys go through XTEST to the focused box; "key --window" can leave Return held down
+    # in the server when the box goes away between press and release, and every later box then
+    # closes at once.
     for _ in 1 2 3; do
         xdotool windowactivate --sync "$box" 2>/dev/null || true
         sleep 0.2
