@@ -41,8 +41,14 @@ choose_in_list() {
 
 actions=0
 deadline=$((SECONDS + seconds))
+nextReport=$((SECONDS + 60))
 while (( SECONDS < deadline )); do
     alive
+    # A growth that keeps climbing is a leak; one that levels off is warming up.
+    if (( SECONDS >= nextReport )); then
+        echo "after $((seconds - deadline + SECONDS)) s: $actions actions, RSS $(rss_kb) kB"
+        nextReport=$((SECONDS + 60))
+    fi
     client_origin
     case $(( RANDOM % 8 )) in
         0|1|2) xdotool mousemove $((cx + RANDOM % $(width))) $((cy + RANDOM % 120)) ;;
