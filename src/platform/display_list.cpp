@@ -7,9 +7,9 @@ namespace plomvex {
 
 namespace {
 
-// Pictures the list may hold beyond those on screen: a few passes' worth, so rolling back and
-// forth between faces does not copy them again, while a long session does not grow without end.
-constexpr std::size_t kSparePictures = 128;
+// Pictures the list may hold beyond those on screen: enough for the shaker's frames to cycle
+// without being copied again, few enough that a long session keeps a small footprint.
+constexpr std::size_t kSparePictures = 16;
 
 bool touchOrOverlap(Box a, Box b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
@@ -40,6 +40,9 @@ void addMerged(std::vector<Box>& boxes, Box box) {
 
 std::uint64_t DisplayList::keep(const Picture& picture) {
     const std::uint64_t id = picture.fingerprint != 0 ? picture.fingerprint : fingerprintOf(picture);
+    // A pass mostly repeats the one on screen, whose pictures are kept already.
+    const std::size_t index = m_pending.size();
+    if (index < m_shown.size() && m_shown[index].picture == id) return id;
     if (m_pictures.find(id) == m_pictures.end()) {
         Picture copy = picture;
         copy.fingerprint = id;
@@ -51,11 +54,13 @@ std::uint64_t DisplayList::keep(const Picture& picture) {
 void DisplayList::clear(std::uint32_t colour) { m_pending.push_back({Op::Clear, 0, 0, colour, 0}); }
 
 void DisplayList::drawPicture(const Picture& picture, int x, int y) {
-    m_pending.push_back({Op::Copy, x, y, 0, keep(picture)});
+    const std::uint64_t id = keep(picture);
+    m_pending.push_back({Op::Copy, x, y, 0, id});
 }
 
 void DisplayList::displaySprite(const Picture& sprite, int x, int y, int intensity) {
-    m_pending.push_back({Op::Blend, x, y, static_cast<std::uint32_t>(std::clamp(intensity, 0, 255)), keep(sprite)});
+    const std::uint64_t id = keep(sprite);
+    m_pending.push_back({Op::Blend, x, y, static_cast<std::uint32_t>(std::clamp(intensity, 0, 255)), id});
 }
 
 Box DisplayList::boxOf(const Command& command, Box canvas) const {

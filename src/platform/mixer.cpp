@@ -76,4 +76,9 @@ void Mixer::mix(std::int16_t* out, std::size_t frames) {
     }
 }
 
+bool Mixer::silent() {
+    const std::lock_guard lock(m_mutex);
+    return std::none_of(m_playbacks.begin(), m_playbacks.end(), [](const Playback& p) { return p.sound != nullptr; });
+}
+
 }  // namespace plomvex

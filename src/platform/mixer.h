@@ -38,6 +38,9 @@ public:
     // Fills frames × channels interleaved samples; clips the sum at the 16-bit limits.
     void mix(std::int16_t* out, std::size_t frames);
 
+    // True when no playback has anything left to mix.
+    bool silent();
+
 private:
     struct Playback {
         const Pcm* sound = nullptr;

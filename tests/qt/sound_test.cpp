@@ -15,6 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 #include "platform/os/sdl_audio.h"
 
 namespace plomvex {
@@ -60,22 +63,19 @@ protected:
     fs::path m_directory;
 };
 
-TEST_F(SoundOutputTest, PlaysAtHalfAmplitudeThroughTheDevice) {
-    const fs::path output = m_directory / "out.raw";
-    const auto ogg = readBytes(fs::path(PLOMVEX_TEST_DATA) / "sine440_mono.ogg");
-    ASSERT_FALSE(ogg.empty());
-    {
-        AudioEnvironment environment("disk", output);
-        SdlAudio audio;
-        audio.loadSound(1, ogg);
-        ASSERT_TRUE(fs::exists(output)) << "the disk driver did not open";
-        audio.playSound(1, 50);
-        // The disk driver writes a buffer per millisecond; wait for several sounds' worth.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (fs::file_size(output) < 400'000 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+// Plays sound 1 at volume 50 and waits until the disk driver has written several sounds' worth.
+void playAndWait(SdlAudio& audio, const fs::path& output) {
+    audio.playSound(1, 50);
+    ASSERT_TRUE(audio.deviceOpen());
+    ASSERT_TRUE(fs::exists(output)) << "the disk driver did not open";
+    // The disk driver writes a buffer per millisecond.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (fs::file_size(output) < 400'000 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
 
+// The device's output holds the 0.3 s tone once, at half its amplitude and at its own pitch.
+void expectHalfAmplitudeTone(const fs::path& output) {
     const auto raw = readBytes(output);
     std::vector<std::int16_t> samples(raw.size() / 2);
     std::memcpy(samples.data(), raw.data(), samples.size() * 2);
@@ -104,6 +104,42 @@ TEST_F(SoundOutputTest, PlaysAtHalfAmplitudeThroughTheDevice) {
     EXPECT_NEAR(rms, expectedRms, expectedRms * 0.05);
     const double hz = signChanges / 2.0 / (static_cast<double>(end - begin) / kRate);
     EXPECT_NEAR(hz, kSineHz, kSineHz * 0.02);
+}
+
+TEST_F(SoundOutputTest, PlaysAtHalfAmplitudeThroughTheDevice) {
+    const fs::path output = m_directory / "out.raw";
+    const auto ogg = readBytes(fs::path(PLOMVEX_TEST_DATA) / "sine440_mono.ogg");
+    ASSERT_FALSE(ogg.empty());
+    {
+        AudioEnvironment environment("disk", output);
+        SdlAudio audio;
+        audio.loadSound(1, ogg);
+        playAndWait(audio, output);
+    }
+    expectHalfAmplitudeTone(output);
+}
+
+// The device stays shut until something plays, shuts again once the sound has ended and a
+// while has passed, and opens again for the next sound, which plays whole.
+TEST_F(SoundOutputTest, TheDeviceOpensToPlayAndClosesWhenIdle) {
+    const fs::path output = m_directory / "out.raw";
+    AudioEnvironment environment("disk", output);
+    SdlAudio audio(std::chrono::milliseconds(200));
+    audio.loadSound(1, readBytes(fs::path(PLOMVEX_TEST_DATA) / "sine440_mono.ogg"));
+    EXPECT_FALSE(audio.deviceOpen());
+    EXPECT_FALSE(fs::exists(output));
+
+    playAndWait(audio, output);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (audio.deviceOpen() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(audio.deviceOpen()) << "still open 10 s after the sound ended";
+
+    fs::remove(output);
+    playAndWait(audio, output);
+    expectHalfAmplitudeTone(output);
 }
 
 TEST_F(SoundOutputTest, WithoutAnAudioDriverStaysSilentAndHarmless) {

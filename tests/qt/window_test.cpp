@@ -159,6 +159,27 @@ TEST(EventQueue, PollNeverBlocksAndTheTimerWakesTheWait) {
     EXPECT_LT(clock.elapsed(), 500);
 }
 
+TEST(EventQueue, AWindowComingIntoViewWakesTheNextWaitOnce) {
+    QtPlatform q;
+    QWidget* w = q.windows.mainWindow();
+    w->hide();
+    while (q.windows.pollEvent() != 0) {
+    }
+    w->show();
+    // Shown and exposed within one poll; the wait after it still returns at once.
+    while (q.windows.pollEvent() != 0) {
+    }
+    QElapsedTimer clock;
+    clock.start();
+    q.windows.waitEvent();
+    EXPECT_LT(clock.elapsed(), 100);
+    // Only once: the next wait sleeps until the timer.
+    q.windows.startWakeTimer(200, 300);
+    clock.restart();
+    while (q.windows.queuedEvents() == 0 && clock.elapsed() < 2000) q.windows.waitEvent();
+    EXPECT_GE(clock.elapsed(), 250);
+}
+
 TEST(MessageBox, ErrorBoxHasOneOkButtonAndNoIcon) {
     QtPlatform q;
     bool checked = false;

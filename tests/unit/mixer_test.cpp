@@ -50,12 +50,16 @@ TEST(Mixer, VolumeScale) {
 TEST(Mixer, ALaterPlaybackStartsFromTheBeginningAndBothAreSummed) {
     Mixer mixer(1);
     mixer.setSound(1, mono({1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000}));
+    EXPECT_TRUE(mixer.silent());
     mixer.play(1, 100);
+    EXPECT_FALSE(mixer.silent());
     EXPECT_EQ(mixed(mixer, 3), (Samples{1000, 2000, 3000}));
     mixer.play(1, 100);
     EXPECT_EQ(mixed(mixer, 6), (Samples{5000, 7000, 9000, 11000, 13000, 6000}));
     // The first has ended by itself; the second goes on to its end, then silence.
-    EXPECT_EQ(mixed(mixer, 4), (Samples{7000, 8000, 0, 0}));
+    EXPECT_FALSE(mixer.silent());
+    EXPECT_EQ(mixed(mixer, 2), (Samples{7000, 8000}));
+    EXPECT_TRUE(mixer.silent());
     EXPECT_EQ(mixed(mixer, 2), (Samples{0, 0}));
 }
 

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QWindow>
 #include <cstring>
 #include <thread>
 
@@ -78,6 +79,15 @@ void QtSurface::openSurface(int x, int y, int width, int height) {
         m_widget->setGeometry(x, y, width, height);
         m_widget->setFixedSize(width, height);
         m_widget->show();
+        // Looked up again only when the window moves to another screen or the rate changes.
+        if (QWindow* window = parent->windowHandle()) {
+            QObject::connect(window, &QWindow::screenChanged, m_widget, [this](QScreen* screen) {
+                m_interval = {};
+                if (screen) QObject::connect(screen, &QScreen::refreshRateChanged, m_widget, [this] { m_interval = {}; });
+            });
+            if (QScreen* screen = window->screen())
+                QObject::connect(screen, &QScreen::refreshRateChanged, m_widget, [this] { m_interval = {}; });
+        }
     }
 }
 
@@ -85,7 +95,8 @@ void QtSurface::flip() {
     if (!m_canvas) return;
     // At most one presentation per display refresh, as a retrace-synchronised flip would give.
     if (m_pacing == Pacing::Refresh) {
-        const auto interval = refreshInterval(m_widget);
+        if (m_interval.count() == 0) m_interval = refreshInterval(m_widget);
+        const auto interval = m_interval;
         const auto since = std::chrono::steady_clock::now() - m_lastPresent;
         if (since < interval) std::this_thread::sleep_for(interval - since);
         m_lastPresent = std::chrono::steady_clock::now();

@@ -75,6 +75,7 @@ private:
     std::map<LabelKey, Picture> m_labels;
     std::string m_description;
     std::chrono::steady_clock::time_point m_lastPresent{};
+    std::chrono::nanoseconds m_interval{};  // 0 until looked up
     std::uint64_t m_presentations = 0;
 };
 

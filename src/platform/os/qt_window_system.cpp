@@ -81,6 +81,13 @@ void QtWindowSystem::queueEvent(int code) { m_queue.push_back(code); }
 int QtWindowSystem::waitEvent() {
     // Program events stay queued for the poll, which the loop compares with the close request.
     if (!m_queue.empty()) return 0;
+    // A window coming into view wakes the wait once, as a paint request does elsewhere, even
+    // when it arrived together with other messages: the next pass shows the strip on it at
+    // once rather than at the next timer tick. This is what puts the dice on a new window fast.
+    if (m_exposed) {
+        m_exposed = false;
+        return kWindowMessage;
+    }
     QThread::currentThread()->eventDispatcher()->processEvents(QEventLoop::WaitForMoreEvents);
     return kWindowMessage;
 }
@@ -224,6 +231,7 @@ bool QtWindowSystem::eventFilter(QObject* watched, QEvent* event) {
     auto* window = static_cast<QWindow*>(watched);
     if (!belongsToMainWindow(window)) return false;
     const auto type = event->type();
+    if (type == QEvent::Expose) m_exposed = true;
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
          type == QEvent::MouseButtonDblClick) &&
         m_buttonListener) {

@@ -74,6 +74,7 @@ private:
     bool belongsToMainWindow(const QWindow* window) const;
 
     std::deque<int> m_queue;
+    bool m_exposed = false;
     QTimer m_wakeTimer;
     WindowCallback m_callback;
     std::function<void(int, bool)> m_buttonListener;

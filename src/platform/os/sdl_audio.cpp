@@ -21,51 +21,68 @@ void fillDeviceBuffer(void* userdata, Uint8* stream, int length) {
 
 }  // namespace
 
-SdlAudio::SdlAudio() {
+SdlAudio::SdlAudio(std::chrono::milliseconds idleClose) {
     // The window system owns signals and video; SDL is here for the sound card only.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    m_initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(idleClose);
+    QObject::connect(&m_idleTimer, &QTimer::timeout, [this] { closeWhenSilent(); });
 }
 
 SdlAudio::~SdlAudio() {
-    // Closing waits for the callback to return, so the mixer outlives its last use.
-    if (m_device != 0) SDL_CloseAudioDevice(m_device);
+    closeDevice();
     m_mixer.reset();
     if (m_initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SdlAudio::openDevice(const Pcm& first) {
-    if (first.channels > UCHAR_MAX) return false;
-    auto mixer = std::make_unique<Mixer>(first.channels);
+bool SdlAudio::openDevice() {
+    if (m_device != 0) return true;
+    if (m_unavailable || !m_mixer) return false;
+    if (!m_initialised) m_initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!m_initialised) {
+        m_unavailable = true;
+        return false;
+    }
     SDL_AudioSpec wanted{};
-    wanted.freq = first.rate;
+    wanted.freq = m_rate;
     wanted.format = AUDIO_S16SYS;
-    wanted.channels = static_cast<Uint8>(first.channels);
+    wanted.channels = static_cast<Uint8>(m_mixer->channels());
     wanted.samples = kDeviceBufferFrames;
     wanted.callback = fillDeviceBuffer;
-    wanted.userdata = mixer.get();
+    wanted.userdata = m_mixer.get();
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts to whatever the hardware wants, so the mixer's format
-    // is exactly the sound's.
+    // is exactly the sounds'.
     m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (m_device == 0) return false;
-    m_deviceRate = first.rate;
-    m_mixer = std::move(mixer);
     SDL_PauseAudioDevice(m_device, 0);
     return true;
 }
 
-bool SdlAudio::convertToDevice(Pcm& sound) const {
+void SdlAudio::closeDevice() {
+    // Closing waits for the callback to return, so the mixer outlives its last use.
+    if (m_device != 0) SDL_CloseAudioDevice(m_device);
+    m_device = 0;
+}
+
+void SdlAudio::closeWhenSilent() {
+    if (m_mixer && !m_mixer->silent())
+        m_idleTimer.start();
+    else
+        closeDevice();
+}
+
+bool SdlAudio::convertToOutput(Pcm& sound) const {
     const int channels = m_mixer->channels();
-    if (sound.channels == channels && sound.rate == m_deviceRate) return true;
+    if (sound.channels == channels && sound.rate == m_rate) return true;
     if (sound.channels > UCHAR_MAX || sound.samples.size() > INT_MAX / sizeof(std::int16_t)) return false;
     SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.channels), sound.rate,
-                                                 AUDIO_S16SYS, static_cast<Uint8>(channels), m_deviceRate);
+                                                 AUDIO_S16SYS, static_cast<Uint8>(channels), m_rate);
     if (!stream) return false;
     const int inputBytes = static_cast<int>(sound.samples.size() * sizeof(std::int16_t));
     bool converted = SDL_AudioStreamPut(stream, sound.samples.data(), inputBytes) == 0 &&
                      SDL_AudioStreamFlush(stream) == 0;
-    Pcm result{channels, m_deviceRate, {}};
+    Pcm result{channels, m_rate, {}};
     if (converted) {
         const int available = SDL_AudioStreamAvailable(stream);
         result.samples.resize(static_cast<std::size_t>(available) / sizeof(std::int16_t));
@@ -79,18 +96,22 @@ bool SdlAudio::convertToDevice(Pcm& sound) const {
 }
 
 void SdlAudio::loadSound(int number, std::span<const std::uint8_t> bytes) {
-    if (!m_initialised) return;
     std::optional<Pcm> sound = decodeOgg(bytes);
-    if (sound && !m_mixer && !openDevice(*sound)) return;
+    if (sound && !m_mixer && sound->channels >= 1 && sound->channels <= UCHAR_MAX) {
+        m_mixer = std::make_unique<Mixer>(sound->channels);
+        m_rate = sound->rate;
+    }
     if (!m_mixer) return;
-    if (sound && convertToDevice(*sound))
+    if (sound && convertToOutput(*sound))
         m_mixer->setSound(number, std::move(*sound));
     else
         m_mixer->removeSound(number);
 }
 
 void SdlAudio::playSound(int number, int volume) {
-    if (m_mixer) m_mixer->play(number, volume);
+    if (!m_mixer || !openDevice()) return;
+    m_mixer->play(number, volume);
+    m_idleTimer.start();
 }
 
 }  // namespace plomvex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -10,11 +12,16 @@
 namespace plomvex {
 
 // Sound through SDL's audio subsystem alone (no video, no signal handlers of its own). The
-// device opens with the first sound that decodes, in that sound's format; later sounds are
-// converted to it when loaded. Without an audio device everything stays silent.
+// output takes the format of the first sound that decodes; later sounds are converted to it when
+// loaded. An open device wakes dozens of times a second even to play silence, so it opens with
+// the first playback and closes again after a while with nothing to play; the program starts
+// without waiting for the sound system and idles without it. Without an audio device everything
+// stays silent.
 class SdlAudio final : public SoundOutput {
 public:
-    SdlAudio();
+    static constexpr std::chrono::milliseconds kDefaultIdleClose{5000};
+
+    explicit SdlAudio(std::chrono::milliseconds idleClose = kDefaultIdleClose);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -22,14 +29,20 @@ public:
     void loadSound(int number, std::span<const std::uint8_t> bytes) override;
     void playSound(int number, int volume) override;
 
+    bool deviceOpen() const { return m_device != 0; }
+
 private:
-    bool openDevice(const Pcm& first);
-    bool convertToDevice(Pcm& sound) const;
+    bool openDevice();
+    void closeDevice();
+    void closeWhenSilent();
+    bool convertToOutput(Pcm& sound) const;
 
     bool m_initialised = false;
+    bool m_unavailable = false;
     std::uint32_t m_device = 0;
-    int m_deviceRate = 0;
+    int m_rate = 0;
     std::unique_ptr<Mixer> m_mixer;
+    QTimer m_idleTimer;
 };
 
 }  // namespace plomvex
