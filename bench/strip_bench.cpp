@@ -44,14 +44,15 @@ struct Setup {
         loadAssets(media, sound, files, 9);
         program.rollPhase = RollRequested;
         rollDice(program.rollPhase, program.rollResults, 4, program.catalogue, random);
+        // The program's pointer picture rests over the fifth die.
+        program.pointerX = 300;
+        program.pointerY = 40;
     }
 };
 
 // A pass by itself, without waiting for the display.
 void passDrawingTenDice(benchmark::State& state) {
     Setup s(QtSurface::Pacing::None);
-    s.program.pointerX = 300;
-    s.program.pointerY = 40;
     for (auto _ : state) {
         // A new roll every pass, so the flip always has a changed strip to present.
         s.program.rollPhase = RollRequested;
@@ -64,8 +65,6 @@ BENCHMARK(passDrawingTenDice)->MeasureProcessCPUTime()->Unit(benchmark::kMicrose
 // The idle pass: nothing changed, so the flip presents nothing.
 void passDrawingTenDiceUnchanged(benchmark::State& state) {
     Setup s(QtSurface::Pacing::None);
-    s.program.pointerX = 300;
-    s.program.pointerY = 40;
     for (auto _ : state) drawDiceStrip(s.program, s.platform);
 }
 BENCHMARK(passDrawingTenDiceUnchanged)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
@@ -73,7 +72,6 @@ BENCHMARK(passDrawingTenDiceUnchanged)->MeasureProcessCPUTime()->Unit(benchmark:
 // The pointer moving over the strip: only the boxes it left and entered change.
 void passPointerMoving(benchmark::State& state) {
     Setup s(QtSurface::Pacing::None);
-    s.program.pointerY = 40;
     int step = 0;
     for (auto _ : state) {
         s.program.pointerX = 100 + (step++ % 400);
@@ -93,8 +91,6 @@ void afterIdleGap(benchmark::State& state) {
 
 void passDrawingTenDiceAfterIdleGap(benchmark::State& state) {
     Setup s;
-    s.program.pointerX = 300;
-    s.program.pointerY = 40;
     for (auto _ : state) {
         afterIdleGap(state);
         s.program.rollPhase = RollRequested;
@@ -106,8 +102,6 @@ BENCHMARK(passDrawingTenDiceAfterIdleGap)->MeasureProcessCPUTime()->Unit(benchma
 
 void passDrawingTenDiceUnchangedAfterIdleGap(benchmark::State& state) {
     Setup s;
-    s.program.pointerX = 300;
-    s.program.pointerY = 40;
     for (auto _ : state) {
         afterIdleGap(state);
         drawDiceStrip(s.program, s.platform);
@@ -121,8 +115,6 @@ BENCHMARK(passDrawingTenDiceUnchangedAfterIdleGap)
 // Passes back to back, as under a stream of pointer motion: every flip waits out the refresh.
 void passesBackToBack(benchmark::State& state) {
     Setup s;
-    s.program.pointerX = 300;
-    s.program.pointerY = 40;
     for (auto _ : state) drawDiceStrip(s.program, s.platform);
 }
 BENCHMARK(passesBackToBack)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);

@@ -36,6 +36,32 @@ void addMerged(std::vector<Box>& boxes, Box box) {
     boxes.push_back(box);
 }
 
+// Fills `within` with the colour except where one of the opaque copies will cover it anyway.
+// Rows fall into bands where the same copies cross, so the gaps are found once a band.
+void fillUncovered(Canvas& canvas, std::uint32_t colour, Box within, const std::vector<Box>& copies) {
+    std::vector<int> edges{within.top, within.bottom};
+    for (const Box& b : copies) {
+        edges.push_back(b.top);
+        edges.push_back(b.bottom);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<std::pair<int, int>> spans;
+    for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+        const int top = edges[e], bottom = edges[e + 1];
+        spans.clear();
+        for (const Box& b : copies)
+            if (b.top <= top && bottom <= b.bottom) spans.emplace_back(b.left, b.right);
+        std::sort(spans.begin(), spans.end());
+        int x = within.left;
+        for (const auto& [left, right] : spans) {
+            if (left > x) canvas.fill(colour, {x, top, left, bottom});
+            x = std::max(x, right);
+        }
+        if (x < within.right) canvas.fill(colour, {x, top, within.right, bottom});
+    }
+}
+
 }  // namespace
 
 std::uint64_t DisplayList::keep(const Picture& picture) {
@@ -69,10 +95,9 @@ Box DisplayList::boxOf(const Command& command, Box canvas) const {
     return placedBox(command.x, command.y, picture.width, picture.height, canvas);
 }
 
-// Fills m_changed with the boxes where the pending drawing can differ from the shown one, or
+// Adds to the empty m_changed the boxes where the pending drawing can differ from the shown one, or
 // returns false when only drawing everything is sure to be right.
 bool DisplayList::findChanges(Box canvas) {
-    m_changed.clear();
     // Both must start by covering the canvas alike, and cover it only then.
     if (m_shown.empty() || m_shown.front() != m_pending.front() || m_pending.front().op != Op::Clear) return false;
     auto laterClear = [](const std::vector<Command>& list) {
@@ -115,8 +140,6 @@ void DisplayList::apply(const std::vector<Command>& commands, Canvas& canvas, st
         placed.push_back({&c, picture, box});
     }
     std::vector<Box> copies;
-    std::vector<int> edges;
-    std::vector<std::pair<int, int>> spans;
     for (const Box& within : boxes) {
         for (std::size_t i = 0; i < placed.size(); ++i) {
             const Command& c = *placed[i].command;
@@ -132,33 +155,13 @@ void DisplayList::apply(const std::vector<Command>& commands, Canvas& canvas, st
                 canvas.fill(c.value, within);
                 continue;
             }
-            // An opaque copy drawn later hides the clear beneath it: fill only the rest. Rows
-            // fall into bands where the same copies cross, so the gaps are found once a band.
+            // An opaque copy drawn later hides the clear beneath it.
             copies.clear();
-            edges.assign({within.top, within.bottom});
             for (std::size_t k = 1; k < placed.size(); ++k) {
-                if (placed[k].command->op != Op::Copy) continue;
                 const Box b = intersect(placed[k].box, within);
-                if (b.empty()) continue;
-                copies.push_back(b);
-                edges.push_back(b.top);
-                edges.push_back(b.bottom);
+                if (placed[k].command->op == Op::Copy && !b.empty()) copies.push_back(b);
             }
-            std::sort(edges.begin(), edges.end());
-            edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-            for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
-                const int top = edges[e], bottom = edges[e + 1];
-                spans.clear();
-                for (const Box& b : copies)
-                    if (b.top <= top && bottom <= b.bottom) spans.emplace_back(b.left, b.right);
-                std::sort(spans.begin(), spans.end());
-                int x = within.left;
-                for (const auto& [left, right] : spans) {
-                    if (left > x) canvas.fill(c.value, {x, top, left, bottom});
-                    x = std::max(x, right);
-                }
-                if (x < within.right) canvas.fill(c.value, {x, top, within.right, bottom});
-            }
+            fillUncovered(canvas, c.value, within, copies);
         }
     }
 }

@@ -81,14 +81,16 @@ void QtSurface::openSurface(int x, int y, int width, int height) {
         m_widget->show();
         // Looked up again only when the window moves to another screen or the rate changes.
         if (QWindow* window = parent->windowHandle()) {
-            QObject::connect(window, &QWindow::screenChanged, m_widget, [this](QScreen* screen) {
-                m_interval = {};
-                if (screen) QObject::connect(screen, &QScreen::refreshRateChanged, m_widget, [this] { m_interval = {}; });
-            });
-            if (QScreen* screen = window->screen())
-                QObject::connect(screen, &QScreen::refreshRateChanged, m_widget, [this] { m_interval = {}; });
+            watchRefreshRate(window->screen());
+            QObject::connect(window, &QWindow::screenChanged, m_widget, [this](QScreen* screen) { watchRefreshRate(screen); });
         }
     }
+}
+
+void QtSurface::watchRefreshRate(QScreen* screen) {
+    m_interval = {};
+    QObject::disconnect(m_rateWatch);
+    if (screen) m_rateWatch = QObject::connect(screen, &QScreen::refreshRateChanged, m_widget, [this] { m_interval = {}; });
 }
 
 void QtSurface::flip() {

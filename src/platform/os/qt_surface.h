@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 #include <chrono>
 #include <map>
@@ -61,6 +62,7 @@ private:
         auto operator<=>(const LabelKey&) const = default;
     };
     const Picture& labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back);
+    void watchRefreshRate(QScreen* screen);
 
     QtWindowSystem& m_windows;
     Pacing m_pacing;
@@ -76,6 +78,7 @@ private:
     std::string m_description;
     std::chrono::steady_clock::time_point m_lastPresent{};
     std::chrono::nanoseconds m_interval{};  // 0 until looked up
+    QMetaObject::Connection m_rateWatch;
     std::uint64_t m_presentations = 0;
 };
 
