@@ -86,7 +86,7 @@ layout)
     prefix=$tmp/prefix
     install_into "$prefix"
     expected=(bin/plomvex libexec/plomvex/plomvex
-              share/applications/plomvex.desktop share/metainfo/io.github.plomvex.Plomvex.metainfo.xml
+              share/applications/plomvex.desktop share/metainfo/invalid.plomvex.Plomvex.metainfo.xml
               share/plomvex/image/0.png share/plomvex/image/curs.png share/plomvex/image/icon.png
               share/plomvex/image/dice1/dice.gif share/plomvex/image/sprite/dice_a.gif
               share/plomvex/sound/001.ogg)
