@@ -61,14 +61,28 @@ close_program() {
     [[ $rc -eq 0 ]] || fail "exit code $rc"
 }
 
-# expect_home FOLDER PREFIX: the per-user folder links to PREFIX's assets and holds the settings.
+# expect_home FOLDER ASSETS: the per-user folder links to the pictures and sound in ASSETS and
+# holds the settings.
 expect_home() {
-    local home=$1 prefix=$2 name
+    local home=$1 assets=$2 name
     for name in image sound; do
-        [[ $(readlink "$home/$name") == "$prefix/share/plomvex/$name" ]] ||
-            fail "$home/$name links to '$(readlink "$home/$name")', not into $prefix"
+        [[ $(readlink "$home/$name") == "$assets/$name" ]] ||
+            fail "$home/$name links to '$(readlink "$home/$name")', not into $assets"
     done
     [[ -f "$home/data/cfg.px" ]] || fail "no settings file written in $home/data"
+}
+
+# build_package: the .deb from the build folder into $tmp/package; sets $deb.
+build_package() {
+    command -v dpkg-shlibdeps >/dev/null || skip "no dpkg-shlibdeps"
+    "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/package" >"$tmp/cpack.log" 2>&1 ||
+        fail "cpack: $(cat "$tmp/cpack.log")"
+    deb=$(compgen -G "$tmp/package/plomvex_*.deb") || fail "no plomvex_*.deb"
+}
+
+# desktop_exec ENTRY: the command line that the desktop entry's main Exec key runs.
+desktop_exec() {
+    sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=//p' "$1" | head -1
 }
 
 need_x() {
@@ -89,12 +103,16 @@ layout)
               share/applications/plomvex.desktop share/metainfo/invalid.plomvex.Plomvex.metainfo.xml
               share/plomvex/image/0.png share/plomvex/image/curs.png share/plomvex/image/icon.png
               share/plomvex/image/dice1/dice.gif share/plomvex/image/sprite/dice_a.gif
-              share/plomvex/sound/001.ogg)
+              share/plomvex/sound/001.ogg share/man/man6/plomvex.6.gz)
     while IFS= read -r icon; do expected+=("share/icons/$icon"); done < <(cd "$build/icons" && find hicolor -type f)
     [[ ${#expected[@]} -gt 10 ]] || fail "the build drew no icons"
     diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f -printf '%P\n' | sort) ||
         fail "installed files differ from the expected ones (< expected, > installed)"
     [[ -x "$prefix/bin/plomvex" && -x "$prefix/libexec/plomvex/plomvex" ]] || fail "not executable"
+    # The manual page is compressed without a name or time stamp (gzip's flags and time bytes are
+    # zero), so that the same sources give the same package.
+    [[ $(od -An -t x1 -j 3 -N 5 "$prefix/share/man/man6/plomvex.6.gz" | tr -d ' \n') == 0000000000 ]] ||
+        fail "plomvex.6.gz carries a name or time stamp"
     echo "installed the runtime pieces only"
     ;;
 desktop-entry)
@@ -117,20 +135,61 @@ metainfo)
     echo "metainfo valid"
     ;;
 package)
-    command -v dpkg-shlibdeps >/dev/null || skip "no dpkg-shlibdeps"
-    "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/package" >"$tmp/cpack.log" 2>&1 ||
-        fail "cpack: $(cat "$tmp/cpack.log")"
-    deb=$(compgen -G "$tmp/package/plomvex_*.deb") || fail "no plomvex_*.deb"
+    build_package
     [[ $(dpkg-deb -f "$deb" Section) == games ]] || fail "section $(dpkg-deb -f "$deb" Section)"
     # The libraries come from dpkg-shlibdeps; what is only loaded while running is named by hand.
     depends=$(dpkg-deb -f "$deb" Depends)
-    names=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
-    for pkg in libqt6widgets6 libsdl2-2.0-0 libvorbisfile3 libgif7 libpng16-16 qt6-qpa-plugins fonts-dejavu-core; do
-        grep -qx -- "$pkg" <<<"$names" || fail "Depends lacks $pkg: $depends"
+    names=$(dpkg-deb -f "$deb" Depends Recommends | sed 's/^[^:]*://' | tr ',|' '\n\n' | awk '{print $1}')
+    for pkg in libqt6widgets6 libsdl2-2.0-0 libvorbisfile3 libgif7 libpng16-16 qt6-qpa-plugins fonts-dejavu-core \
+               qt6-wayland; do
+        grep -qx -- "$pkg" <<<"$names" || fail "neither Depends nor Recommends names $pkg: $names"
     done
-    dpkg-deb -c "$deb" > "$tmp/contents"
-    grep -q ' ./usr/bin/plomvex$' "$tmp/contents" || fail "no /usr/bin/plomvex in the package"
-    echo "package $(basename "$deb"): $depends"
+    [[ -z $(dpkg-deb -f "$deb" Homepage) ]] || fail "a homepage that does not exist: $(dpkg-deb -f "$deb" Homepage)"
+
+    # Debian's places for games, and nothing in the places of a user's own prefix.
+    dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' > "$tmp/contents"
+    for path in usr/games/plomvex usr/lib/games/plomvex/plomvex usr/share/games/plomvex/image/dice1/dice.gif \
+                usr/share/games/plomvex/sound/001.ogg usr/share/man/man6/plomvex.6.gz \
+                usr/share/doc/plomvex/copyright usr/share/doc/plomvex/changelog.gz; do
+        grep -qx -- "$path" "$tmp/contents" || fail "no /$path in the package"
+    done
+    if grep -E '^usr/(bin|libexec|share/plomvex)/' "$tmp/contents"; then fail "user-prefix places in the package"; fi
+
+    # The changelog's newest entry is this version, signed by the package's maintainer.
+    dpkg-deb -x "$deb" "$tmp/root"
+    zcat "$tmp/root/usr/share/doc/plomvex/changelog.gz" > "$tmp/changelog"
+    for field in Version Maintainer; do
+        from_changelog=$(dpkg-parsechangelog -l "$tmp/changelog" -S "$field")
+        [[ $from_changelog == "$(dpkg-deb -f "$deb" "$field")" ]] ||
+            fail "changelog $field '$from_changelog', package '$(dpkg-deb -f "$deb" "$field")'"
+    done
+
+    # Debian's own checker: no error and no warning; informational tags may stay.
+    if command -v lintian >/dev/null; then
+        lintian --fail-on error,warning "$deb" >"$tmp/lintian.log" 2>&1 ||
+            fail "lintian: $(grep -v '^running with root' "$tmp/lintian.log")"
+        lintian_note="lintian: no error, no warning"
+    else
+        lintian_note="no lintian, not checked"
+    fi
+    echo "package $(basename "$deb"), $lintian_note: $depends"
+    ;;
+package-launcher)
+    # The package's tree, started the way the desktop's menu does: its entry's Exec, found on a
+    # PATH that holds the package's games folder, as a Debian login's PATH holds /usr/games.
+    need_x
+    build_package
+    dpkg-deb -x "$deb" "$tmp/root"
+    command=$(desktop_exec "$tmp/root/usr/share/applications/plomvex.desktop")
+    [[ -n $command ]] || fail "the desktop entry has no Exec"
+    mkdir -p "$tmp/home" "$tmp/elsewhere"
+    start_launcher "$command" "$tmp/elsewhere" PATH="$tmp/root/usr/games:$PATH"
+    [[ $(readlink "/proc/$pid/exe") == "$tmp/root/usr/lib/games/plomvex/plomvex" ]] ||
+        fail "runs $(readlink "/proc/$pid/exe")"
+    expect_dice_art
+    close_program
+    expect_home "$tmp/home/.local/share/plomvex" "$tmp/root/usr/share/games/plomvex"
+    echo "the package's launcher found its program and pictures in Debian's places for games"
     ;;
 launcher)
     need_x
@@ -143,7 +202,7 @@ launcher)
     [[ $(readlink "/proc/$pid/cwd") == "$home" ]] || fail "runs in $(readlink "/proc/$pid/cwd"), not $home"
     expect_dice_art
     close_program
-    expect_home "$home" "$tmp/old"
+    expect_home "$home" "$tmp/old/share/plomvex"
     [[ $(od -An -c "$home/data/cfg.px" | tr -d ' \n') == '0\r\n1\r\n'* ]] || fail "saved $(od -c "$home/data/cfg.px")"
     [[ -z "$(ls -A "$tmp/elsewhere")" ]] || fail "wrote into the folder it was started from"
 
@@ -154,7 +213,7 @@ launcher)
     start_launcher "$tmp/new/bin/plomvex" "$tmp/elsewhere"
     expect_dice_art
     close_program
-    expect_home "$home" "$tmp/new"
+    expect_home "$home" "$tmp/new/share/plomvex"
     [[ $(od -An -c "$home/data/cfg.px" | tr -d ' \n') == '7\r\n3\r\n'* ]] ||
         fail "the settings were not kept: $(od -c "$home/data/cfg.px")"
     echo "started from elsewhere, saved, and found a moved install"
@@ -176,7 +235,7 @@ hostile-paths)
         start_launcher "$prefix/bin/plomvex" "$tmp/cwd$n $evil" XDG_DATA_HOME="$data_home"
         expect_dice_art
         close_program
-        expect_home "$data_home/plomvex" "$prefix"
+        expect_home "$data_home/plomvex" "$prefix/share/plomvex"
     done
     [[ ! -e "$tmp/home/.local" ]] || fail "used ~/.local/share although XDG_DATA_HOME was set"
     found=$(find "$tmp" -name 'pwned*')
