@@ -10,8 +10,12 @@ build=$(realpath "$4")
 
 tmp=$(mktemp -d)
 pid=""
+installed=""
+# Waits for another install's lock rather than failing on it.
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y)
 finish() {
     if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi
+    if [[ -n "$installed" ]]; then "${apt[@]}" remove plomvex >/dev/null 2>&1 || true; fi
     rm -rf "$tmp"
 }
 trap finish EXIT
@@ -190,6 +194,36 @@ package-launcher)
     close_program
     expect_home "$tmp/home/.local/share/plomvex" "$tmp/root/usr/share/games/plomvex"
     echo "the package's launcher found its program and pictures in Debian's places for games"
+    ;;
+apt)
+    # What a user does: apt installs the package, the menu entry starts it, apt removes it. It
+    # changes the machine, so it runs only as root and leaves an installed plomvex alone.
+    need_x
+    [[ $(id -u) -eq 0 ]] || skip "not root"
+    command -v apt-get >/dev/null || skip "no apt-get"
+    if dpkg-query -W -f='${Status}' plomvex 2>/dev/null | grep -q 'ok installed'; then
+        skip "plomvex is installed on this machine already"
+    fi
+    build_package
+    installed=yes
+    "${apt[@]}" install --no-install-recommends "$deb" >"$tmp/apt.log" 2>&1 || fail "apt-get install: $(cat "$tmp/apt.log")"
+    [[ $(man -w plomvex 2>/dev/null) == /usr/share/man/man6/plomvex.6.gz ]] || fail "man finds '$(man -w plomvex 2>&1)'"
+
+    # Debian's login PATH, which holds /usr/games.
+    command=$(desktop_exec /usr/share/applications/plomvex.desktop)
+    mkdir -p "$tmp/home" "$tmp/elsewhere"
+    start_launcher "$command" "$tmp/elsewhere" PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
+    [[ $(readlink "/proc/$pid/exe") == /usr/lib/games/plomvex/plomvex ]] || fail "runs $(readlink "/proc/$pid/exe")"
+    expect_dice_art
+    close_program
+    expect_home "$tmp/home/.local/share/plomvex" /usr/share/games/plomvex
+
+    "${apt[@]}" remove plomvex >"$tmp/apt.log" 2>&1 || fail "apt-get remove: $(cat "$tmp/apt.log")"
+    installed=""
+    for path in /usr/games/plomvex /usr/lib/games/plomvex /usr/share/games/plomvex /usr/share/applications/plomvex.desktop; do
+        [[ ! -e $path ]] || fail "$path is left after the removal"
+    done
+    echo "installed with apt, started from its menu entry, removed"
     ;;
 launcher)
     need_x
