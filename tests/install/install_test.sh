@@ -117,6 +117,11 @@ layout)
     # zero), so that the same sources give the same package.
     [[ $(od -An -t x1 -j 3 -N 5 "$prefix/share/man/man6/plomvex.6.gz" | tr -d ' \n') == 0000000000 ]] ||
         fail "plomvex.6.gz carries a name or time stamp"
+    # man finds the page through the launcher's folder on the PATH, as for ~/.local/bin.
+    if command -v man >/dev/null; then
+        found=$(env -u MANPATH PATH="$prefix/bin:$PATH" man -w plomvex 2>&1 || true)
+        [[ $found == "$prefix/share/man/man6/plomvex.6.gz" ]] || fail "man -w plomvex gives '$found'"
+    fi
     echo "installed the runtime pieces only"
     ;;
 desktop-entry)
