@@ -212,7 +212,8 @@ apt)
     build_package
     installed=yes
     "${apt[@]}" install --no-install-recommends "$deb" >"$tmp/apt.log" 2>&1 || fail "apt-get install: $(cat "$tmp/apt.log")"
-    [[ $(man -w plomvex 2>/dev/null) == /usr/share/man/man6/plomvex.6.gz ]] || fail "man finds '$(man -w plomvex 2>&1)'"
+    found=$(env -u MANPATH man -w plomvex 2>&1 || true)
+    [[ $found == /usr/share/man/man6/plomvex.6.gz ]] || fail "man -w plomvex gives '$found'"
 
     # Debian's login PATH, which holds /usr/games.
     command=$(desktop_exec /usr/share/applications/plomvex.desktop)
