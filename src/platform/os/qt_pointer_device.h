@@ -22,7 +22,9 @@ public:
     ~QtPointerDevice() override;
 
     bool isForeground() override;
-    void confine() override;
+    bool popupOpen() override;
+    std::optional<SurfacePosition> pointerOnSurface() override;
+    bool confine() override;
     void unconfine() override;
     bool acquire() override;
     void letGo() override;
@@ -33,6 +35,7 @@ public:
 
 private:
     QWidget* strip() const;
+    std::uint32_t blankCursor();
 
     QtWindowSystem& m_windows;
     QtSurface& m_surface;
