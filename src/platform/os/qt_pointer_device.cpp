@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <xcb/xcb.h>
 
 #include "platform/os/qt_surface.h"
@@ -32,10 +33,6 @@ QtPointerDevice::QtPointerDevice(QtWindowSystem& windows, QtSurface& surface)
 QtPointerDevice::~QtPointerDevice() {
     m_windows.setButtonListener(nullptr);
     unconfine();
-    if (xcb_connection_t* c = x11Connection(); c && m_blankCursor != 0) {
-        xcb_free_cursor(c, m_blankCursor);
-        xcb_flush(c);
-    }
 }
 
 QWidget* QtPointerDevice::strip() const { return m_surface.widget(); }
@@ -59,26 +56,6 @@ std::optional<SurfacePosition> QtPointerDevice::pointerOnSurface() {
     return SurfacePosition{onStrip.x(), onStrip.y()};
 }
 
-std::uint32_t QtPointerDevice::blankCursor() {
-    if (m_blankCursor != 0) return m_blankCursor;
-    xcb_connection_t* c = x11Connection();
-    const auto stripWindow = static_cast<xcb_window_t>(strip()->winId());
-    // A new pixmap holds whatever the server had there: cleared, its one pixel is the mask's
-    // "not shown".
-    const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    xcb_create_pixmap(c, 1, pixmap, stripWindow, 1, 1);
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    const std::uint32_t zero = 0;
-    xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND, &zero);
-    const xcb_rectangle_t all{0, 0, 1, 1};
-    xcb_poly_fill_rectangle(c, pixmap, gc, 1, &all);
-    xcb_free_gc(c, gc);
-    m_blankCursor = xcb_generate_id(c);
-    xcb_create_cursor(c, m_blankCursor, pixmap, pixmap, 0, 0, 0, 0, 0, 0, 0, 0);
-    xcb_free_pixmap(c, pixmap);
-    return m_blankCursor;
-}
-
 bool QtPointerDevice::confine() {
     // Nothing to hold where the window system offers no grab: the visible pointer shakes the dice.
     if (!m_x11) return true;
@@ -88,27 +65,34 @@ bool QtPointerDevice::confine() {
     const auto stripWindow = static_cast<xcb_window_t>(strip()->winId());
     const auto mask = static_cast<std::uint16_t>(XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                                  XCB_EVENT_MASK_POINTER_MOTION);
+    // The grab carries no cursor of its own: a list that opens takes the grab over, and a grab
+    // cursor would stay with it, hiding the pointer over the open list. The strip's own cursor,
+    // blank while the grab holds, is what shows within it.
     auto cookie = xcb_grab_pointer(c, 0, stripWindow, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, stripWindow,
-                                   blankCursor(), XCB_CURRENT_TIME);
+                                   XCB_NONE, XCB_CURRENT_TIME);
     // Another client's grab, a frozen pointer or a strip not viewable yet: the reply says so, and
     // the pointer stays visible and free until a later read gets the grab.
     if (xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(c, cookie, nullptr)) {
         m_grabbed = reply->status == XCB_GRAB_STATUS_SUCCESS;
         free(reply);
     }
+    if (m_grabbed) strip()->setCursor(Qt::BlankCursor);
     return m_grabbed;
 }
 
 void QtPointerDevice::unconfine() {
     if (!m_grabbed) return;
     m_grabbed = false;
-    // An open list's grab replaced ours within this client; ungrabbing now would take the
-    // pointer from the list.
-    if (popupOpen()) return;
-    if (xcb_connection_t* c = x11Connection()) {
-        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-        xcb_flush(c);
-    }
+    if (QWidget* s = strip()) s->unsetCursor();
+    xcb_connection_t* c = x11Connection();
+    if (!c) return;
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    // A list opened from the keyboard while the strip held the pointer could not take it then
+    // (the server refuses its grab beside ours); it gets it now, so that clicking elsewhere
+    // closes it as usual. Hiding the list ends that grab.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        if (QWindow* window = popup->windowHandle()) window->setMouseGrabEnabled(true);
 }
 
 bool QtPointerDevice::acquire() {
