@@ -65,9 +65,8 @@ bool QtPointerDevice::confine() {
     const auto stripWindow = static_cast<xcb_window_t>(strip()->winId());
     const auto mask = static_cast<std::uint16_t>(XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                                  XCB_EVENT_MASK_POINTER_MOTION);
-    // The grab carries no cursor of its own: a list that opens takes the grab over, and a grab
-    // cursor would stay with it, hiding the pointer over the open list. The strip's own cursor,
-    // blank while the grab holds, is what shows within it.
+    // The grab names no cursor: within the strip its own cursor shows, Qt's blank one while the
+    // grab holds, so the pointer is hidden exactly as long as the server holds it for us.
     auto cookie = xcb_grab_pointer(c, 0, stripWindow, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, stripWindow,
                                    XCB_NONE, XCB_CURRENT_TIME);
     // Another client's grab, a frozen pointer or a strip not viewable yet: the reply says so, and
