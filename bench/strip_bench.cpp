@@ -14,6 +14,7 @@
 #include "platform/os/qt_pointer_device.h"
 #include "platform/os/qt_surface.h"
 #include "platform/os/qt_window_system.h"
+#include "unit/huge_frame_gif.h"
 
 namespace {
 
@@ -130,6 +131,19 @@ void loadingAllAssets(benchmark::State& state) {
     for (auto _ : state) loadAssets(s.media, s.sound, s.files, 9);
 }
 BENCHMARK(loadingAllAssets)->Unit(benchmark::kMillisecond);
+
+// The hostile picture: two frames of 65535 x 65535 outside a 1 x 1 screen, loaded as the face
+// picture would be. Must stay far below 50 ms: start-up waits for it.
+void loadingHugeHiddenFramesGif(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = samples::hugeFramesGif(2);
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+    ImageTable images;
+    for (auto _ : state) {
+        images.load(kFaceImage, bytes);
+        benchmark::DoNotOptimize(images);
+    }
+}
+BENCHMARK(loadingHugeHiddenFramesGif)->Unit(benchmark::kMillisecond);
 
 // Reading and saving data/cfg.px in a scratch runtime folder; the save syncs to disk.
 struct SettingsFolder {

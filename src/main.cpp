@@ -30,12 +30,36 @@ bool displayNamed() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-// Qt ends with abort() (and a core dump) when it cannot reach the display; say why and leave.
-// Qt's own words while it looks for the display (several lines, about plugins) are dropped.
-void messageHandler(QtMsgType type, const QMessageLogContext&, const QString&) {
-    if (type != QtFatalMsg) return;
-    const QByteArray display = qgetenv("DISPLAY");
-    std::fprintf(stderr, "plomvex: cannot open the display \"%s\"\n", display.constData());
+// What Qt says while it starts, kept for the one message printed if it gives up.
+struct StartMessages {
+    bool displayRefused = false;
+    QString said;
+};
+
+StartMessages& startMessages() {
+    // A message handler is a plain function: this is where its record lives.
+    static StartMessages messages;
+    return messages;
+}
+
+// Qt ends with abort() (and a core dump) when it cannot start; say why and leave. When the
+// display refused the connection, that is all the user needs (Qt's own lines about plugins
+// would mislead); any other failure, a missing platform plugin above all, is told in Qt's words.
+void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    StartMessages& messages = startMessages();
+    if (text.contains(QLatin1String("could not connect to display")) ||
+        text.contains(QLatin1String("Failed to create wl_display")))
+        messages.displayRefused = true;
+    if (type != QtFatalMsg) {
+        if (type != QtDebugMsg && type != QtInfoMsg) messages.said += text + QLatin1Char('\n');
+        return;
+    }
+    if (messages.displayRefused) {
+        const QByteArray display = qgetenv("DISPLAY");
+        std::fprintf(stderr, "plomvex: cannot open the display \"%s\"\n", display.constData());
+    } else {
+        std::fprintf(stderr, "plomvex: %s%s\n", messages.said.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+    }
     std::_Exit(1);
 }
 

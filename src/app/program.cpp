@@ -36,12 +36,19 @@ bool runPass(Program& p, Platform& platform) {
     return true;
 }
 
-void shutDown(Program& p, Platform& platform) { saveSettings(p.settings, platform.windows, platform.files); }
+void shutDown(Program& p, Platform& platform) {
+    // A failed save opens a message box; a pointer still held on the strip could not reach it.
+    platform.mouse.releaseMouse();
+    saveSettings(p.settings, platform.windows, platform.files);
+}
 
 void runProgram(Program& program, Platform& platform) {
     startUp(program, platform);
     while (runPass(program, platform)) {
     }
+    // The callback refers to the program's state; nothing that the window dispatches from now
+    // on, during shut-down or while it is torn down, may reach it.
+    platform.windows.setWindowCallback(nullptr);
     shutDown(program, platform);
 }
 

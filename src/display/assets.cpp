@@ -5,7 +5,8 @@ namespace plomvex {
 namespace {
 
 std::vector<std::uint8_t> readOrEmpty(FileSystem& files, const char* path) {
-    auto bytes = files.readWholeFile(path);
+    // No decoder takes more than its budget: a larger file is cut there and fails to decode.
+    auto bytes = files.readWholeFile(path, kMaxDecodedBytes);
     return bytes ? std::move(*bytes) : std::vector<std::uint8_t>{};
 }
 

@@ -77,49 +77,72 @@ void fillRect(std::vector<std::uint32_t>& canvas, int screenWidth, const Rect& r
     }
 }
 
-// Reads one frame's pixels and paints the ones inside the screen onto the canvas.
-bool paintFrame(GifFileType* gif, int transparentIndex, std::vector<std::uint32_t>& canvas, int screenWidth,
-                int screenHeight) {
-    const GifImageDesc& desc = gif->Image;
-    if (desc.Width <= 0 || desc.Height <= 0) {
-        // No pixels, but the compressed data still has to be stepped over.
+// Steps over the rest of a frame's compressed data without decoding it.
+bool skipRaster(GifFileType* gif, bool started) {
+    GifByteType* block = nullptr;
+    if (!started) {
         int codeSize = 0;
-        GifByteType* block = nullptr;
         if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) return false;
-        while (block)
-            if (DGifGetCodeNext(gif, &block) != GIF_OK) return false;
-        return true;
+    } else if (DGifGetCodeNext(gif, &block) != GIF_OK) {
+        return false;
     }
+    while (block)
+        if (DGifGetCodeNext(gif, &block) != GIF_OK) return false;
+    return true;
+}
+
+// Reads one frame's pixels and paints the ones inside the screen onto the canvas. Only the rows
+// up to the last one that lands on the screen are decoded; a frame wholly outside it costs no
+// decoding at all. Every decoded row counts against decodeBudget (pixels).
+bool paintFrame(GifFileType* gif, int transparentIndex, std::vector<std::uint32_t>& canvas, int screenWidth,
+                int screenHeight, std::size_t& decodeBudget) {
+    const GifImageDesc& desc = gif->Image;
+    // Left and Top are never negative in a GIF: a frame starting past the screen's right or
+    // bottom edge shows nothing.
+    if (desc.Width <= 0 || desc.Height <= 0 || desc.Left >= screenWidth || desc.Top >= screenHeight)
+        return skipRaster(gif, false);
+    const int visibleRows = std::min(desc.Height, screenHeight - desc.Top);
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
 
     auto paintRow = [&](int row) {
         const int y = desc.Top + row;
-        if (y < 0 || y >= screenHeight) return;
         auto* out = canvas.data() + static_cast<std::size_t>(y) * screenWidth;
         for (int i = 0; i < desc.Width; ++i) {
             const int x = desc.Left + i;
             if (x >= screenWidth) break;
-            if (x < 0 || line[i] == transparentIndex) continue;
+            if (line[i] == transparentIndex) continue;
             out[x] = colourAt(map, line[i]);
         }
     };
+    auto decodeRow = [&] {
+        const auto width = static_cast<std::size_t>(desc.Width);
+        if (width > decodeBudget) return false;
+        decodeBudget -= width;
+        return DGifGetLine(gif, line.data(), desc.Width) == GIF_OK;
+    };
 
-    if (desc.Interlace) {
-        constexpr int kStart[] = {0, 4, 2, 1};
-        constexpr int kStep[] = {8, 8, 4, 2};
-        for (int pass = 0; pass < 4; ++pass)
-            for (int row = kStart[pass]; row < desc.Height; row += kStep[pass]) {
-                if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) return false;
-                paintRow(row);
-            }
-    } else {
-        for (int row = 0; row < desc.Height; ++row) {
-            if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) return false;
-            paintRow(row);
+    // Rows arrive in passes when interlaced; decoding stops after the last pass's last row on the
+    // screen, and only what the passes before it hold beyond the screen has to be decoded too.
+    constexpr int kStart[] = {0, 4, 2, 1};
+    constexpr int kStep[] = {8, 8, 4, 2};
+    const int passes = desc.Interlace ? 4 : 1;
+    int lastPass = 0;
+    for (int pass = 0; pass < passes; ++pass)
+        if ((desc.Interlace ? kStart[pass] : 0) < visibleRows) lastPass = pass;
+    int decodedRows = 0;
+    for (int pass = 0; pass <= lastPass; ++pass) {
+        const int start = desc.Interlace ? kStart[pass] : 0;
+        const int step = desc.Interlace ? kStep[pass] : 1;
+        for (int row = start; row < desc.Height; row += step) {
+            if (pass == lastPass && row >= visibleRows) break;
+            if (!decodeRow()) return false;
+            ++decodedRows;
+            if (row < visibleRows) paintRow(row);
         }
     }
-    return true;
+    if (decodedRows == desc.Height) return true;
+    return skipRaster(gif, true);
 }
 
 // Takes the graphics control block out of an extension; other extensions are only skipped.
@@ -151,7 +174,13 @@ std::optional<FrameSet> decodeGif(std::span<const std::uint8_t> bytes) {
         return std::nullopt;
     const std::size_t pixelCount = static_cast<std::size_t>(width) * height;
     const std::size_t frameBytes = pixelCount * sizeof(std::uint32_t);
-    if (frameBytes > kMaxDecodedBytes) return std::nullopt;
+    // A frame's record counts with its pixels, so that a file of countless tiny frames is held to
+    // the budget too.
+    const std::size_t perFrameBytes = frameBytes + sizeof(Picture);
+    if (perFrameBytes > kMaxDecodedBytes) return std::nullopt;
+    // The decoding work: as many pixels as the budget's frames could hold. Frames that lie within
+    // the screen never reach it; frames far larger than the screen do.
+    std::size_t decodeBudget = kMaxDecodedBytes / sizeof(std::uint32_t);
 
     const std::uint32_t background = gif->SColorMap ? colourAt(gif->SColorMap, gif->SBackGroundColor) : kOpaqueBlack;
     const GraphicsControlBlock noControl{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
@@ -176,9 +205,9 @@ std::optional<FrameSet> decodeGif(std::span<const std::uint8_t> bytes) {
 
         if (DGifGetImageHeader(gif) != GIF_OK) return std::nullopt;
         if (control.DisposalMode == DISPOSE_PREVIOUS) beforeFrame = canvas;
-        if (!paintFrame(gif, control.TransparentColor, canvas, width, height)) return std::nullopt;
+        if (!paintFrame(gif, control.TransparentColor, canvas, width, height, decodeBudget)) return std::nullopt;
 
-        if ((set.frames.size() + 1) * frameBytes > kMaxDecodedBytes) return std::nullopt;
+        if ((set.frames.size() + 1) * perFrameBytes > kMaxDecodedBytes) return std::nullopt;
         Picture frame;
         frame.width = width;
         frame.height = height;

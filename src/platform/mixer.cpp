@@ -1,6 +1,7 @@
 #include "platform/mixer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace plomvex {
@@ -14,9 +15,7 @@ double volumeGain(int volume) {
 }
 
 void Mixer::endPlaybacksOf(const Pcm& sound) {
-    for (Playback& playback : m_playbacks) {
-        if (playback.sound == &sound) playback = {};
-    }
+    std::erase_if(m_playbacks, [&](const Playback& playback) { return playback.sound == &sound; });
 }
 
 void Mixer::setSound(int number, Pcm sound) {
@@ -43,14 +42,19 @@ void Mixer::play(int number, int volume) {
     const std::lock_guard lock(m_mutex);
     const auto found = m_sounds.find(number);
     if (gain == 0.0 || found == m_sounds.end() || found->second.samples.empty()) return;
-    // A free slot has startOrder 0, below every running playback's.
-    Playback* slot = std::min_element(m_playbacks.begin(), m_playbacks.end(),
-                                      [](const Playback& a, const Playback& b) { return a.startOrder < b.startOrder; });
-    *slot = {&found->second, 0, gain, ++m_startCount};
+    const Playback playback{&found->second, 0, gain, ++m_startCount};
+    if (m_playbacks.size() < kMaxPlaybacks) {
+        m_playbacks.push_back(playback);
+        return;
+    }
+    *std::min_element(m_playbacks.begin(), m_playbacks.end(),
+                      [](const Playback& a, const Playback& b) { return a.startOrder < b.startOrder; }) = playback;
 }
 
 void Mixer::mix(std::int16_t* out, std::size_t frames) {
-    // Summed a chunk at a time in 32 bits, where 32 full-scale playbacks cannot overflow.
+    // Summed a chunk at a time in 32 bits, where kMaxPlaybacks full-scale playbacks cannot
+    // overflow.
+    static_assert(kMaxPlaybacks * 32768 <= 0x7FFFFFFF);
     constexpr std::size_t kChunkSamples = 1024;
     const std::size_t channels = static_cast<std::size_t>(std::max(m_channels, 1));
     const std::size_t chunk = kChunkSamples - kChunkSamples % channels;
@@ -61,14 +65,20 @@ void Mixer::mix(std::int16_t* out, std::size_t frames) {
     for (std::size_t done = 0; done < total;) {
         const std::size_t count = std::min(chunk, total - done);
         std::fill_n(sum.begin(), count, 0);
-        for (Playback& playback : m_playbacks) {
-            if (!playback.sound) continue;
+        for (std::size_t p = 0; p < m_playbacks.size();) {
+            Playback& playback = m_playbacks[p];
             const std::vector<std::int16_t>& samples = playback.sound->samples;
             const std::size_t take = std::min(count, samples.size() - playback.position);
             for (std::size_t i = 0; i < take; ++i)
                 sum[i] += static_cast<std::int32_t>(std::lround(samples[playback.position + i] * playback.gain));
             playback.position += take;
-            if (playback.position == samples.size()) playback = {};
+            if (playback.position < samples.size()) {
+                ++p;
+                continue;
+            }
+            // Finished: the last one takes its place, so the order of mixing does not matter.
+            playback = m_playbacks.back();
+            m_playbacks.pop_back();
         }
         for (std::size_t i = 0; i < count; ++i)
             out[done + i] = static_cast<std::int16_t>(std::clamp(sum[i], -32768, 32767));
@@ -78,7 +88,7 @@ void Mixer::mix(std::int16_t* out, std::size_t frames) {
 
 bool Mixer::silent() {
     const std::lock_guard lock(m_mutex);
-    return std::none_of(m_playbacks.begin(), m_playbacks.end(), [](const Playback& p) { return p.sound != nullptr; });
+    return m_playbacks.empty();
 }
 
 }  // namespace plomvex

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/picture.h"
 
@@ -20,7 +20,11 @@ double volumeGain(int volume);
 // mix() never allocates.
 class Mixer {
 public:
-    static constexpr std::size_t kSlotCount = 32;
+    // Overlapping playbacks are never cut off in use: a ten-second sound restarted a hundred
+    // times a second (faster than any list can change) stays below this. Beyond it, the playback
+    // that started first gives way, which bounds the mixing work; 1024 full-scale playbacks still
+    // sum within 32 bits.
+    static constexpr std::size_t kMaxPlaybacks = 1024;
 
     explicit Mixer(int channels) : m_channels(channels) {}
 
@@ -31,8 +35,8 @@ public:
     void setSound(int number, Pcm sound);
     void removeSound(int number);
 
-    // A new playback from the start, mixed with those still running. When every slot is busy,
-    // the playback that started first gives way. Unknown numbers and level 0 play nothing.
+    // A new playback from the start, mixed with those still running. At kMaxPlaybacks the
+    // playback that started first gives way. Unknown numbers and level 0 play nothing.
     void play(int number, int volume);
 
     // Fills frames × channels interleaved samples; clips the sum at the 16-bit limits.
@@ -54,7 +58,8 @@ private:
     const int m_channels;
     std::mutex m_mutex;
     std::map<int, Pcm> m_sounds;  // a map keeps each Pcm in place while playbacks point at it
-    std::array<Playback, kSlotCount> m_playbacks{};
+    // Only the running ones; play() adds, mix() drops the finished ones without allocating.
+    std::vector<Playback> m_playbacks;
     std::uint64_t m_startCount = 0;
 };
 

@@ -11,15 +11,27 @@ void Mouse::freePointer() {
 }
 
 int Mouse::readMouse() {
+    if (!m_released && m_device.popupOpen()) m_popupInterrupted = true;
     if (m_released || !m_device.isForeground()) {
         freePointer();
         // The device is let go; input that comes while we are away is not ours.
         m_deviceSetUp = false;
         return 0;
     }
+    if (m_popupInterrupted) {
+        // When the list closes the pointer is wherever the user left it: the capture goes on
+        // from there if that is on the strip, and is never pulled back onto the strip.
+        const auto at = m_device.pointerOnSurface();
+        if (!at) return 0;
+        m_popupInterrupted = false;
+        m_trackedX = std::clamp(at->x, 0, kSurfaceWidth - 1);
+        m_trackedY = std::clamp(at->y, 0, kSurfaceHeight - 1);
+    }
     if (!m_hidden) {
-        m_device.confine();
-        m_hidden = true;
+        // Not held yet: nothing is read and the next read tries again, so the pointer is never
+        // moved about while it is visible and free.
+        m_hidden = m_device.confine();
+        if (!m_hidden) return 0;
     }
     if (!m_deviceSetUp) {
         m_deviceSetUp = m_device.acquire();
@@ -66,10 +78,12 @@ void Mouse::captureMouse(int flag) {
         return;
     }
     m_released = false;
+    m_popupInterrupted = false;
 }
 
 void Mouse::releaseMouse() {
     m_released = true;
+    m_popupInterrupted = false;
     m_buttons = {};
     freePointer();
     m_deviceSetUp = false;

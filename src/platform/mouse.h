@@ -1,9 +1,15 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace plomvex {
+
+struct SurfacePosition {
+    int x = 0;
+    int y = 0;
+};
 
 struct MouseEvent {
     enum class Kind { Motion, Button, Lost };
@@ -18,9 +24,15 @@ struct MouseEvent {
 class PointerDevice {
 public:
     virtual ~PointerDevice() = default;
+    // False while another window is active, and while a popup of ours (an open list) has the
+    // pointer: the strip is not the user's then.
     virtual bool isForeground() = 0;
-    // Hide the system pointer and hold it within the strip.
-    virtual void confine() = 0;
+    virtual bool popupOpen() = 0;
+    // Where the system pointer is over the visible strip; nothing when it is elsewhere.
+    virtual std::optional<SurfacePosition> pointerOnSurface() = 0;
+    // Hide the system pointer and hold it within the strip; false when it cannot be held now
+    // (another program holds it, the strip is not viewable), and nothing is hidden then.
+    virtual bool confine() = 0;
     // Free the system pointer and show it again.
     virtual void unconfine() = 0;
     // Start collecting input for us; false when the device cannot be had yet.
@@ -60,6 +72,8 @@ private:
     bool m_released = false;
     bool m_deviceSetUp = false;
     bool m_hidden = false;
+    // A popup of ours took the pointer while it was captured.
+    bool m_popupInterrupted = false;
     int m_trackedX = 0;
     int m_trackedY = 0;
     std::array<int, 3> m_buttons{};

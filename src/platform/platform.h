@@ -102,7 +102,8 @@ enum class SaveResult { Saved, CannotCreate, WriteFailed };
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
-    virtual std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) = 0;
+    // Nothing when the file is missing or no regular file; at most maxBytes of it otherwise.
+    virtual std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t maxBytes) = 0;
     // Replaces the file's content so that a failure leaves the previous content whole.
     virtual SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
 };

@@ -62,7 +62,7 @@ std::int64_t textToInteger(std::string_view text) {
 std::string integerToText(std::int64_t value) { return std::to_string(value); }
 
 void loadSettings(DiceSettings& settings, std::int32_t& windowX, std::int32_t& windowY, FileSystem& files) {
-    if (const auto bytes = files.readWholeFile(std::string(kSettingsPath))) {
+    if (const auto bytes = files.readWholeFile(std::string(kSettingsPath), kSettingsMaxBytes)) {
         const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
         std::size_t position = 0;
         settings.loadedKind = low32(textToInteger(readLine(text, position)));

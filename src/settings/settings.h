@@ -19,6 +19,8 @@ struct DiceSettings {
 };
 
 inline constexpr std::string_view kSettingsPath = "data/cfg.px";
+// Four lines of numbers need a few hundred bytes; nothing past this is read.
+inline constexpr std::size_t kSettingsMaxBytes = 64 * 1024;
 inline constexpr std::string_view kSaveErrorTitle = "Error";
 inline constexpr std::string_view kSaveErrorText = "Невозможно сохранить изменения в файл cfg.px";
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Faults the program must live through: it keeps running and ends with code 0 when its asset files
-# are missing, empty, cut short or of another format, when data/ is missing, read-only, a file or
-# on a full disk, without sound, and across a restart of the window manager; kill -9 during saves
+# are missing, empty, cut short, of another format, endless or far too large to decode, when
+# data/cfg.px is a FIFO, when data/ is missing, read-only, a file or on a full disk, without sound,
+# and across a restart of the window manager; it answers the close button within kAnswerMs; the
+# save error box takes clicks even when the pointer was held on the strip; kill -9 during saves
 # never leaves data/cfg.px short or corrupt. Every case runs in a fresh folder; all cases run and
 # each failing one is named.
 # Usage: fault_test.sh program runtime xprobe [case...] (no case: all of them)
@@ -11,6 +13,8 @@ mounted=""
 finish() {
     [[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null || true
     [[ -n "$mounted" ]] && umount "$mounted" 2>/dev/null || true
+    # The read-only cases took the write right away from folders and files.
+    chmod -R u+w "$base" 2>/dev/null || true
     rm -rf "$base"
 }
 # A case runs in a subshell of its own; what it started ends with it.
@@ -20,6 +24,9 @@ finish_case() {
 }
 unset SDL_AUDIODRIVER
 kSaved='4\r\n3\r\n100\r\n100\r\n'
+# From the close request to the program's end, or to the save error box.
+kAnswerMs=3000
+hugegif=$(dirname "$xprobe")/plomvex_hugegif
 
 # Real copies of the asset files, to be spoiled by the case.
 copy_assets() {
@@ -48,14 +55,43 @@ swapped_assets() {
         esac
     done
 }
+# The face picture reads as endless zeros, or is a GIF whose two 65535 x 65535 frames lie
+# outside its 1 x 1 screen.
+endless_picture() { copy_assets; ln -sf /dev/zero "$work/image/dice1/dice.gif"; }
+huge_frames_picture() { copy_assets; "$hugegif" "$work/image/dice1/dice.gif"; }
+# Nothing ever writes to it: opening it for reading the usual way waits for ever.
+fifo_settings() { mkfifo "$work/data/cfg.px"; }
 no_data() { rmdir "$work/data"; }
+# The pointer rests on the strip, held there, when the window is closed.
+pointer_on_strip() { no_data; }
+after_start_pointer_on_strip() {
+    client_origin
+    xdotool mousemove $((cx + 40)) $((cy + 40))
+    sleep 0.5
+    [[ $("$xprobe" grab) == grabbed ]] || fail "the pointer on the strip was not held"
+}
 data_is_file() { rmdir "$work/data"; printf 'not a folder' > "$work/data"; }
-# Root writes through file modes, so for root data/ is a read-only mount; without the right to
-# mount, the case is skipped.
+# data/ takes no new file, but data/cfg.px can be written: no temporary file can be made, so the
+# save writes over data/cfg.px in place. Root writes through file modes, so for root data/ is a
+# small mount with no free inode; without the right to mount, the case is skipped.
 readonly_data() {
     printf '%b' "$kSaved" > "$work/data/cfg.px"
     if [[ $(id -u) -ne 0 ]]; then
         chmod a-w "$work/data"
+    elif mount -t tmpfs -o size=64k,nr_inodes=2 tmpfs "$work/data" 2>/dev/null; then
+        mounted=$work/data
+        printf '%b' "$kSaved" > "$work/data/cfg.px"
+    else
+        return 77
+    fi
+    # The setup must really refuse new files, or this case tests the usual save.
+    ! touch "$work/data/probe" 2>/dev/null
+}
+# Nothing in data/ can be written at all: a read-only mount for root, modes for anyone else.
+readonly_fs() {
+    printf '%b' "$kSaved" > "$work/data/cfg.px"
+    if [[ $(id -u) -ne 0 ]]; then
+        chmod a-w "$work/data/cfg.px" "$work/data"
     elif mount -t tmpfs -o size=64k tmpfs "$work/data" 2>/dev/null; then
         mounted=$work/data
         printf '%b' "$kSaved" > "$work/data/cfg.px"
@@ -78,10 +114,27 @@ after_start_wm_restart() {
     [[ -n "$wid" ]] || fail "the window is gone after the window manager restarted"
 }
 
-# saved_ok: data/cfg.px is exactly the four lines of kind 4 and 3 dice at some position.
+# saved_ok [kind count]: data/cfg.px is exactly the four lines of that kind and count (kind 4 and
+# 3 dice unless told) at some position.
 saved_ok() {
-    LC_ALL=C grep -qzP '\A4\r\n3\r\n-?[0-9]+\r\n-?[0-9]+\r\n\z' "$work/data/cfg.px" ||
-        fail "data/cfg.px is not kind 4 with 3 dice: $(od -c "$work/data/cfg.px" | head -3)"
+    local kind=${1:-4} count=${2:-3}
+    [[ -f $work/data/cfg.px ]] || fail "data/cfg.px is no regular file"
+    LC_ALL=C grep -qzP "\\A$kind\\r\\n$count\\r\\n-?[0-9]+\\r\\n-?[0-9]+\\r\\n\\z" "$work/data/cfg.px" ||
+        fail "data/cfg.px is not kind $kind with $count dice: $(od -c "$work/data/cfg.px" | head -3)"
+}
+
+# answer_close: asks the window to close and waits at most kAnswerMs for the program to end (or
+# for the save error box when $expect is a box); sets $answerMs.
+answer_close() {
+    local start=$(date +%s%N)
+    wmctrl -i -c "$wid"
+    for _ in $(seq $((kAnswerMs / 20))); do
+        kill -0 "$pid" 2>/dev/null || break
+        [[ $expect == box* ]] && xdotool search --name '^Error$' >/dev/null 2>&1 && break
+        sleep 0.02
+    done
+    answerMs=$(( ($(date +%s%N) - start) / 1000000 ))
+    (( answerMs <= kAnswerMs )) || fail "the close button took more than $kAnswerMs ms to answer"
 }
 
 # dismiss_error_box: the save failed; the box titled Error is closed with Return.
@@ -110,21 +163,59 @@ dismiss_error_box() {
     return 0
 }
 
+# click_error_box: the save failed while the pointer was held on the strip. The pointer must be
+# free and shown while the box is up, go wherever it is sent, and a click on OK closes the box.
+click_error_box() {
+    local box="" x y w h
+    for _ in $(seq 100); do
+        box=$(xdotool search --name '^Error$' 2>/dev/null | head -1 || true)
+        [[ -n "$box" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$box" ]] || fail "no message box after a failed save"
+    sleep 0.3
+    [[ $("$xprobe" grab) == free ]] || fail "the pointer is still held while the error box is up"
+    [[ $("$xprobe" cursor) == visible ]] || fail "the pointer is hidden while the error box is up"
+    local away_x=900 away_y=700
+    xdotool mousemove "$away_x" "$away_y"
+    sleep 0.2
+    eval "$(xdotool getmouselocation --shell)"
+    [[ $X -eq $away_x && $Y -eq $away_y ]] || fail "the pointer went to $X,$Y, not $away_x,$away_y"
+    # The box's only button sits in its lower right corner.
+    local info
+    info=$(xwininfo -id "$box")
+    x=$(awk '/Absolute upper-left X/ {print $4}' <<< "$info")
+    y=$(awk '/Absolute upper-left Y/ {print $4}' <<< "$info")
+    w=$(awk '/Width:/ {print $2}' <<< "$info")
+    h=$(awk '/Height:/ {print $2}' <<< "$info")
+    xdotool mousemove $((x + w - 50)) $((y + h - 22))
+    sleep 0.2
+    xdotool click 1
+    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+    fail "a click on OK did not close the error box"
+}
+
 # The table: case, preparation, what closing must give.
-#   saves: code 0 and the settings saved; box: the error box, dismissed, then code 0, and
-#   data/ as the case left it.
+#   saves: code 0 and the settings saved; fresh: code 0 and the defaults saved; box: the error
+#   box, dismissed with the keyboard, then code 0, and data/ as the case left it; box_click: the
+#   same, but the pointer moves freely and a click dismisses the box.
 cases=(
-    "assets_missing   no_assets        saves"
-    "assets_empty     empty_assets     saves"
-    "assets_truncated truncated_assets saves"
-    "assets_swapped   swapped_assets   saves"
-    "no_sound_server  no_sound_server  saves"
-    "no_audio_driver  no_audio_driver  saves"
-    "wm_restart       wm_restart       saves"
-    "data_missing     no_data          box"
-    "data_is_file     data_is_file     box"
-    "data_readonly    readonly_data    box"
-    "disk_full        full_disk        box"
+    "assets_missing      no_assets           saves"
+    "assets_empty        empty_assets        saves"
+    "assets_truncated    truncated_assets    saves"
+    "assets_swapped      swapped_assets      saves"
+    "picture_endless     endless_picture     saves"
+    "picture_huge_frames huge_frames_picture saves"
+    "settings_fifo       fifo_settings       fresh"
+    "no_sound_server     no_sound_server     saves"
+    "no_audio_driver     no_audio_driver     saves"
+    "wm_restart          wm_restart          saves"
+    "data_missing        no_data             box"
+    "pointer_on_strip    pointer_on_strip    box_click"
+    "data_is_file        data_is_file        box"
+    "data_readonly       readonly_data       saves"
+    "data_readonly_fs    readonly_fs         box"
+    "disk_full           full_disk           box"
 )
 
 run_case() {
@@ -141,16 +232,19 @@ run_case() {
     [[ $prepared -eq 0 ]] || fail "$name could not be set up"
     local before=""
     [[ -f $work/data/cfg.px ]] && before=$(od -c "$work/data/cfg.px")
-    if [[ -d $work/data && ! -f $work/data/cfg.px ]]; then start_program "$kSaved"; else start_program; fi
+    if [[ -d $work/data && ! -e $work/data/cfg.px ]]; then start_program "$kSaved"; else start_program; fi
     declare -F "after_start_$prepare" >/dev/null && "after_start_$prepare"
     sleep 0.5
     kill -0 "$pid" 2>/dev/null || fail "the program died"
-    wmctrl -i -c "$wid"
+    answer_close
     [[ $expect == box ]] && dismiss_error_box
+    [[ $expect == box_click ]] && click_error_box
     wait_exit
     [[ $rc -eq 0 ]] || fail "exit code $rc"
     if [[ $expect == saves ]]; then
         saved_ok
+    elif [[ $expect == fresh ]]; then
+        saved_ok 0 1
     elif [[ -n "$before" ]]; then
         [[ $(od -c "$work/data/cfg.px") == "$before" ]] || fail "a failed save changed data/cfg.px"
     fi

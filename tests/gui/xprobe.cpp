@@ -2,6 +2,7 @@
 //   xprobe grab                     "grabbed" when another client holds the pointer, else "free"
 //   xprobe cursor                   "hidden" when the pointer's picture is blank, else "visible"
 //   xprobe catch X Y W H MS         maps a window on top there and prints how many clicks it got
+//   xprobe hold MS                  holds the pointer grabbed for MS ms: "held", or "refused"
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
@@ -23,6 +24,22 @@ int grab(xcb_connection_t* c, xcb_screen_t* screen) {
     std::free(reply);
     xcb_flush(c);
     std::puts(taken ? "grabbed" : "free");
+    return 0;
+}
+
+// Another program holding the pointer, as a drag or a window manager's move does.
+int hold(xcb_connection_t* c, xcb_screen_t* screen, int ms) {
+    auto cookie = xcb_grab_pointer(c, 0, screen->root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+                                   XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(c, cookie, nullptr);
+    const bool held = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    std::puts(held ? "held" : "refused");
+    std::fflush(stdout);
+    if (!held) return 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    xcb_flush(c);
     return 0;
 }
 
@@ -77,6 +94,7 @@ int main(int argc, char** argv) {
     int rc = 2;
     if (what == "grab") rc = grab(c, screen);
     if (what == "cursor") rc = cursor(c);
+    if (what == "hold" && argc == 3) rc = hold(c, screen, std::atoi(argv[2]));
     if (what == "catch" && argc == 7)
         rc = catchClicks(c, screen, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                          std::atoi(argv[6]));

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,7 +117,93 @@ TEST_F(SettingsOnDisk, CannotCreateOverADirectoryAndLeavesNothingBehind) {
     EXPECT_EQ(m_files.replaceFile(std::string(kSettingsPath), bytesOf("1\r\n")), SaveResult::CannotCreate);
     EXPECT_TRUE(fs::is_directory(kSettingsPath));
     EXPECT_EQ(entries("data"), std::vector<std::string>{"cfg.px"});
-    EXPECT_EQ(m_files.readWholeFile(std::string(kSettingsPath)), std::nullopt);
+    EXPECT_EQ(m_files.readWholeFile(std::string(kSettingsPath), kSettingsMaxBytes), std::nullopt);
+}
+
+// Only regular files are read, at once and up to the cap; a link to one is followed, as the
+// installed program's folders are links.
+TEST_F(SettingsOnDisk, ReadsRegularFilesOnlyWithoutWaitingAndUpToTheCap) {
+    writeText("plain", "4\r\n3\r\n");
+    writeText("large", std::string(200000, '7'));
+    fs::create_symlink("plain", "link");
+    ASSERT_EQ(::mkfifo("fifo", 0666), 0);
+    fs::create_directory("folder");
+    fs::create_symlink("/dev/zero", "zero");
+    struct Case {
+        const char* path;
+        std::size_t maxBytes;
+        std::optional<std::size_t> size;
+    } cases[] = {
+        {"plain", 64, 6},           {"link", 64, 6},          {"large", 65536, 65536}, {"large", 1u << 20, 200000},
+        {"fifo", 64, std::nullopt}, {"folder", 64, std::nullopt}, {"zero", 64, std::nullopt}, {"missing", 64, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto started = std::chrono::steady_clock::now();
+        const auto bytes = m_files.readWholeFile(c.path, c.maxBytes);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        EXPECT_EQ(bytes ? std::optional<std::size_t>(bytes->size()) : std::nullopt, c.size);
+    }
+}
+
+TEST_F(SettingsOnDisk, ASettingsFileThatIsAFifoReadsAsMissing) {
+    fs::create_directory("data");
+    ASSERT_EQ(::mkfifo(std::string(kSettingsPath).c_str(), 0666), 0);
+    EXPECT_EQ(load(m_files), (Loaded{0, 1, 0, 0}));
+}
+
+// Where no temporary file can be made, the target is written over in place. A write that fails
+// part way leaves the previous content whole, never a short or mixed file.
+TEST_F(SettingsOnDisk, InPlaceWriteThatFailsHalfWayKeepsThePreviousContent) {
+    enum class Fault { None, OnceHalfWay, BeyondThePreviousSize };
+    struct Case {
+        const char* name;
+        std::string previous;
+        std::string next;
+        Fault fault;
+        SaveResult result;
+        bool nextKept;
+    } cases[] = {
+        {"no fault, shorter", "4\r\n3\r\n100\r\n100\r\n", "1\r\n2\r\n3\r\n4\r\n", Fault::None, SaveResult::Saved, true},
+        {"no fault, longer", "1\r\n", "4\r\n3\r\n100\r\n100\r\n", Fault::None, SaveResult::Saved, true},
+        {"half way, shorter", "4\r\n3\r\n100\r\n100\r\n", "1\r\n2\r\n3\r\n4\r\n", Fault::OnceHalfWay,
+         SaveResult::WriteFailed, false},
+        {"half way, longer", "1\r\n2\r\n", "4\r\n3\r\n100\r\n100\r\n", Fault::OnceHalfWay, SaveResult::WriteFailed,
+         false},
+        {"full disk, longer", "1\r\n2\r\n", "4\r\n3\r\n100\r\n100\r\n", Fault::BeyondThePreviousSize,
+         SaveResult::WriteFailed, false},
+        {"full disk, shorter", "4\r\n3\r\n100\r\n100\r\n", "1\r\n2\r\n", Fault::BeyondThePreviousSize,
+         SaveResult::Saved, true},
+    };
+    fs::create_directory("data");
+    fs::create_directory(temporaryName());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(kSettingsPath, c.previous);
+        // Half way: the first write gets half its bytes down and the next one fails; what
+        // comes after that (putting the previous bytes back) goes through.
+        int calls = 0;
+        const auto previousSize = static_cast<off_t>(c.previous.size());
+        PosixFileSystem files([&](int fd, const void* data, std::size_t size, off_t offset) -> ssize_t {
+            ++calls;
+            if (c.fault == Fault::OnceHalfWay && calls == 1) return ::pwrite(fd, data, size / 2, offset);
+            if (c.fault == Fault::OnceHalfWay && calls == 2) {
+                errno = EIO;
+                return -1;
+            }
+            // A full disk: bytes the file already had can be written over, new ones cannot.
+            if (c.fault == Fault::BeyondThePreviousSize && offset + static_cast<off_t>(size) > previousSize) {
+                if (offset >= previousSize) {
+                    errno = ENOSPC;
+                    return -1;
+                }
+                size = static_cast<std::size_t>(previousSize - offset);
+            }
+            return ::pwrite(fd, data, size, offset);
+        });
+        EXPECT_EQ(files.replaceFile(std::string(kSettingsPath), bytesOf(c.next)), c.result);
+        EXPECT_EQ(readText(kSettingsPath), c.nextKept ? c.next : c.previous);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include "app/window.h"
@@ -121,6 +122,30 @@ TEST(MainWindow, ResizeKeepsTheCornerAndTheStripItsSize) {
     checkSelectionLists(q.program, q.platform);
     EXPECT_EQ(q.windows.mainWindow()->size(), QSize(130, 120));
     EXPECT_EQ(q.surface.widget()->size(), QSize(706, 100));
+}
+
+// The strip shows its surface's pictures: it goes with the surface, whichever of the two the
+// program tears down first, and the window keeps painting without it.
+TEST(MainWindow, TheStripGoesWithItsSurface) {
+    for (const bool surfaceFirst : {true, false}) {
+        SCOPED_TRACE(surfaceFirst ? "surface first" : "window first");
+        auto windows = std::make_unique<QtWindowSystem>();
+        windows->openWindow(0, 0, 130, 120, "strip");
+        auto surface = std::make_unique<QtSurface>(*windows);
+        surface->openSurface(0, 0, 706, 100);
+        const QPointer<QWidget> strip = surface->widget();
+        ASSERT_FALSE(strip.isNull());
+        if (surfaceFirst) {
+            surface.reset();
+            EXPECT_TRUE(strip.isNull());
+            windows->mainWindow()->repaint();
+            windows.reset();
+        } else {
+            windows.reset();
+            EXPECT_TRUE(strip.isNull());
+            surface.reset();
+        }
+    }
 }
 
 TEST(EventQueue, CloseRequestIsNeverLost) {

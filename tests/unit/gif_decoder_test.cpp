@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/decoders.h"
+#include "unit/huge_frame_gif.h"
 #include "unit/sample_files.h"
 
 namespace plomvex {
@@ -155,6 +157,35 @@ TEST(GifDecoder, InterlacedFrameRowsLandInPlace) {
     expectFrames(decodeGif(writeGif(g)), {expected});
 }
 
+// A frame running past the screen's bottom: its rows on the screen are composed, interlaced or
+// not, and the frame after it still decodes from the right place in the file.
+TEST(GifDecoder, FrameCutAtTheScreensBottom) {
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "progressive");
+        for (const int top : {0, 2, 4}) {
+            SCOPED_TRACE(::testing::Message() << "top " << top);
+            GifSample g;
+            g.width = 3;
+            g.height = 5;
+            g.globalColours = kGlobal;
+            GifFrame tall = frame(0, top, 3, 11, {});
+            tall.interlaced = interlaced;
+            for (int y = 0; y < 11; ++y)
+                for (int x = 0; x < 3; ++x) tall.indices.push_back(static_cast<std::uint8_t>(1 + (x + y) % 3));
+            GifFrame after = frame(1, 0, 1, 1, {0});
+            g.frames = {tall, after};
+            std::string expected;
+            for (int y = 0; y < 5; ++y) {
+                for (int x = 0; x < 3; ++x) expected += y < top ? 'K' : "RGB"[(x + y - top) % 3];
+                expected += '\n';
+            }
+            std::string second = expected;
+            second[1] = 'K';
+            expectFrames(decodeGif(writeGif(g)), {expected, second});
+        }
+    }
+}
+
 // giflib's writer refuses both situations, so this one is put together by hand: a 2 x 1 GIF
 // whose single frame holds the indices 3 and 1, with a two-colour global map or none.
 Bytes handMadeGif(bool withGlobalMap) {
@@ -210,14 +241,47 @@ TEST(GifDecoder, RejectsWhatItCannotDecodeCompletely) {
     for (const auto& tc : cases) EXPECT_FALSE(decodeGif(tc.bytes).has_value()) << tc.name;
 }
 
-// Each 2048 x 2048 frame takes 16 MiB; the budget holds sixteen of them and not one more.
+// Each 2048 x 2048 frame takes 16 MiB and its record; the budget holds fifteen of them and not one
+// more.
 TEST(GifDecoder, StopsAtTheDecodedSizeBudget) {
     constexpr int kSide = 2048;
-    constexpr int kFitting = static_cast<int>(kMaxDecodedBytes / (std::size_t{kSide} * kSide * 4));
+    constexpr int kFitting = static_cast<int>(kMaxDecodedBytes / (std::size_t{kSide} * kSide * 4 + sizeof(Picture)));
     const auto fits = decodeGif(oneFrameGif(kSide, kSide, kFitting));
     ASSERT_TRUE(fits.has_value());
     EXPECT_EQ(static_cast<int>(fits->frames.size()), kFitting);
     EXPECT_FALSE(decodeGif(oneFrameGif(kSide, kSide, kFitting + 1)).has_value());
+}
+
+// Frames of 65535 x 65535 on a 1 x 1 screen: what cannot be seen is never decoded, so each file
+// takes a moment where decoding it all would take many seconds.
+TEST(GifDecoder, DecodesOnlyWhatTheScreenShows) {
+    struct Case {
+        const char* name;
+        int left;
+        int top;
+        int screenHeight;
+        bool decodes;
+    } cases[] = {
+        {"right of the screen", 1, 0, 1, true},
+        {"below the screen", 0, 1, 1, true},
+        {"far off", 65535, 65535, 1, true},
+        {"first row on the screen", 0, 0, 1, true},
+        // 1100 visible rows of 65535 pixels are more work than the budget's frames could hold.
+        {"rows on the screen far wider than it", 0, 0, 1100, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = samples::hugeFramesGif(2, c.left, c.top, c.screenHeight);
+        const auto started = std::chrono::steady_clock::now();
+        const auto set = decodeGif(bytes);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+        ASSERT_EQ(set.has_value(), c.decodes);
+        if (!set) continue;
+        ASSERT_EQ(set->frames.size(), 2u);
+        EXPECT_EQ(set->width, 1);
+        // Index 0 is black, the background: seen or not, the one pixel is black.
+        EXPECT_EQ(set->frames[1].at(0, 0), argb(255, 0, 0, 0));
+    }
 }
 
 }  // namespace

@@ -69,22 +69,37 @@ TEST(Mixer, SumsClipAtTheSixteenBitLimits) {
     for (int i = 0; i < 2; ++i) mixer.play(1, 100);
     EXPECT_EQ(mixed(mixer, 4), (Samples{32767, -32768, 32767, 200}));
 
-    for (std::size_t i = 0; i < Mixer::kSlotCount; ++i) mixer.play(1, 100);
+    for (int i = 0; i < 32; ++i) mixer.play(1, 100);
     EXPECT_EQ(mixed(mixer, 4), (Samples{32767, -32768, 32767, 3200}));
 }
 
-TEST(Mixer, WithEverySlotBusyTheOldestPlaybackGivesWay) {
+// A long sound restarted far faster than it lasts, up to the cap: every playback is still heard
+// when the last one starts.
+TEST(Mixer, OverlappingPlaybacksUpToTheCapAreAllHeard) {
+    constexpr std::size_t kOverlapping = Mixer::kMaxPlaybacks;
+    Mixer mixer(1);
+    mixer.setSound(1, mono(std::vector<std::int16_t>(kOverlapping + 1, 1)));
+    for (std::size_t i = 0; i < kOverlapping; ++i) {
+        mixer.play(1, 100);
+        mixed(mixer, 1);
+    }
+    mixer.play(1, 100);
+    EXPECT_EQ(mixed(mixer, 1), (Samples{static_cast<std::int16_t>(kOverlapping)}));
+}
+
+TEST(Mixer, AtTheCapTheOldestPlaybackGivesWay) {
     std::vector<std::int16_t> ramp(100);
     std::iota(ramp.begin(), ramp.end(), std::int16_t{1});
     Mixer mixer(1);
     mixer.setSound(1, mono(ramp));
     mixer.play(1, 100);
     mixed(mixer, 10);
-    for (std::size_t i = 1; i < Mixer::kSlotCount; ++i) mixer.play(1, 100);
-    // The first playback at its eleventh sample, the 31 others at their first.
-    EXPECT_EQ(mixed(mixer, 1), (Samples{11 + 31}));
+    constexpr int kOthers = static_cast<int>(Mixer::kMaxPlaybacks) - 1;
+    for (int i = 0; i < kOthers; ++i) mixer.play(1, 100);
+    // The first playback at its eleventh sample, the others at their first.
+    EXPECT_EQ(mixed(mixer, 1), (Samples{static_cast<std::int16_t>(11 + kOthers)}));
     mixer.play(1, 100);
-    EXPECT_EQ(mixed(mixer, 1), (Samples{31 * 2 + 1}));
+    EXPECT_EQ(mixed(mixer, 1), (Samples{static_cast<std::int16_t>(kOthers * 2 + 1)}));
 }
 
 TEST(Mixer, InterleavedChannelsAcrossManyChunks) {

@@ -4,6 +4,8 @@
 // that a whole pass of the program runs in a unit test.
 
 #include <deque>
+#include <functional>
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +31,8 @@ public:
     std::vector<std::string> messages;
     WindowCallback callback;
     int timerStarts = 0;
+    // Runs while a message box is up, to look at the rest of the platform then.
+    std::function<void()> whileMessageBox;
 
     int waitEvent() override { return take("wait", waitResults); }
     int pollEvent() override { return take("poll", pollResults); }
@@ -72,6 +76,7 @@ public:
     void showMessageBox(std::string_view title, std::string_view text) override {
         messages.push_back(std::string(title) + ": " + std::string(text));
         m_log.push_back("message box");
+        if (whileMessageBox) whileMessageBox();
     }
 
 private:
@@ -123,14 +128,29 @@ private:
 class FakePointerDevice : public PointerDevice {
 public:
     bool foreground = true;
+    bool popup = false;
+    std::optional<SurfacePosition> onSurface;
+    // Grabs refused before one holds, as when another program has the pointer.
+    int refusedGrabs = 0;
+    int grabAttempts = 0;
     bool acquirable = true;
     bool confined = false;
     bool acquired = false;
     std::vector<MouseEvent> incoming;
     std::vector<Point> moves;
 
-    bool isForeground() override { return foreground; }
-    void confine() override { confined = true; }
+    bool isForeground() override { return foreground && !popup; }
+    bool popupOpen() override { return popup; }
+    std::optional<SurfacePosition> pointerOnSurface() override { return onSurface; }
+    bool confine() override {
+        ++grabAttempts;
+        if (refusedGrabs > 0) {
+            --refusedGrabs;
+            return false;
+        }
+        confined = true;
+        return true;
+    }
     void unconfine() override { confined = false; }
     bool acquire() override {
         acquired = acquirable;
@@ -158,14 +178,17 @@ public:
 class MemoryFiles : public FileSystem {
 public:
     std::map<std::string, std::vector<std::uint8_t>> files;
-    std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) override {
+    SaveResult saveResult = SaveResult::Saved;
+    std::map<std::string, std::size_t> readCaps;
+    std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t maxBytes) override {
+        readCaps[path] = maxBytes;
         auto it = files.find(path);
         if (it == files.end()) return std::nullopt;
         return it->second;
     }
     SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override {
-        files[path].assign(bytes.begin(), bytes.end());
-        return SaveResult::Saved;
+        if (saveResult == SaveResult::Saved) files[path].assign(bytes.begin(), bytes.end());
+        return saveResult;
     }
 };
 

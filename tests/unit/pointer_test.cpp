@@ -100,6 +100,76 @@ TEST(Mouse, DeviceThatCannotBeHadIsTriedAgainOnTheNextRead) {
     EXPECT_EQ(mouse.readMouse(), 1);
 }
 
+// What the X server really holds decides: a refused grab leaves the pointer visible and free and
+// is tried again on the next read; an open list of ours has the pointer to itself, and when it
+// closes the capture goes on only where the pointer is on the strip.
+TEST(Mouse, GrabRules) {
+    struct Read {
+        bool foreground;
+        bool popup;
+        std::optional<SurfacePosition> onSurface;
+        int result;
+        bool confined;
+        std::optional<Point> movedTo;  // where the read put the system pointer, if it moved it
+    };
+    struct Case {
+        const char* name;
+        int refusedGrabs;
+        std::vector<Read> reads;
+    };
+    const Case cases[] = {
+        {"grab refused once, held on the next read", 1,
+         {{true, false, {}, 0, false, {}}, {true, false, {}, 1, true, Point{20, 30}}}},
+        {"grab refused three times", 3,
+         {{true, false, {}, 0, false, {}},
+          {true, false, {}, 0, false, {}},
+          {true, false, {}, 0, false, {}},
+          {true, false, {}, 1, true, Point{20, 30}}}},
+        {"a list opens: its grab is left alone", 0,
+         {{true, false, {}, 1, true, Point{20, 30}}, {true, true, {}, 0, false, {}}, {true, true, {}, 0, false, {}}}},
+        {"the list closes over the strip: captured where the pointer is", 0,
+         {{true, false, {}, 1, true, Point{20, 30}},
+          {true, true, {}, 0, false, {}},
+          {true, false, SurfacePosition{300, 70}, 1, true, Point{300, 70}}}},
+        {"the list closes away from the strip: the pointer stays where it is", 0,
+         {{true, false, {}, 1, true, Point{20, 30}},
+          {true, true, {}, 0, false, {}},
+          {true, false, {}, 0, false, {}},
+          {true, false, {}, 0, false, {}},
+          {true, false, SurfacePosition{5, 6}, 1, true, Point{5, 6}}}},
+        {"a list that cannot be grabbed after closing is tried again", 1,
+         {{true, false, {}, 0, false, {}},
+          {true, false, {}, 1, true, Point{20, 30}},
+          {true, true, {}, 0, false, {}},
+          {true, false, SurfacePosition{40, 50}, 1, true, Point{40, 50}}}},
+        {"back from another window: the pointer returns to the strip", 0,
+         {{true, false, {}, 1, true, Point{20, 30}}, {false, false, {}, 0, false, {}}, {true, false, {}, 1, true, Point{20, 30}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakePointerDevice device;
+        device.refusedGrabs = c.refusedGrabs;
+        Mouse mouse(device);
+        mouse.releaseMouse();
+        mouse.setMousePosition(20, 30);
+        mouse.captureMouse(14);
+        for (std::size_t i = 0; i < c.reads.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "read " << i + 1);
+            const Read& r = c.reads[i];
+            device.foreground = r.foreground;
+            device.popup = r.popup;
+            device.onSurface = r.onSurface;
+            device.moves.clear();
+            device.incoming = {{Kind::Button, 0, 0, 1, true}};
+            EXPECT_EQ(mouse.readMouse(), r.result);
+            EXPECT_EQ(device.confined, r.confined);
+            EXPECT_EQ(device.moves.empty() ? std::nullopt : std::optional<Point>(device.moves.back()), r.movedTo);
+            // Input is only ever taken while the grab holds.
+            EXPECT_EQ(device.acquired, r.confined);
+        }
+    }
+}
+
 // The hover area is the strip box at (2, 2), 126 + 64 n wide and 96 high, against a 3 x 3 probe.
 TEST(HoverCapture, CapturesInsideTheAreaAndReleasesOutside) {
     struct Case {

@@ -63,6 +63,16 @@ TEST(StartUp, StoredSettingsPlaceAndSizeTheWindow) {
     for (int r : program.rollResults) EXPECT_TRUE(r >= 68 && r <= 71);
 }
 
+TEST(StartUp, ReadsEachFileWithinItsCap) {
+    FakePlatform fake;
+    Program program;
+    startUp(program, fake.platform);
+    EXPECT_EQ(fake.files.readCaps["data/cfg.px"], 64u * 1024u);
+    for (const char* asset : {"image/0.png", "image/curs.png", "image/dice1/dice.gif", "image/sprite/dice_a.gif",
+                              "sound/001.ogg"})
+        EXPECT_EQ(fake.files.readCaps[asset], kMaxDecodedBytes) << asset;
+}
+
 TEST(MainLoop, OnePassRunsItsStepsInOrder) {
     Started s;
     s.fake.windows.waitResults = {kWindowMessage};
@@ -94,6 +104,33 @@ TEST(MainLoop, ShutDownSavesKindCountAndThePositionAtThatMoment) {
     shutDown(s.program, s.fake.platform);
     const auto& saved = s.fake.files.files["data/cfg.px"];
     EXPECT_EQ(std::string(saved.begin(), saved.end()), "6\r\n3\r\n-8\r\n250\r\n");
+}
+
+TEST(MainLoop, SaveErrorBoxOpensWithThePointerFree) {
+    Started s;
+    s.fake.files.saveResult = SaveResult::CannotCreate;
+    s.fake.mouse.captureMouse(14);
+    s.fake.mouse.readMouse();
+    ASSERT_TRUE(s.fake.device.confined);
+    bool confinedDuringBox = true;
+    bool acquiredDuringBox = true;
+    s.fake.windows.whileMessageBox = [&] {
+        confinedDuringBox = s.fake.device.confined;
+        acquiredDuringBox = s.fake.device.acquired;
+    };
+    shutDown(s.program, s.fake.platform);
+    ASSERT_EQ(s.fake.windows.messages.size(), 1u);
+    EXPECT_FALSE(confinedDuringBox);
+    EXPECT_FALSE(acquiredDuringBox);
+}
+
+TEST(MainLoop, TheWindowCallbackIsClearedWhenTheLoopEnds) {
+    FakePlatform fake;
+    Program program;
+    fake.windows.pollResults = {kTimerEvent, kCloseRequest};
+    runProgram(program, fake.platform);
+    EXPECT_FALSE(fake.windows.callback);
+    EXPECT_EQ(fake.files.files.count("data/cfg.px"), 1u);
 }
 
 TEST(MainLoop, FirstPassDrawsTheStartUpRollWithSoundAndIdleTimesOut) {

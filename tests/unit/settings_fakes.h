@@ -20,7 +20,7 @@ inline std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.b
 
 class MemoryFiles final : public FileSystem {
 public:
-    std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) override {
+    std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t) override {
         const auto found = files.find(path);
         if (found == files.end()) return std::nullopt;
         return found->second;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
+
 #include "platform/platform.h"
 
 namespace plomvex {
@@ -7,11 +11,26 @@ namespace plomvex {
 // Files through plain POSIX calls, paths used as given (relative to the current directory).
 class PosixFileSystem final : public FileSystem {
 public:
-    std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) override;
+    // How bytes reach a file at an offset: pwrite, or a stand-in that fails as a disk can.
+    using WriteAt = std::function<ssize_t(int fd, const void* data, std::size_t size, off_t offset)>;
+
+    PosixFileSystem();
+    explicit PosixFileSystem(WriteAt writeAt) : m_writeAt(std::move(writeAt)) {}
+
+    // Regular files only: a FIFO, a device or a directory reads as missing, and nothing waits
+    // for a writer. At most maxBytes are read.
+    std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t maxBytes) override;
     // Writes a temporary file beside the target and renames it over the target, so that a crash
     // or a full disk never leaves the target half written. Where no temporary file can be made
-    // there, the target itself is created or emptied and written. Never creates directories.
+    // there, the target itself is created or opened and written over in place; a write that
+    // fails there puts the previous bytes back. Never creates directories.
     SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
+
+private:
+    bool writeAll(int fd, std::span<const std::uint8_t> bytes);
+    SaveResult writeInPlace(int fd, const std::string& path, std::span<const std::uint8_t> bytes);
+
+    WriteAt m_writeAt;
 };
 
 }  // namespace plomvex

@@ -1,8 +1,10 @@
 #include "platform/os/qt_pointer_device.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <xcb/xcb.h>
 
 #include "platform/os/qt_surface.h"
@@ -31,48 +33,65 @@ QtPointerDevice::QtPointerDevice(QtWindowSystem& windows, QtSurface& surface)
 QtPointerDevice::~QtPointerDevice() {
     m_windows.setButtonListener(nullptr);
     unconfine();
-    if (xcb_connection_t* c = x11Connection(); c && m_blankCursor != 0) {
-        xcb_free_cursor(c, m_blankCursor);
-        xcb_flush(c);
-    }
 }
 
 QWidget* QtPointerDevice::strip() const { return m_surface.widget(); }
 
 bool QtPointerDevice::isForeground() {
     QWidget* window = m_windows.mainWindow();
-    return window && window->isActiveWindow();
+    return window && window->isActiveWindow() && !popupOpen();
 }
 
-void QtPointerDevice::confine() {
-    if (m_grabbed || !m_x11 || !strip()) return;
+// An open list grabs the pointer through Qt; that grab is the list's until it closes.
+bool QtPointerDevice::popupOpen() { return QApplication::activePopupWidget() != nullptr; }
+
+std::optional<SurfacePosition> QtPointerDevice::pointerOnSurface() {
+    QWidget* s = strip();
+    QWidget* window = m_windows.mainWindow();
+    if (!s || !window) return std::nullopt;
+    const QPoint global = QCursor::pos();
+    // The strip is wider than a window with few dice; only its part inside the window counts.
+    const QPoint onStrip = s->mapFromGlobal(global);
+    if (!s->rect().contains(onStrip) || !window->rect().contains(window->mapFromGlobal(global))) return std::nullopt;
+    return SurfacePosition{onStrip.x(), onStrip.y()};
+}
+
+bool QtPointerDevice::confine() {
+    // Nothing to hold where the window system offers no grab: the visible pointer shakes the dice.
+    if (!m_x11) return true;
+    if (!strip()) return false;
+    if (m_grabbed) return true;
     xcb_connection_t* c = x11Connection();
     const auto stripWindow = static_cast<xcb_window_t>(strip()->winId());
-    if (m_blankCursor == 0) {
-        const xcb_pixmap_t pixmap = xcb_generate_id(c);
-        xcb_create_pixmap(c, 1, pixmap, stripWindow, 1, 1);
-        m_blankCursor = xcb_generate_id(c);
-        xcb_create_cursor(c, m_blankCursor, pixmap, pixmap, 0, 0, 0, 0, 0, 0, 0, 0);
-        xcb_free_pixmap(c, pixmap);
-    }
     const auto mask = static_cast<std::uint16_t>(XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                                  XCB_EVENT_MASK_POINTER_MOTION);
+    // The grab names no cursor: within the strip its own cursor shows, Qt's blank one while the
+    // grab holds, so the pointer is hidden exactly as long as the server holds it for us.
     auto cookie = xcb_grab_pointer(c, 0, stripWindow, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, stripWindow,
-                                   m_blankCursor, XCB_CURRENT_TIME);
+                                   XCB_NONE, XCB_CURRENT_TIME);
+    // Another client's grab, a frozen pointer or a strip not viewable yet: the reply says so, and
+    // the pointer stays visible and free until a later read gets the grab.
     if (xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(c, cookie, nullptr)) {
-        // Not grabbable yet (another grab, window not mapped): tried again on the next read.
         m_grabbed = reply->status == XCB_GRAB_STATUS_SUCCESS;
         free(reply);
     }
+    if (m_grabbed) strip()->setCursor(Qt::BlankCursor);
+    return m_grabbed;
 }
 
 void QtPointerDevice::unconfine() {
     if (!m_grabbed) return;
     m_grabbed = false;
-    if (xcb_connection_t* c = x11Connection()) {
-        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-        xcb_flush(c);
-    }
+    if (QWidget* s = strip()) s->unsetCursor();
+    xcb_connection_t* c = x11Connection();
+    if (!c) return;
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    // A list opened from the keyboard while the strip held the pointer could not take it then
+    // (the server refuses its grab beside ours); it gets it now, so that clicking elsewhere
+    // closes it as usual. Hiding the list ends that grab.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        if (QWindow* window = popup->windowHandle()) window->setMouseGrabEnabled(true);
 }
 
 bool QtPointerDevice::acquire() {

@@ -13,8 +13,9 @@ namespace plomvex {
 class QtWindowSystem;
 class QtSurface;
 
-// The mouse as X11 gives it: an active pointer grab confined to the strip's own window, with
-// a blank cursor, so the pointer cannot leave the strip and no click reaches another program.
+// The mouse as X11 gives it: an active pointer grab confined to the strip's own window, which
+// shows a blank cursor meanwhile, so the pointer cannot leave the strip and no click reaches
+// another program.
 // Elsewhere (Wayland) nothing is confined and the visible pointer shakes the dice.
 class QtPointerDevice : public PointerDevice {
 public:
@@ -22,7 +23,9 @@ public:
     ~QtPointerDevice() override;
 
     bool isForeground() override;
-    void confine() override;
+    bool popupOpen() override;
+    std::optional<SurfacePosition> pointerOnSurface() override;
+    bool confine() override;
     void unconfine() override;
     bool acquire() override;
     void letGo() override;
@@ -39,7 +42,6 @@ private:
     bool m_x11 = false;
     bool m_grabbed = false;
     bool m_acquired = false;
-    std::uint32_t m_blankCursor = 0;
     QPoint m_lastPosition;
     std::vector<MouseEvent> m_pending;
 };

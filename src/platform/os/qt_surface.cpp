@@ -62,7 +62,7 @@ void StripWidget::paintEvent(QPaintEvent* event) {
 
 QtSurface::QtSurface(QtWindowSystem& windows, Pacing pacing) : m_windows(windows), m_pacing(pacing) {}
 
-QtSurface::~QtSurface() = default;
+QtSurface::~QtSurface() { delete m_widget; }
 
 void QtSurface::openSurface(int x, int y, int width, int height) {
     m_canvas = std::make_unique<Canvas>(width, height);
@@ -75,6 +75,7 @@ void QtSurface::openSurface(int x, int y, int width, int height) {
     m_fontAscent = metrics.ascent();
     m_fontHeight = metrics.height();
     if (QWidget* parent = m_windows.mainWindow()) {
+        delete m_widget;
         m_widget = new StripWidget(parent, m_presented);
         m_widget->setGeometry(x, y, width, height);
         m_widget->setFixedSize(width, height);

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <chrono>
@@ -69,7 +70,9 @@ private:
     std::unique_ptr<Canvas> m_canvas;
     DisplayList m_list;
     QImage m_presented;
-    StripWidget* m_widget = nullptr;
+    // A child of the main window, but it shows this surface's pictures: it goes with the surface
+    // (or earlier, with the window).
+    QPointer<StripWidget> m_widget;
     bool m_drawing = false;
     QFont m_font;
     int m_fontAscent = 0;
