@@ -1,5 +1,7 @@
 #include "app/pointer.h"
 
+#include "app/holds.h"
+
 namespace plomvex {
 
 void trackPointer(Program& p, WindowSystem& windows, int message) {
@@ -10,6 +12,7 @@ void trackPointer(Program& p, WindowSystem& windows, int message) {
 }
 
 void updateHoverCapture(Program& p, Platform& platform) {
+    takeHoldClick(p, platform);
     const int over = platform.media.sprites.overlap(kProbeSprite, p.pointerX, p.pointerY, kStripBox, 2, 2);
     if (over == 1 && p.pointer.captured == 0) {
         platform.mouse.setMousePosition(p.pointerX, p.pointerY);

@@ -14,6 +14,7 @@ void startUp(Program& p, Platform& platform) {
     p.pointer.captured = 0;
     loadSettings(p.settings, p.windowX, p.windowY, platform.files);
     p.rollResults = {};
+    p.holds = {};
     openMainWindow(p, platform);
     loadAssets(platform.media, platform.sound, platform.files, p.settings.listedCountIndex);
     p.rollPhase = RollRequested;
@@ -32,7 +33,8 @@ bool runPass(Program& p, Platform& platform) {
     platform.windows.setWindowCallback([&p, &platform](int message) { trackPointer(p, platform.windows, message); });
     updateHoverCapture(p, platform);
     checkSelectionLists(p, platform);
-    rollDice(p.rollPhase, p.rollResults, p.settings.kind, p.catalogue, platform.random);
+    rollDice(p.rollPhase, p.rollResults, p.settings.kind, p.catalogue, platform.random, p.holds,
+             p.settings.countIndex);
     return true;
 }
 

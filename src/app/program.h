@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "dice/catalogue.h"
+#include "dice/hold.h"
 #include "dice/roll.h"
 #include "display/assets.h"
 #include "platform/mouse.h"
@@ -12,8 +13,8 @@
 
 namespace plomvex {
 
-// Room for the strip's description ("Dice D20: 20, 20, ..." for ten dice) without allocating
-// on every pass.
+// Room for the strip's description ("Dice D20: 20, 20, ..." for ten dice, or ten held zodiac
+// signs, about 240 bytes) without allocating on every pass.
 using DescriptionBuffer = std::array<char, 256>;
 
 // Everything the program keeps between passes; zero at start.
@@ -24,6 +25,7 @@ struct Program {
     std::int32_t windowY = 0;
     std::int32_t rollPhase = RollIdle;
     RollResults rollResults{};
+    HoldState holds;
     PointerState pointer;
     std::int32_t pointerX = 0;
     std::int32_t pointerY = 0;

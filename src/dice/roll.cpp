@@ -27,12 +27,22 @@ void updatePointerState(PointerState& s, Mouse& mouse) {
 
 void rollDice(std::int32_t& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
               RandomEngine& random) {
+    rollDice(rollPhase, results, kind, catalogue, random, HoldState{}, 9);
+}
+
+void rollDice(std::int32_t& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
+              RandomEngine& random, const HoldState& holds, std::int32_t countIndex) {
     if (rollPhase != RollRequested) return;
+    if (allShownHeld(holds, countIndex)) {
+        rollPhase = RollIdle;
+        return;
+    }
     // A kind from outside the table never reaches here (the settings load maps it to the
     // first kind); guard anyway rather than read past the table.
     if (kind < 0 || kind >= kKindCount) kind = 0;
     const KindRange range = catalogue.kindRanges[static_cast<std::size_t>(kind)];
-    for (auto& slot : results) slot = randomInteger(random, range.first, range.last);
+    for (int die = 0; die < 10; ++die)
+        if (!isHeld(holds, die)) results[static_cast<std::size_t>(die)] = randomInteger(random, range.first, range.last);
     rollPhase = RollFresh;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "dice/catalogue.h"
+#include "dice/hold.h"
 #include "platform/platform.h"
 
 namespace plomvex {
@@ -32,5 +33,9 @@ void updatePointerState(PointerState& state, Mouse& mouse);
 // Draws all ten slots from the kind's range when a roll was requested.
 void rollDice(std::int32_t& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
               RandomEngine& random);
+// The same, drawing only the slots that are not held. With every shown die held there is
+// nothing to roll: the request is dropped and the results stay, so no rattle follows.
+void rollDice(std::int32_t& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
+              RandomEngine& random, const HoldState& holds, std::int32_t countIndex);
 
 }  // namespace plomvex

@@ -20,25 +20,38 @@ void drawDiceStrip(Program& p, Platform& platform) {
         images.selectFrame(kShakerImage, p.pointer.shakerFrame);
         const bool shaking =
             sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, 30, 5) == 1 && p.pointer.leftButton == 1;
-        if (shaking) {
+        const bool held = isHeld(p.holds, i);
+        if (shaking && !held) {
             p.rollPhase = RollRequested;
             s.drawPicture(images.currentFrame(kShakerImage), 66 * i + 30, 5);
             continue;
         }
         const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
         images.selectFrame(kFaceImage, face);
-        if (p.rollPhase == RollFresh) playRollSound(platform.sound);
+        // A held die keeps showing its face while the others shake; the roll is theirs, so it
+        // neither sounds nor settles here.
+        if (p.rollPhase == RollFresh && !shaking) playRollSound(platform.sound);
         s.drawPicture(images.currentFrame(kFaceImage), 66 * i + 30, 5);
         const std::string_view label =
             face >= 0 && face < kFaceCount ? p.catalogue.faceLabels[static_cast<std::size_t>(face)] : "";
         const int n = textLength(label);
         s.drawText(66 * i - 4 * n + 64, 70, label, kWhite, kBlack);
+        if (shaking) continue;
         p.rollPhase = RollIdle;
         facesShown = true;
     }
     s.endDrawing();
+    for (int i = 0; i <= p.settings.countIndex; ++i)
+        if (isHeld(p.holds, i)) s.displaySprite(sprites.find(kHoldSprite), 66 * i + 30, 5, 255);
     s.displaySprite(sprites.find(kCursorSprite), p.pointerX, p.pointerY, 255);
     if (facesShown) s.describe(describeStrip(p, p.description));
+}
+
+int dieAtPoint(int x, int y, std::int32_t countIndex) {
+    if (y < 5 || y >= 69 || x < 30) return -1;
+    const int die = (x - 30) / 66;
+    if (x - 30 - 66 * die >= 64 || die > countIndex || die > 9) return -1;
+    return die;
 }
 
 std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer) {
@@ -55,6 +68,7 @@ std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer) {
         if (i > 0) append(", ");
         const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
         append(face >= 0 && face < kFaceCount ? p.catalogue.faceLabels[static_cast<std::size_t>(face)] : "?");
+        if (isHeld(p.holds, i)) append(" (held)");
     }
     return {buffer.data(), used};
 }
