@@ -17,7 +17,7 @@
 #include <QThread>
 #include <QWindow>
 
-#include "settings/settings.h"
+#include "platform/placement.h"
 
 namespace plomvex {
 
