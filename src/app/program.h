@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#include "app/pointer.h"
 #include "dice/catalogue.h"
 #include "dice/roll.h"
 #include "display/assets.h"
-#include "platform/mouse.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 
