@@ -10,6 +10,8 @@ namespace plomvex {
 struct Program;
 struct Platform;
 
+enum RollKey : std::int32_t { RollKeyUp = 0, RollKeyHeld = 1, RollKeyLetGo = 2 };
+
 struct PointerState {
     std::int32_t leftButton = 0;
     std::int32_t shakerFrame = 0;
@@ -20,6 +22,8 @@ struct PointerState {
     std::int32_t endPause = 0;
     std::int32_t pauseCounter = 0;
     std::int32_t captured = 0;
+    // The roll key: up, held, or let go but not yet shaken (a tap within one pass still rolls).
+    std::int32_t rollKey = RollKeyUp;
 };
 
 // Takes the left button and advances the shaker animation by one pass.

@@ -29,6 +29,8 @@ struct Program {
     std::int32_t pointerY = 0;
     std::int32_t passEvent = 0;
     DescriptionBuffer description{};
+    // Quiet mode: rolls make no sound for the rest of the run. Never stored.
+    bool quiet = false;
 };
 
 // The platform's facilities, brought up before start-up and shut down after it ends.

@@ -13,4 +13,13 @@ void rollDice(std::int32_t& rollPhase, RollResults& results, DiceKind kind, cons
     rollPhase = RollFresh;
 }
 
+int diceTotal(const RollResults& results, int count, DiceKind kind, const DiceCatalogue& catalogue) {
+    if (kind < 0 || kind >= kKindCount) return 0;
+    const std::int32_t first = catalogue.kindRanges[static_cast<std::size_t>(kind)].first;
+    int total = 0;
+    for (int i = 0; i < count && i < static_cast<int>(results.size()); ++i)
+        total += results[static_cast<std::size_t>(i)] - first + 1;
+    return total;
+}
+
 }  // namespace plomvex

@@ -16,4 +16,10 @@ using RollResults = std::array<std::int32_t, 10>;
 void rollDice(std::int32_t& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
               RandomEngine& random);
 
+// Classic and the numbered Dice kinds: their faces read as numbers that add up.
+constexpr bool facesAreNumbers(DiceKind kind) { return kind == 0 || kind == 2 || kind == 3 || kind == 4; }
+
+// The sum of the first `count` dice of a kind whose faces are numbers.
+int diceTotal(const RollResults& results, int count, DiceKind kind, const DiceCatalogue& catalogue);
+
 }  // namespace plomvex

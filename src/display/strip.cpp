@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace plomvex {
 
@@ -19,7 +20,8 @@ void drawDiceStrip(Program& p, Platform& platform) {
     for (int i = 0; i <= p.settings.countIndex; ++i) {
         images.selectFrame(kShakerImage, p.pointer.shakerFrame);
         const bool shaking =
-            sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, 30, 5) == 1 && p.pointer.leftButton == 1;
+            (sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, 30, 5) == 1 && p.pointer.leftButton == 1) ||
+            p.pointer.rollKey != RollKeyUp;
         if (shaking) {
             p.rollPhase = RollRequested;
             s.drawPicture(images.currentFrame(kShakerImage), 66 * i + 30, 5);
@@ -27,7 +29,7 @@ void drawDiceStrip(Program& p, Platform& platform) {
         }
         const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
         images.selectFrame(kFaceImage, face);
-        if (p.rollPhase == RollFresh) playRollSound(platform.sound);
+        if (p.rollPhase == RollFresh && !p.quiet) playRollSound(platform.sound);
         s.drawPicture(images.currentFrame(kFaceImage), 66 * i + 30, 5);
         const std::string_view label =
             face >= 0 && face < kFaceCount ? p.catalogue.faceLabels[static_cast<std::size_t>(face)] : "";
@@ -39,6 +41,13 @@ void drawDiceStrip(Program& p, Platform& platform) {
     s.endDrawing();
     s.displaySprite(sprites.find(kCursorSprite), p.pointerX, p.pointerY, 255);
     if (facesShown) s.describe(describeStrip(p, p.description));
+    platform.windows.showTotal(totalText(p, !facesShown));
+}
+
+std::string totalText(const Program& p, bool shaking) {
+    // One die wide, the lists fill the row and leave it no room.
+    if (shaking || !facesAreNumbers(p.settings.kind) || p.settings.listedCountIndex < 1) return {};
+    return "= " + std::to_string(diceTotal(p.rollResults, p.settings.countIndex + 1, p.settings.kind, p.catalogue));
 }
 
 std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/program.h"
 
 namespace plomvex {
@@ -15,5 +17,8 @@ void drawDiceStrip(Program& program, Platform& platform);
 
 // "Classic: 3, 5, 1" — the faces on the strip in words, written into the buffer.
 std::string_view describeStrip(const Program& program, DescriptionBuffer& buffer);
+
+// "= 23", the sum of the dice shown, for the kinds whose faces are numbers; empty when hidden.
+std::string totalText(const Program& program, bool shaking);
 
 }  // namespace plomvex
