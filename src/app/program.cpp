@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/keys.h"
 #include "app/pointer.h"
 #include "app/window.h"
 #include "display/strip.h"
@@ -27,6 +28,7 @@ bool runPass(Program& p, Platform& platform) {
     p.passEvent = platform.windows.pollEvent();
     platform.mouse.readMouse();
     updatePointerState(p.pointer, platform.mouse);
+    readKeys(p, platform);
     drawDiceStrip(p, platform);
     if (p.passEvent == kCloseRequest) return false;
     platform.windows.startWakeTimer(kWakeTimerId, kWakePeriodMs);

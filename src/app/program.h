@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdint>
 
+#include "app/pointer.h"
 #include "dice/catalogue.h"
 #include "dice/hold.h"
 #include "dice/roll.h"
 #include "display/assets.h"
-#include "platform/mouse.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 
@@ -31,6 +31,8 @@ struct Program {
     std::int32_t pointerY = 0;
     std::int32_t passEvent = 0;
     DescriptionBuffer description{};
+    // Quiet mode: rolls make no sound for the rest of the run. Never stored.
+    bool quiet = false;
 };
 
 // The platform's facilities, brought up before start-up and shut down after it ends.

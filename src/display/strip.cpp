@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace plomvex {
 
@@ -19,7 +20,8 @@ void drawDiceStrip(Program& p, Platform& platform) {
     for (int i = 0; i <= p.settings.countIndex; ++i) {
         images.selectFrame(kShakerImage, p.pointer.shakerFrame);
         const bool shaking =
-            sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, 30, 5) == 1 && p.pointer.leftButton == 1;
+            (sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, 30, 5) == 1 && p.pointer.leftButton == 1) ||
+            p.pointer.rollKey != RollKeyUp;
         const bool held = isHeld(p.holds, i);
         if (shaking && !held) {
             p.rollPhase = RollRequested;
@@ -30,7 +32,7 @@ void drawDiceStrip(Program& p, Platform& platform) {
         images.selectFrame(kFaceImage, face);
         // A held die keeps showing its face while the others shake; the roll is theirs, so it
         // neither sounds nor settles here.
-        if (p.rollPhase == RollFresh && !shaking) playRollSound(platform.sound);
+        if (p.rollPhase == RollFresh && !shaking && !p.quiet) playRollSound(platform.sound);
         s.drawPicture(images.currentFrame(kFaceImage), 66 * i + 30, 5);
         const std::string_view label =
             face >= 0 && face < kFaceCount ? p.catalogue.faceLabels[static_cast<std::size_t>(face)] : "";
@@ -45,6 +47,13 @@ void drawDiceStrip(Program& p, Platform& platform) {
         if (isHeld(p.holds, i)) s.displaySprite(sprites.find(kHoldSprite), 66 * i + 30, 5, 255);
     s.displaySprite(sprites.find(kCursorSprite), p.pointerX, p.pointerY, 255);
     if (facesShown) s.describe(describeStrip(p, p.description));
+    platform.windows.showTotal(totalText(p, !facesShown));
+}
+
+std::string totalText(const Program& p, bool shaking) {
+    // One die wide, the lists fill the row and leave it no room.
+    if (shaking || !facesAreNumbers(p.settings.kind) || p.settings.listedCountIndex < 1) return {};
+    return "= " + std::to_string(diceTotal(p.rollResults, p.settings.countIndex + 1, p.settings.kind, p.catalogue));
 }
 
 int dieAtPoint(int x, int y, std::int32_t countIndex) {

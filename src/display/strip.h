@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/program.h"
 
 namespace plomvex {
@@ -19,5 +21,8 @@ int dieAtPoint(int x, int y, std::int32_t countIndex);
 
 // "Classic: 3, 5 (held), 1" — the faces on the strip in words, written into the buffer.
 std::string_view describeStrip(const Program& program, DescriptionBuffer& buffer);
+
+// "= 23", the sum of the dice shown, for the kinds whose faces are numbers; empty when hidden.
+std::string totalText(const Program& program, bool shaking);
 
 }  // namespace plomvex
