@@ -10,13 +10,13 @@ void takeHoldClick(Program& p, Platform& platform) {
     toggleHold(p.holds, dieAtPoint(p.pointerX, p.pointerY, p.settings.countIndex), p.settings.countIndex);
 }
 
-int holdKeyDie(int key, bool control) {
-    if (!control || key < '0' || key > '9') return -1;
-    return key == '0' ? 9 : key - '1';
+int holdKeyDie(const KeyEvent& e) {
+    if (!keptFromLists(e.key, e.modifiers) || !e.pressed || e.autoRepeat || e.popupOpen) return -1;
+    return e.key == '0' ? 9 : e.key - '1';
 }
 
-bool takeHoldKey(Program& p, int key, bool control) {
-    const int die = holdKeyDie(key, control);
+bool takeHoldKey(Program& p, const KeyEvent& e) {
+    const int die = holdKeyDie(e);
     if (die < 0) return false;
     toggleHold(p.holds, die, p.settings.countIndex);
     return true;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/holds.h"
 #include "app/program.h"
 #include "app/window.h"
 #include "display/strip.h"
@@ -72,6 +73,7 @@ void readKeys(Program& p, Platform& platform) {
     // Let go in the previous pass: the dice shook once and rolled; now they show.
     if (p.pointer.rollKey == RollKeyLetGo) p.pointer.rollKey = RollKeyUp;
     for (const KeyEvent& e : platform.windows.takeKeyEvents()) {
+        if (takeHoldKey(p, e)) continue;
         switch (keyAction(e)) {
             case KeyAction::RollPress: p.pointer.rollKey = RollKeyHeld; break;
             case KeyAction::RollRelease:
@@ -92,7 +94,7 @@ void readKeys(Program& p, Platform& platform) {
 std::string copyLine(const Program& p) {
     if (shaking(p)) return {};
     DescriptionBuffer buffer{};
-    std::string line(describeStrip(p, buffer));
+    std::string line(describeStrip(p, buffer, false));
     if (facesAreNumbers(p.settings.kind))
         line += " = " + std::to_string(diceTotal(p.rollResults, p.settings.countIndex + 1, p.settings.kind, p.catalogue));
     return line;

@@ -63,7 +63,7 @@ int dieAtPoint(int x, int y, std::int32_t countIndex) {
     return die;
 }
 
-std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer) {
+std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer, bool markHeld) {
     std::size_t used = 0;
     auto append = [&](std::string_view text) {
         const std::size_t n = std::min(text.size(), buffer.size() - used);
@@ -77,7 +77,7 @@ std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer) {
         if (i > 0) append(", ");
         const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
         append(face >= 0 && face < kFaceCount ? p.catalogue.faceLabels[static_cast<std::size_t>(face)] : "?");
-        if (isHeld(p.holds, i)) append(" (held)");
+        if (markHeld && isHeld(p.holds, i)) append(" (held)");
     }
     return {buffer.data(), used};
 }

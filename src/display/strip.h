@@ -19,8 +19,9 @@ void drawDiceStrip(Program& program, Platform& platform);
 // labels, or where a die is not shown.
 int dieAtPoint(int x, int y, std::int32_t countIndex);
 
-// "Classic: 3, 5 (held), 1" — the faces on the strip in words, written into the buffer.
-std::string_view describeStrip(const Program& program, DescriptionBuffer& buffer);
+// "Classic: 3, 5 (held), 1" — the faces on the strip in words, written into the buffer; without
+// markHeld the held dice read like the others.
+std::string_view describeStrip(const Program& program, DescriptionBuffer& buffer, bool markHeld = true);
 
 // "= 23", the sum of the dice shown, for the kinds whose faces are numbers; empty when hidden.
 std::string totalText(const Program& program, bool shaking);

@@ -44,6 +44,10 @@ constexpr int kModCtrl = 1;
 constexpr int kModShift = 2;
 constexpr int kModAlt = 4;
 
+// Ctrl with a digit (main keyboard or keypad) is the program's: it holds a die. A list with the
+// keyboard focus never sees it, or its type-ahead would pick a number of dice.
+constexpr bool keptFromLists(int key, int modifiers) { return modifiers == kModCtrl && key >= '0' && key <= '9'; }
+
 struct KeyEvent {
     int key = 0;
     int modifiers = 0;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Holding a die with the real pointer: a right click on the second die marks it held, rolls keep
-# its face while the other dice change, each with one rattle, and a second right click frees it.
+# Holding a die with the real pointer and keyboard: a right click on the second die marks it
+# held, rolls from the keyboard and from the first die keep its face while the other dice
+# change, each with one rattle, and a second right click frees it. Ctrl+2 does the same from the
+# keyboard and leaves the lists alone.
 source "$(dirname "$0")/lib.sh"
 
 # Six twenty-sided dice, the window's frame at (100, 100).
@@ -27,14 +29,22 @@ right_click_die2() {
     sleep 0.3
     rest
 }
+# roll mouse|keyboard: shakes the dice from the first die or with Return, lets go, and expects
+# one rattle.
 roll() {
     local before
     before=$(sounds)
-    xdotool mousedown 1
-    sleep 0.4
-    xdotool mouseup 1
+    if [[ $1 == mouse ]]; then
+        xdotool mousedown 1
+        sleep 0.4
+        xdotool mouseup 1
+    else
+        xdotool keydown Return
+        sleep 0.4
+        xdotool keyup Return
+    fi
     sleep 0.5
-    [[ $(sounds) == $((before + 1)) ]] || fail "expected one rattle for the roll, got $(( $(sounds) - before ))"
+    [[ $(sounds) == $((before + 1)) ]] || fail "expected one rattle for the $1 roll, got $(( $(sounds) - before ))"
 }
 
 rest
@@ -50,12 +60,12 @@ held_face=$(die 1)
 [[ $(amber 2) == 0 ]] || fail "a die that is not held is marked"
 
 others=$(for i in 2 3 4 5; do die "$i"; done)
-for n in 1 2 3 4 5 6; do
-    roll
+for way in keyboard keyboard keyboard keyboard keyboard keyboard mouse mouse; do
+    roll $way
     shoot
-    [[ $(die 1) == "$held_face" ]] || fail "roll $n changed the held die"
+    [[ $(die 1) == "$held_face" ]] || fail "a $way roll changed the held die"
     now=$(for i in 2 3 4 5; do die "$i"; done)
-    [[ "$now" != "$others" ]] || fail "roll $n left every free die as it was"
+    [[ "$now" != "$others" ]] || fail "a $way roll left every free die as it was"
     others=$now
 done
 
@@ -64,12 +74,35 @@ shoot
 [[ $(die 1) == "$free_face" ]] || fail "the second right click did not take the marker off"
 changed=0
 for n in 1 2 3; do
-    roll
+    roll keyboard
     shoot
     [[ $(die 1) != "$free_face" ]] && { changed=1; break; }
 done
 [[ $changed == 1 ]] || fail "the freed die kept its face through three rolls"
 
+# From the keyboard, whichever list has the focus: Ctrl+1 and Ctrl+2 hold the first and second
+# dice and free them again, and neither list moves, though the count list offers "1" to "10".
+width() { xwininfo -id "$wid" | awk '/Width:/ {print $2}'; }
+six_wide=$(width)
+for list in $((cx + 37)) $((cx + 105)); do
+    free_pointer
+    xdotool mousemove "$list" $((cy + 110)) click 1
+    sleep 0.3
+    xdotool key Escape
+    sleep 0.3
+    for n in 1 2; do
+        xdotool key ctrl+$n
+        sleep 0.4
+        shoot
+        (( $(amber $((n - 1))) > 40 )) || fail "Ctrl+$n did not hold die $n"
+        [[ $(amber 2) == 0 ]] || fail "Ctrl+$n marked the third die"
+        xdotool key ctrl+$n
+        sleep 0.4
+        shoot
+        [[ $(amber $((n - 1))) == 0 ]] || fail "the second Ctrl+$n did not free die $n"
+    done
+    [[ $(width) == "$six_wide" ]] || fail "Ctrl with a digit changed the number of dice"
+done
 wmctrl -i -c "$wid"
 wait_exit
 [[ $rc -eq 0 ]] || fail "exit code $rc"

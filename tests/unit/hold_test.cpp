@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/holds.h"
+#include "app/keys.h"
 #include "app/pointer.h"
 #include "app/window.h"
 #include "display/strip.h"
@@ -132,27 +133,45 @@ TEST(Holds, DieUnderThePoint) {
 }
 
 TEST(Holds, KeysThatHoldDice) {
+    const auto key = [](int code, int modifiers, bool pressed = true, bool repeat = false, bool popup = false) {
+        return KeyEvent{code, modifiers, pressed, repeat, popup, {}};
+    };
     struct Case {
-        int key;
-        bool control;
+        const char* name;
+        KeyEvent event;
         int die;
     } cases[] = {
-        {'1', true, 0}, {'5', true, 4}, {'9', true, 8}, {'0', true, 9},
-        {'1', false, -1}, {'0', false, -1}, {'a', true, -1}, {'/', true, -1}, {':', true, -1},
-        {0x01000004, true, -1},  // Return in Qt's numbering
+        {"Ctrl+1", key('1', kModCtrl), 0},
+        {"Ctrl+5", key('5', kModCtrl), 4},
+        {"Ctrl+9", key('9', kModCtrl), 8},
+        {"Ctrl+0 is the tenth", key('0', kModCtrl), 9},
+        {"1 alone is the lists' type-ahead", key('1', 0), -1},
+        {"Ctrl+Shift+1", key('1', kModCtrl | kModShift), -1},
+        {"Ctrl+Alt+1", key('1', kModCtrl | kModAlt), -1},
+        {"let go", key('1', kModCtrl, false), -1},
+        {"auto-repeat", key('1', kModCtrl, true, true), -1},
+        {"a popup has the keyboard", key('1', kModCtrl, true, false, true), -1},
+        {"Ctrl+A", key('A', kModCtrl), -1},
+        {"Ctrl+Return", key(kKeyEnter, kModCtrl), -1},
     };
-    for (const auto& c : cases) EXPECT_EQ(holdKeyDie(c.key, c.control), c.die) << c.key << " " << c.control;
+    for (const auto& c : cases) EXPECT_EQ(holdKeyDie(c.event), c.die) << c.name;
 }
 
-TEST(Holds, KeyTogglesAShownDieOnly) {
+TEST(Holds, KeysReachThemThroughTheKeyboardAndCopyStaysPlain) {
+    testing::FakePlatform fake;
     Program program;
-    program.settings.countIndex = 2;
-    EXPECT_TRUE(takeHoldKey(program, '3', true));
-    EXPECT_EQ(heldDice(program.holds), std::set<int>{2});
-    EXPECT_TRUE(takeHoldKey(program, '3', true));
-    EXPECT_TRUE(takeHoldKey(program, '4', true));  // taken, though there is no fourth die
-    EXPECT_EQ(heldDice(program.holds), std::set<int>{});
-    EXPECT_FALSE(takeHoldKey(program, '3', false));
+    startUp(program, fake.platform);
+    program.settings.countIndex = program.settings.listedCountIndex = 2;
+    fake.windows.selection[ListId::Count] = 2;
+    program.rollResults = {2, 4, 0};
+    const auto ctrl = [](int digit) { return KeyEvent{digit, kModCtrl, true, false, false, {}}; };
+    fake.windows.keys = {ctrl('2'), {'2', kModCtrl, false, false, false, {}}, ctrl('4'), ctrl('3'), ctrl('3')};
+    ASSERT_TRUE(runPass(program, fake.platform));
+    // The fourth die is not shown: its key is taken and changes nothing.
+    EXPECT_EQ(heldDice(program.holds), std::set<int>{1});
+    EXPECT_EQ(program.pointer.rollKey, RollKeyUp);
+    EXPECT_EQ(fake.surface.description, "Classic: 3, 5 (held), 1");
+    EXPECT_EQ(copyLine(program), "Classic: 3, 5, 1 = 9");
 }
 
 TEST(Mouse, PressesAreTakenOnceEvenWhenReleasedInTheSameRead) {

@@ -321,6 +321,10 @@ bool QtWindowSystem::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
     if (type == QEvent::Expose) m_exposed = true;
     noteInput(window, event);
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (keptFromLists(keyCode(*key), modifierBits(key->modifiers()))) return true;
+    }
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
          type == QEvent::MouseButtonDblClick) &&
         m_buttonListener) {
