@@ -19,9 +19,11 @@ void drawDiceStrip(Program& p, Platform& platform) {
     bool facesShown = false;
     for (int i = 0; i <= p.settings.countIndex; ++i) {
         images.selectFrame(kShakerImage, p.pointer.shakerFrame);
+        // With every shown die held there is nothing to shake: the strip rests as it is.
         const bool shaking =
-            (sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, 30, 5) == 1 && p.pointer.leftButton == 1) ||
-            p.pointer.rollKey != RollKeyUp;
+            ((sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, 30, 5) == 1 && p.pointer.leftButton == 1) ||
+             p.pointer.rollKey != RollKeyUp) &&
+            !allShownHeld(p.holds, p.settings.countIndex);
         const bool held = isHeld(p.holds, i);
         if (shaking && !held) {
             p.rollPhase = RollRequested;

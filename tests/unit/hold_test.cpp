@@ -293,20 +293,30 @@ TEST(Holds, RightClickHoldsThroughRollsAndFrees) {
 }
 
 TEST(Holds, EveryDieHeldRollsNothingAndIsSilent) {
-    Started s("0\r\n2\r\n0\r\n0\r\n");
-    for (int x : {50, 130}) {
-        s.pointTo(x, 30);
-        s.rightClick();
+    for (bool keyboard : {false, true}) {
+        SCOPED_TRACE(keyboard ? "Return" : "left button on the first die");
+        Started s("0\r\n2\r\n0\r\n0\r\n");
+        for (int x : {50, 130}) {
+            s.pointTo(x, 30);
+            s.rightClick();
+        }
+        const RollResults before = s.program.rollResults;
+        const auto plays = s.fake.sound.plays.size();
+        s.pointTo(50, 30);
+        if (keyboard) {
+            s.fake.windows.keys = {{kKeyEnter, 0, true, false, false, {}}};
+            s.pass();
+            s.fake.windows.keys = {{kKeyEnter, 0, false, false, false, {}}};
+            s.pass();
+        } else {
+            s.button(1, true);
+            s.button(1, false);
+        }
+        EXPECT_EQ(s.program.rollPhase, RollIdle);
+        s.pass();
+        EXPECT_EQ(s.program.rollResults, before);
+        EXPECT_EQ(s.fake.sound.plays.size(), plays);
     }
-    const RollResults before = s.program.rollResults;
-    const auto plays = s.fake.sound.plays.size();
-    s.pointTo(50, 30);
-    s.button(1, true);
-    EXPECT_EQ(s.program.rollPhase, RollIdle);
-    s.button(1, false);
-    s.pass();
-    EXPECT_EQ(s.program.rollResults, before);
-    EXPECT_EQ(s.fake.sound.plays.size(), plays);
 }
 
 TEST(Holds, RightClickOffTheDiceHoldsNothing) {

@@ -146,11 +146,13 @@ TEST(DiceStrip, HeldDiceShowTheirFacesWhileTheOthersShake) {
         std::vector<int> held;
         std::vector<std::string> labels;  // drawn while the left button is held on the first die
         std::int32_t phase;
+        std::size_t sounds;
     } cases[] = {
-        {"second held", {1}, {"126,70 5"}, RollRequested},
-        {"first held: its button still shakes the others", {0}, {"60,70 3"}, RollRequested},
-        {"last held: the roll is still asked", {2}, {"192,70 1"}, RollRequested},
-        {"all held: nothing shakes and no roll is asked", {0, 1, 2}, {"60,70 3", "126,70 5", "192,70 1"}, RollFresh},
+        {"second held", {1}, {"126,70 5"}, RollRequested, 0},
+        {"first held: its button still shakes the others", {0}, {"60,70 3"}, RollRequested, 0},
+        {"last held: the roll is still asked", {2}, {"192,70 1"}, RollRequested, 0},
+        // Nothing shakes and no roll is asked; the strip shows the last roll as when at rest.
+        {"all held", {0, 1, 2}, {"60,70 3", "126,70 5", "192,70 1"}, RollIdle, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +168,7 @@ TEST(DiceStrip, HeldDiceShowTheirFacesWhileTheOthersShake) {
         s.draw();
         EXPECT_EQ(s.fake.surface.texts, c.labels);
         EXPECT_EQ(s.program.rollPhase, c.phase);
-        EXPECT_TRUE(s.fake.sound.plays.empty());
+        EXPECT_EQ(s.fake.sound.plays.size(), c.sounds);
         for (int die = 0; die < 3; ++die) {
             const bool held = std::count(c.held.begin(), c.held.end(), die) != 0;
             // The marker in the corner, the face or the shaker below it.
