@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Holding a die with the real pointer and keyboard: a right click on the second die marks it
 # held, rolls from the keyboard and from the first die keep its face while the other dice
-# change, each with one rattle, and a second right click frees it. Ctrl+2 does the same from the
-# keyboard and leaves the lists alone.
+# change, each with one rattle, and a second right click frees it. Ctrl+1 and Ctrl+2 do the same
+# from the keyboard and leave the lists alone.
 source "$(dirname "$0")/lib.sh"
 
 # Six twenty-sided dice, the window's frame at (100, 100).
