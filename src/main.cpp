@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/program.h"
+#include "platform/os/command_line.h"
 #include "platform/os/posix_files.h"
 #include "platform/os/qt_pointer_device.h"
 #include "platform/os/qt_surface.h"
@@ -71,8 +72,16 @@ plomvex::RandomEngine seededEngine() {
 
 }  // namespace
 
-int main() {
+int main(int argumentCount, char** arguments) {
     const auto startTime = std::chrono::steady_clock::now();
+    QStringList words;
+    for (int i = 0; i < argumentCount; ++i) words << QString::fromLocal8Bit(arguments[i]);
+    const plomvex::CommandLine commandLine = plomvex::readCommandLine(words);
+    if (commandLine.exitCode) {
+        std::fputs(commandLine.out.c_str(), stdout);
+        std::fputs(commandLine.err.c_str(), stderr);
+        return *commandLine.exitCode;
+    }
     preferX11();
     if (!displayNamed()) {
         std::fprintf(stderr, "plomvex: no display to open a window on (DISPLAY is not set)\n");
@@ -110,6 +119,7 @@ int main() {
                                files,
                                random};
     plomvex::Program program;
+    program.quiet = commandLine.quiet;
     plomvex::runProgram(program, platform);
     return 0;
 }

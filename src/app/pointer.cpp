@@ -1,6 +1,30 @@
 #include "app/pointer.h"
 
+#include "app/holds.h"
+#include "app/program.h"
+
 namespace plomvex {
+
+void updatePointerState(PointerState& s, Mouse& mouse) {
+    mouse.readMouse();
+    s.leftButton = mouse.mouseButton(1);
+    s.firstFrame = 0;
+    s.lastFrame = 8;
+    s.frameDelay = 5;
+    s.endPause = 10;
+    if (s.pauseCounter != 0) {
+        --s.pauseCounter;
+        return;
+    }
+    if (s.shakerFrame == s.lastFrame) {
+        s.shakerFrame = s.firstFrame;
+        s.pauseCounter = s.endPause;
+    }
+    if (s.delayCounter != 0) --s.delayCounter;
+    if (s.delayCounter != 0) return;
+    if (s.shakerFrame != s.lastFrame) ++s.shakerFrame;
+    s.delayCounter = s.frameDelay;
+}
 
 void trackPointer(Program& p, WindowSystem& windows, int message) {
     if (message != kSetCursorMessage) return;
@@ -10,6 +34,7 @@ void trackPointer(Program& p, WindowSystem& windows, int message) {
 }
 
 void updateHoverCapture(Program& p, Platform& platform) {
+    takeHoldClick(p, platform);
     const int over = platform.media.sprites.overlap(kProbeSprite, p.pointerX, p.pointerY, kStripBox, 2, 2);
     if (over == 1 && p.pointer.captured == 0) {
         platform.mouse.setMousePosition(p.pointerX, p.pointerY);

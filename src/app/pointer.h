@@ -1,13 +1,39 @@
 #pragma once
 
-#include "app/program.h"
+#include <cstdint>
+
+#include "platform/mouse.h"
+#include "platform/platform.h"
 
 namespace plomvex {
+
+struct Program;
+struct Platform;
+
+enum RollKey : std::int32_t { RollKeyUp = 0, RollKeyHeld = 1, RollKeyLetGo = 2 };
+
+struct PointerState {
+    std::int32_t leftButton = 0;
+    std::int32_t shakerFrame = 0;
+    std::int32_t firstFrame = 0;
+    std::int32_t lastFrame = 0;
+    std::int32_t frameDelay = 0;
+    std::int32_t delayCounter = 0;
+    std::int32_t endPause = 0;
+    std::int32_t pauseCounter = 0;
+    std::int32_t captured = 0;
+    // The roll key: up, held, or let go but not yet shaken (a tap within one pass still rolls).
+    std::int32_t rollKey = RollKeyUp;
+};
+
+// Takes the left button and advances the shaker animation by one pass.
+void updatePointerState(PointerState& state, Mouse& mouse);
 
 // The main window's callback: on a pointer movement, stores where the pointer is.
 void trackPointer(Program& program, WindowSystem& windows, int message);
 
-// Captures the mouse while the pointer is over the strip and releases it when it leaves.
+// Takes a right click on a die (app/holds.h), then captures the mouse while the pointer is over
+// the strip and releases it when it leaves.
 void updateHoverCapture(Program& program, Platform& platform);
 
 constexpr int kCaptureFlag = 14;

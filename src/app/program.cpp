@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/keys.h"
 #include "app/pointer.h"
 #include "app/window.h"
 #include "display/strip.h"
@@ -14,6 +15,7 @@ void startUp(Program& p, Platform& platform) {
     p.pointer.captured = 0;
     loadSettings(p.settings, p.windowX, p.windowY, platform.files);
     p.rollResults = {};
+    p.holds = {};
     openMainWindow(p, platform);
     loadAssets(platform.media, platform.sound, platform.files, p.settings.listedCountIndex);
     p.rollPhase = RollRequested;
@@ -26,13 +28,15 @@ bool runPass(Program& p, Platform& platform) {
     p.passEvent = platform.windows.pollEvent();
     platform.mouse.readMouse();
     updatePointerState(p.pointer, platform.mouse);
+    readKeys(p, platform);
     drawDiceStrip(p, platform);
     if (p.passEvent == kCloseRequest) return false;
     platform.windows.startWakeTimer(kWakeTimerId, kWakePeriodMs);
     platform.windows.setWindowCallback([&p, &platform](int message) { trackPointer(p, platform.windows, message); });
     updateHoverCapture(p, platform);
     checkSelectionLists(p, platform);
-    rollDice(p.rollPhase, p.rollResults, p.settings.kind, p.catalogue, platform.random);
+    rollDice(p.rollPhase, p.rollResults, p.settings.kind, p.catalogue, platform.random, p.holds,
+             p.settings.countIndex);
     return true;
 }
 

@@ -3,17 +3,18 @@
 #include <array>
 #include <cstdint>
 
+#include "app/pointer.h"
 #include "dice/catalogue.h"
+#include "dice/hold.h"
 #include "dice/roll.h"
 #include "display/assets.h"
-#include "platform/mouse.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 
 namespace plomvex {
 
-// Room for the strip's description ("Dice D20: 20, 20, ..." for ten dice) without allocating
-// on every pass.
+// Room for the strip's description ("Dice D20: 20, 20, ..." for ten dice, or ten held zodiac
+// signs, about 240 bytes) without allocating on every pass.
 using DescriptionBuffer = std::array<char, 256>;
 
 // Everything the program keeps between passes; zero at start.
@@ -24,11 +25,14 @@ struct Program {
     std::int32_t windowY = 0;
     std::int32_t rollPhase = RollIdle;
     RollResults rollResults{};
+    HoldState holds;
     PointerState pointer;
     std::int32_t pointerX = 0;
     std::int32_t pointerY = 0;
     std::int32_t passEvent = 0;
     DescriptionBuffer description{};
+    // Quiet mode: rolls make no sound for the rest of the run. Never stored.
+    bool quiet = false;
 };
 
 // The platform's facilities, brought up before start-up and shut down after it ends.

@@ -22,6 +22,7 @@ void loadAssets(Media& media, SoundOutput& sound, FileSystem& files, std::int32_
     media.sprites.createBlank(kDieBox, 64, 64);
     media.sprites.load(kProbeSprite, readOrEmpty(files, "image/0.png"));
     media.sprites.load(kCursorSprite, readOrEmpty(files, "image/curs.png"));
+    media.sprites.load(kHoldSprite, readOrEmpty(files, "image/hold.png"));
     media.images.load(kFaceImage, readOrEmpty(files, "image/dice1/dice.gif"));
     media.images.load(kShakerImage, readOrEmpty(files, "image/sprite/dice_a.gif"));
     sound.loadSound(kRollSound, readOrEmpty(files, "sound/001.ogg"));

@@ -12,6 +12,7 @@ constexpr int kStripBox = 666;
 constexpr int kDieBox = 665;
 constexpr int kProbeSprite = 99;
 constexpr int kCursorSprite = 100;
+constexpr int kHoldSprite = 101;
 constexpr int kFaceImage = 0;
 constexpr int kShakerImage = 25;
 constexpr int kRollSound = 1;

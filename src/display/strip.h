@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/program.h"
 
 namespace plomvex {
@@ -13,7 +15,15 @@ void openDiceScreen(Surface& surface);
 // Presents the previous frame, then draws this pass's dice, labels and pointer picture.
 void drawDiceStrip(Program& program, Platform& platform);
 
-// "Classic: 3, 5, 1" — the faces on the strip in words, written into the buffer.
-std::string_view describeStrip(const Program& program, DescriptionBuffer& buffer);
+// The die whose picture covers the point, or -1: beside the dice, between two of them, on the
+// labels, or where a die is not shown.
+int dieAtPoint(int x, int y, std::int32_t countIndex);
+
+// "Classic: 3, 5 (held), 1" — the faces on the strip in words, written into the buffer; without
+// markHeld the held dice read like the others.
+std::string_view describeStrip(const Program& program, DescriptionBuffer& buffer, bool markHeld = true);
+
+// "= 23", the sum of the dice shown, for the kinds whose faces are numbers; empty when hidden.
+std::string totalText(const Program& program, bool shaking);
 
 }  // namespace plomvex

@@ -1,6 +1,7 @@
 #include "platform/mouse.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace plomvex {
 
@@ -45,6 +46,7 @@ int Mouse::readMouse() {
             // Events were dropped: trust none of this read, and drop the buttons that matter.
             m_buttons[0] = 0;
             m_buttons[1] = 0;
+            m_presses = {};
             return 0;
         }
     }
@@ -54,6 +56,7 @@ int Mouse::readMouse() {
             dy += e.dy;
         } else if (e.button >= 1 && e.button <= 3) {
             m_buttons[static_cast<std::size_t>(e.button - 1)] = e.pressed ? 1 : 0;
+            if (e.pressed) m_presses[static_cast<std::size_t>(e.button - 1)] = 1;
         }
     }
     m_trackedX = std::clamp(m_trackedX + dx, 0, kSurfaceWidth - 1);
@@ -65,6 +68,11 @@ int Mouse::readMouse() {
 int Mouse::mouseButton(int button) const {
     if (button < 1 || button > 3) return 0;
     return m_buttons[static_cast<std::size_t>(button - 1)];
+}
+
+int Mouse::takeMousePress(int button) {
+    if (button < 1 || button > 3) return 0;
+    return std::exchange(m_presses[static_cast<std::size_t>(button - 1)], 0);
 }
 
 void Mouse::setMousePosition(int x, int y) {
@@ -85,6 +93,7 @@ void Mouse::releaseMouse() {
     m_released = true;
     m_popupInterrupted = false;
     m_buttons = {};
+    m_presses = {};
     freePointer();
     m_deviceSetUp = false;
 }

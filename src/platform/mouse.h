@@ -56,6 +56,9 @@ public:
     int readMouse();
     // 1 pressed, 0 not, as the last read left it.
     int mouseButton(int button) const;
+    // 1 when the button went down in a read since the last call, even if it came up again in
+    // the same read (a quick click), else 0; each press is given once.
+    int takeMousePress(int button);
     void setMousePosition(int x, int y);
     // 1 releases, anything else captures.
     void captureMouse(int flag);
@@ -77,6 +80,7 @@ private:
     int m_trackedX = 0;
     int m_trackedY = 0;
     std::array<int, 3> m_buttons{};
+    std::array<int, 3> m_presses{};
 };
 
 }  // namespace plomvex

@@ -33,6 +33,40 @@ constexpr int kSetCursorMessage = 32;
 
 enum class ListId { Kind, Count };
 
+// Keys as the program sees them: letters and digits by their upper-case character, the rest by
+// these names. Only keys sent to the main window while it is active arrive.
+constexpr int kKeyEnter = 0x1000;       // Return, or Enter on the keypad
+constexpr int kKeyMenu = 0x1001;        // the Menu key
+constexpr int kKeyCopy = 0x1002;        // the platform's Copy shortcut
+constexpr int kKeyRightButton = 0x1003; // the right mouse button on the window outside the strip
+constexpr int kKeyFocusLost = 0x1004;   // the window lost the keyboard: every key counts as let go
+constexpr int kModCtrl = 1;
+constexpr int kModShift = 2;
+constexpr int kModAlt = 4;
+
+// Ctrl with a digit (main keyboard or keypad) is the program's: it holds a die. A list with the
+// keyboard focus never sees it, or its type-ahead would pick a number of dice.
+constexpr bool keptFromLists(int key, int modifiers) { return modifiers == kModCtrl && key >= '0' && key <= '9'; }
+
+struct KeyEvent {
+    int key = 0;
+    int modifiers = 0;
+    bool pressed = true;
+    bool autoRepeat = false;
+    // A list's popup or a menu was open and had the key.
+    bool popupOpen = false;
+    // Client position of a button press.
+    Point at{};
+};
+
+struct MenuItem {
+    std::string_view text;
+    // As the key is written in a shortcut ("Ctrl+C"), empty for none.
+    std::string_view shortcut;
+    bool checkable = false;
+    bool checked = false;
+};
+
 using WindowCallback = std::function<void(int message)>;
 
 class WindowSystem {
@@ -66,6 +100,15 @@ public:
 
     // Modal, one OK button, no icon; returns when dismissed.
     virtual void showMessageBox(std::string_view title, std::string_view text) = 0;
+
+    // Every key and button event of the kinds above since the previous call, in order.
+    virtual std::vector<KeyEvent> takeKeyEvents() = 0;
+    // One line of UTF-8 text on the clipboard.
+    virtual void copyText(std::string_view utf8) = 0;
+    // The total in the lists row, right of the lists; empty hides it.
+    virtual void showTotal(std::string_view text) = 0;
+    // A context menu at a client position; the chosen item's position, or -1 when dismissed.
+    virtual int showMenu(std::span<const MenuItem> items, Point at) = 0;
 };
 
 // The 706 x 100 strip. Colours are r + 256 g + 65536 b.

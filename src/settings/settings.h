@@ -41,20 +41,4 @@ std::int64_t textToInteger(std::string_view text);
 // Decimal, "-" before a negative value, no padding.
 std::string integerToText(std::int64_t value);
 
-struct Size {
-    int width = 0;
-    int height = 0;
-};
-
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// Where to open a window stored at `stored`: there when any part of it would be on one of the
-// screens, otherwise at the primary screen's top-left corner.
-Point placeOnScreens(Point stored, Size windowOuterSize, std::span<const Rect> screens, Rect primary);
-
 }  // namespace plomvex

@@ -106,6 +106,7 @@ layout)
     expected=(bin/plomvex libexec/plomvex/plomvex
               share/applications/plomvex.desktop share/metainfo/invalid.plomvex.Plomvex.metainfo.xml
               share/plomvex/image/0.png share/plomvex/image/curs.png share/plomvex/image/icon.png
+              share/plomvex/image/hold.png share/plomvex/image/hold@2x.png
               share/plomvex/image/dice1/dice.gif share/plomvex/image/sprite/dice_a.gif
               share/plomvex/sound/001.ogg share/man/man6/plomvex.6.gz)
     while IFS= read -r icon; do expected+=("share/icons/$icon"); done < <(cd "$build/icons" && find hicolor -type f)

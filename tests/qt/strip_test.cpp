@@ -124,6 +124,33 @@ TEST(StripGolden, Shaking) {
     expectGolden(s.backBuffer(), "strip_shaking.png");
 }
 
+// A marker whose alpha steps down from its solid corner, so that a wrong blend or a shifted
+// marker shows in the golden.
+Picture holdMarker() {
+    Picture p;
+    p.width = p.height = 64;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool corner = x >= 50 && y < 14;
+            const bool edge = x < 3 || y < 3 || x > 60 || y > 60;
+            p.pixels.push_back(corner ? argb(255, 20, 20, 30) : edge ? argb(160 + x, 255, 184, 28) : 0u);
+        }
+    return p;
+}
+
+TEST(StripGolden, HeldDiceKeepTheirFacesWhileTheOthersShake) {
+    QtStrip s(3);
+    s.media.sprites.put(kHoldSprite, holdMarker());
+    s.program.rollResults = {0, 47, 5, 74};
+    s.program.holds.held = {0, 1, 0, 1};
+    s.program.pointerX = 60;
+    s.program.pointerY = 30;
+    s.program.pointer.leftButton = 1;
+    s.program.pointer.shakerFrame = 5;
+    drawDiceStrip(s.program, s.platform);
+    expectGolden(s.backBuffer(), "strip_held.png");
+}
+
 TEST(StripGolden, PointerCutAtTheRightAndBottomEdges) {
     QtStrip s(9);
     s.program.pointerX = 695;

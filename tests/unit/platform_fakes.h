@@ -33,6 +33,11 @@ public:
     int timerStarts = 0;
     // Runs while a message box is up, to look at the rest of the platform then.
     std::function<void()> whileMessageBox;
+    std::vector<KeyEvent> keys;       // handed over at the next take
+    std::vector<std::string> copied;  // clipboard texts in order
+    std::string total;                // the total as last shown
+    std::vector<std::string> menus;   // "x,y Roll (Return), Sound (M) [x], ..." per menu shown
+    int menuChoice = -1;
 
     int waitEvent() override { return take("wait", waitResults); }
     int pollEvent() override { return take("poll", pollResults); }
@@ -77,6 +82,24 @@ public:
         messages.push_back(std::string(title) + ": " + std::string(text));
         m_log.push_back("message box");
         if (whileMessageBox) whileMessageBox();
+    }
+    std::vector<KeyEvent> takeKeyEvents() override {
+        std::vector<KeyEvent> out;
+        out.swap(keys);
+        return out;
+    }
+    void copyText(std::string_view text) override { copied.emplace_back(text); }
+    void showTotal(std::string_view text) override { total.assign(text); }
+    int showMenu(std::span<const MenuItem> menuItems, Point at) override {
+        std::string shown = std::to_string(at.x) + "," + std::to_string(at.y);
+        for (std::size_t i = 0; i < menuItems.size(); ++i) {
+            shown += (i == 0 ? " " : ", ") + std::string(menuItems[i].text);
+            if (!menuItems[i].shortcut.empty()) shown += " (" + std::string(menuItems[i].shortcut) + ")";
+            if (menuItems[i].checkable) shown += menuItems[i].checked ? " [x]" : " [ ]";
+        }
+        menus.push_back(shown);
+        m_log.push_back("menu");
+        return menuChoice;
     }
 
 private:

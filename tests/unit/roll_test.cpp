@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/pointer.h"
 #include "dice/roll.h"
 #include "platform_fakes.h"
 

@@ -54,6 +54,10 @@ public:
     void showMessageBox(std::string_view title, std::string_view text) override {
         boxes.emplace_back(std::string(title), std::string(text));
     }
+    std::vector<KeyEvent> takeKeyEvents() override { return {}; }
+    void copyText(std::string_view) override {}
+    void showTotal(std::string_view) override {}
+    int showMenu(std::span<const MenuItem>, Point) override { return -1; }
 
     Point position;
     std::vector<std::pair<std::string, std::string>> boxes;

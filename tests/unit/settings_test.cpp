@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/placement.h"
 #include "settings/settings.h"
 #include "unit/settings_fakes.h"
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "display/strip.h"
 #include "platform_fakes.h"
 
@@ -136,6 +138,59 @@ TEST(DiceStrip, DescribesTheFacesShown) {
         s.draw();
         EXPECT_EQ(s.fake.surface.description, c.text);
     }
+}
+
+TEST(DiceStrip, HeldDiceShowTheirFacesWhileTheOthersShake) {
+    struct Case {
+        const char* name;
+        std::vector<int> held;
+        std::vector<std::string> labels;  // drawn while the left button is held on the first die
+        std::int32_t phase;
+        std::size_t sounds;
+    } cases[] = {
+        {"second held", {1}, {"126,70 5"}, RollRequested, 0},
+        {"first held: its button still shakes the others", {0}, {"60,70 3"}, RollRequested, 0},
+        {"last held: the roll is still asked", {2}, {"192,70 1"}, RollRequested, 0},
+        // Nothing shakes and no roll is asked; the strip shows the last roll as when at rest.
+        {"all held", {0, 1, 2}, {"60,70 3", "126,70 5", "192,70 1"}, RollIdle, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Strip s(2);
+        s.fake.media.sprites.put(kHoldSprite, testing::solidPicture(8, 8, 0xFFFF0000));
+        s.program.rollResults = {2, 4, 0};
+        for (int die : c.held) s.program.holds.held[static_cast<std::size_t>(die)] = 1;
+        s.program.rollPhase = RollFresh;  // the last pass's roll, not shown yet
+        s.program.pointerX = 40;
+        s.program.pointerY = 20;
+        s.program.pointer.leftButton = 1;
+        s.program.pointer.shakerFrame = 3;
+        s.draw();
+        EXPECT_EQ(s.fake.surface.texts, c.labels);
+        EXPECT_EQ(s.program.rollPhase, c.phase);
+        EXPECT_EQ(s.fake.sound.plays.size(), c.sounds);
+        for (int die = 0; die < 3; ++die) {
+            const bool held = std::count(c.held.begin(), c.held.end(), die) != 0;
+            // The marker in the corner, the face or the shaker below it.
+            EXPECT_EQ(s.pixel(66 * die + 30, 5), held ? 0xFF0000u : 0x203u) << die;
+            EXPECT_EQ(s.pixel(66 * die + 60, 60), held ? 0x100u + s.program.rollResults[die] : 0x203u) << die;
+        }
+    }
+}
+
+TEST(DiceStrip, DescribesHeldDice) {
+    Strip s(2);
+    s.program.rollResults = {2, 4, 0};
+    s.program.holds.held = {0, 1, 0, 1};  // the fourth is not shown
+    s.draw();
+    EXPECT_EQ(s.fake.surface.description, "Classic: 3, 5 (held), 1");
+    // While the others shake the name waits for their new faces.
+    s.program.pointerX = 40;
+    s.program.pointerY = 20;
+    s.program.pointer.leftButton = 1;
+    s.program.rollResults = {3, 4, 3};
+    s.draw();
+    EXPECT_EQ(s.fake.surface.description, "Classic: 3, 5 (held), 1");
 }
 
 }  // namespace

@@ -996,6 +996,29 @@ QImage blurredAlpha(const QImage& source, int radius) {
     return result;
 }
 
+// ---- Hold marker -------------------------------------------------------------------------
+
+const QColor kHoldAmber(255, 184, 28);
+
+// In the corner that every face leaves free: the classic pips end 12 units from it.
+constexpr QPointF kBadgeCentre(56, 8);
+constexpr double kBadgeRadius = 7.5;
+
+void paintPadlock(QPainter& p) {
+    p.fillPath(circle(kBadgeCentre, kBadgeRadius), QColor(22, 22, 30, 240));
+    p.strokePath(circle(kBadgeCentre, kBadgeRadius - 0.5), pen(p, kHoldAmber, 1.2));
+    QPainterPath shackle;
+    shackle.moveTo(53.4, 8.6);
+    shackle.lineTo(53.4, 6.4);
+    shackle.arcTo(QRectF(53.4, 3.8, 5.2, 5.2), 180, -180);
+    shackle.lineTo(58.6, 8.6);
+    p.strokePath(shackle, pen(p, QColor(235, 235, 240), 1.5));
+    QPainterPath body;
+    body.addRoundedRect(QRectF(51.8, 8.2, 8.4, 6.2), 1.2, 1.2);
+    p.fillPath(body, kHoldAmber);
+    p.fillPath(circle(QPointF(56, 10.8), 1.0), QColor(22, 22, 30));
+}
+
 QImage blackCanvas(int sizePx) {
     QImage image(sizePx, sizePx, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(0, 0, 0));
@@ -1057,6 +1080,29 @@ QImage Artist::icon(int sizePx) const {
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(sizePx / 64.0, sizePx / 64.0);
     paintClassic(p, 5);
+    p.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage Artist::holdMarker(int scale) const {
+    const int sizePx = kFaceSizePx * scale;
+    QImage image(sizePx, sizePx, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    // A solid band at the edge and a fainter one inside it: the tint reads on black and on
+    // the light faces alike and stops before anything a face draws near its middle.
+    QPainterPath outer;
+    outer.addRect(QRectF(0, 0, 64, 64));
+    QPainterPath band = outer;
+    band.addRect(QRectF(2.5, 2.5, 59, 59));
+    p.fillPath(band, withAlpha(kHoldAmber, 235));
+    QPainterPath glow;
+    glow.addRect(QRectF(2.5, 2.5, 59, 59));
+    glow.addRect(QRectF(4.5, 4.5, 55, 55));
+    p.fillPath(glow, withAlpha(kHoldAmber, 110));
+    paintPadlock(p);
     p.end();
     return image.convertToFormat(QImage::Format_ARGB32);
 }

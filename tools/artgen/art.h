@@ -24,6 +24,9 @@ public:
     QImage icon(int sizePx) const;
     // Hot spot at the top-left pixel.
     QImage pointer() const;
+    // Laid over a held die: a padlock badge in the top-right corner and a tinted edge, clear
+    // everywhere else so the face reads through. `scale` 2 draws it for high-density screens.
+    QImage holdMarker(int scale) const;
 
 private:
     QString m_boldFamily;

@@ -123,6 +123,31 @@ TEST(Art, PointerHasRealAlphaAndItsTipAtTheHotSpot) {
     EXPECT_EQ(pointer.picture.at(pointer.picture.width - 1, 0) >> 24, 0u);
 }
 
+// The marker lies over a held die's face: solid at the edge and in its badge, clear where the
+// face shows what it is, and the same drawing at twice the size.
+TEST(Art, HoldMarkerLeavesTheFaceClear) {
+    const struct {
+        const char* name;
+        int scale;
+    } cases[] = {{"image/hold.png", 1}, {"image/hold@2x.png", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedPng marker = loadPng(kRuntimeDir / c.name);
+        ASSERT_TRUE(marker.hasAlpha);
+        const Picture& p = marker.picture;
+        ASSERT_EQ(p.width, 64 * c.scale);
+        ASSERT_EQ(p.height, 64 * c.scale);
+        const auto alphaAt = [&](int x, int y) { return p.at(x * c.scale, y * c.scale) >> 24; };
+        for (int x : {0, 32, 63}) EXPECT_GT(alphaAt(x, 63), 200u) << x;  // the edge
+        EXPECT_GT(alphaAt(56, 12), 200u);                                 // the padlock
+        // Where every face has its pips, numbers and symbols: untouched.
+        for (int y = 12; y < 56; ++y)
+            for (int x = 8; x < 48; ++x) ASSERT_EQ(alphaAt(x, y), 0u) << x << "," << y;
+        for (int y = 18; y < 56; ++y)
+            for (int x = 48; x < 56; ++x) ASSERT_EQ(alphaAt(x, y), 0u) << x << "," << y;
+    }
+}
+
 TEST(Art, ProbeAndIconsHaveTheirSizes) {
     const struct {
         fs::path path;
@@ -185,8 +210,8 @@ TEST(Art, GeneratorGivesTheSameBytesEveryRun) {
     const auto b = filesUnder(second);
     fs::remove_all(first);
     fs::remove_all(second);
-    // 7 runtime files and 6 icons.
-    EXPECT_EQ(a.size(), 13u);
+    // 9 runtime files and 6 icons.
+    EXPECT_EQ(a.size(), 15u);
     ASSERT_EQ(a.size(), b.size());
     for (const auto& [name, bytes] : a) {
         ASSERT_TRUE(b.count(name)) << name;

@@ -137,6 +137,8 @@ void generate(const fs::path& runtimeDir, const fs::path& iconDir) {
     writeBytes(runtimeDir / "image/sprite/dice_a.gif", encodeGif(shaker, kShakerDelayCs, true));
 
     writePng(runtimeDir / "image/curs.png", artist.pointer());
+    writePng(runtimeDir / "image/hold.png", artist.holdMarker(1));
+    writePng(runtimeDir / "image/hold@2x.png", artist.holdMarker(2));
     // The probe's size is the pointer's box in the strip hover test. One pixel makes the hover
     // area exactly the strip's box, and a pointer not yet seen (at the corner) captures nothing,
     // so the system pointer is not pulled onto the strip at start-up.

@@ -9,7 +9,12 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QClipboard>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,7 +22,7 @@
 #include <QThread>
 #include <QWindow>
 
-#include "settings/settings.h"
+#include "platform/placement.h"
 
 namespace plomvex {
 
@@ -50,6 +55,21 @@ int buttonNumber(Qt::MouseButton button) {
         case Qt::MiddleButton: return 3;
         default: return 0;
     }
+}
+
+int modifierBits(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ControlModifier ? kModCtrl : 0) | (modifiers & Qt::ShiftModifier ? kModShift : 0) |
+           (modifiers & Qt::AltModifier ? kModAlt : 0);
+}
+
+// The program's name for a key, 0 for keys it never answers to.
+int keyCode(const QKeyEvent& e) {
+    const int key = e.key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) return kKeyEnter;
+    if (key == Qt::Key_Menu) return kKeyMenu;
+    if (e.type() == QEvent::KeyPress && e.matches(QKeySequence::Copy)) return kKeyCopy;
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+    return 0;
 }
 
 }  // namespace
@@ -218,6 +238,74 @@ void QtWindowSystem::showMessageBox(std::string_view title, std::string_view tex
     box.exec();
 }
 
+std::vector<KeyEvent> QtWindowSystem::takeKeyEvents() {
+    std::vector<KeyEvent> keys;
+    keys.swap(m_keys);
+    return keys;
+}
+
+void QtWindowSystem::copyText(std::string_view utf8) { QGuiApplication::clipboard()->setText(toQString(utf8)); }
+
+void QtWindowSystem::showTotal(std::string_view text) {
+    if (!m_window || text == m_totalText) return;
+    m_totalText.assign(text);
+    if (!m_total) {
+        m_total = new QLabel(m_window.get());
+        QFont font = QApplication::font();
+        font.setBold(true);
+        m_total->setFont(font);
+        m_total->setGeometry(136, 100, 64 * 9, 20);
+        m_total->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_total->setTextFormat(Qt::PlainText);
+    }
+    m_total->setText(toQString(text));
+    m_total->setVisible(!text.empty());
+}
+
+int QtWindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
+    if (!m_window) return -1;
+    QMenu menu(m_window.get());
+    std::vector<QAction*> actions;
+    for (const MenuItem& item : items) {
+        QString text = toQString(item.text);
+        // After a tab the menu shows the key in its shortcut column, without making it a shortcut
+        // of its own: the keys are the program's whether or not the menu is there.
+        if (!item.shortcut.empty())
+            text += QLatin1Char('\t') + QKeySequence(toQString(item.shortcut)).toString(QKeySequence::NativeText);
+        QAction* action = menu.addAction(text);
+        action->setCheckable(item.checkable);
+        action->setChecked(item.checked);
+        actions.push_back(action);
+    }
+    const QAction* chosen = menu.exec(m_window->mapToGlobal(QPoint(at.x, at.y)));
+    const auto found = std::find(actions.begin(), actions.end(), chosen);
+    return found == actions.end() ? -1 : static_cast<int>(found - actions.begin());
+}
+
+void QtWindowSystem::noteInput(const QWindow* window, QEvent* event) {
+    const auto type = event->type();
+    if (type == QEvent::FocusOut) {
+        m_keys.push_back({kKeyFocusLost, 0, false, false, false, {}});
+        return;
+    }
+    const bool popupOpen = QApplication::activePopupWidget() != nullptr;
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int code = keyCode(*key);
+        if (code != 0)
+            m_keys.push_back({code, code == kKeyCopy ? 0 : modifierBits(key->modifiers()), type == QEvent::KeyPress,
+                              key->isAutoRepeat(), popupOpen, {}});
+        return;
+    }
+    // The strip's own window keeps its right button; the rest of the client area offers the menu.
+    if (type == QEvent::MouseButtonPress && window == m_window->windowHandle()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton) return;
+        const QPoint p = mouse->position().toPoint();
+        m_keys.push_back({kKeyRightButton, modifierBits(mouse->modifiers()), true, false, popupOpen, {p.x(), p.y()}});
+    }
+}
+
 bool QtWindowSystem::belongsToMainWindow(const QWindow* window) const {
     if (!m_window || !m_window->windowHandle()) return false;
     for (const QWindow* w = window; w; w = w->parent())
@@ -232,6 +320,11 @@ bool QtWindowSystem::eventFilter(QObject* watched, QEvent* event) {
     if (!belongsToMainWindow(window)) return false;
     const auto type = event->type();
     if (type == QEvent::Expose) m_exposed = true;
+    noteInput(window, event);
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (keptFromLists(keyCode(*key), modifierBits(key->modifiers()))) return true;
+    }
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
          type == QEvent::MouseButtonDblClick) &&
         m_buttonListener) {

@@ -8,9 +8,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
+class QLabel;
 class QMouseEvent;
 class QWindow;
 
@@ -59,10 +62,15 @@ public:
     Point cursorPosition() override;
     Point screenToClient(Point screen) override;
     void showMessageBox(std::string_view title, std::string_view text) override;
+    std::vector<KeyEvent> takeKeyEvents() override;
+    void copyText(std::string_view utf8) override;
+    void showTotal(std::string_view text) override;
+    int showMenu(std::span<const MenuItem> items, Point at) override;
 
     void queueEvent(int code);
     QWidget* mainWindow() const { return m_window.get(); }
     QComboBox* list(ListId id) const { return id == ListId::Kind ? m_kindList : m_countList; }
+    QLabel* totalLabel() const { return m_total; }
     // Mouse button presses and releases over our windows, as X delivers them.
     void setButtonListener(std::function<void(int button, bool pressed)> listener) { m_buttonListener = std::move(listener); }
     std::size_t queuedEvents() const { return m_queue.size(); }
@@ -72,6 +80,7 @@ protected:
 
 private:
     bool belongsToMainWindow(const QWindow* window) const;
+    void noteInput(const QWindow* window, QEvent* event);
 
     std::deque<int> m_queue;
     bool m_exposed = false;
@@ -83,6 +92,9 @@ private:
     std::unique_ptr<MainWindowWidget> m_window;
     QComboBox* m_kindList = nullptr;
     QComboBox* m_countList = nullptr;
+    QLabel* m_total = nullptr;
+    std::string m_totalText;
+    std::vector<KeyEvent> m_keys;
 };
 
 // Where the window goes when the stored place is on no screen any more.

@@ -1,0 +1,115 @@
+#include "app/keys.h"
+
+#include <array>
+
+#include "app/holds.h"
+#include "app/program.h"
+#include "app/window.h"
+#include "display/strip.h"
+
+namespace plomvex {
+
+#ifndef PLOMVEX_VERSION
+#error "PLOMVEX_VERSION comes from the build's project version"
+#endif
+
+const std::string_view kAboutText =
+    "Plomvex " PLOMVEX_VERSION
+    "\n"
+    "A dice roller for tabletop games: one to ten dice, shaken and rolled with the mouse or the keyboard.\n"
+    "\n"
+    "Copyright (c) 2026 the Plomvex developers\n"
+    "\n"
+    "MIT licence: Permission is hereby granted, free of charge, to any person obtaining a copy of this "
+    "software and associated documentation files (the \"Software\"), to deal in the Software without "
+    "restriction, including without limitation the rights to use, copy, modify, merge, publish, distribute, "
+    "sublicense, and/or sell copies of the Software, and to permit persons to whom the Software is furnished "
+    "to do so, subject to the following conditions: The above copyright notice and this permission notice "
+    "shall be included in all copies or substantial portions of the Software.\n"
+    "\n"
+    "THE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR IMPLIED, INCLUDING BUT NOT "
+    "LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT. IN NO "
+    "EVENT SHALL THE AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER LIABILITY, WHETHER "
+    "IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM, OUT OF OR IN CONNECTION WITH THE SOFTWARE OR "
+    "THE USE OR OTHER DEALINGS IN THE SOFTWARE.";
+
+namespace {
+
+// The lists take the row's first 130 pixels.
+constexpr int kListsRowTop = kClientHeight - 20;
+constexpr int kListsRight = 130;
+
+bool shaking(const Program& p) { return p.pointer.rollKey != RollKeyUp || p.rollPhase != RollIdle; }
+
+void copyRoll(const Program& p, Platform& platform) {
+    const std::string line = copyLine(p);
+    if (!line.empty()) platform.windows.copyText(line);
+}
+
+void openMenu(Program& p, Platform& platform, Point at) {
+    const std::array<MenuItem, 4> items = {{
+        {"Roll", "Return", false, false},
+        {"Copy", "Ctrl+C", false, false},
+        {"Sound", "M", true, !p.quiet},
+        {"About Plomvex", "", false, false},
+    }};
+    chooseMenuEntry(p, platform, platform.windows.showMenu(items, at));
+}
+
+}  // namespace
+
+KeyAction keyAction(const KeyEvent& e) {
+    if (e.key == kKeyFocusLost) return KeyAction::RollRelease;
+    // A release always ends a hold, even one a popup opened over.
+    if (!e.pressed) return e.key == kKeyEnter ? KeyAction::RollRelease : KeyAction::None;
+    if (e.autoRepeat || e.popupOpen) return KeyAction::None;
+    if (e.key == kKeyRightButton && (e.at.y < kListsRowTop || e.at.x < kListsRight)) return KeyAction::None;
+    for (const KeyBinding& b : kKeyBindings)
+        if (b.key == e.key && b.modifiers == e.modifiers) return b.action;
+    return KeyAction::None;
+}
+
+void readKeys(Program& p, Platform& platform) {
+    // Let go in the previous pass: the dice shook once and rolled; now they show.
+    if (p.pointer.rollKey == RollKeyLetGo) p.pointer.rollKey = RollKeyUp;
+    for (const KeyEvent& e : platform.windows.takeKeyEvents()) {
+        if (takeHoldKey(p, e)) continue;
+        switch (keyAction(e)) {
+            case KeyAction::RollPress: p.pointer.rollKey = RollKeyHeld; break;
+            case KeyAction::RollRelease:
+                if (p.pointer.rollKey == RollKeyHeld) p.pointer.rollKey = RollKeyLetGo;
+                break;
+            case KeyAction::Copy: copyRoll(p, platform); break;
+            case KeyAction::ToggleSound: p.quiet = !p.quiet; break;
+            case KeyAction::Menu:
+                openMenu(p, platform, e.key == kKeyRightButton ? e.at
+                                                               : Point{p.settings.listedCountIndex > 0 ? kListsRight : 0,
+                                                                       kListsRowTop});
+                break;
+            case KeyAction::None: break;
+        }
+    }
+}
+
+std::string copyLine(const Program& p) {
+    if (shaking(p)) return {};
+    DescriptionBuffer buffer{};
+    std::string line(describeStrip(p, buffer, false));
+    if (facesAreNumbers(p.settings.kind))
+        line += " = " + std::to_string(diceTotal(p.rollResults, p.settings.countIndex + 1, p.settings.kind, p.catalogue));
+    return line;
+}
+
+void chooseMenuEntry(Program& p, Platform& platform, int entry) {
+    switch (entry) {
+        case MenuRoll:
+            if (p.pointer.rollKey == RollKeyUp) p.pointer.rollKey = RollKeyLetGo;
+            break;
+        case MenuCopy: copyRoll(p, platform); break;
+        case MenuSound: p.quiet = !p.quiet; break;
+        case MenuAbout: platform.windows.showMessageBox(kAboutTitle, kAboutText); break;
+        default: break;
+    }
+}
+
+}  // namespace plomvex

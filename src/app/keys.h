@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace plomvex {
+
+struct Program;
+struct Platform;
+
+enum class KeyAction { None, RollPress, RollRelease, Copy, ToggleSound, Menu };
+
+struct KeyBinding {
+    int key = 0;
+    int modifiers = 0;
+    KeyAction action = KeyAction::None;
+};
+
+// Every key the program answers to; the menu shows the same shortcuts.
+inline constexpr KeyBinding kKeyBindings[] = {
+    {kKeyEnter, 0, KeyAction::RollPress},
+    {kKeyCopy, 0, KeyAction::Copy},
+    {'M', 0, KeyAction::ToggleSound},
+    {kKeyMenu, 0, KeyAction::Menu},
+    {kKeyRightButton, 0, KeyAction::Menu},
+};
+
+inline constexpr std::string_view kAboutTitle = "About Plomvex";
+extern const std::string_view kAboutText;
+
+// What one key event asks for. An open popup keeps its keys; auto-repeat changes nothing; the
+// right button opens the menu only in the lists row outside the lists.
+KeyAction keyAction(const KeyEvent& event);
+
+// Acts on the keys that came since the previous pass.
+void readKeys(Program& program, Platform& platform);
+
+// "Dice D20: 17, 3, 20 = 40": what Copy puts on the clipboard; empty while the dice shake.
+std::string copyLine(const Program& program);
+
+// The menu's entries in order, the sound entry checked when the rolls are heard.
+enum MenuEntry { MenuRoll = 0, MenuCopy = 1, MenuSound = 2, MenuAbout = 3 };
+// Acts on a chosen menu entry as its key would.
+void chooseMenuEntry(Program& program, Platform& platform, int entry);
+
+}  // namespace plomvex

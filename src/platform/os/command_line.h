@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+#include <optional>
+#include <string>
+
+namespace plomvex {
+
+struct CommandLine {
+    bool quiet = false;
+    // Set when the command line is answered without a window: the exit code and what to print.
+    std::optional<int> exitCode;
+    std::string out;
+    std::string err;
+};
+
+// The program's options, read before anything opens a display; arguments include the name.
+CommandLine readCommandLine(const QStringList& arguments);
+
+}  // namespace plomvex

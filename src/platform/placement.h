@@ -1,0 +1,25 @@
+#pragma once
+
+#include <span>
+
+#include "platform/platform.h"
+
+namespace plomvex {
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where to open a window stored at `stored`: there when any part of it would be on one of the
+// screens, otherwise at the primary screen's top-left corner.
+Point placeOnScreens(Point stored, Size windowOuterSize, std::span<const Rect> screens, Rect primary);
+
+}  // namespace plomvex

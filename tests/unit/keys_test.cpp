@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/keys.h"
+#include "display/strip.h"
+#include "platform_fakes.h"
+
+namespace plomvex {
+namespace {
+
+using testing::FakePlatform;
+
+KeyEvent press(int key, int modifiers = 0) { return {key, modifiers, true, false, false, {}}; }
+KeyEvent release(int key) { return {key, 0, false, false, false, {}}; }
+KeyEvent repeat(int key) { return {key, 0, true, true, false, {}}; }
+KeyEvent inPopup(KeyEvent e) {
+    e.popupOpen = true;
+    return e;
+}
+KeyEvent rightButtonAt(int x, int y) { return {kKeyRightButton, 0, true, false, false, {x, y}}; }
+
+TEST(KeyRules, EachEventAsksForItsAction) {
+    struct Case {
+        const char* name;
+        KeyEvent event;
+        KeyAction expected;
+    } cases[] = {
+        {"Return or Enter", press(kKeyEnter), KeyAction::RollPress},
+        {"auto-repeat", repeat(kKeyEnter), KeyAction::None},
+        {"let go", release(kKeyEnter), KeyAction::RollRelease},
+        {"in a popup it picks the item", inPopup(press(kKeyEnter)), KeyAction::None},
+        {"let go after a popup took the press", inPopup(release(kKeyEnter)), KeyAction::RollRelease},
+        {"Shift+Return", press(kKeyEnter, kModShift), KeyAction::None},
+        {"window lost the keyboard", {kKeyFocusLost, 0, false, false, false, {}}, KeyAction::RollRelease},
+        {"Copy", press(kKeyCopy), KeyAction::Copy},
+        {"Copy in a popup", inPopup(press(kKeyCopy)), KeyAction::None},
+        {"plain C is type-ahead", press('C'), KeyAction::None},
+        {"M", press('M'), KeyAction::ToggleSound},
+        {"M repeating", repeat('M'), KeyAction::None},
+        {"M let go", release('M'), KeyAction::None},
+        {"Ctrl+M", press('M', kModCtrl), KeyAction::None},
+        {"Menu key", press(kKeyMenu), KeyAction::Menu},
+        {"Menu key over a popup", inPopup(press(kKeyMenu)), KeyAction::None},
+        {"right button right of the lists", rightButtonAt(130, 100), KeyAction::Menu},
+        {"right button at the far corner", rightButtonAt(705, 119), KeyAction::Menu},
+        {"right button on the count list", rightButtonAt(129, 110), KeyAction::None},
+        {"right button on the strip", rightButtonAt(300, 99), KeyAction::None},
+        {"space stays the lists'", press(' '), KeyAction::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(keyAction(c.event), c.expected);
+    }
+}
+
+// Three dice, the start-up roll shown, sound heard.
+struct Shown {
+    FakePlatform fake;
+    Program program;
+    Shown() {
+        startUp(program, fake.platform);
+        fake.sound.loaded = true;
+        program.settings.countIndex = program.settings.listedCountIndex = 2;
+        fake.windows.selection[ListId::Count] = 2;
+        pass();
+        fake.sound.plays.clear();
+    }
+    void pass(std::vector<KeyEvent> keys = {}) {
+        fake.windows.keys = std::move(keys);
+        ASSERT_TRUE(runPass(program, fake.platform));
+    }
+    // What the pass showed: "shake" (no labels) or "faces", and "+sound" when it played.
+    std::string shown(std::size_t playsBefore) const {
+        std::string s = fake.surface.texts.empty() ? "shake" : "faces";
+        if (fake.sound.plays.size() > playsBefore) s += "+sound";
+        return s;
+    }
+};
+
+TEST(KeyRoll, PassesShakeWhileHeldAndRollOnceWhenLetGo) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<KeyEvent>> passes;  // the keys each pass reads
+        std::vector<std::string> shown;
+        int rolls;
+    } cases[] = {
+        {"held, repeating, let go",
+         {{press(kKeyEnter)}, {repeat(kKeyEnter)}, {repeat(kKeyEnter), repeat(kKeyEnter)}, {release(kKeyEnter)}, {}, {}},
+         {"shake", "shake", "shake", "shake", "faces+sound", "faces"},
+         1},
+        {"a tap within one pass", {{press(kKeyEnter), release(kKeyEnter)}, {}, {}}, {"shake", "faces+sound", "faces"}, 1},
+        {"popup open: the key is the popup's", {{inPopup(press(kKeyEnter))}, {inPopup(release(kKeyEnter))}, {}},
+         {"faces", "faces", "faces"}, 0},
+        {"the window loses the keyboard while held",
+         {{press(kKeyEnter)}, {{kKeyFocusLost, 0, false, false, false, {}}}, {}},
+         {"shake", "shake", "faces+sound"}, 1},
+        {"quiet mode: M, then a roll", {{press('M'), release('M')}, {press(kKeyEnter), release(kKeyEnter)}, {}},
+         {"faces", "shake", "faces"}, 1},
+        {"M twice: heard again", {{press('M'), press('M')}, {press(kKeyEnter), release(kKeyEnter)}, {}},
+         {"faces", "shake", "faces+sound"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown s;
+        const auto before = s.program.rollResults;
+        int changes = 0;
+        std::vector<std::string> shown;
+        for (const auto& keys : c.passes) {
+            const auto plays = s.fake.sound.plays.size();
+            const auto results = s.program.rollResults;
+            s.pass(keys);
+            shown.push_back(s.shown(plays));
+            if (results != s.program.rollResults) ++changes;
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(changes > 0, c.rolls > 0) << "results before " << before[0];
+        // The keys never touch the lists.
+        EXPECT_EQ(s.program.settings.kind, 0);
+        EXPECT_EQ(s.program.settings.countIndex, 2);
+    }
+}
+
+TEST(CopyLine, OneLineForEveryKind) {
+    struct Case {
+        int kind;
+        std::vector<int> faces;  // within the kind
+        const char* expected;
+    } cases[] = {
+        {0, {0, 5, 2}, "Classic: 1, 6, 3 = 10"},
+        {1, {0, 1, 0}, "Coin: Орёл, Решка, Орёл"},
+        {2, {7}, "Dice D8: 8 = 8"},
+        {3, {11, 0}, "Dice D12: 12, 1 = 13"},
+        {4, {16, 2, 19}, "Dice D20: 17, 3, 20 = 40"},
+        {4, {19, 19, 19, 19, 19, 19, 19, 19, 19, 19}, "Dice D20: 20, 20, 20, 20, 20, 20, 20, 20, 20, 20 = 200"},
+        {5, {0, 7}, "Compass: Север, СВ"},
+        {6, {7}, "Zodiac: Скорп-н"},
+        {7, {3, 0}, "Suit D4: Бубны, Трефы"},
+        {8, {4}, "Patch D5: Поворот"},
+        {9, {0, 1, 2, 3}, "Elements: Вода, Огонь, Земля, Воздух"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        Program p;
+        buildDiceCatalogue(p.catalogue);
+        p.settings.kind = c.kind;
+        p.settings.countIndex = p.settings.listedCountIndex = static_cast<int>(c.faces.size()) - 1;
+        const int first = p.catalogue.kindRanges[static_cast<std::size_t>(c.kind)].first;
+        for (std::size_t i = 0; i < c.faces.size(); ++i) p.rollResults[i] = first + c.faces[i];
+        EXPECT_EQ(copyLine(p), c.expected);
+    }
+}
+
+TEST(CopyLine, CopiesWhatIsShownAndNothingWhileTheDiceShake) {
+    Shown s;
+    const std::string expected = copyLine(s.program);
+    ASSERT_TRUE(expected.starts_with("Classic: ")) << expected;
+    s.pass({press(kKeyCopy)});
+    EXPECT_EQ(s.fake.windows.copied, std::vector<std::string>{expected});
+    s.pass({press(kKeyEnter)});
+    s.pass({press(kKeyCopy)});
+    EXPECT_EQ(s.fake.windows.copied.size(), 1u) << "copied while shaking";
+    s.pass({release(kKeyEnter)});
+    // The roll is made but not yet shown: still nothing to copy.
+    s.pass({press(kKeyCopy)});
+    s.pass({press(kKeyCopy)});
+    ASSERT_EQ(s.fake.windows.copied.size(), 2u);
+    EXPECT_EQ(s.fake.windows.copied[1], copyLine(s.program));
+}
+
+TEST(Total, ShownForNumberedKindsWhenTheRowHasRoom) {
+    struct Case {
+        const char* name;
+        int kind;
+        int countIndex;
+        bool shaking;
+        const char* expected;
+    } cases[] = {
+        {"Classic", 0, 2, false, "= 9"},
+        {"Dice D8", 2, 2, false, "= 9"},
+        {"Dice D12", 3, 2, false, "= 9"},
+        {"Dice D20", 4, 2, false, "= 9"},
+        {"ten dice", 4, 9, false, "= 37"},
+        {"shaking", 0, 2, true, ""},
+        {"one die wide", 0, 0, false, ""},
+        {"Coin", 1, 2, false, ""},
+        {"Compass", 5, 2, false, ""},
+        {"Elements", 9, 2, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        buildDiceCatalogue(p.catalogue);
+        p.settings.kind = c.kind;
+        p.settings.countIndex = p.settings.listedCountIndex = c.countIndex;
+        // Faces 1, 2, 6 on the first three dice, then 4s.
+        const int first = p.catalogue.kindRanges[static_cast<std::size_t>(c.kind)].first;
+        p.rollResults.fill(first + 3);
+        p.rollResults[0] = first;
+        p.rollResults[1] = first + 1;
+        p.rollResults[2] = first + 5;
+        EXPECT_EQ(totalText(p, c.shaking), c.expected);
+    }
+}
+
+TEST(Total, FollowsThePassesShakingAndTheKind) {
+    Shown s;
+    EXPECT_EQ(s.fake.windows.total, totalText(s.program, false));
+    EXPECT_TRUE(s.fake.windows.total.starts_with("= "));
+    s.pass({press(kKeyEnter)});
+    EXPECT_EQ(s.fake.windows.total, "");
+    s.pass({release(kKeyEnter)});
+    s.pass();
+    EXPECT_EQ(s.fake.windows.total, totalText(s.program, false));
+    s.fake.windows.selection[ListId::Kind] = 1;
+    s.pass();
+    s.pass();
+    EXPECT_EQ(s.fake.windows.total, "");
+}
+
+TEST(ContextMenu, ShowsEveryEntryWithItsShortcutAndDoesWhatItSays) {
+    struct Case {
+        const char* name;
+        KeyEvent opener;
+        int choice;
+        const char* menu;
+        bool quietAfter;
+        std::size_t copies;
+        std::size_t boxes;
+        bool shakesNext;
+    } cases[] = {
+        {"Menu key, dismissed", press(kKeyMenu), -1,
+         "130,100 Roll (Return), Copy (Ctrl+C), Sound (M) [x], About Plomvex", false, 0, 0, false},
+        {"right button, Roll", rightButtonAt(200, 110), MenuRoll,
+         "200,110 Roll (Return), Copy (Ctrl+C), Sound (M) [x], About Plomvex", false, 0, 0, true},
+        {"Copy", press(kKeyMenu), MenuCopy, "130,100 Roll (Return), Copy (Ctrl+C), Sound (M) [x], About Plomvex", false,
+         1, 0, false},
+        {"Sound off", press(kKeyMenu), MenuSound, "130,100 Roll (Return), Copy (Ctrl+C), Sound (M) [x], About Plomvex",
+         true, 0, 0, false},
+        {"About", press(kKeyMenu), MenuAbout, "130,100 Roll (Return), Copy (Ctrl+C), Sound (M) [x], About Plomvex",
+         false, 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown s;
+        s.fake.windows.menuChoice = c.choice;
+        s.pass({c.opener});
+        EXPECT_EQ(s.fake.windows.menus, std::vector<std::string>{c.menu});
+        EXPECT_EQ(s.program.quiet, c.quietAfter);
+        EXPECT_EQ(s.fake.windows.copied.size(), c.copies);
+        EXPECT_EQ(s.fake.windows.messages.size(), c.boxes);
+        EXPECT_EQ(s.fake.surface.texts.empty(), c.shakesNext);
+    }
+}
+
+TEST(ContextMenu, SoundEntryShowsQuietModeAndAboutNamesVersionAndLicence) {
+    Shown s;
+    s.program.quiet = true;
+    s.fake.windows.menuChoice = MenuAbout;
+    s.pass({press(kKeyMenu)});
+    EXPECT_NE(s.fake.windows.menus.at(0).find("Sound (M) [ ]"), std::string::npos);
+    // One die wide, the keyboard's menu opens at the row's start.
+    s.program.settings.countIndex = s.program.settings.listedCountIndex = 0;
+    s.fake.windows.selection[ListId::Count] = 0;
+    s.pass({press(kKeyMenu)});
+    EXPECT_TRUE(s.fake.windows.menus.at(1).starts_with("0,100 "));
+    const std::string& about = s.fake.windows.messages.at(0);
+    EXPECT_TRUE(about.starts_with("About Plomvex: Plomvex 0.81\n")) << about;
+    EXPECT_NE(about.find("Copyright (c) 2026 the Plomvex developers"), std::string::npos);
+    EXPECT_NE(about.find("MIT licence"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace plomvex
