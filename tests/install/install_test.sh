@@ -89,6 +89,8 @@ layout)
               share/applications/plomvex.desktop share/metainfo/io.github.plomvex.Plomvex.metainfo.xml
               share/plomvex/image/0.png share/plomvex/image/curs.png share/plomvex/image/icon.png
               share/plomvex/image/dice1/dice.gif share/plomvex/image/sprite/dice_a.gif
+              share/plomvex/image/curs@2x.png share/plomvex/image/dice1/dice@2x.gif
+              share/plomvex/image/sprite/dice_a@2x.gif
               share/plomvex/sound/001.ogg)
     while IFS= read -r icon; do expected+=("share/icons/$icon"); done < <(cd "$build/icons" && find hicolor -type f)
     [[ ${#expected[@]} -gt 10 ]] || fail "the build drew no icons"
