@@ -41,7 +41,7 @@ struct Setup {
         buildDiceCatalogue(program.catalogue);
         program.settings.countIndex = program.settings.listedCountIndex = 9;
         openMainWindow(program, platform);
-        loadAssets(media, sound, files, 9);
+        loadAssets(media, sound, files, 9, surface.pixelRatio());
         program.rollPhase = RollRequested;
         rollDice(program.rollPhase, program.rollResults, 4, program.catalogue, random);
         // The program's pointer picture rests over the fifth die.
@@ -127,7 +127,7 @@ BENCHMARK(refreshWaitAlone)->MeasureProcessCPUTime()->Unit(benchmark::kMicroseco
 
 void loadingAllAssets(benchmark::State& state) {
     Setup s;
-    for (auto _ : state) loadAssets(s.media, s.sound, s.files, 9);
+    for (auto _ : state) loadAssets(s.media, s.sound, s.files, 9, s.surface.pixelRatio());
 }
 BENCHMARK(loadingAllAssets)->Unit(benchmark::kMillisecond);
 
