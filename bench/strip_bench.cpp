@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <thread>
 
@@ -24,6 +26,13 @@ struct SilentSound : SoundOutput {
     void playSound(int, int) override {}
 };
 
+// Two offscreen screens side by side: an ordinary one and one of twice the density.
+constexpr const char* kScreens = R"({"screens": [
+    {"name": "ordinary", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "dpr": 1},
+    {"name": "dense", "x": 1280, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "dpr": 2}]})";
+
+int screenLeft(double ratio) { return ratio == 2 ? 1280 : 0; }
+
 struct Setup {
     QtWindowSystem windows;
     QtSurface surface;
@@ -36,11 +45,15 @@ struct Setup {
     Platform platform{windows, surface, mouse, media, sound, files, random};
     Program program;
 
-    explicit Setup(QtSurface::Pacing pacing = QtSurface::Pacing::Refresh) : surface(windows, pacing) {
+    explicit Setup(QtSurface::Pacing pacing = QtSurface::Pacing::Refresh, double ratio = 1) : surface(windows, pacing) {
         std::filesystem::current_path(PLOMVEX_RUNTIME_DIR);
         buildDiceCatalogue(program.catalogue);
         program.settings.countIndex = program.settings.listedCountIndex = 9;
+        // The window opens where it was left: on the screen of the ratio asked for.
+        program.windowX = screenLeft(ratio) + 100;
+        program.windowY = 100;
         openMainWindow(program, platform);
+        if (surface.pixelRatio() != ratio) std::fprintf(stderr, "the strip's pixel ratio is %g, not %g\n", surface.pixelRatio(), ratio);
         loadAssets(media, sound, files, 9, surface.pixelRatio());
         program.rollPhase = RollRequested;
         rollDice(program.rollPhase, program.rollResults, 4, program.catalogue, random);
@@ -61,6 +74,23 @@ void passDrawingTenDice(benchmark::State& state) {
     }
 }
 BENCHMARK(passDrawingTenDice)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The same on a screen of twice the density: four times the pixels, from the large pictures.
+void passDrawingTenDiceAtRatio2(benchmark::State& state) {
+    Setup s(QtSurface::Pacing::None, 2);
+    for (auto _ : state) {
+        s.program.rollPhase = RollRequested;
+        rollDice(s.program.rollPhase, s.program.rollResults, 4, s.program.catalogue, s.random);
+        drawDiceStrip(s.program, s.platform);
+    }
+}
+BENCHMARK(passDrawingTenDiceAtRatio2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+void passDrawingTenDiceUnchangedAtRatio2(benchmark::State& state) {
+    Setup s(QtSurface::Pacing::None, 2);
+    for (auto _ : state) drawDiceStrip(s.program, s.platform);
+}
+BENCHMARK(passDrawingTenDiceUnchangedAtRatio2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The idle pass: nothing changed, so the flip presents nothing.
 void passDrawingTenDiceUnchanged(benchmark::State& state) {
@@ -167,7 +197,10 @@ BENCHMARK(settingsWrite)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::filesystem::path screens = std::filesystem::temp_directory_path() / "plomvex_bench_screens.json";
+    std::ofstream(screens) << kScreens;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QByteArray::fromStdString(screens.string()));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
