@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QImage>
 #include <QScreen>
 #include <cmath>
@@ -327,6 +329,37 @@ TEST(StripRatio, WindowShowsTheCanvasPixelForPixelAtItsLogicalSize) {
     int differing = 0;
     for (std::size_t i = 0; i < shown.pixels.size(); ++i) differing += shown.pixels[i] != canvas.pixels[i];
     EXPECT_EQ(differing, 0) << "at ratio " << s.ratio();
+}
+
+// ctest runs this on two offscreen screens, an ordinary one and a dense one to its right.
+TEST(StripRatio, FollowsTheWindowToAScreenOfAnotherDensity) {
+    QScreen* ordinary = nullptr;
+    QScreen* dense = nullptr;
+    for (QScreen* screen : QGuiApplication::screens()) (screen->devicePixelRatio() == 2 ? dense : ordinary) = screen;
+    if (!ordinary || !dense) GTEST_SKIP() << "needs an ordinary screen and a dense one";
+    DenseStrip s(1, true);
+    s.program.rollResults = {3, 5};
+    const struct {
+        QScreen* screen;
+        QSize canvas;
+        bool large;
+    } steps[] = {{dense, {1412, 200}, true}, {ordinary, {706, 100}, false}, {dense, {1412, 200}, true}};
+    for (const auto& step : steps) {
+        s.windows.mainWindow()->windowHandle()->setScreen(step.screen);
+        QCoreApplication::processEvents();
+        // The pass that follows draws for the new screen, whole.
+        drawDiceStrip(s.program, s.platform);
+        const QImage shown = s.backBuffer();
+        EXPECT_EQ(shown.size(), step.canvas) << step.screen->name().toStdString();
+        EXPECT_EQ(s.surface.pixelRatio(), step.large ? 2 : 1);
+        // The first die's frame 3: its one-device-pixel diagonal only the large frame has.
+        if (step.large) {
+            EXPECT_EQ(shown.pixel(61, 11), 0xFFFFFFFFu);
+            EXPECT_NE(shown.pixel(62, 11), 0xFFFFFFFFu);
+        }
+        s.surface.flip();
+        EXPECT_EQ(s.surface.widget()->geometry(), QRect(0, 0, 706, 100));
+    }
 }
 
 TEST(StripSurface, AccessibleNameFollowsTheFacesShown) {
