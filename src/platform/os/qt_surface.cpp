@@ -128,7 +128,10 @@ const Picture& QtSurface::devicePicture(const Picture& picture) {
     if (detail && (detail->width != 2 * picture.width || detail->height != 2 * picture.height)) detail = nullptr;
     if (detail && m_ratio == 2) return *detail;
     const Picture& source = detail ? *detail : picture;
-    const std::uint64_t id = source.fingerprint != 0 ? source.fingerprint : fingerprintOf(source);
+    // Known by the picture and the large form it has, if any: the same pixels can be a picture of
+    // their own and another's large form, which come out at different sizes.
+    const auto fingerprint = [](const Picture& p) { return p.fingerprint != 0 ? p.fingerprint : fingerprintOf(p); };
+    const std::uint64_t id = fingerprint(picture) * 0x9E3779B97F4A7C15ull + (detail ? fingerprint(*detail) : 0);
     if (auto it = m_scaled.find(id); it != m_scaled.end()) return it->second;
     // Few pictures are ever shown; the limit only matters for a session spent on many kinds.
     if (m_scaled.size() >= 64) m_scaled.clear();
