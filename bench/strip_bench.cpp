@@ -161,6 +161,13 @@ void loadingAllAssets(benchmark::State& state) {
 }
 BENCHMARK(loadingAllAssets)->Unit(benchmark::kMillisecond);
 
+// With the large pictures, as on a screen of twice the density.
+void loadingAllAssetsAtRatio2(benchmark::State& state) {
+    Setup s(QtSurface::Pacing::Refresh, 2);
+    for (auto _ : state) loadAssets(s.media, s.sound, s.files, 9, s.surface.pixelRatio());
+}
+BENCHMARK(loadingAllAssetsAtRatio2)->Unit(benchmark::kMillisecond);
+
 // Reading and saving data/cfg.px in a scratch runtime folder; the save syncs to disk.
 struct SettingsFolder {
     std::filesystem::path root = std::filesystem::temp_directory_path() / "plomvex_bench_settings";

@@ -132,6 +132,10 @@ package)
     done
     dpkg-deb -c "$deb" > "$tmp/contents"
     grep -q ' ./usr/bin/plomvex$' "$tmp/contents" || fail "no /usr/bin/plomvex in the package"
+    # The pictures for dense screens travel beside the ordinary ones.
+    for picture in curs.png curs@2x.png dice1/dice.gif dice1/dice@2x.gif sprite/dice_a.gif sprite/dice_a@2x.gif; do
+        grep -qF " ./usr/share/plomvex/image/$picture" "$tmp/contents" || fail "no image/$picture in the package"
+    done
     echo "package $(basename "$deb"): $depends"
     ;;
 launcher)
