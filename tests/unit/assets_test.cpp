@@ -133,5 +133,19 @@ TEST(Assets, LargePictureWithoutItsSmallOneIsIgnored) {
     EXPECT_EQ(f.media.images.currentFrame(kFaceImage), nullptr);
 }
 
+TEST(Assets, StartUpAsksTheOpenedSurfaceForItsRatio) {
+    for (const double ratio : {1.0, 2.0}) {
+        testing::FakePlatform f;
+        f.surface.ratio = ratio;
+        f.files.files["image/curs.png"] = solidPng(24, 11);
+        f.files.files["image/curs@2x.png"] = solidPng(48, 77);
+        Program program;
+        startUp(program, f.platform);
+        const Picture* cursor = f.media.sprites.find(kCursorSprite);
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_EQ(cursor->detail != nullptr, ratio > 1) << "ratio " << ratio;
+    }
+}
+
 }  // namespace
 }  // namespace plomvex
