@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/window.h"
 #include "display/strip.h"
@@ -360,6 +361,28 @@ TEST(StripRatio, FollowsTheWindowToAScreenOfAnotherDensity) {
         s.surface.flip();
         EXPECT_EQ(s.surface.widget()->geometry(), QRect(0, 0, 706, 100));
     }
+}
+
+// A label's picture follows its text, even when a new text comes in the same buffer.
+TEST(StripSurface, LabelsAreKnownByTheirTextNotWhereItLies) {
+    const auto drawn = [](QtStrip& s, std::string_view text) {
+        s.surface.clear(kBlack);
+        s.surface.beginDrawing();
+        s.surface.drawText(10, 70, text, kWhite, kBlack);
+        s.surface.endDrawing();
+        return s.surface.backBuffer().pixels;
+    };
+    QtStrip s(0);
+    std::string buffer = "Орёл";
+    const auto heads = drawn(s, buffer);
+    s.surface.flip();
+    const char* const before = buffer.data();
+    buffer = "Сова";  // as many bytes, in the same place
+    ASSERT_EQ(buffer.data(), before);
+    const auto reused = drawn(s, buffer);
+    QtStrip fresh(0);
+    EXPECT_TRUE(reused == drawn(fresh, "Сова"));
+    EXPECT_TRUE(reused != heads);
 }
 
 TEST(StripSurface, AccessibleNameFollowsTheFacesShown) {
