@@ -53,7 +53,8 @@ struct Setup {
         program.windowX = screenLeft(ratio) + 100;
         program.windowY = 100;
         openMainWindow(program, platform);
-        if (surface.pixelRatio() != ratio) std::fprintf(stderr, "the strip's pixel ratio is %g, not %g\n", surface.pixelRatio(), ratio);
+        if (surface.pixelRatio() != ratio)
+            std::fprintf(stderr, "the strip's pixel ratio is %g, not %g\n", surface.pixelRatio(), ratio);
         loadAssets(media, sound, files, 9, surface.pixelRatio());
         program.rollPhase = RollRequested;
         rollDice(program.rollPhase, program.rollResults, 4, program.catalogue, random);

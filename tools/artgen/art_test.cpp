@@ -139,9 +139,9 @@ double differenceFromSmall(const Picture& large, const Picture& small) {
     for (int y = 0; y < small.height; ++y) {
         for (int x = 0; x < small.width; ++x) {
             for (int shift : {0, 8, 16, 24}) {
-                const int sum = channelOf(large.at(2 * x, 2 * y), shift) + channelOf(large.at(2 * x + 1, 2 * y), shift) +
-                                channelOf(large.at(2 * x, 2 * y + 1), shift) +
-                                channelOf(large.at(2 * x + 1, 2 * y + 1), shift);
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) sum += channelOf(large.at(2 * x + dx, 2 * y + dy), shift);
                 total += std::abs(sum / 4.0 - channelOf(small.at(x, y), shift));
             }
         }

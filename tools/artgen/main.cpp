@@ -156,8 +156,10 @@ void generate(const fs::path& runtimeDir, const fs::path& iconDir) {
         writeBytes(runtimeDir / atScale("image/dice1/dice.gif", scale), encodeGif(faceFrames, kFaceDelayCs, false));
 
         auto& shakerFrames = shaker.emplace_back();
-        for (int n = 0; n < kShakerFrames; ++n) shakerFrames.push_back(quantise(toPicture(artist.shakerFrame(n, scale))));
-        writeBytes(runtimeDir / atScale("image/sprite/dice_a.gif", scale), encodeGif(shakerFrames, kShakerDelayCs, true));
+        for (int n = 0; n < kShakerFrames; ++n)
+            shakerFrames.push_back(quantise(toPicture(artist.shakerFrame(n, scale))));
+        writeBytes(runtimeDir / atScale("image/sprite/dice_a.gif", scale),
+                   encodeGif(shakerFrames, kShakerDelayCs, true));
 
         writePng(runtimeDir / atScale("image/curs.png", scale), artist.pointer(scale));
     }
