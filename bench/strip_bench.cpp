@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <thread>
 
@@ -25,6 +27,13 @@ struct SilentSound : SoundOutput {
     void playSound(int, int) override {}
 };
 
+// Two offscreen screens side by side: an ordinary one and one of twice the density.
+constexpr const char* kScreens = R"({"screens": [
+    {"name": "ordinary", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "dpr": 1},
+    {"name": "dense", "x": 1280, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "dpr": 2}]})";
+
+int screenLeft(double ratio) { return ratio == 2 ? 1280 : 0; }
+
 struct Setup {
     QtWindowSystem windows;
     QtSurface surface;
@@ -37,12 +46,17 @@ struct Setup {
     Platform platform{windows, surface, mouse, media, sound, files, random};
     Program program;
 
-    explicit Setup(QtSurface::Pacing pacing = QtSurface::Pacing::Refresh) : surface(windows, pacing) {
+    explicit Setup(QtSurface::Pacing pacing = QtSurface::Pacing::Refresh, double ratio = 1) : surface(windows, pacing) {
         std::filesystem::current_path(PLOMVEX_RUNTIME_DIR);
         buildDiceCatalogue(program.catalogue);
         program.settings.countIndex = program.settings.listedCountIndex = 9;
+        // The window opens where it was left: on the screen of the ratio asked for.
+        program.windowX = screenLeft(ratio) + 100;
+        program.windowY = 100;
         openMainWindow(program, platform);
-        loadAssets(media, sound, files, 9);
+        if (surface.pixelRatio() != ratio)
+            std::fprintf(stderr, "the strip's pixel ratio is %g, not %g\n", surface.pixelRatio(), ratio);
+        loadAssets(media, sound, files, 9, surface.pixelRatio());
         program.rollPhase = RollRequested;
         rollDice(program.rollPhase, program.rollResults, 4, program.catalogue, random);
         // The program's pointer picture rests over the fifth die.
@@ -62,6 +76,23 @@ void passDrawingTenDice(benchmark::State& state) {
     }
 }
 BENCHMARK(passDrawingTenDice)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The same on a screen of twice the density: four times the pixels, from the large pictures.
+void passDrawingTenDiceAtRatio2(benchmark::State& state) {
+    Setup s(QtSurface::Pacing::None, 2);
+    for (auto _ : state) {
+        s.program.rollPhase = RollRequested;
+        rollDice(s.program.rollPhase, s.program.rollResults, 4, s.program.catalogue, s.random);
+        drawDiceStrip(s.program, s.platform);
+    }
+}
+BENCHMARK(passDrawingTenDiceAtRatio2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+void passDrawingTenDiceUnchangedAtRatio2(benchmark::State& state) {
+    Setup s(QtSurface::Pacing::None, 2);
+    for (auto _ : state) drawDiceStrip(s.program, s.platform);
+}
+BENCHMARK(passDrawingTenDiceUnchangedAtRatio2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The idle pass: nothing changed, so the flip presents nothing.
 void passDrawingTenDiceUnchanged(benchmark::State& state) {
@@ -128,7 +159,7 @@ BENCHMARK(refreshWaitAlone)->MeasureProcessCPUTime()->Unit(benchmark::kMicroseco
 
 void loadingAllAssets(benchmark::State& state) {
     Setup s;
-    for (auto _ : state) loadAssets(s.media, s.sound, s.files, 9);
+    for (auto _ : state) loadAssets(s.media, s.sound, s.files, 9, s.surface.pixelRatio());
 }
 BENCHMARK(loadingAllAssets)->Unit(benchmark::kMillisecond);
 
@@ -144,6 +175,13 @@ void loadingHugeHiddenFramesGif(benchmark::State& state) {
     }
 }
 BENCHMARK(loadingHugeHiddenFramesGif)->Unit(benchmark::kMillisecond);
+
+// With the large pictures, as on a screen of twice the density.
+void loadingAllAssetsAtRatio2(benchmark::State& state) {
+    Setup s(QtSurface::Pacing::Refresh, 2);
+    for (auto _ : state) loadAssets(s.media, s.sound, s.files, 9, s.surface.pixelRatio());
+}
+BENCHMARK(loadingAllAssetsAtRatio2)->Unit(benchmark::kMillisecond);
 
 // Reading and saving data/cfg.px in a scratch runtime folder; the save syncs to disk.
 struct SettingsFolder {
@@ -181,7 +219,10 @@ BENCHMARK(settingsWrite)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::filesystem::path screens = std::filesystem::temp_directory_path() / "plomvex_bench_screens.json";
+    std::ofstream(screens) << kScreens;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QByteArray::fromStdString(screens.string()));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -17,7 +17,8 @@ void startUp(Program& p, Platform& platform) {
     p.rollResults = {};
     p.holds = {};
     openMainWindow(p, platform);
-    loadAssets(platform.media, platform.sound, platform.files, p.settings.listedCountIndex);
+    loadAssets(platform.media, platform.sound, platform.files, p.settings.listedCountIndex,
+               platform.surface.pixelRatio());
     p.rollPhase = RollRequested;
     rollDice(p.rollPhase, p.rollResults, p.settings.kind, p.catalogue, platform.random);
     platform.mouse.releaseMouse();

@@ -4,27 +4,52 @@ namespace plomvex {
 
 namespace {
 
-std::vector<std::uint8_t> readOrEmpty(FileSystem& files, const char* path) {
+std::vector<std::uint8_t> readOrEmpty(FileSystem& files, const std::string& path) {
     // No decoder takes more than its budget: a larger file is cut there and fails to decode.
     auto bytes = files.readWholeFile(path, kMaxDecodedBytes);
     return bytes ? std::move(*bytes) : std::vector<std::uint8_t>{};
 }
 
+void loadSprite(SpriteTable& sprites, FileSystem& files, int number, const std::string& path, bool detailed) {
+    sprites.load(number, readOrEmpty(files, path));
+    if (detailed) sprites.loadDetail(number, readOrEmpty(files, detailPath(path)));
+}
+
+void loadImage(ImageTable& images, FileSystem& files, int number, const std::string& path, bool detailed) {
+    images.load(number, readOrEmpty(files, path));
+    if (detailed) images.loadDetail(number, readOrEmpty(files, detailPath(path)));
+}
+
 }  // namespace
+
+std::string detailPath(std::string_view path) {
+    // npos + 1 is 0: a bare name starts the path. A leading dot names, it does not extend.
+    const std::size_t nameStart = path.rfind('/') + 1;
+    std::size_t extension = path.rfind('.');
+    if (extension == std::string_view::npos || extension <= nameStart) extension = path.size();
+    std::string result(path.substr(0, extension));
+    result += "@2x";
+    result += path.substr(extension);
+    return result;
+}
 
 void createStripBox(SpriteTable& sprites, std::int32_t listedCountIndex) {
     sprites.free(kStripBox);
     sprites.createBlank(kStripBox, 126 + 64 * listedCountIndex, 96);
 }
 
-void loadAssets(Media& media, SoundOutput& sound, FileSystem& files, std::int32_t listedCountIndex) {
+void loadAssets(Media& media, SoundOutput& sound, FileSystem& files, std::int32_t listedCountIndex,
+                double pixelRatio) {
+    // On an ordinary screen the large pictures would only cost memory and start-up time.
+    const bool detailed = pixelRatio > 1;
     createStripBox(media.sprites, listedCountIndex);
     media.sprites.createBlank(kDieBox, 64, 64);
-    media.sprites.load(kProbeSprite, readOrEmpty(files, "image/0.png"));
-    media.sprites.load(kCursorSprite, readOrEmpty(files, "image/curs.png"));
-    media.sprites.load(kHoldSprite, readOrEmpty(files, "image/hold.png"));
-    media.images.load(kFaceImage, readOrEmpty(files, "image/dice1/dice.gif"));
-    media.images.load(kShakerImage, readOrEmpty(files, "image/sprite/dice_a.gif"));
+    // The probe is never drawn.
+    loadSprite(media.sprites, files, kProbeSprite, "image/0.png", false);
+    loadSprite(media.sprites, files, kCursorSprite, "image/curs.png", detailed);
+    loadSprite(media.sprites, files, kHoldSprite, "image/hold.png", detailed);
+    loadImage(media.images, files, kFaceImage, "image/dice1/dice.gif", detailed);
+    loadImage(media.images, files, kShakerImage, "image/sprite/dice_a.gif", detailed);
     sound.loadSound(kRollSound, readOrEmpty(files, "sound/001.ogg"));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/media.h"
 #include "platform/platform.h"
@@ -23,8 +25,15 @@ struct Media {
     ImageTable images;
 };
 
+// Where the picture drawn at twice the size lies beside a picture's file: "image/curs.png" gives
+// "image/curs@2x.png".
+std::string detailPath(std::string_view path);
+
 void createStripBox(SpriteTable& sprites, std::int32_t listedCountIndex);
-void loadAssets(Media& media, SoundOutput& sound, FileSystem& files, std::int32_t listedCountIndex);
+// Loads the files drawn at twice the size too, beside the others, when the strip's pixel ratio
+// is above 1; a missing or undecodable one leaves its picture to be scaled up.
+void loadAssets(Media& media, SoundOutput& sound, FileSystem& files, std::int32_t listedCountIndex,
+                double pixelRatio);
 void playRollSound(SoundOutput& sound);
 
 }  // namespace plomvex

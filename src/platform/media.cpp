@@ -1,5 +1,7 @@
 #include "platform/media.h"
 
+#include <algorithm>
+
 #include "platform/decoders.h"
 
 namespace plomvex {
@@ -45,6 +47,16 @@ std::optional<FrameSet> decodeImage(std::span<const std::uint8_t> bytes) {
     return std::nullopt;
 }
 
+// A finished copy, so that whoever draws it can tell it by its fingerprint.
+std::shared_ptr<const Picture> finishedDetail(Picture picture) {
+    picture.fingerprint = fingerprintOf(picture);
+    return std::make_shared<const Picture>(std::move(picture));
+}
+
+bool twiceTheSize(int largeWidth, int largeHeight, int width, int height) {
+    return static_cast<long long>(largeWidth) == 2LL * width && static_cast<long long>(largeHeight) == 2LL * height;
+}
+
 }  // namespace
 
 bool boxesOverlap(int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2) {
@@ -65,6 +77,15 @@ void SpriteTable::createBlank(int number, int width, int height) {
 void SpriteTable::load(int number, std::span<const std::uint8_t> bytes) {
     m_sprites.erase(number);
     if (auto p = decodeSpritePicture(bytes)) put(number, std::move(*p));
+}
+
+void SpriteTable::loadDetail(int number, std::span<const std::uint8_t> bytes) {
+    auto it = m_sprites.find(number);
+    if (it == m_sprites.end()) return;
+    it->second.detail = nullptr;
+    auto large = decodeSpritePicture(bytes);
+    if (!large || !twiceTheSize(large->width, large->height, it->second.width, it->second.height)) return;
+    it->second.detail = finishedDetail(std::move(*large));
 }
 
 void SpriteTable::put(int number, Picture picture) {
@@ -90,6 +111,17 @@ void ImageTable::load(int number, std::span<const std::uint8_t> bytes) {
     m_images.erase(number);
     auto set = decodeImage(bytes);
     if (set && !set->frames.empty()) put(number, std::move(*set));
+}
+
+void ImageTable::loadDetail(int number, std::span<const std::uint8_t> bytes) {
+    auto it = m_images.find(number);
+    if (it == m_images.end()) return;
+    auto& frames = it->second.frames;
+    for (auto& frame : frames.frames) frame.detail = nullptr;
+    auto large = decodeImage(bytes);
+    if (!large || !twiceTheSize(large->width, large->height, frames.width, frames.height)) return;
+    const std::size_t count = std::min(frames.frames.size(), large->frames.size());
+    for (std::size_t n = 0; n < count; ++n) frames.frames[n].detail = finishedDetail(std::move(large->frames[n]));
 }
 
 void ImageTable::put(int number, FrameSet frames) {

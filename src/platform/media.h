@@ -17,6 +17,10 @@ public:
     // Recognises PNG or GIF by content. A picture without alpha turns exactly black pixels
     // transparent and everything else opaque.
     void load(int number, std::span<const std::uint8_t> bytes);
+    // Gives sprite `number` its picture at twice the size, decoded by the same rules. Bytes that
+    // do not decode to exactly twice the width and height are ignored: the sprite keeps no
+    // detail and is drawn from its own pixels.
+    void loadDetail(int number, std::span<const std::uint8_t> bytes);
     void free(int number);
     // A picture already in memory (generated, or a test's).
     void put(int number, Picture picture);
@@ -32,6 +36,10 @@ private:
 class ImageTable {
 public:
     void load(int number, std::span<const std::uint8_t> bytes);
+    // Gives each frame of image `number` the same frame of these bytes, drawn at twice the size.
+    // Ignored, leaving every frame without detail, unless the bytes decode to frames of exactly
+    // twice the size; frames beyond the shorter of the two have none.
+    void loadDetail(int number, std::span<const std::uint8_t> bytes);
     void put(int number, FrameSet frames);
     // Ignored below 0, at or beyond the frame count, and on images of fewer than two frames.
     void selectFrame(int number, int frame);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace plomvex {
@@ -17,6 +18,10 @@ struct Picture {
     // reading it. 0 until the picture is finished; whoever changes the pixels afterwards must
     // set it again (see fingerprintOf).
     std::uint64_t fingerprint = 0;
+    // The same picture drawn anew at twice the width and height, finished, for screens with
+    // more than one device pixel to a pixel of the layout; null where there is none. Never
+    // read on an ordinary screen. The layout, hit boxes included, uses width and height only.
+    std::shared_ptr<const Picture> detail = nullptr;
 
     std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };

@@ -129,6 +129,9 @@ public:
     virtual void displaySprite(const Picture* sprite, int x, int y, int intensity) = 0;
     // What the strip shows, in words, for assistive technology.
     virtual void describe(std::string_view text) = 0;
+    // Device pixels to one pixel of the strip, once opened: 1 on an ordinary screen, 2 on one of
+    // twice the density. Positions and sizes given to the surface are strip pixels whatever it is.
+    virtual double pixelRatio() = 0;
 };
 
 class SoundOutput {

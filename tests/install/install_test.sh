@@ -108,6 +108,8 @@ layout)
               share/plomvex/image/0.png share/plomvex/image/curs.png share/plomvex/image/icon.png
               share/plomvex/image/hold.png share/plomvex/image/hold@2x.png
               share/plomvex/image/dice1/dice.gif share/plomvex/image/sprite/dice_a.gif
+              share/plomvex/image/curs@2x.png share/plomvex/image/dice1/dice@2x.gif
+              share/plomvex/image/sprite/dice_a@2x.gif
               share/plomvex/sound/001.ogg share/man/man6/plomvex.6.gz)
     while IFS= read -r icon; do expected+=("share/icons/$icon"); done < <(cd "$build/icons" && find hicolor -type f)
     [[ ${#expected[@]} -gt 10 ]] || fail "the build drew no icons"
@@ -158,7 +160,10 @@ package)
 
     # Debian's places for games, and nothing in the places of a user's own prefix.
     dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' > "$tmp/contents"
+    # The pictures for dense screens travel beside the ordinary ones.
     for path in usr/games/plomvex usr/lib/games/plomvex/plomvex usr/share/games/plomvex/image/dice1/dice.gif \
+                usr/share/games/plomvex/image/dice1/dice@2x.gif usr/share/games/plomvex/image/sprite/dice_a@2x.gif \
+                usr/share/games/plomvex/image/curs@2x.png usr/share/games/plomvex/image/hold@2x.png \
                 usr/share/games/plomvex/sound/001.ogg usr/share/man/man6/plomvex.6.gz \
                 usr/share/doc/plomvex/copyright usr/share/doc/plomvex/changelog.gz; do
         grep -qx -- "$path" "$tmp/contents" || fail "no /$path in the package"

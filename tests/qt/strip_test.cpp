@@ -2,9 +2,14 @@
 
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QImage>
 #include <QScreen>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "app/window.h"
 #include "display/strip.h"
@@ -199,6 +204,212 @@ TEST(StripSurface, FlipPresentsAtMostOncePerRefreshAndSkipsUnchangedFrames) {
     EXPECT_GE(clock.elapsed(), static_cast<qint64>(6 * 1000 / hz) - 5);
     const QImage& shown = s.surface.presented();
     EXPECT_EQ(shown.pixel(10, 10), 0xFFF00000u);  // red 240: colours are r + 256 g + 65536 b
+}
+
+// ---- Screens of more than one device pixel to a strip pixel ----------------------------------
+// ctest runs these again with QT_SCALE_FACTOR 2 and 1.5; at ratio 1 they check that nothing changed.
+
+// The frames of a QtStrip with large forms: drawn at twice the size, crisp lines one device
+// pixel wide where the small frames have them one strip pixel wide.
+void giveDetails(FrameSet& set) {
+    for (Picture& frame : set.frames) {
+        const std::uint32_t colour = frame.at(5, 3) & 0xFFFFFF;
+        Picture large = patterned(frame.width * 2, colour);
+        large.fingerprint = fingerprintOf(large);
+        frame.detail = std::make_shared<const Picture>(std::move(large));
+    }
+}
+
+Picture largePointerSprite() {
+    Picture p;
+    p.width = p.height = 48;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) p.pixels.push_back(x > y ? 0u : argb(255 - x * 5, 255, 200, 0));
+    p.fingerprint = fingerprintOf(p);
+    return p;
+}
+
+struct DenseStrip : QtStrip {
+    explicit DenseStrip(int countIndex, bool withDetails) : QtStrip(countIndex) {
+        if (!withDetails) return;
+        FrameSet faces = frames(81, [](int f) { return 0x2040u + static_cast<std::uint32_t>(f) * 0x030200u; });
+        FrameSet shaker = frames(9, [](int f) { return 0x600000u + static_cast<std::uint32_t>(f) * 0x001810u; });
+        giveDetails(faces);
+        giveDetails(shaker);
+        // put() sets the fingerprints of the small frames and keeps the details.
+        media.images.put(kFaceImage, std::move(faces));
+        media.images.put(kShakerImage, std::move(shaker));
+        Picture pointer = pointerSprite();
+        pointer.detail = std::make_shared<const Picture>(largePointerSprite());
+        media.sprites.put(kCursorSprite, std::move(pointer));
+    }
+    double ratio() { return surface.pixelRatio(); }
+};
+
+Picture fromImage(const QImage& source) {
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    Picture p;
+    p.width = image.width();
+    p.height = image.height();
+    for (int y = 0; y < p.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        p.pixels.insert(p.pixels.end(), row, row + p.width);
+    }
+    return p;
+}
+
+TEST(StripRatio, GoldenAtTheScreensRatio) {
+    DenseStrip s(2, true);
+    const double ratio = s.ratio();
+    const char* golden = ratio == 2 ? "strip_ratio_2.png" : ratio == 1.5 ? "strip_ratio_1.5.png" : nullptr;
+    if (!golden) GTEST_SKIP() << "no golden for ratio " << ratio;
+    // A long Cyrillic label, a short one and one of the pointer's size, the pointer over the second die.
+    s.program.rollResults = {74, 6, 47};
+    s.program.pointerX = 120;
+    s.program.pointerY = 50;
+    drawDiceStrip(s.program, s.platform);
+    const QImage shown = s.backBuffer();
+    EXPECT_EQ(shown.width(), static_cast<int>(std::ceil(706 * ratio)));
+    EXPECT_EQ(shown.height(), static_cast<int>(std::ceil(100 * ratio)));
+    expectGolden(shown, golden);
+}
+
+// At ratio 2 the large frames land pixel for pixel; without them the small ones are blown up
+// pixel by pixel, as on such screens before.
+TEST(StripRatio, LargeFramesPixelForPixelAndTheSmallOnesBlownUpWithout) {
+    for (const bool withDetails : {true, false}) {
+        DenseStrip s(1, withDetails);
+        if (s.ratio() != 2) GTEST_SKIP() << "pixel for pixel only at ratio 2, not " << s.ratio();
+        s.program.rollResults = {3, 5};
+        s.program.pointerX = 300;
+        drawDiceStrip(s.program, s.platform);
+        const QImage shown = s.backBuffer();
+        for (int die = 0; die < 2; ++die) {
+            s.media.images.selectFrame(kFaceImage, s.program.rollResults[static_cast<std::size_t>(die)]);
+            const Picture* frame = s.media.images.currentFrame(kFaceImage);
+            ASSERT_NE(frame, nullptr);
+            int differing = 0;
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128; ++x) {
+                    const std::uint32_t expected = withDetails ? frame->detail->at(x, y) : frame->at(x / 2, y / 2);
+                    if (shown.pixel(2 * (66 * die + 30) + x, 10 + y) != (expected | 0xFF000000u)) ++differing;
+                }
+            EXPECT_EQ(differing, 0) << "die " << die << (withDetails ? " with" : " without") << " large frames";
+        }
+    }
+}
+
+// Labels are drawn at the device resolution, not blown up, in their logical places.
+TEST(StripRatio, LabelsAtDeviceResolutionInTheirPlaces) {
+    DenseStrip s(0, true);
+    const double ratio = s.ratio();
+    s.program.rollResults = {74};  // "Развилка", 8 characters, from x 32
+    s.program.pointerY = 200;
+    drawDiceStrip(s.program, s.platform);
+    const QImage shown = s.backBuffer();
+    const QFontMetrics metrics(labelFont(ratio));
+    const QRect box(static_cast<int>(std::lround(32 * ratio)), static_cast<int>(std::lround(70 * ratio)),
+                    metrics.horizontalAdvance(QString::fromUtf8("Развилка")), metrics.height());
+    int white = 0;
+    int mixedBlocks = 0;
+    for (int y = static_cast<int>(std::lround(70 * ratio)); y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) == 0xFF000000u) continue;
+            ++white;
+            EXPECT_TRUE(box.contains(x, y)) << x << "," << y << " outside the label's box at ratio " << ratio;
+            if (x % 2 == 0 && y % 2 == 0 &&
+                (shown.pixel(x + 1, y) != shown.pixel(x, y) || shown.pixel(x, y + 1) != shown.pixel(x, y)))
+                ++mixedBlocks;
+        }
+    EXPECT_GT(white, 50);
+    // Text blown up from strip pixels has no edge inside a 2 x 2 block.
+    if (ratio >= 2) {
+        EXPECT_GT(mixedBlocks, 20);
+    }
+}
+
+TEST(StripRatio, LabelFontKeepsEightStripPixelsACharacter) {
+    for (const double ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+        const QFontMetrics metrics(labelFont(ratio));
+        for (const char* label : {"Развилка", "Воздух", "20"}) {
+            const QString text = QString::fromUtf8(label);
+            const double perChar = static_cast<double>(metrics.horizontalAdvance(text)) / text.size() / ratio;
+            EXPECT_NEAR(perChar, 8.0, 0.5) << label << " at ratio " << ratio;
+        }
+    }
+}
+
+// The window shows the canvas one pixel on one device pixel, and keeps its strip-pixel size.
+TEST(StripRatio, WindowShowsTheCanvasPixelForPixelAtItsLogicalSize) {
+    DenseStrip s(9, true);
+    s.program.rollResults = {0, 6, 7, 47, 52, 58, 63, 70, 76, 80};
+    s.program.pointerX = 301;
+    s.program.pointerY = 41;
+    drawDiceStrip(s.program, s.platform);
+    s.surface.flip();
+    EXPECT_EQ(s.surface.widget()->geometry(), QRect(0, 0, 706, 100));
+    EXPECT_EQ(s.windows.mainWindow()->size(), QSize(clientWidth(9), kClientHeight));
+    const QImage grabbed = s.surface.widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const Picture shown = fromImage(grabbed);
+    const Picture canvas = s.surface.backBuffer();
+    ASSERT_EQ(shown.width, canvas.width);
+    ASSERT_EQ(shown.height, canvas.height);
+    int differing = 0;
+    for (std::size_t i = 0; i < shown.pixels.size(); ++i) differing += shown.pixels[i] != canvas.pixels[i];
+    EXPECT_EQ(differing, 0) << "at ratio " << s.ratio();
+}
+
+// ctest runs this on two offscreen screens, an ordinary one and a dense one to its right.
+TEST(StripRatio, FollowsTheWindowToAScreenOfAnotherDensity) {
+    QScreen* ordinary = nullptr;
+    QScreen* dense = nullptr;
+    for (QScreen* screen : QGuiApplication::screens()) (screen->devicePixelRatio() == 2 ? dense : ordinary) = screen;
+    if (!ordinary || !dense) GTEST_SKIP() << "needs an ordinary screen and a dense one";
+    DenseStrip s(1, true);
+    s.program.rollResults = {3, 5};
+    const struct {
+        QScreen* screen;
+        QSize canvas;
+        bool large;
+    } steps[] = {{dense, {1412, 200}, true}, {ordinary, {706, 100}, false}, {dense, {1412, 200}, true}};
+    for (const auto& step : steps) {
+        s.windows.mainWindow()->windowHandle()->setScreen(step.screen);
+        QCoreApplication::processEvents();
+        // The pass that follows draws for the new screen, whole.
+        drawDiceStrip(s.program, s.platform);
+        const QImage shown = s.backBuffer();
+        EXPECT_EQ(shown.size(), step.canvas) << step.screen->name().toStdString();
+        EXPECT_EQ(s.surface.pixelRatio(), step.large ? 2 : 1);
+        // The first die's frame 3: its one-device-pixel diagonal only the large frame has.
+        if (step.large) {
+            EXPECT_EQ(shown.pixel(61, 11), 0xFFFFFFFFu);
+            EXPECT_NE(shown.pixel(62, 11), 0xFFFFFFFFu);
+        }
+        s.surface.flip();
+        EXPECT_EQ(s.surface.widget()->geometry(), QRect(0, 0, 706, 100));
+    }
+}
+
+// A label's picture follows its text, even when a new text comes in the same buffer.
+TEST(StripSurface, LabelsAreKnownByTheirTextNotWhereItLies) {
+    const auto drawn = [](QtStrip& s, std::string_view text) {
+        s.surface.clear(kBlack);
+        s.surface.beginDrawing();
+        s.surface.drawText(10, 70, text, kWhite, kBlack);
+        s.surface.endDrawing();
+        return s.surface.backBuffer().pixels;
+    };
+    QtStrip s(0);
+    std::string buffer = "Орёл";
+    const auto heads = drawn(s, buffer);
+    s.surface.flip();
+    const char* const before = buffer.data();
+    buffer = "Сова";  // as many bytes, in the same place
+    ASSERT_EQ(buffer.data(), before);
+    const auto reused = drawn(s, buffer);
+    QtStrip fresh(0);
+    EXPECT_TRUE(reused == drawn(fresh, "Сова"));
+    EXPECT_TRUE(reused != heads);
 }
 
 TEST(StripSurface, AccessibleNameFollowsTheFacesShown) {

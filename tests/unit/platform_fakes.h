@@ -123,6 +123,7 @@ public:
     std::vector<std::string> texts;  // "x,y text" in drawing order
     std::string description;
     int flips = 0;
+    double ratio = 1;
 
     void openSurface(int, int, int w, int h) override { m_log.push_back("surface " + std::to_string(w) + "x" + std::to_string(h)); }
     void flip() override {
@@ -143,6 +144,7 @@ public:
         if (p) canvas.displaySprite(*p, x, y, intensity);
     }
     void describe(std::string_view text) override { description.assign(text); }
+    double pixelRatio() override { return ratio; }
 
 private:
     Log& m_log;

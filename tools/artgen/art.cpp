@@ -1030,10 +1030,11 @@ QImage blackCanvas(int sizePx) {
 Artist::Artist(QString boldFamily, DiceCatalogue catalogue)
     : m_boldFamily(std::move(boldFamily)), m_catalogue(catalogue) {}
 
-QImage Artist::face(int faceNumber) const {
-    QImage image = blackCanvas(kFaceSizePx);
+QImage Artist::face(int faceNumber, int scale) const {
+    QImage image = blackCanvas(kFaceSizePx * scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     int kind = 0;
     while (kind + 1 < kKindCount && faceNumber > m_catalogue.kindRanges[kind].last) ++kind;
     const int index = faceNumber - m_catalogue.kindRanges[kind].first;
@@ -1064,10 +1065,11 @@ QImage Artist::face(int faceNumber) const {
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage Artist::shakerFrame(int frame) const {
-    QImage image = blackCanvas(kFaceSizePx);
+QImage Artist::shakerFrame(int frame, int scale) const {
+    QImage image = blackCanvas(kFaceSizePx * scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     paintTumble(p, frame);
     p.end();
     return image.convertToFormat(QImage::Format_ARGB32);
@@ -1107,23 +1109,26 @@ QImage Artist::holdMarker(int scale) const {
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage Artist::pointer() const {
-    QImage shape(kPointerSizePx, kPointerSizePx, QImage::Format_ARGB32_Premultiplied);
+QImage Artist::pointer(int scale) const {
+    const int sizePx = kPointerSizePx * scale;
+    QImage shape(sizePx, sizePx, QImage::Format_ARGB32_Premultiplied);
     shape.fill(Qt::transparent);
     {
         QPainter p(&shape);
         p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
         p.fillPath(arrowShape().translated(1.2, 1.8), QColor(0, 0, 0));
     }
-    const QImage shadow = blurredAlpha(shape.convertToFormat(QImage::Format_ARGB32), 1);
+    const QImage shadow = blurredAlpha(shape.convertToFormat(QImage::Format_ARGB32), scale);
 
-    QImage image(kPointerSizePx, kPointerSizePx, QImage::Format_ARGB32_Premultiplied);
+    QImage image(sizePx, sizePx, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setOpacity(0.55);
     p.drawImage(0, 0, shadow);
     p.setOpacity(1);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     const QPainterPath arrow = arrowShape().translated(-0.5, -0.5);
     p.fillPath(arrow, QColor(255, 255, 255));
     p.strokePath(arrow, pen(p, QColor(24, 24, 28), 1.1));

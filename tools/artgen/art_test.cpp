@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +149,84 @@ TEST(Art, HoldMarkerLeavesTheFaceClear) {
     }
 }
 
+// A picture's frames as the program loads them, whether GIF or PNG.
+std::vector<Picture> framesOf(const fs::path& path) {
+    if (path.extension() == ".png") return {loadPng(path).picture};
+    return loadGif(path).frames;
+}
+
+int channelOf(std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
+
+// Mean difference per channel (alpha included) between the large picture averaged over its 2 x 2
+// blocks and the small one: small when both show the same thing.
+double differenceFromSmall(const Picture& large, const Picture& small) {
+    double total = 0;
+    for (int y = 0; y < small.height; ++y) {
+        for (int x = 0; x < small.width; ++x) {
+            for (int shift : {0, 8, 16, 24}) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) sum += channelOf(large.at(2 * x + dx, 2 * y + dy), shift);
+                total += std::abs(sum / 4.0 - channelOf(small.at(x, y), shift));
+            }
+        }
+    }
+    return total / (4.0 * small.width * small.height);
+}
+
+// Share of 2 x 2 blocks that hold more than one colour. A picture blown up pixel by pixel has
+// none, whichever picture it was blown up from.
+double finerThanBlocks(const Picture& large) {
+    int mixed = 0;
+    for (int y = 0; y + 1 < large.height; y += 2) {
+        for (int x = 0; x + 1 < large.width; x += 2) {
+            const std::uint32_t p = large.at(x, y);
+            if (large.at(x + 1, y) != p || large.at(x, y + 1) != p || large.at(x + 1, y + 1) != p) ++mixed;
+        }
+    }
+    return double(mixed) / ((large.width / 2) * (large.height / 2));
+}
+
+Picture blownUp(const Picture& small) {
+    Picture large{small.width * 2, small.height * 2, {}};
+    for (int y = 0; y < large.height; ++y)
+        for (int x = 0; x < large.width; ++x) large.pixels.push_back(small.at(x / 2, y / 2));
+    return large;
+}
+
+TEST(Art, LargePicturesAreDrawnAnewAtTwiceTheSizeFrameForFrame) {
+    const struct {
+        const char* small;
+        const char* large;
+        std::size_t frames;
+        int sizePx;
+    } cases[] = {
+        {"image/dice1/dice.gif", "image/dice1/dice@2x.gif", std::size_t(kFaceCount), 128},
+        {"image/sprite/dice_a.gif", "image/sprite/dice_a@2x.gif", 9, 128},
+        {"image/curs.png", "image/curs@2x.png", 1, 48},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Picture> small = framesOf(kRuntimeDir / c.small);
+        const std::vector<Picture> large = framesOf(kRuntimeDir / c.large);
+        ASSERT_EQ(large.size(), c.frames) << c.large;
+        ASSERT_EQ(small.size(), c.frames) << c.small;
+        for (std::size_t n = 0; n < c.frames; ++n) {
+            ASSERT_EQ(large[n].width, c.sizePx) << c.large << " frame " << n;
+            ASSERT_EQ(large[n].height, c.sizePx) << c.large << " frame " << n;
+            ASSERT_EQ(small[n].width * 2, c.sizePx) << c.small << " frame " << n;
+            // The same picture in the same place: frame n of the large file is frame n of the small.
+            EXPECT_LT(differenceFromSmall(large[n], small[n]), 10.0) << c.large << " frame " << n;
+            if (n + 1 < c.frames) {
+                EXPECT_GT(differenceFromSmall(large[n], small[n + 1]), differenceFromSmall(large[n], small[n]))
+                    << c.large << " frame " << n << " looks more like the next small frame";
+            }
+            EXPECT_TRUE(large[n].pixels != blownUp(small[n]).pixels)
+                << c.large << " frame " << n << " is the small one blown up";
+            EXPECT_GT(finerThanBlocks(large[n]), 0.05) << c.large << " frame " << n << " is blown up";
+        }
+    }
+}
+
 TEST(Art, ProbeAndIconsHaveTheirSizes) {
     const struct {
         fs::path path;
@@ -210,8 +289,8 @@ TEST(Art, GeneratorGivesTheSameBytesEveryRun) {
     const auto b = filesUnder(second);
     fs::remove_all(first);
     fs::remove_all(second);
-    // 9 runtime files and 6 icons.
-    EXPECT_EQ(a.size(), 15u);
+    // 12 runtime files (five of them @2x) and 6 icons.
+    EXPECT_EQ(a.size(), 18u);
     ASSERT_EQ(a.size(), b.size());
     for (const auto& [name, bytes] : a) {
         ASSERT_TRUE(b.count(name)) << name;

@@ -22,8 +22,9 @@ struct IndexedFrame {
     std::vector<std::uint8_t> pixels;
 };
 
-// Median cut over the frame's own pixels. A 64 x 64 frame has only 4096 pixels, so a palette
-// of its own keeps antialiased edges and gradients close to the drawing without dithering.
+// Median cut over the frame's own pixels. A frame of 64 x 64 or 128 x 128 has few enough pixels
+// that a palette of its own keeps antialiased edges and gradients close to the drawing without
+// dithering.
 // Alpha is ignored: frames are drawn opaque.
 IndexedFrame quantise(const Picture& picture);
 

@@ -72,15 +72,30 @@ QString loadFont(const char* file) {
     return QFontDatabase::applicationFontFamilies(id).value(0);
 }
 
-// Every face as the GIF will show it, with its frame number and label, and the shaker below.
-QImage contactSheet(const std::vector<IndexedFrame>& faces, const std::vector<IndexedFrame>& shaker,
-                    const DiceCatalogue& catalogue, const QString& family) {
+// A file's name for the pictures drawn at `scale`: "dice.gif" and "dice@2x.gif".
+fs::path atScale(const fs::path& path, int scale) {
+    if (scale == 1) return path;
+    fs::path named = path;
+    named.replace_filename(path.stem().string() + "@" + std::to_string(scale) + "x" + path.extension().string());
+    return named;
+}
+
+// The frames of one animation at every scale: frames[s][n] is frame n at kScales[s].
+using ScaledFrames = std::vector<std::vector<IndexedFrame>>;
+
+// Every face as the GIFs will show it, both sizes side by side, with its frame number and
+// label, and the shaker below.
+QImage contactSheet(const ScaledFrames& faces, const ScaledFrames& shaker, const DiceCatalogue& catalogue,
+                    const QString& family) {
     constexpr int kColumns = 9;
-    constexpr int kCellW = 96;
-    constexpr int kCellH = 100;
+    constexpr int kGap = 6;
+    constexpr int kLargePx = kFaceSizePx * 2;
+    constexpr int kCellW = kGap + kFaceSizePx + kGap + kLargePx + kGap;
+    constexpr int kCellH = 14 + kLargePx + 30;
     constexpr int kMargin = 8;
-    const int faceRows = (static_cast<int>(faces.size()) + kColumns - 1) / kColumns;
-    QImage sheet(kMargin * 2 + kColumns * kCellW, kMargin * 2 + (faceRows + 1) * kCellH + 20,
+    const int faceRows = (static_cast<int>(faces[0].size()) + kColumns - 1) / kColumns;
+    const int shakerRows = (static_cast<int>(shaker[0].size()) + kColumns - 1) / kColumns;
+    QImage sheet(kMargin * 2 + kColumns * kCellW, kMargin * 2 + (faceRows + shakerRows) * kCellH + 24,
                  QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(0, 0, 0));
     QPainter p(&sheet);
@@ -93,15 +108,20 @@ QImage contactSheet(const std::vector<IndexedFrame>& faces, const std::vector<In
     const auto cell = [&](int index, int top) {
         return QPoint(kMargin + (index % kColumns) * kCellW, top + (index / kColumns) * kCellH);
     };
-    for (std::size_t f = 0; f < faces.size(); ++f) {
+    // The small picture and the large one, their bottoms level.
+    const auto drawBoth = [&](const ScaledFrames& frames, std::size_t n, QPoint at) {
+        p.drawImage(at.x() + kGap, at.y() + 14 + kLargePx - kFaceSizePx, toImage(expand(frames[0][n])));
+        p.drawImage(at.x() + kGap + kFaceSizePx + kGap, at.y() + 14, toImage(expand(frames[1][n])));
+    };
+    for (std::size_t f = 0; f < faces[0].size(); ++f) {
         const QPoint at = cell(static_cast<int>(f), kMargin);
         p.setFont(small);
         p.setPen(QColor(140, 140, 140));
         p.drawText(QRect(at.x(), at.y(), kCellW, 12), Qt::AlignCenter, QString("#%1").arg(f));
-        p.drawImage(at.x() + (kCellW - kFaceSizePx) / 2, at.y() + 14, toImage(expand(faces[f])));
+        drawBoth(faces, f, at);
         p.setFont(label);
         p.setPen(QColor(255, 255, 255));
-        p.drawText(QRect(at.x(), at.y() + 14 + kFaceSizePx + 2, kCellW, 16), Qt::AlignCenter,
+        p.drawText(QRect(at.x(), at.y() + 14 + kLargePx + 2, kCellW, 16), Qt::AlignCenter,
                    QString::fromUtf8(catalogue.faceLabels[f].data(),
                                      static_cast<qsizetype>(catalogue.faceLabels[f].size())));
     }
@@ -110,12 +130,12 @@ QImage contactSheet(const std::vector<IndexedFrame>& faces, const std::vector<In
     p.setPen(QColor(200, 200, 200));
     p.drawText(QRect(kMargin, shakerTop, kColumns * kCellW, 16), Qt::AlignLeft | Qt::AlignVCenter,
                "Shaker, frames 0-8");
-    for (std::size_t n = 0; n < shaker.size(); ++n) {
+    for (std::size_t n = 0; n < shaker[0].size(); ++n) {
         const QPoint at = cell(static_cast<int>(n), shakerTop + 20);
         p.setFont(small);
         p.setPen(QColor(140, 140, 140));
         p.drawText(QRect(at.x(), at.y(), kCellW, 12), Qt::AlignCenter, QString::number(n));
-        p.drawImage(at.x() + (kCellW - kFaceSizePx) / 2, at.y() + 14, toImage(expand(shaker[n])));
+        drawBoth(shaker, n, at);
     }
     p.end();
     return sheet.convertToFormat(QImage::Format_RGB32);
@@ -128,17 +148,22 @@ void generate(const fs::path& runtimeDir, const fs::path& iconDir) {
     buildDiceCatalogue(catalogue);
     const Artist artist(bold, catalogue);
 
-    std::vector<IndexedFrame> faces;
-    for (int f = 0; f < kFaceCount; ++f) faces.push_back(quantise(toPicture(artist.face(f))));
-    writeBytes(runtimeDir / "image/dice1/dice.gif", encodeGif(faces, kFaceDelayCs, false));
+    ScaledFrames faces;
+    ScaledFrames shaker;
+    for (int scale : kScales) {
+        auto& faceFrames = faces.emplace_back();
+        for (int f = 0; f < kFaceCount; ++f) faceFrames.push_back(quantise(toPicture(artist.face(f, scale))));
+        writeBytes(runtimeDir / atScale("image/dice1/dice.gif", scale), encodeGif(faceFrames, kFaceDelayCs, false));
 
-    std::vector<IndexedFrame> shaker;
-    for (int n = 0; n < kShakerFrames; ++n) shaker.push_back(quantise(toPicture(artist.shakerFrame(n))));
-    writeBytes(runtimeDir / "image/sprite/dice_a.gif", encodeGif(shaker, kShakerDelayCs, true));
+        auto& shakerFrames = shaker.emplace_back();
+        for (int n = 0; n < kShakerFrames; ++n)
+            shakerFrames.push_back(quantise(toPicture(artist.shakerFrame(n, scale))));
+        writeBytes(runtimeDir / atScale("image/sprite/dice_a.gif", scale),
+                   encodeGif(shakerFrames, kShakerDelayCs, true));
 
-    writePng(runtimeDir / "image/curs.png", artist.pointer());
-    writePng(runtimeDir / "image/hold.png", artist.holdMarker(1));
-    writePng(runtimeDir / "image/hold@2x.png", artist.holdMarker(2));
+        writePng(runtimeDir / atScale("image/curs.png", scale), artist.pointer(scale));
+        writePng(runtimeDir / atScale("image/hold.png", scale), artist.holdMarker(scale));
+    }
     // The probe's size is the pointer's box in the strip hover test. One pixel makes the hover
     // area exactly the strip's box, and a pointer not yet seen (at the corner) captures nothing,
     // so the system pointer is not pulled onto the strip at start-up.

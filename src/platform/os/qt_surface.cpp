@@ -7,6 +7,8 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -30,12 +32,13 @@ std::chrono::nanoseconds refreshInterval(const QWidget* widget) {
 
 }  // namespace
 
-QFont labelFont() {
+QFont labelFont(double pixelRatio) {
     // DejaVu Sans Mono at 13 pixels, hinted and without smoothing, is crisp, has Cyrillic and
-    // advances exactly 8 pixels a character, so every label sits centred under its die.
+    // advances exactly 8 pixels a character, so every label sits centred under its die. On a
+    // denser screen the same font is drawn at that many device pixels, never scaled up.
     static const QString kFamily = QStringLiteral("DejaVu Sans Mono");
     QFont font(kFamily);
-    font.setPixelSize(13);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(13 * pixelRatio))));
     font.setStyleStrategy(QFont::NoAntialias);
     font.setHintingPreference(QFont::PreferFullHinting);
     if (QFontInfo(font).family() != kFamily)
@@ -53,11 +56,13 @@ StripWidget::StripWidget(QWidget* parent, const QImage& presented) : QWidget(par
 }
 
 void StripWidget::paintEvent(QPaintEvent* event) {
-    // Logical pixels are the strip's pixels: on a high-density screen they are scaled up
-    // without smoothing.
+    // The picture carries the screen's device pixel ratio, so it lands one pixel on one device
+    // pixel. Drawn whole and cut by the region: parts of it would start between device pixels
+    // at ratios like 1.5.
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (const QRect& rect : event->region()) p.drawImage(rect, m_presented, rect);
+    p.setClipRegion(event->region());
+    p.drawImage(QPointF(0, 0), m_presented);
 }
 
 QtSurface::QtSurface(QtWindowSystem& windows, Pacing pacing) : m_windows(windows), m_pacing(pacing) {}
@@ -65,15 +70,8 @@ QtSurface::QtSurface(QtWindowSystem& windows, Pacing pacing) : m_windows(windows
 QtSurface::~QtSurface() { delete m_widget; }
 
 void QtSurface::openSurface(int x, int y, int width, int height) {
-    m_canvas = std::make_unique<Canvas>(width, height);
-    // The canvas only changes when a flip renders onto it, so the window shows it directly: its
-    // opaque 0xFFRRGGBB pixels are already what Format_RGB32 expects.
-    auto& pixels = m_canvas->pixels().pixels;
-    m_presented = QImage(reinterpret_cast<uchar*>(pixels.data()), width, height, width * 4, QImage::Format_RGB32);
-    m_font = labelFont();
-    const QFontMetrics metrics(m_font);
-    m_fontAscent = metrics.ascent();
-    m_fontHeight = metrics.height();
+    m_width = width;
+    m_height = height;
     if (QWidget* parent = m_windows.mainWindow()) {
         delete m_widget;
         m_widget = new StripWidget(parent, m_presented);
@@ -82,16 +80,84 @@ void QtSurface::openSurface(int x, int y, int width, int height) {
         m_widget->show();
         // Looked up again only when the window moves to another screen or the rate changes.
         if (QWindow* window = parent->windowHandle()) {
-            watchRefreshRate(window->screen());
-            QObject::connect(window, &QWindow::screenChanged, m_widget, [this](QScreen* screen) { watchRefreshRate(screen); });
+            watchScreen(window->screen());
+            QObject::connect(window, &QWindow::screenChanged, m_widget, [this](QScreen* screen) { watchScreen(screen); });
         }
     }
+    adoptPixelRatio();
 }
 
-void QtSurface::watchRefreshRate(QScreen* screen) {
+void QtSurface::adoptPixelRatio() {
+    m_ratioStale = false;
+    const double ratio = m_widget ? m_widget->devicePixelRatioF() : 1.0;
+    if (m_canvas && ratio == m_ratio) return;
+    m_ratio = ratio > 0 ? ratio : 1.0;
+    m_canvas = std::make_unique<Canvas>(static_cast<int>(std::ceil(m_width * m_ratio)),
+                                        static_cast<int>(std::ceil(m_height * m_ratio)));
+    // The canvas only changes when a flip renders onto it, so the window shows it directly: its
+    // opaque 0xFFRRGGBB pixels are already what Format_RGB32 expects.
+    auto& canvas = m_canvas->pixels();
+    m_presented = QImage(reinterpret_cast<uchar*>(canvas.pixels.data()), canvas.width, canvas.height, canvas.width * 4,
+                         QImage::Format_RGB32);
+    m_presented.setDevicePixelRatio(m_ratio);
+    m_list = DisplayList{};
+    m_scaled.clear();
+    m_font = labelFont(m_ratio);
+    const QFontMetrics metrics(m_font);
+    m_fontAscent = metrics.ascent();
+    m_fontHeight = metrics.height();
+}
+
+void QtSurface::watchScreen(QScreen* screen) {
+    // Another screen can have another density; the next pass's drawing starts on a canvas for it.
+    m_ratioStale = true;
     m_interval = {};
     QObject::disconnect(m_rateWatch);
     if (screen) m_rateWatch = QObject::connect(screen, &QScreen::refreshRateChanged, m_widget, [this] { m_interval = {}; });
+}
+
+int QtSurface::toDevice(int logical) const {
+    if (m_ratio == 1) return logical;
+    // Positions come from the pointer and can be anything; far outside is as good as anywhere.
+    const long long scaled = std::llround(static_cast<double>(logical) * m_ratio);
+    return static_cast<int>(std::clamp<long long>(scaled, -(1LL << 30), 1LL << 30));
+}
+
+const Picture& QtSurface::devicePicture(const Picture& picture) {
+    if (m_ratio == 1) return picture;
+    const Picture* detail = picture.detail.get();
+    if (detail && (detail->width != 2 * picture.width || detail->height != 2 * picture.height)) detail = nullptr;
+    if (detail && m_ratio == 2) return *detail;
+    const Picture& source = detail ? *detail : picture;
+    // Known by the picture and the large form it has, if any: the same pixels can be a picture of
+    // their own and another's large form, which come out at different sizes.
+    const auto fingerprint = [](const Picture& p) { return p.fingerprint != 0 ? p.fingerprint : fingerprintOf(p); };
+    const std::uint64_t id = fingerprint(picture) * 0x9E3779B97F4A7C15ull + (detail ? fingerprint(*detail) : 0);
+    if (auto it = m_scaled.find(id); it != m_scaled.end()) return it->second;
+    // Few pictures are ever shown; the limit only matters for a session spent on many kinds.
+    if (m_scaled.size() >= 64) m_scaled.clear();
+
+    const int width = std::max(1, static_cast<int>(std::lround(picture.width * m_ratio)));
+    const int height = std::max(1, static_cast<int>(std::lround(picture.height * m_ratio)));
+    const QImage image(reinterpret_cast<const uchar*>(source.pixels.data()), source.width, source.height,
+                       source.width * 4, QImage::Format_ARGB32);
+    // From the large picture smoothly, in premultiplied form so clear pixels lend no colour to
+    // the edges; from the small one pixel by pixel, as it was always shown on such screens.
+    const QImage scaled =
+        detail ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                     .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_ARGB32)
+               : image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                     .convertToFormat(QImage::Format_ARGB32);
+    Picture result;
+    result.width = scaled.width();
+    result.height = scaled.height();
+    result.pixels.resize(static_cast<std::size_t>(result.width) * result.height);
+    for (int y = 0; y < result.height; ++y)
+        std::memcpy(&result.pixels[static_cast<std::size_t>(y) * result.width], scaled.constScanLine(y),
+                    static_cast<std::size_t>(result.width) * 4);
+    result.fingerprint = fingerprintOf(result);
+    return m_scaled.emplace(id, std::move(result)).first->second;
 }
 
 void QtSurface::flip() {
@@ -111,27 +177,34 @@ void QtSurface::flip() {
     // Synchronous: painting through a posted update would wake the event wait at once. Only the
     // part that changed is sent to the screen, as one rectangle: many small ones cost more.
     if (m_widget && m_widget->isVisible()) {
+        // Device boxes, widened to whole strip pixels.
         QRect changed;
-        for (const Box& b : m_list.changed()) changed |= QRect(b.left, b.top, b.right - b.left, b.bottom - b.top);
+        for (const Box& b : m_list.changed()) {
+            const int left = static_cast<int>(std::floor(b.left / m_ratio));
+            const int top = static_cast<int>(std::floor(b.top / m_ratio));
+            changed |= QRect(QPoint(left, top), QPoint(static_cast<int>(std::ceil(b.right / m_ratio)) - 1,
+                                                       static_cast<int>(std::ceil(b.bottom / m_ratio)) - 1));
+        }
         m_widget->repaint(changed);
     }
 }
 
 void QtSurface::clear(std::uint32_t colour) {
+    // Every pass starts with a clear, so a canvas for a new density gets a whole pass at once.
+    if (m_ratioStale) adoptPixelRatio();
     if (m_canvas) m_list.clear(colour);
 }
 
 void QtSurface::beginDrawing() { m_drawing = m_canvas != nullptr; }
 
 void QtSurface::drawPicture(const Picture* picture, int x, int y) {
-    if (m_canvas && picture) m_list.drawPicture(*picture, x, y);
+    if (m_canvas && picture) m_list.drawPicture(devicePicture(*picture), toDevice(x), toDevice(y));
 }
 
 const Picture& QtSurface::labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back) {
     // Labels are a few fixed texts: each is rendered once, then copied like any picture, so a
     // pass draws no glyphs at all.
-    const LabelKey key{utf8.data(), utf8.size(), front, back};
-    auto it = m_labels.find(key);
+    auto it = m_labels.find(LabelLookup{utf8, front, back, m_ratio});
     if (it != m_labels.end()) return it->second;
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     const QFontMetrics metrics(m_font);
@@ -151,12 +224,12 @@ const Picture& QtSurface::labelPicture(std::string_view utf8, std::uint32_t fron
         std::memcpy(&picture.pixels[static_cast<std::size_t>(y) * picture.width], image.constScanLine(y),
                     static_cast<std::size_t>(picture.width) * 4);
     picture.fingerprint = fingerprintOf(picture);
-    return m_labels.emplace(key, std::move(picture)).first->second;
+    return m_labels.emplace(LabelKey{std::string(utf8), front, back, m_ratio}, std::move(picture)).first->second;
 }
 
 void QtSurface::drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) {
     if (!m_drawing || !m_canvas || utf8.empty()) return;
-    m_list.drawPicture(labelPicture(utf8, front, back), x, y);
+    m_list.drawPicture(labelPicture(utf8, front, back), toDevice(x), toDevice(y));
 }
 
 void QtSurface::endDrawing() { m_drawing = false; }
@@ -164,7 +237,7 @@ void QtSurface::endDrawing() { m_drawing = false; }
 Picture QtSurface::backBuffer() const { return m_canvas ? m_list.preview(*m_canvas) : Picture{}; }
 
 void QtSurface::displaySprite(const Picture* sprite, int x, int y, int intensity) {
-    if (m_canvas && sprite) m_list.displaySprite(*sprite, x, y, intensity);
+    if (m_canvas && sprite) m_list.displaySprite(devicePicture(*sprite), toDevice(x), toDevice(y), intensity);
 }
 
 void QtSurface::describe(std::string_view text) {

@@ -10,6 +10,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 
 #include "platform/canvas.h"
 #include "platform/display_list.h"
@@ -19,7 +22,8 @@ namespace plomvex {
 
 class QtWindowSystem;
 
-// The strip's own native window: it only ever shows the last presented picture.
+// The strip's own native window: it only ever shows the last presented picture, which is
+// drawn at the screen's device resolution and shown pixel for pixel.
 class StripWidget : public QWidget {
 public:
     StripWidget(QWidget* parent, const QImage& presented);
@@ -47,26 +51,51 @@ public:
     void endDrawing() override;
     void displaySprite(const Picture* sprite, int x, int y, int intensity) override;
     void describe(std::string_view text) override;
+    double pixelRatio() override { return m_ratio; }
 
     QWidget* widget() const { return m_widget; }
-    // What the next flip will present.
+    // What the next flip will present, in device pixels.
     Picture backBuffer() const;
     const QImage& presented() const { return m_presented; }
     std::uint64_t presentations() const { return m_presentations; }
 
 private:
+    // A label's picture is known by its text, not by where the text lies, and by the ratio it
+    // was drawn for. Looked up by a view of the text, so a pass allocates nothing.
     struct LabelKey {
-        const char* text;
-        std::size_t size;
+        std::string text;
         std::uint32_t front;
         std::uint32_t back;
-        auto operator<=>(const LabelKey&) const = default;
+        double ratio;
+    };
+    struct LabelLookup {
+        std::string_view text;
+        std::uint32_t front;
+        std::uint32_t back;
+        double ratio;
+    };
+    struct LabelOrder {
+        using is_transparent = void;
+        static auto tied(const auto& k) {
+            return std::tuple<std::string_view, std::uint32_t, std::uint32_t, double>(k.text, k.front, k.back, k.ratio);
+        }
+        bool operator()(const auto& a, const auto& b) const { return tied(a) < tied(b); }
     };
     const Picture& labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back);
-    void watchRefreshRate(QScreen* screen);
+    // The picture as the device canvas takes it: itself at ratio 1, its detail at ratio 2, else
+    // scaled to the ratio (smoothly from the detail, pixel by pixel from itself without one).
+    const Picture& devicePicture(const Picture& picture);
+    int toDevice(int logical) const;
+    // Sets the canvas, the font and the caches up for the widget's current pixel ratio.
+    void adoptPixelRatio();
+    void watchScreen(QScreen* screen);
 
     QtWindowSystem& m_windows;
     Pacing m_pacing;
+    int m_width = 0;
+    int m_height = 0;
+    double m_ratio = 1;
+    bool m_ratioStale = false;
     std::unique_ptr<Canvas> m_canvas;
     DisplayList m_list;
     QImage m_presented;
@@ -77,7 +106,8 @@ private:
     QFont m_font;
     int m_fontAscent = 0;
     int m_fontHeight = 0;
-    std::map<LabelKey, Picture> m_labels;
+    std::map<LabelKey, Picture, LabelOrder> m_labels;
+    std::unordered_map<std::uint64_t, Picture> m_scaled;
     std::string m_description;
     std::chrono::steady_clock::time_point m_lastPresent{};
     std::chrono::nanoseconds m_interval{};  // 0 until looked up
@@ -85,7 +115,8 @@ private:
     std::uint64_t m_presentations = 0;
 };
 
-// A crisp font with Cyrillic whose characters are about 8 pixels wide.
-QFont labelFont();
+// A crisp font with Cyrillic whose characters are about 8 strip pixels wide, sized for a
+// screen of the given device pixel ratio.
+QFont labelFont(double pixelRatio = 1);
 
 }  // namespace plomvex

@@ -44,6 +44,7 @@ public:
     void endDrawing() override { m_inner.endDrawing(); }
     void displaySprite(const Picture* p, int x, int y, int i) override { m_inner.displaySprite(p, x, y, i); }
     void describe(std::string_view text) override { m_inner.describe(text); }
+    double pixelRatio() override { return m_inner.pixelRatio(); }
 
 private:
     Surface& m_inner;

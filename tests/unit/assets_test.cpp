@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/assets.h"
+#include "unit/platform_fakes.h"
+#include "unit/sample_files.h"
+
+namespace plomvex {
+namespace {
+
+using samples::Bytes;
+
+TEST(Assets, DetailPathSitsBesideThePicture) {
+    const struct {
+        const char* path;
+        const char* detail;
+    } cases[] = {
+        {"image/curs.png", "image/curs@2x.png"},
+        {"image/dice1/dice.gif", "image/dice1/dice@2x.gif"},
+        {"image/sprite/dice_a.gif", "image/sprite/dice_a@2x.gif"},
+        {"curs.png", "curs@2x.png"},
+        {"image.d/plain", "image.d/plain@2x"},
+        {"image/.png", "image/.png@2x"},
+        {"image/a.b.png", "image/a.b@2x.png"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(detailPath(c.path), c.detail) << c.path;
+}
+
+// A size x size PNG with alpha, every pixel the one colour.
+Bytes solidPng(int size, std::uint8_t red) {
+    samples::PngSample s;
+    s.width = s.height = size;
+    s.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    for (int y = 0; y < size; ++y) {
+        Bytes row;
+        for (int x = 0; x < size; ++x) row.insert(row.end(), {red, 0, 0, 200});
+        s.rows.push_back(row);
+    }
+    return samples::writePng(s);
+}
+
+// frameCount frames of size x size; frame n is all colour n of the map, whose red is 10 * n + offset.
+Bytes framesGif(int size, int frameCount, int offset) {
+    samples::GifSample g;
+    g.width = g.height = size;
+    for (int n = 0; n < frameCount; ++n)
+        g.globalColours.push_back({static_cast<GifByteType>(10 * n + offset), 0, 0});
+    for (int n = 0; n < frameCount; ++n) {
+        samples::GifFrame f;
+        f.width = f.height = size;
+        f.indices.assign(static_cast<std::size_t>(size) * size, static_cast<std::uint8_t>(n));
+        g.frames.push_back(f);
+    }
+    return samples::writeGif(g);
+}
+
+// Red of a picture's first pixel, or -1 for no picture.
+int redOf(const Picture* picture) { return picture ? static_cast<int>((picture->pixels.at(0) >> 16) & 0xFF) : -1; }
+
+// The detail of a sprite or of the current frame: its size, and its red.
+struct Detail {
+    int width = 0;
+    int red = -1;
+    bool operator==(const Detail&) const = default;
+};
+Detail detailOf(const Picture* picture) {
+    if (!picture || !picture->detail) return {};
+    return {picture->detail->width, redOf(picture->detail.get())};
+}
+
+TEST(Assets, LargePicturesAreLoadedOnDenseScreensAndAnyFaultLeavesTheSmallOne) {
+    const Bytes garbage = {'G', 'I', 'F', '8', '9', 'a', 1, 2, 3};
+    const Bytes truncatedPng = [] {
+        Bytes b = solidPng(48, 77);
+        b.resize(b.size() / 2);
+        return b;
+    }();
+    const struct Case {
+        const char* name;
+        double ratio;
+        std::optional<Bytes> cursor;  // image/curs@2x.png; absent: no such file
+        std::optional<Bytes> faces;   // image/dice1/dice@2x.gif
+        Detail cursorDetail;
+        Detail firstFaceDetail;
+        Detail lastFaceDetail;
+    } cases[] = {
+        {"twice the size", 2, solidPng(48, 77), framesGif(128, 3, 5), {48, 77}, {128, 5}, {128, 25}},
+        {"ratio 1.5 loads them too", 1.5, solidPng(48, 77), framesGif(128, 3, 5), {48, 77}, {128, 5}, {128, 25}},
+        {"ordinary screen reads none", 1, solidPng(48, 77), framesGif(128, 3, 5), {}, {}, {}},
+        {"missing", 2, std::nullopt, std::nullopt, {}, {}, {}},
+        {"corrupt", 2, truncatedPng, garbage, {}, {}, {}},
+        {"empty", 2, Bytes{}, Bytes{}, {}, {}, {}},
+        {"same size as the small one", 2, solidPng(24, 77), framesGif(64, 3, 5), {}, {}, {}},
+        {"three times the size", 2, solidPng(72, 77), framesGif(192, 3, 5), {}, {}, {}},
+        {"fewer frames: the rest have none", 2, solidPng(48, 77), framesGif(128, 2, 5), {48, 77}, {128, 5}, {}},
+    };
+    for (const Case& c : cases) {
+        testing::FakePlatform f;
+        f.files.files["image/curs.png"] = solidPng(24, 11);
+        f.files.files["image/dice1/dice.gif"] = framesGif(64, 3, 1);
+        if (c.cursor) f.files.files["image/curs@2x.png"] = *c.cursor;
+        if (c.faces) f.files.files["image/dice1/dice@2x.gif"] = *c.faces;
+        loadAssets(f.media, f.sound, f.files, 0, c.ratio);
+
+        // The small pictures, their sizes and the hit boxes stay as they are.
+        const Picture* cursor = f.media.sprites.find(kCursorSprite);
+        ASSERT_NE(cursor, nullptr) << c.name;
+        EXPECT_EQ(cursor->width, 24) << c.name;
+        EXPECT_EQ(redOf(cursor), 11) << c.name;
+        EXPECT_EQ(f.media.sprites.overlap(kCursorSprite, 93, 5, kDieBox, 30, 5), 1) << c.name;
+        EXPECT_EQ(f.media.sprites.overlap(kCursorSprite, 94, 5, kDieBox, 30, 5), 0) << c.name;
+        EXPECT_EQ(f.media.sprites.overlap(kCursorSprite, 30 - 24, 5, kDieBox, 30, 5), 0) << c.name;
+        ASSERT_EQ(f.media.images.frameCount(kFaceImage), 3) << c.name;
+
+        EXPECT_EQ(detailOf(cursor), c.cursorDetail) << c.name;
+        EXPECT_EQ(detailOf(f.media.images.currentFrame(kFaceImage)), c.firstFaceDetail) << c.name;
+        f.media.images.selectFrame(kFaceImage, 2);
+        EXPECT_EQ(redOf(f.media.images.currentFrame(kFaceImage)), 21) << c.name;
+        EXPECT_EQ(detailOf(f.media.images.currentFrame(kFaceImage)), c.lastFaceDetail) << c.name;
+    }
+}
+
+// A large picture given to an absent object has nowhere to go, and is not kept.
+TEST(Assets, LargePictureWithoutItsSmallOneIsIgnored) {
+    testing::FakePlatform f;
+    f.files.files["image/curs@2x.png"] = solidPng(48, 77);
+    f.files.files["image/dice1/dice@2x.gif"] = framesGif(128, 3, 5);
+    loadAssets(f.media, f.sound, f.files, 0, 2);
+    EXPECT_EQ(f.media.sprites.find(kCursorSprite), nullptr);
+    EXPECT_EQ(f.media.images.currentFrame(kFaceImage), nullptr);
+}
+
+TEST(Assets, StartUpAsksTheOpenedSurfaceForItsRatio) {
+    for (const double ratio : {1.0, 2.0}) {
+        testing::FakePlatform f;
+        f.surface.ratio = ratio;
+        f.files.files["image/curs.png"] = solidPng(24, 11);
+        f.files.files["image/curs@2x.png"] = solidPng(48, 77);
+        Program program;
+        startUp(program, f.platform);
+        const Picture* cursor = f.media.sprites.find(kCursorSprite);
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_EQ(cursor->detail != nullptr, ratio > 1) << "ratio " << ratio;
+    }
+}
+
+}  // namespace
+}  // namespace plomvex
