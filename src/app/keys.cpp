@@ -4,7 +4,7 @@
 
 #include "app/program.h"
 #include "app/window.h"
-#include "display/strip.h"
+#include "app/strip.h"
 
 namespace plomvex {
 

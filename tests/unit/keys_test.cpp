@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/keys.h"
-#include "display/strip.h"
+#include "app/strip.h"
 #include "platform_fakes.h"
 
 namespace plomvex {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "display/strip.h"
+#include "app/strip.h"
 #include "platform_fakes.h"
 
 namespace plomvex {
