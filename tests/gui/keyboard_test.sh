@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rolling from the keyboard with real keys: Return held shakes every die with no labels and no
 # sound, letting go rolls once with the rattle, whichever list has the focus and without
-# changing either; in an open list Return picks the item; Ctrl+C copies the roll; M silences.
+# changing either; in an open list Return picks the item; Ctrl+C copies the roll; M silences;
+# the menu rolls and shows the About box.
 source "$(dirname "$0")/lib.sh"
 command -v xclip >/dev/null || { echo "no xclip: skipped"; exit 77; }
 
@@ -82,8 +83,31 @@ xdotool key KP_Enter
 sleep 0.6
 [[ $(sounds) == $((before + 1)) ]] || fail "keypad Enter after M again was not heard"
 
+# The menu: the right button beside the lists, its first entry rolls; the Menu key, its last
+# entry shows the About box.
+before=$(sounds)
+xdotool mousemove $((cx + 200)) $((cy + 110)) click 3
+sleep 0.5
+xdotool key Down Return
+sleep 0.6
+[[ $(sounds) == $((before + 1)) ]] || fail "Roll from the menu did not roll once"
+xdotool mousemove $((cx + 60)) $((cy + 400))
+xdotool key Menu
+sleep 0.5
+xdotool key Up Return
+about=""
+for _ in $(seq 30); do
+    about=$(xdotool search --name '^About Plomvex$' 2>/dev/null | head -1 || true)
+    [[ -n "$about" ]] && break
+    sleep 0.1
+done
+[[ -n "$about" ]] || fail "About Plomvex did not open from the menu"
+xdotool windowactivate --sync "$about" key Return 2>/dev/null || true
+sleep 0.5
+[[ -z $(xdotool search --name '^About Plomvex$' 2>/dev/null || true) ]] || fail "the About box stayed"
+
 wmctrl -i -c "$wid"
 wait_exit
 [[ $rc -eq 0 ]] || fail "exit code $rc"
 [[ $(od -An -c "$work/data/cfg.px" | tr -d ' \n') == '4\r\n3\r\n'* ]] || fail "the keys changed the lists: $(od -c "$work/data/cfg.px")"
-echo "held, shaken, rolled, copied, silenced"
+echo "held, shaken, rolled, copied, silenced; the menu rolled and showed About"

@@ -76,7 +76,7 @@ TEST(WindowKeys, KeysReachTheProgramWhicheverListHasTheFocusAndLeaveTheListsAlon
     }
 }
 
-TEST(WindowKeys, RightButtonOnTheWindowButNotOnTheStripAndLosingTheKeyboard) {
+TEST(WindowKeys, RightButtonInClientPlacesAndLosingTheKeyboard) {
     Window w;
     const QPointF at(200, 110);
     QMouseEvent right(QEvent::MouseButtonPress, at, w.handle()->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
@@ -88,14 +88,14 @@ TEST(WindowKeys, RightButtonOnTheWindowButNotOnTheStripAndLosingTheKeyboard) {
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(w.handle(), &out);
     EXPECT_EQ(describe(w.windows.takeKeyEvents()), "4099 down mods 0 at 200,110;4100 up mods 0;");
-    // A child window, as the strip has, keeps its buttons.
+    // The lists and the strip have native windows of their own; the place is the client area's.
     QWidget child(w.windows.mainWindow());
-    child.setGeometry(0, 0, 100, 100);
+    child.setGeometry(130, 100, 50, 20);
     child.winId();
-    QMouseEvent onChild(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
+    QMouseEvent onChild(QEvent::MouseButtonPress, QPointF(5, 6), QPointF(5, 6), Qt::RightButton, Qt::RightButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(child.windowHandle(), &onChild);
-    EXPECT_EQ(describe(w.windows.takeKeyEvents()), "");
+    EXPECT_EQ(describe(w.windows.takeKeyEvents()), "4099 down mods 0 at 135,106;");
 }
 
 TEST(WindowKeys, TotalLabelCopyAndMenu) {
