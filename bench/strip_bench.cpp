@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "app/window.h"
-#include "display/strip.h"
+#include "app/strip.h"
 #include "platform/os/posix_files.h"
 #include "platform/os/qt_pointer_device.h"
 #include "platform/os/qt_surface.h"

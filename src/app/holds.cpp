@@ -1,6 +1,6 @@
 #include "app/holds.h"
 
-#include "display/strip.h"
+#include "app/strip.h"
 
 namespace plomvex {
 

@@ -5,7 +5,7 @@
 #include "app/holds.h"
 #include "app/program.h"
 #include "app/window.h"
-#include "display/strip.h"
+#include "app/strip.h"
 
 namespace plomvex {
 
@@ -60,9 +60,11 @@ void openMenu(Program& p, Platform& platform, Point at) {
 
 KeyAction keyAction(const KeyEvent& e) {
     if (e.key == kKeyFocusLost) return KeyAction::RollRelease;
+    // A held key repeats as pairs of release and press; neither counts.
+    if (e.autoRepeat) return KeyAction::None;
     // A release always ends a hold, even one a popup opened over.
     if (!e.pressed) return e.key == kKeyEnter ? KeyAction::RollRelease : KeyAction::None;
-    if (e.autoRepeat || e.popupOpen) return KeyAction::None;
+    if (e.popupOpen) return KeyAction::None;
     if (e.key == kKeyRightButton && (e.at.y < kListsRowTop || e.at.x < kListsRight)) return KeyAction::None;
     for (const KeyBinding& b : kKeyBindings)
         if (b.key == e.key && b.modifiers == e.modifiers) return b.action;

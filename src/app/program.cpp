@@ -3,7 +3,7 @@
 #include "app/keys.h"
 #include "app/pointer.h"
 #include "app/window.h"
-#include "display/strip.h"
+#include "app/strip.h"
 
 namespace plomvex {
 

@@ -1,6 +1,6 @@
 #include "app/window.h"
 
-#include "display/strip.h"
+#include "app/strip.h"
 
 namespace plomvex {
 

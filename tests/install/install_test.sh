@@ -136,6 +136,18 @@ desktop-entry)
     grep -qx 'Exec=plomvex' "$entry" || fail "Exec is not plomvex"
     icon=$(sed -n 's/^Icon=//p' "$entry")
     compgen -G "$prefix/share/icons/hicolor/*/apps/$icon.png" >/dev/null || fail "no icon named '$icon'"
+    grep -qx 'Actions=roll-without-sound;' "$entry" || fail "no action to roll without sound"
+    action=$(sed -n '/^\[Desktop Action roll-without-sound\]$/,/^\[/p' "$entry")
+    grep -qx 'Name=Roll without sound' <<<"$action" || fail "the action's name: $action"
+    grep -qx 'Exec=plomvex --mute' <<<"$action" || fail "the action's command: $action"
+    # The launcher hands its arguments on as they are, each one whole.
+    mkdir -p "$tmp/home"
+    launch() { env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$tmp/home" "$prefix/bin/plomvex" "$@"; }
+    [[ $(launch --version) == "plomvex 0.81" ]] || fail "the launcher's --version"
+    rc=0
+    err=$(launch --mute 'two  words $HOME' 2>&1) || rc=$?
+    [[ $rc == 2 && $err == "plomvex: unexpected argument 'two  words \$HOME'; see 'plomvex --help'" ]] ||
+        fail "the launcher did not pass its arguments on whole (exit $rc): $err"
     echo "desktop entry valid"
     ;;
 metainfo)

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/window.h"
-#include "display/strip.h"
+#include "app/strip.h"
 #include "platform/os/posix_files.h"
 #include "platform/os/qt_pointer_device.h"
 #include "platform/os/qt_surface.h"

@@ -8,7 +8,7 @@
 #include "app/keys.h"
 #include "app/pointer.h"
 #include "app/window.h"
-#include "display/strip.h"
+#include "app/strip.h"
 #include "platform_fakes.h"
 
 namespace plomvex {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/keys.h"
-#include "display/strip.h"
+#include "app/strip.h"
 #include "platform_fakes.h"
 
 namespace plomvex {
@@ -15,6 +15,7 @@ using testing::FakePlatform;
 KeyEvent press(int key, int modifiers = 0) { return {key, modifiers, true, false, false, {}}; }
 KeyEvent release(int key) { return {key, 0, false, false, false, {}}; }
 KeyEvent repeat(int key) { return {key, 0, true, true, false, {}}; }
+KeyEvent repeatRelease(int key) { return {key, 0, false, true, false, {}}; }
 KeyEvent inPopup(KeyEvent e) {
     e.popupOpen = true;
     return e;
@@ -29,6 +30,7 @@ TEST(KeyRules, EachEventAsksForItsAction) {
     } cases[] = {
         {"Return or Enter", press(kKeyEnter), KeyAction::RollPress},
         {"auto-repeat", repeat(kKeyEnter), KeyAction::None},
+        {"auto-repeat's release", repeatRelease(kKeyEnter), KeyAction::None},
         {"let go", release(kKeyEnter), KeyAction::RollRelease},
         {"in a popup it picks the item", inPopup(press(kKeyEnter)), KeyAction::None},
         {"let go after a popup took the press", inPopup(release(kKeyEnter)), KeyAction::RollRelease},
@@ -87,7 +89,12 @@ TEST(KeyRoll, PassesShakeWhileHeldAndRollOnceWhenLetGo) {
         int rolls;
     } cases[] = {
         {"held, repeating, let go",
-         {{press(kKeyEnter)}, {repeat(kKeyEnter)}, {repeat(kKeyEnter), repeat(kKeyEnter)}, {release(kKeyEnter)}, {}, {}},
+         {{press(kKeyEnter)},
+          {repeatRelease(kKeyEnter), repeat(kKeyEnter)},
+          {repeatRelease(kKeyEnter), repeat(kKeyEnter), repeatRelease(kKeyEnter), repeat(kKeyEnter)},
+          {release(kKeyEnter)},
+          {},
+          {}},
          {"shake", "shake", "shake", "shake", "faces+sound", "faces"},
          1},
         {"a tap within one pass", {{press(kKeyEnter), release(kKeyEnter)}, {}, {}}, {"shake", "faces+sound", "faces"}, 1},

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "display/strip.h"
+#include "app/strip.h"
 #include "platform_fakes.h"
 
 namespace plomvex {

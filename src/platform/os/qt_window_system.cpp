@@ -297,11 +297,12 @@ void QtWindowSystem::noteInput(const QWindow* window, QEvent* event) {
                               key->isAutoRepeat(), popupOpen, {}});
         return;
     }
-    // The strip's own window keeps its right button; the rest of the client area offers the menu.
-    if (type == QEvent::MouseButtonPress && window == m_window->windowHandle()) {
+    // The lists, the total and the strip have native windows of their own: the place is told in
+    // the main window's client area, where the rules can tell the strip and the lists apart.
+    if (type == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::RightButton) return;
-        const QPoint p = mouse->position().toPoint();
+        const QPoint p = m_window->mapFromGlobal(window->mapToGlobal(mouse->position().toPoint()));
         m_keys.push_back({kKeyRightButton, modifierBits(mouse->modifiers()), true, false, popupOpen, {p.x(), p.y()}});
     }
 }

@@ -1,4 +1,4 @@
-#include "display/strip.h"
+#include "app/strip.h"
 
 #include <algorithm>
 #include <cstring>

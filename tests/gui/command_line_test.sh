@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The command line is answered before any display is opened: every case runs with no display
+# at all, as in a plain terminal. Each row: arguments, exit code, stdout's first line, stderr.
+set -euo pipefail
+program=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+rows=(
+    "--version|0|plomvex 0.81|"
+    "-v|0|plomvex 0.81|"
+    "--help|0|Usage: plomvex [options]|"
+    "--mute --help|0|Usage: plomvex [options]|"
+    "--loud|2||plomvex: unknown option '--loud'; see 'plomvex --help'"
+    "--mute -x|2||plomvex: unknown option '-x'; see 'plomvex --help'"
+    "d20|2||plomvex: unexpected argument 'd20'; see 'plomvex --help'"
+    "--mute d20|2||plomvex: unexpected argument 'd20'; see 'plomvex --help'"
+    # Options pass the command line; then the missing display ends the run, as before.
+    "--mute|1||plomvex: no display to open a window on (DISPLAY is not set)"
+    "|1||plomvex: no display to open a window on (DISPLAY is not set)"
+)
+for row in "${rows[@]}"; do
+    IFS='|' read -r args code out err <<< "$row"
+    rc=0
+    # shellcheck disable=SC2086  # the arguments are words
+    (cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" $args \
+        >"$work/out" 2>"$work/err") || rc=$?
+    [[ $rc == "$code" ]] || fail "'$args': exit code $rc, expected $code"
+    [[ "$(head -1 "$work/out")" == "$out" ]] || fail "'$args': stdout starts '$(head -1 "$work/out")'"
+    [[ "$(cat "$work/err")" == "$err" ]] || fail "'$args': stderr '$(cat "$work/err")'"
+    [[ -z "$err" || $(wc -l < "$work/err") == 1 ]] || fail "'$args': more than one line on stderr"
+    [[ ! -e "$work/data" ]] || fail "'$args': settings were written"
+done
+
+# The help names every option, the keys and where the settings are kept.
+env -u DISPLAY "$program" --help > "$work/help"
+for part in --help --version --mute "Return, Enter" Ctrl+C "Menu key" data/cfg.px; do
+    grep -qF -- "$part" "$work/help" || fail "the help does not mention $part"
+done
+echo "options answered without a display"

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QWindow>
+
+#include "platform/os/qt_window_system.h"
+
+namespace plomvex {
+namespace {
+
+struct Window {
+    QtWindowSystem windows;
+    Window() {
+        windows.openWindow(0, 0, 258, 120, "keys");
+        windows.createList(ListId::Kind, 0, 100, 75, 20);
+        windows.createList(ListId::Count, 80, 100, 50, 20);
+        for (const char* item : {"Classic", "Coin", "Dice D8"}) windows.appendItem(ListId::Kind, item);
+        for (const char* item : {"1", "2", "3"}) windows.appendItem(ListId::Count, item);
+        windows.setSelected(ListId::Kind, 1);
+        windows.setSelected(ListId::Count, 2);
+        windows.takeKeyEvents();
+    }
+    QWindow* handle() const { return windows.mainWindow()->windowHandle(); }
+};
+
+std::string describe(const std::vector<KeyEvent>& keys) {
+    std::string out;
+    for (const KeyEvent& k : keys) {
+        out += std::to_string(k.key) + (k.pressed ? " down" : " up") + " mods " + std::to_string(k.modifiers);
+        if (k.autoRepeat) out += " repeat";
+        if (k.popupOpen) out += " popup";
+        if (k.key == kKeyRightButton) out += " at " + std::to_string(k.at.x) + "," + std::to_string(k.at.y);
+        out += ";";
+    }
+    return out;
+}
+
+TEST(WindowKeys, KeysReachTheProgramWhicheverListHasTheFocusAndLeaveTheListsAlone) {
+    struct Case {
+        const char* name;
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat;
+        std::string expected;
+    } cases[] = {
+        {"Return", QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, false, "4096 down mods 0;"},
+        {"Return let go", QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, false, "4096 up mods 0;"},
+        {"keypad Enter", QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier, false, "4096 down mods 0;"},
+        {"Return repeating", QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, true, "4096 down mods 0 repeat;"},
+        {"Shift+Return", QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier, false, "4096 down mods 2;"},
+        {"Copy", QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, false, "4098 down mods 0;"},
+        {"M", QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, false, "77 down mods 0;"},
+        {"Ctrl+1", QEvent::KeyPress, Qt::Key_1, Qt::ControlModifier, false, "49 down mods 1;"},
+        {"Menu", QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier, false, "4097 down mods 0;"},
+        {"Space", QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, false, ""},
+        {"Down arrow", QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, false, ""},
+    };
+    for (ListId focus : {ListId::Kind, ListId::Count}) {
+        Window w;
+        w.windows.list(focus)->setFocus();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            QKeyEvent event(c.type, c.key, c.modifiers, QString(), c.autoRepeat);
+            QCoreApplication::sendEvent(w.handle(), &event);
+            EXPECT_EQ(describe(w.windows.takeKeyEvents()), c.expected);
+        }
+        EXPECT_EQ(w.windows.selected(ListId::Kind), 1);
+        EXPECT_EQ(w.windows.selected(ListId::Count), 2);
+    }
+}
+
+TEST(WindowKeys, RightButtonInClientPlacesAndLosingTheKeyboard) {
+    Window w;
+    const QPointF at(200, 110);
+    QMouseEvent right(QEvent::MouseButtonPress, at, w.handle()->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(w.handle(), &right);
+    QMouseEvent left(QEvent::MouseButtonPress, at, w.handle()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(w.handle(), &left);
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(w.handle(), &out);
+    EXPECT_EQ(describe(w.windows.takeKeyEvents()), "4099 down mods 0 at 200,110;4100 up mods 0;");
+    // The lists and the strip have native windows of their own; the place is the client area's.
+    QWidget child(w.windows.mainWindow());
+    child.setGeometry(130, 100, 50, 20);
+    child.winId();
+    QMouseEvent onChild(QEvent::MouseButtonPress, QPointF(5, 6), QPointF(5, 6), Qt::RightButton, Qt::RightButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(child.windowHandle(), &onChild);
+    EXPECT_EQ(describe(w.windows.takeKeyEvents()), "4099 down mods 0 at 135,106;");
+}
+
+TEST(WindowKeys, TotalLabelCopyAndMenu) {
+    Window w;
+    w.windows.showTotal("= 23");
+    QLabel* total = w.windows.totalLabel();
+    ASSERT_NE(total, nullptr);
+    EXPECT_TRUE(total->isVisible());
+    EXPECT_EQ(total->text(), "= 23");
+    EXPECT_GE(total->x(), 130);
+    EXPECT_EQ(total->y(), 100);
+    EXPECT_EQ(total->height(), 20);
+    w.windows.showTotal("");
+    EXPECT_FALSE(total->isVisible());
+
+    w.windows.copyText("Coin: Орёл, Решка");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Coin: Орёл, Решка"));
+
+    const MenuItem items[] = {{"Roll", "Return", false, false}, {"Sound", "M", true, true}, {"About", "", false, false}};
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions()) shown << a->text() + (a->isCheckable() ? (a->isChecked() ? " [x]" : " [ ]") : "");
+        // As a user picks it: the entry under the keyboard, then Return.
+        menu->setActiveAction(menu->actions().at(1));
+        QKeyEvent pick(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu, &pick);
+    });
+    EXPECT_EQ(w.windows.showMenu(items, {140, 100}), 1);
+    EXPECT_EQ(shown, QStringList({"Roll\tReturn", "Sound\tM [x]", "About"}));
+    QTimer::singleShot(0, [] {
+        if (QWidget* menu = QApplication::activePopupWidget()) menu->hide();
+    });
+    EXPECT_EQ(w.windows.showMenu(items, {140, 100}), -1);
+}
+
+}  // namespace
+}  // namespace plomvex
