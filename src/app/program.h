@@ -13,9 +13,9 @@
 
 namespace plomvex {
 
-// Room for the strip's description ("Dice D20: 20, 20, ..." for ten dice, or ten held zodiac
-// signs, about 240 bytes) without allocating on every pass.
-using DescriptionBuffer = std::array<char, 256>;
+// Room for the strip's description without allocating on every pass. The longest, ten held
+// "Развилка" (16 bytes each), takes 258 bytes.
+using DescriptionBuffer = std::array<char, 512>;
 
 // Everything the program keeps between passes; zero at start.
 struct Program {

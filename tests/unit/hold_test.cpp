@@ -174,6 +174,19 @@ TEST(Holds, KeysReachThemThroughTheKeyboardAndCopyStaysPlain) {
     EXPECT_EQ(copyLine(program), "Classic: 3, 5, 1 = 9");
 }
 
+// The longest name the strip can have: ten held dice of the longest word. None of it is cut.
+TEST(Holds, TheLongestDescriptionIsWhole) {
+    Program program;
+    buildDiceCatalogue(program.catalogue);
+    program.settings.kind = 8;  // Patch D5
+    program.settings.countIndex = program.settings.listedCountIndex = 9;
+    program.rollResults.fill(74);  // "Развилка"
+    for (int die = 0; die < 10; ++die) program.holds.held[static_cast<std::size_t>(die)] = 1;
+    std::string expected = "Patch D5: ";
+    for (int die = 0; die < 10; ++die) expected += die == 0 ? "Развилка (held)" : ", Развилка (held)";
+    EXPECT_EQ(describeStrip(program, program.description), expected);
+}
+
 TEST(Mouse, PressesAreTakenOnceEvenWhenReleasedInTheSameRead) {
     struct Case {
         const char* name;
