@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/program.h"
+#include "platform/os/end_signals.h"
 #include "platform/os/posix_files.h"
 #include "platform/os/qt_pointer_device.h"
 #include "platform/os/qt_surface.h"
@@ -64,6 +65,7 @@ int main() {
     // Brought up in this order and shut down in the reverse one: sound first, the mouse
     // (freeing the pointer), the surface, then the window with its lists.
     plomvex::QtWindowSystem windows;
+    plomvex::EndSignals endSignals([&windows] { windows.queueEvent(plomvex::kCloseRequest); });
     plomvex::PosixFileSystem files;
     plomvex::QtSurface surface(windows);
     plomvex::QtPointerDevice pointerDevice(windows, surface);

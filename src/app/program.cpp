@@ -38,10 +38,16 @@ bool runPass(Program& p, Platform& platform) {
 
 void shutDown(Program& p, Platform& platform) { saveSettings(p.settings, platform.windows, platform.files); }
 
+void saveOnDisplayLoss(const Program& p, Platform& platform) {
+    writeSettings(p.settings, platform.windows.windowPosition(), platform.files);
+}
+
 void runProgram(Program& program, Platform& platform) {
     startUp(program, platform);
+    platform.windows.setDisplayLostCallback([&program, &platform] { saveOnDisplayLoss(program, platform); });
     while (runPass(program, platform)) {
     }
+    platform.windows.setDisplayLostCallback(nullptr);
     shutDown(program, platform);
 }
 

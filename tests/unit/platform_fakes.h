@@ -28,9 +28,16 @@ public:
     Point clientOrigin{};
     std::vector<std::string> messages;
     WindowCallback callback;
+    std::function<void()> displayLost;
     int timerStarts = 0;
 
-    int waitEvent() override { return take("wait", waitResults); }
+    // Runs inside every wait, where the window system would dispatch messages.
+    std::function<void()> onWait;
+
+    int waitEvent() override {
+        if (onWait) onWait();
+        return take("wait", waitResults);
+    }
     int pollEvent() override { return take("poll", pollResults); }
     void startWakeTimer(int id, int periodMs) override {
         ++timerStarts;
@@ -39,6 +46,10 @@ public:
     void setWindowCallback(WindowCallback cb) override {
         callback = std::move(cb);
         m_log.push_back("callback");
+    }
+    void setDisplayLostCallback(std::function<void()> cb) override {
+        displayLost = std::move(cb);
+        m_log.push_back(displayLost ? "display lost callback" : "no display lost callback");
     }
     void openWindow(int x, int y, int w, int h, std::string_view title) override {
         position = {x, y};
@@ -158,12 +169,14 @@ public:
 class MemoryFiles : public FileSystem {
 public:
     std::map<std::string, std::vector<std::uint8_t>> files;
+    bool failing = false;
     std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) override {
         auto it = files.find(path);
         if (it == files.end()) return std::nullopt;
         return it->second;
     }
     SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override {
+        if (failing) return SaveResult::CannotCreate;
         files[path].assign(bytes.begin(), bytes.end());
         return SaveResult::Saved;
     }

@@ -48,6 +48,7 @@ public:
     int pollEvent() override;
     void startWakeTimer(int id, int periodMs) override;
     void setWindowCallback(WindowCallback callback) override;
+    void setDisplayLostCallback(std::function<void()> callback) override;
     void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) override;
     Point windowPosition() override;
     void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
@@ -73,8 +74,14 @@ protected:
 private:
     bool belongsToMainWindow(const QWindow* window) const;
 
+    static void onExit();
+
     std::deque<int> m_queue;
     bool m_exposed = false;
+    // Wayland tells no window where it is: its place reads back as it was given.
+    bool m_placeKnown = true;
+    QPoint m_givenPlace;
+    std::function<void()> m_displayLost;
     QTimer m_wakeTimer;
     WindowCallback m_callback;
     std::function<void(int, bool)> m_buttonListener;
