@@ -33,6 +33,7 @@ public:
 
 private:
     QWidget* strip() const;
+    QPoint pointerPosition();
 
     QtWindowSystem& m_windows;
     QtSurface& m_surface;
@@ -41,6 +42,10 @@ private:
     bool m_acquired = false;
     std::uint32_t m_blankCursor = 0;
     QPoint m_lastPosition;
+    // Where the server last said the pointer was, and how many pointer events we had seen then.
+    QPoint m_knownPosition;
+    bool m_positionKnown = false;
+    std::uint64_t m_eventsAtQuery = 0;
     std::vector<MouseEvent> m_pending;
 };
 

@@ -264,6 +264,9 @@ bool QtWindowSystem::eventFilter(QObject* watched, QEvent* event) {
     if (!belongsToMainWindow(window)) return false;
     const auto type = event->type();
     if (type == QEvent::Expose) m_exposed = true;
+    if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+        type == QEvent::MouseButtonDblClick || type == QEvent::Enter || type == QEvent::Leave)
+        ++m_pointerEvents;
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
          type == QEvent::MouseButtonDblClick) &&
         m_buttonListener) {

@@ -67,6 +67,8 @@ public:
     // Mouse button presses and releases over our windows, as X delivers them.
     void setButtonListener(std::function<void(int button, bool pressed)> listener) { m_buttonListener = std::move(listener); }
     std::size_t queuedEvents() const { return m_queue.size(); }
+    // Pointer events (motion, buttons, crossings) delivered to our windows so far.
+    std::uint64_t pointerEvents() const { return m_pointerEvents; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +87,7 @@ private:
     QTimer m_wakeTimer;
     WindowCallback m_callback;
     std::function<void(int, bool)> m_buttonListener;
+    std::uint64_t m_pointerEvents = 0;
     // Declared before the window: the lists use it until they are gone.
     std::unique_ptr<NarrowListStyle> m_listStyle;
     std::unique_ptr<MainWindowWidget> m_window;
