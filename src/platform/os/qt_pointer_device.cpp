@@ -78,6 +78,7 @@ void QtPointerDevice::confine() {
         // Not grabbable yet (another grab, window not mapped): tried again on the next read.
         m_grabbed = reply->status == XCB_GRAB_STATUS_SUCCESS;
         m_positionKnown = false;
+        m_resting = false;
         free(reply);
     }
 }
@@ -86,6 +87,7 @@ void QtPointerDevice::unconfine() {
     if (!m_grabbed) return;
     m_grabbed = false;
     m_positionKnown = false;
+    m_resting = false;
     if (xcb_connection_t* c = x11Connection()) {
         xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
         xcb_flush(c);
@@ -117,10 +119,18 @@ std::vector<MouseEvent> QtPointerDevice::takeEvents() {
 void QtPointerDevice::movePointer(int surfaceX, int surfaceY) {
     QWidget* s = strip();
     if (!s) return;
-    const QPoint target = s->mapToGlobal(QPoint(surfaceX, surfaceY));
+    const QPoint at(surfaceX, surfaceY);
+    // Found at this very spot with no pointer event since: under the grab it is still there.
+    if (m_grabbed && m_resting && at == m_restingAt && m_windows.pointerEvents() == m_restingEvents) return;
+    const QPoint target = s->mapToGlobal(at);
+    m_resting = false;
     if (m_x11 && pointerPosition() != target) {
         QCursor::setPos(target);
         m_positionKnown = false;
+    } else if (m_grabbed) {
+        m_resting = true;
+        m_restingAt = at;
+        m_restingEvents = m_eventsAtQuery;
     }
     // Where the pointer cannot be moved (Wayland), motion is measured from where it really is.
     m_lastPosition = m_x11 ? target : pointerPosition();

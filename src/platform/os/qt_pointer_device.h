@@ -46,6 +46,10 @@ private:
     QPoint m_knownPosition;
     bool m_positionKnown = false;
     std::uint64_t m_eventsAtQuery = 0;
+    // The strip position where the pointer was last found where it was sent, and when.
+    bool m_resting = false;
+    QPoint m_restingAt;
+    std::uint64_t m_restingEvents = 0;
     std::vector<MouseEvent> m_pending;
 };
 
