@@ -4,12 +4,16 @@
 # black ground and the ivory faces of the dice), and SIGTERM ends the program as the close button
 # does, with code 0, the kind and count as they were and the window's place written back as it
 # was read (a Wayland window cannot learn where it is). The headless backend has no input devices
-# and Debian's weston no test plugin to make some, so the pointer and the keys are not tried here.
+# and Debian's weston no test plugin to make some, so the pointer and the keys are tried on
+# weston's X11 backend inside a private Xvfb, driven by xdotool: holding the left button on the
+# first die shakes the dice, letting go rolls them with one sound, the kind list takes keys, and
+# SIGTERM saves the kind chosen.
 # Usage: wayland_test.sh program runtime
 set -euo pipefail
 program=$(realpath "$1")
 runtime=$(realpath "$2")
 command -v weston >/dev/null || { echo "no weston: skipped"; exit 77; }
+source "$(dirname "$0")/../../tools/x-session.sh"
 
 work=$(mktemp -d)
 started=()
@@ -61,10 +65,12 @@ screenshot() {
     mv "$(ls "$work"/wayland-screenshot-*.png | head -1)" "$shot" || fail "no screenshot"
 }
 
-# count EXPRESSION: how many pixels of $shot the expression holds for.
+# count EXPRESSION [CROP]: how many pixels of $shot (or of its CROP) the expression holds for.
 count() {
+    local crop=()
+    [[ $# -gt 1 ]] && crop=(-crop "$2")
     local n
-    n=$(convert "$shot" -alpha off -fx "$1" -format '%[fx:mean*w*h]' info:)
+    n=$(convert "$shot" -alpha off "${crop[@]}" -fx "$1" -format '%[fx:mean*w*h]' info:)
     echo "${n%.*}"
 }
 
@@ -106,4 +112,50 @@ headless() {
     echo "headless: window and dice ($black black, $ivory ivory pixels), SIGTERM saved, code 0"
 }
 
+with_input() {
+    command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "input: no Xvfb or xdotool, skipped"; return 0; }
+    start_x_session 170 199 1280x800x24 1
+    start_weston plomvex-input x11-backend.so
+    local output ox oy
+    output=$(awk '/window id/ {print $NF; exit}' "$work/weston-plomvex-input.log")
+    ox=$(xwininfo -id "$output" | awk '/Absolute upper-left X/ {print $4}')
+    oy=$(xwininfo -id "$output" | awk '/Absolute upper-left Y/ {print $4}')
+    # Kind 0, 3 dice, at 300, 200.
+    start_program '0\r\n3\r\n300\r\n200\r\n'
+    screenshot before
+    find_strip
+    # White label pixels under the dice.
+    local labels="190x16+$((sx + 10))+$((sy + 68))"
+    (( $(count 'r > 0.9 && g > 0.9 && b > 0.9 ? 1 : 0' "$labels") > 0 )) || fail "no labels before shaking"
+    local sounds
+    sounds=$(grep -c '^sound' "$work/stderr" || true)
+
+    # Weston follows the X pointer once it has come in from outside its window.
+    xdotool mousemove 5 5
+    sleep 0.3
+    xdotool mousemove $((ox + sx + 40)) $((oy + sy + 20))
+    sleep 0.3
+    xdotool mousemove $((ox + sx + 50)) $((oy + sy + 30))
+    sleep 0.5
+    xdotool mousedown 1
+    sleep 0.8
+    screenshot shaking
+    (( $(count 'r > 0.9 && g > 0.9 && b > 0.9 ? 1 : 0' "$labels") == 0 )) || fail "the dice did not shake"
+    xdotool mouseup 1
+    sleep 0.5
+    screenshot rolled
+    (( $(count 'r > 0.9 && g > 0.9 && b > 0.9 ? 1 : 0' "$labels") > 0 )) || fail "no labels after letting go"
+    [[ $(grep -c '^sound' "$work/stderr") -eq $((sounds + 1)) ]] || fail "letting go did not sound once"
+
+    # The kind list by its keys: two down from "Classic" is "Dice D8".
+    xdotool mousemove $((ox + sx + 30)) $((oy + sy + 110)) click 1
+    sleep 0.5
+    xdotool key Down Down Return
+    sleep 0.5
+    end_with_sigterm '2\r\n3\r\n300\r\n200\r\n'
+    echo "input: shaken, rolled with one sound, kind chosen by keys, SIGTERM saved, code 0"
+}
+
+
 headless
+with_input
