@@ -114,7 +114,7 @@ headless() {
 
 with_input() {
     command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "input: no Xvfb or xdotool, skipped"; return 0; }
-    start_x_session 170 199 1280x800x24 1
+    start_x_session 240 269 1280x800x24 1
     start_weston plomvex-input x11-backend.so
     local output ox oy
     output=$(awk '/window id/ {print $NF; exit}' "$work/weston-plomvex-input.log")
