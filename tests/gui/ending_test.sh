@@ -54,9 +54,9 @@ for row in "${cases[@]}"; do
         $how "$pid"
         wait_exit
         [[ $rc -eq 0 ]] || fail "exit code $rc"
-        LC_ALL=C grep -qzP '\A9\r\n2\r\n-?[0-9]+\r\n-?[0-9]+\r\n\z' "$work/data/cfg.px" ||
-            fail "data/cfg.px is not kind 9 with 2 dice: $(od -c "$work/data/cfg.px" | head -3)"
-        echo "$name: saved kind 9 with 2 dice, code 0"
+        LC_ALL=C grep -qzP '\A9\r\n2\r\n40\r\n50\r\n\z' "$work/data/cfg.px" ||
+            fail "data/cfg.px is not kind 9 with 2 dice at 40, 50: $(od -c "$work/data/cfg.px" | head -3)"
+        echo "$name: saved kind 9 with 2 dice at 40, 50, code 0"
     ) || failed+=("$name")
 done
 [[ ${#failed[@]} -eq 0 ]] || fail "failed: ${failed[*]}"
