@@ -8,6 +8,7 @@
 
 #include "app/program.h"
 #include "platform/os/command_line.h"
+#include "platform/os/end_signals.h"
 #include "platform/os/posix_files.h"
 #include "platform/os/qt_pointer_device.h"
 #include "platform/os/qt_surface.h"
@@ -33,7 +34,8 @@ bool displayNamed() {
 
 // What Qt says while it starts, kept for the one message printed if it gives up.
 struct StartMessages {
-    bool displayRefused = false;
+    // The variable that names the display which refused, or null.
+    const char* refusedDisplay = nullptr;
     QString said;
 };
 
@@ -48,15 +50,18 @@ StartMessages& startMessages() {
 // would mislead); any other failure, a missing platform plugin above all, is told in Qt's words.
 void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& text) {
     StartMessages& messages = startMessages();
-    if (text.contains(QLatin1String("could not connect to display")) ||
-        text.contains(QLatin1String("Failed to create wl_display")))
-        messages.displayRefused = true;
+    // Qt may try Wayland and then X11: the display named in the environment is the one to tell.
+    const char* refused = text.contains(QLatin1String("could not connect to display"))  ? "DISPLAY"
+                          : text.contains(QLatin1String("Failed to create wl_display")) ? "WAYLAND_DISPLAY"
+                                                                                         : nullptr;
+    if (refused && (!messages.refusedDisplay || qEnvironmentVariableIsEmpty(messages.refusedDisplay)))
+        messages.refusedDisplay = refused;
     if (type != QtFatalMsg) {
         if (type != QtDebugMsg && type != QtInfoMsg) messages.said += text + QLatin1Char('\n');
         return;
     }
-    if (messages.displayRefused) {
-        const QByteArray display = qgetenv("DISPLAY");
+    if (messages.refusedDisplay) {
+        const QByteArray display = qgetenv(messages.refusedDisplay);
         std::fprintf(stderr, "plomvex: cannot open the display \"%s\"\n", display.constData());
     } else {
         std::fprintf(stderr, "plomvex: %s%s\n", messages.said.toLocal8Bit().constData(), text.toLocal8Bit().constData());
@@ -97,6 +102,7 @@ int main(int argumentCount, char** arguments) {
     // Brought up in this order and shut down in the reverse one: sound first, the mouse
     // (freeing the pointer), the surface, then the window with its lists.
     plomvex::QtWindowSystem windows;
+    plomvex::EndSignals endSignals([&windows] { windows.queueEvent(plomvex::kCloseRequest); });
     plomvex::PosixFileSystem files;
     plomvex::QtSurface surface(windows);
     plomvex::QtPointerDevice pointerDevice(windows, surface);

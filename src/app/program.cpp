@@ -47,13 +47,19 @@ void shutDown(Program& p, Platform& platform) {
     saveSettings(p.settings, platform.windows, platform.files);
 }
 
+void saveOnDisplayLoss(const Program& p, Platform& platform) {
+    writeSettings(p.settings, platform.windows.windowPosition(), platform.files);
+}
+
 void runProgram(Program& program, Platform& platform) {
     startUp(program, platform);
+    platform.windows.setDisplayLostCallback([&program, &platform] { saveOnDisplayLoss(program, platform); });
     while (runPass(program, platform)) {
     }
     // The callback refers to the program's state; nothing that the window dispatches from now
     // on, during shut-down or while it is torn down, may reach it.
     platform.windows.setWindowCallback(nullptr);
+    platform.windows.setDisplayLostCallback(nullptr);
     shutDown(program, platform);
 }
 

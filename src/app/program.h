@@ -50,6 +50,9 @@ void startUp(Program& program, Platform& platform);
 // One pass of the main loop; false when it took the close request and the loop ends.
 bool runPass(Program& program, Platform& platform);
 void shutDown(Program& program, Platform& platform);
+// Instead of shut-down when the display goes away under the loop: the choices made are kept,
+// with the window's last known place; no message box can tell of a failure then.
+void saveOnDisplayLoss(const Program& program, Platform& platform);
 
 // Start-up, the loop until the window is closed, and shut-down.
 void runProgram(Program& program, Platform& platform);

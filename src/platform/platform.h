@@ -82,8 +82,13 @@ public:
     virtual void startWakeTimer(int id, int periodMs) = 0;
     // Called for every message dispatched to the main window, before the platform's own handling.
     virtual void setWindowCallback(WindowCallback callback) = 0;
+    // Called once if the window system ends the process itself because the display went away
+    // (the server died, the session ended): no window, list or message box can be used then.
+    // Null takes it back.
+    virtual void setDisplayLostCallback(std::function<void()> callback) = 0;
 
-    // x, y place the outer frame; width and height are the client area.
+    // x, y place the outer frame; width and height are the client area. Where the window system
+    // keeps a window's place to itself (Wayland), the position reads back as given here.
     virtual void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) = 0;
     virtual Point windowPosition() = 0;
     virtual void resizeWindow(int x, int y, int clientWidth, int clientHeight) = 0;

@@ -30,6 +30,9 @@ void loadSettings(DiceSettings& settings, std::int32_t& windowX, std::int32_t& w
 // Writes data/cfg.px with the window's position as it is now; reports a failure in a message box.
 void saveSettings(const DiceSettings& settings, WindowSystem& windows, FileSystem& files);
 
+// Writes data/cfg.px with the given window position and reports nothing.
+SaveResult writeSettings(const DiceSettings& settings, Point windowPosition, FileSystem& files);
+
 // The next line of text starting at position, without its terminator (LF, CR LF, a lone CR, or
 // NUL); position moves past the terminator. At the end of the text the line is empty.
 std::string_view readLine(std::string_view text, std::size_t& position);

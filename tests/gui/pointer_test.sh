@@ -30,6 +30,21 @@ sleep 0.5
 [[ $(grabbed) == grabbed ]] || fail "the pointer was not captured over the first die"
 [[ $(cursor) == hidden ]] || fail "the system pointer shows while captured"
 
+# The pointer picture follows the captured mouse, also after it rested: it leaves the first die
+# and shows on the third.
+changed() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }
+crop() { import -window root -crop 40x40+$((cx + $1 - 20))+$((cy + $2 - 20)) "$work/$3.png"; }
+sleep 1
+crop 50 30 first_before
+crop 180 30 third_before
+xdotool mousemove $((cx + 180)) $((cy + 30))
+sleep 0.5
+crop 50 30 first_after
+crop 180 30 third_after
+(( $(changed first_before first_after) > 0 )) || fail "the pointer picture stayed on the first die"
+(( $(changed third_before third_after) > 0 )) || fail "the pointer picture did not come to the third die"
+xdotool mousemove $((cx + 50)) $((cy + 30))
+
 # A move beyond the strip stays on it while captured.
 xdotool mousemove $((cx + 50)) $((cy + 400))
 read -r _ y < <(xdotool getmouselocation --shell | awk -F= '/^Y=/ {print "y", $2}')

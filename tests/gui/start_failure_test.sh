@@ -15,6 +15,7 @@ cases=(
     "display_refused|DISPLAY=$display|plomvex: cannot open the display \"$display\"|plugin"
     "plugin_missing|QT_QPA_PLATFORM=no-such-plugin|Could not find the Qt platform plugin \"no-such-plugin\"|cannot open the display"
     "no_display|DISPLAY=|no display to open a window on|plugin"
+    "wayland_refused|WAYLAND_DISPLAY=no-such-compositor|plomvex: cannot open the display \"no-such-compositor\"|plugin"
 )
 failed=()
 for row in "${cases[@]}"; do

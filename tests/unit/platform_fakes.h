@@ -30,6 +30,7 @@ public:
     Point clientOrigin{};
     std::vector<std::string> messages;
     WindowCallback callback;
+    std::function<void()> displayLost;
     int timerStarts = 0;
     // Runs while a message box is up, to look at the rest of the platform then.
     std::function<void()> whileMessageBox;
@@ -39,7 +40,13 @@ public:
     std::vector<std::string> menus;   // "x,y Roll (Return), Sound (M) [x], ..." per menu shown
     int menuChoice = -1;
 
-    int waitEvent() override { return take("wait", waitResults); }
+    // Runs inside every wait, where the window system would dispatch messages.
+    std::function<void()> onWait;
+
+    int waitEvent() override {
+        if (onWait) onWait();
+        return take("wait", waitResults);
+    }
     int pollEvent() override { return take("poll", pollResults); }
     void startWakeTimer(int id, int periodMs) override {
         ++timerStarts;
@@ -48,6 +55,10 @@ public:
     void setWindowCallback(WindowCallback cb) override {
         callback = std::move(cb);
         m_log.push_back("callback");
+    }
+    void setDisplayLostCallback(std::function<void()> cb) override {
+        displayLost = std::move(cb);
+        m_log.push_back(displayLost ? "display lost callback" : "no display lost callback");
     }
     void openWindow(int x, int y, int w, int h, std::string_view title) override {
         position = {x, y};

@@ -133,6 +133,55 @@ TEST(MainLoop, TheWindowCallbackIsClearedWhenTheLoopEnds) {
     EXPECT_EQ(fake.files.files.count("data/cfg.px"), 1u);
 }
 
+// The window system ends the process itself when the display goes away; until the loop ends,
+// the program's callback keeps the choices made by then, and shows nothing.
+TEST(MainLoop, DisplayLostUnderTheLoopSavesTheChoicesWithoutAMessageBox) {
+    struct Case {
+        const char* name;
+        int lostAtWait;  // 0: never
+        bool failing;
+        std::string savedAtLoss;  // empty: nothing written
+    } cases[] = {
+        {"before the first pass applied the lists", 1, false, "0\r\n1\r\n-8\r\n250\r\n"},
+        {"after the first pass applied the lists", 2, false, "6\r\n3\r\n-8\r\n250\r\n"},
+        {"with a file that cannot be written", 2, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform fake;
+        Program program;
+        fake.windows.pollResults = {0, 0, kCloseRequest};
+        if (c.failing) fake.files.saveResult = SaveResult::CannotCreate;
+        int waits = 0;
+        std::string saved;
+        std::size_t boxes = 0;
+        fake.windows.onWait = [&] {
+            if (++waits == 1) {
+                // The user chooses during the first wait; that pass applies it.
+                fake.windows.selection[ListId::Count] = 2;
+                fake.windows.selection[ListId::Kind] = 6;
+            }
+            if (waits != c.lostAtWait) return;
+            fake.windows.position = {-8, 250};
+            ASSERT_TRUE(fake.windows.displayLost);
+            fake.windows.displayLost();
+            const auto& file = fake.files.files["data/cfg.px"];
+            saved.assign(file.begin(), file.end());
+            boxes = fake.windows.messages.size();
+        };
+        runProgram(program, fake.platform);
+        EXPECT_EQ(saved, c.savedAtLoss);
+        EXPECT_EQ(boxes, 0u);
+        // Taken back before the shut-down, whose save may show the box.
+        EXPECT_FALSE(fake.windows.displayLost);
+        const auto taken = std::find(fake.log.begin(), fake.log.end(), "no display lost callback");
+        ASSERT_NE(taken, fake.log.end());
+        if (c.failing) {
+            EXPECT_NE(std::find(taken, fake.log.end(), "message box"), fake.log.end());
+        }
+    }
+}
+
 TEST(MainLoop, FirstPassDrawsTheStartUpRollWithSoundAndIdleTimesOut) {
     Started s;
     s.fake.sound.loaded = true;

@@ -41,6 +41,7 @@ public:
     int pollEvent() override { return 0; }
     void startWakeTimer(int, int) override {}
     void setWindowCallback(WindowCallback) override {}
+    void setDisplayLostCallback(std::function<void()>) override {}
     void openWindow(int, int, int, int, std::string_view) override {}
     Point windowPosition() override { return position; }
     void resizeWindow(int, int, int, int) override {}

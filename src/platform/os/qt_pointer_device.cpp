@@ -37,6 +37,21 @@ QtPointerDevice::~QtPointerDevice() {
 
 QWidget* QtPointerDevice::strip() const { return m_surface.widget(); }
 
+// Asking the server where the pointer is costs a round trip, and a pass reads the mouse twice,
+// each read asking twice: most of what a pointer resting on the dice cost. While our grab holds
+// it, every motion of the pointer comes to us as an event, so with no event since the last
+// answer the pointer is still there. Without the grab (Wayland, or another program's grab) it
+// is asked every time, as before.
+QPoint QtPointerDevice::pointerPosition() {
+    const std::uint64_t seen = m_windows.pointerEvents();
+    if (!m_grabbed || !m_positionKnown || seen != m_eventsAtQuery) {
+        m_knownPosition = QCursor::pos();
+        m_eventsAtQuery = seen;
+        m_positionKnown = true;
+    }
+    return m_knownPosition;
+}
+
 bool QtPointerDevice::isForeground() {
     QWidget* window = m_windows.mainWindow();
     return window && window->isActiveWindow() && !popupOpen();
@@ -73,6 +88,8 @@ bool QtPointerDevice::confine() {
     // the pointer stays visible and free until a later read gets the grab.
     if (xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(c, cookie, nullptr)) {
         m_grabbed = reply->status == XCB_GRAB_STATUS_SUCCESS;
+        m_positionKnown = false;
+        m_resting = false;
         free(reply);
     }
     if (m_grabbed) strip()->setCursor(Qt::BlankCursor);
@@ -82,6 +99,8 @@ bool QtPointerDevice::confine() {
 void QtPointerDevice::unconfine() {
     if (!m_grabbed) return;
     m_grabbed = false;
+    m_positionKnown = false;
+    m_resting = false;
     if (QWidget* s = strip()) s->unsetCursor();
     xcb_connection_t* c = x11Connection();
     if (!c) return;
@@ -97,7 +116,7 @@ void QtPointerDevice::unconfine() {
 bool QtPointerDevice::acquire() {
     m_acquired = true;
     m_pending.clear();
-    m_lastPosition = QCursor::pos();
+    m_lastPosition = pointerPosition();
     return true;
 }
 
@@ -109,7 +128,7 @@ void QtPointerDevice::letGo() {
 std::vector<MouseEvent> QtPointerDevice::takeEvents() {
     std::vector<MouseEvent> events;
     events.swap(m_pending);
-    const QPoint now = QCursor::pos();
+    const QPoint now = pointerPosition();
     const QPoint motion = now - m_lastPosition;
     m_lastPosition = now;
     if (!motion.isNull()) events.insert(events.begin(), {MouseEvent::Kind::Motion, motion.x(), motion.y(), 0, false});
@@ -119,10 +138,21 @@ std::vector<MouseEvent> QtPointerDevice::takeEvents() {
 void QtPointerDevice::movePointer(int surfaceX, int surfaceY) {
     QWidget* s = strip();
     if (!s) return;
-    const QPoint target = s->mapToGlobal(QPoint(surfaceX, surfaceY));
-    if (m_x11 && QCursor::pos() != target) QCursor::setPos(target);
+    const QPoint at(surfaceX, surfaceY);
+    // Found at this very spot with no pointer event since: under the grab it is still there.
+    if (m_grabbed && m_resting && at == m_restingAt && m_windows.pointerEvents() == m_restingEvents) return;
+    const QPoint target = s->mapToGlobal(at);
+    m_resting = false;
+    if (m_x11 && pointerPosition() != target) {
+        QCursor::setPos(target);
+        m_positionKnown = false;
+    } else if (m_grabbed) {
+        m_resting = true;
+        m_restingAt = at;
+        m_restingEvents = m_eventsAtQuery;
+    }
     // Where the pointer cannot be moved (Wayland), motion is measured from where it really is.
-    m_lastPosition = m_x11 ? target : QCursor::pos();
+    m_lastPosition = m_x11 ? target : pointerPosition();
 }
 
 }  // namespace plomvex

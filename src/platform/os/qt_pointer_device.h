@@ -36,6 +36,7 @@ public:
 
 private:
     QWidget* strip() const;
+    QPoint pointerPosition();
 
     QtWindowSystem& m_windows;
     QtSurface& m_surface;
@@ -43,6 +44,14 @@ private:
     bool m_grabbed = false;
     bool m_acquired = false;
     QPoint m_lastPosition;
+    // Where the server last said the pointer was, and how many pointer events we had seen then.
+    QPoint m_knownPosition;
+    bool m_positionKnown = false;
+    std::uint64_t m_eventsAtQuery = 0;
+    // The strip position where the pointer was last found where it was sent, and when.
+    bool m_resting = false;
+    QPoint m_restingAt;
+    std::uint64_t m_restingEvents = 0;
     std::vector<MouseEvent> m_pending;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/os/qt_window_system.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <QAbstractEventDispatcher>
@@ -48,6 +50,10 @@ QIcon programIcon() {
     return QIcon(pixmap);
 }
 
+// The window system whose display-lost callback runs if the process ends under it. Only
+// exit() reaches it, so it lives where atexit() can find it.
+QtWindowSystem* gExitWatch = nullptr;
+
 int buttonNumber(Qt::MouseButton button) {
     switch (button) {
         case Qt::LeftButton: return 1;
@@ -84,7 +90,7 @@ void MainWindowWidget::closeEvent(QCloseEvent* event) {
     m_owner.queueEvent(kCloseRequest);
 }
 
-QtWindowSystem::QtWindowSystem() {
+QtWindowSystem::QtWindowSystem() : m_placeKnown(!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     m_wakeTimer.setSingleShot(true);
     m_wakeTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_wakeTimer, &QTimer::timeout, this, [this] { queueEvent(kTimerEvent); });
@@ -92,6 +98,7 @@ QtWindowSystem::QtWindowSystem() {
 }
 
 QtWindowSystem::~QtWindowSystem() {
+    setDisplayLostCallback(nullptr);
     qApp->removeEventFilter(this);
     m_callback = nullptr;
 }
@@ -126,6 +133,29 @@ void QtWindowSystem::startWakeTimer(int /*id*/, int periodMs) { m_wakeTimer.star
 
 void QtWindowSystem::setWindowCallback(WindowCallback callback) { m_callback = std::move(callback); }
 
+// When its connection to the X server breaks, Qt's X11 plugin ends the process with exit(1)
+// from inside the event wait: nothing of ours runs after that but what exit() runs. The
+// settings live on this thread's stack, which exit() leaves alone, and saving them needs no
+// display. Ending right after that, with 0 as every other ending, leaves the rest of the
+// teardown (libraries whose server has gone) undone.
+void QtWindowSystem::onExit() {
+    if (!gExitWatch || !gExitWatch->m_displayLost) return;
+    const auto lost = std::move(gExitWatch->m_displayLost);
+    gExitWatch->m_displayLost = nullptr;
+    lost();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+void QtWindowSystem::setDisplayLostCallback(std::function<void()> callback) {
+    static const bool registered = std::atexit(onExit) == 0;
+    m_displayLost = registered ? std::move(callback) : nullptr;
+    if (m_displayLost)
+        gExitWatch = this;
+    else if (gExitWatch == this)
+        gExitWatch = nullptr;
+}
+
 QPoint visiblePosition(QPoint stored, QSize frameSize) {
     std::vector<Rect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) {
@@ -148,6 +178,7 @@ void QtWindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight,
     m_window->setBackgroundRole(QPalette::Button);
     m_window->setFixedSize(clientWidth, clientHeight);
     m_window->setAttribute(Qt::WA_AlwaysShowToolTips);
+    m_givenPlace = QPoint(x, y);
     m_window->move(visiblePosition(QPoint(x, y), QSize(clientWidth, clientHeight)));
     m_window->show();
     m_window->activateWindow();
@@ -156,13 +187,14 @@ void QtWindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight,
 
 Point QtWindowSystem::windowPosition() {
     if (!m_window) return {};
-    const QPoint p = m_window->pos();
+    const QPoint p = m_placeKnown ? m_window->pos() : m_givenPlace;
     return {p.x(), p.y()};
 }
 
 void QtWindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeight) {
     if (!m_window) return;
     m_window->setFixedSize(clientWidth, clientHeight);
+    m_givenPlace = QPoint(x, y);
     if (m_window->pos() != QPoint(x, y)) m_window->move(x, y);
 }
 
@@ -321,6 +353,9 @@ bool QtWindowSystem::eventFilter(QObject* watched, QEvent* event) {
     if (!belongsToMainWindow(window)) return false;
     const auto type = event->type();
     if (type == QEvent::Expose) m_exposed = true;
+    if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+        type == QEvent::MouseButtonDblClick || type == QEvent::Enter || type == QEvent::Leave)
+        ++m_pointerEvents;
     noteInput(window, event);
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -51,6 +51,7 @@ public:
     int pollEvent() override;
     void startWakeTimer(int id, int periodMs) override;
     void setWindowCallback(WindowCallback callback) override;
+    void setDisplayLostCallback(std::function<void()> callback) override;
     void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) override;
     Point windowPosition() override;
     void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
@@ -74,6 +75,8 @@ public:
     // Mouse button presses and releases over our windows, as X delivers them.
     void setButtonListener(std::function<void(int button, bool pressed)> listener) { m_buttonListener = std::move(listener); }
     std::size_t queuedEvents() const { return m_queue.size(); }
+    // Pointer events (motion, buttons, crossings) delivered to our windows so far.
+    std::uint64_t pointerEvents() const { return m_pointerEvents; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,11 +85,18 @@ private:
     bool belongsToMainWindow(const QWindow* window) const;
     void noteInput(const QWindow* window, QEvent* event);
 
+    static void onExit();
+
     std::deque<int> m_queue;
     bool m_exposed = false;
+    // Wayland tells no window where it is: its place reads back as it was given.
+    bool m_placeKnown = true;
+    QPoint m_givenPlace;
+    std::function<void()> m_displayLost;
     QTimer m_wakeTimer;
     WindowCallback m_callback;
     std::function<void(int, bool)> m_buttonListener;
+    std::uint64_t m_pointerEvents = 0;
     // Declared before the window: the lists use it until they are gone.
     std::unique_ptr<NarrowListStyle> m_listStyle;
     std::unique_ptr<MainWindowWidget> m_window;

@@ -1,8 +1,10 @@
 #include "platform/os/sdl_audio.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <climits>
+#include <cstdio>
 
 #include "platform/decoders.h"
 
@@ -19,11 +21,16 @@ void fillDeviceBuffer(void* userdata, Uint8* stream, int length) {
     mixer->mix(reinterpret_cast<std::int16_t*>(stream), samples / static_cast<std::size_t>(mixer->channels()));
 }
 
+// ALSA tells stderr, in eight lines, every step of failing to find a sound card. SDL loads the
+// same libasound, so this handler hushes it there too; the program says it once in its own words.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
 SdlAudio::SdlAudio(std::chrono::milliseconds idleClose) {
     // The window system owns signals and video; SDL is here for the sound card only.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    snd_lib_error_set_handler(quietAlsa);
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(idleClose);
     QObject::connect(&m_idleTimer, &QTimer::timeout, [this] { closeWhenSilent(); });
@@ -41,6 +48,7 @@ bool SdlAudio::openDevice() {
     if (!m_initialised) m_initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!m_initialised) {
         m_unavailable = true;
+        reportSilence();
         return false;
     }
     SDL_AudioSpec wanted{};
@@ -54,9 +62,19 @@ bool SdlAudio::openDevice() {
     // No changes allowed: SDL converts to whatever the hardware wants, so the mixer's format
     // is exactly the sounds'.
     m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (m_device == 0) return false;
+    // Tried again at the next roll: a sound server or a headset may have come since.
+    if (m_device == 0) {
+        reportSilence();
+        return false;
+    }
     SDL_PauseAudioDevice(m_device, 0);
     return true;
+}
+
+void SdlAudio::reportSilence() {
+    if (m_silenceReported) return;
+    m_silenceReported = true;
+    std::fprintf(stderr, "plomvex: no sound output, the dice roll silently (%s)\n", SDL_GetError());
 }
 
 void SdlAudio::closeDevice() {

@@ -16,7 +16,7 @@ namespace plomvex {
 // loaded. An open device wakes dozens of times a second even to play silence, so it opens with
 // the first playback and closes again after a while with nothing to play; the program starts
 // without waiting for the sound system and idles without it. Without an audio device everything
-// stays silent.
+// stays silent, and one line on stderr says so.
 class SdlAudio final : public SoundOutput {
 public:
     static constexpr std::chrono::milliseconds kDefaultIdleClose{5000};
@@ -35,10 +35,12 @@ private:
     bool openDevice();
     void closeDevice();
     void closeWhenSilent();
+    void reportSilence();
     bool convertToOutput(Pcm& sound) const;
 
     bool m_initialised = false;
     bool m_unavailable = false;
+    bool m_silenceReported = false;
     std::uint32_t m_device = 0;
     int m_rate = 0;
     std::unique_ptr<Mixer> m_mixer;

@@ -1,0 +1,65 @@
+#include "platform/os/end_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace plomvex {
+
+namespace {
+
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Written before the handlers are installed and cleared after they are gone: the handler,
+// which can be given nothing, finds the pipe here.
+volatile sig_atomic_t gSignalWriteFd = -1;
+
+void onEndSignal(int) {
+    // Only async-signal-safe calls: a full pipe already holds a request, so a lost byte is fine.
+    const int savedErrno = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(gSignalWriteFd, &byte, 1);
+    errno = savedErrno;
+}
+
+}  // namespace
+
+EndSignals::EndSignals(std::function<void()> onRequest) : m_onRequest(std::move(onRequest)) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    m_readFd = fds[0];
+    m_writeFd = fds[1];
+    gSignalWriteFd = m_writeFd;
+    m_notifier = std::make_unique<QSocketNotifier>(m_readFd, QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { drain(); });
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    // Restarted, so that no read or write elsewhere fails because a signal came in between.
+    action.sa_flags = SA_RESTART;
+    for (const int number : kEndSignals) sigaction(number, &action, nullptr);
+}
+
+EndSignals::~EndSignals() {
+    if (m_readFd < 0) return;
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (const int number : kEndSignals) sigaction(number, &action, nullptr);
+    gSignalWriteFd = -1;
+    m_notifier.reset();
+    close(m_readFd);
+    close(m_writeFd);
+}
+
+void EndSignals::drain() {
+    // However many signals came, they make one request.
+    char bytes[64];
+    bool any = false;
+    while (read(m_readFd, bytes, sizeof bytes) > 0) any = true;
+    if (any && m_onRequest) m_onRequest();
+}
+
+}  // namespace plomvex
