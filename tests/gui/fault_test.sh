@@ -166,12 +166,8 @@ dismiss_error_box() {
 # click_error_box: the save failed while the pointer was held on the strip. The pointer must be
 # free and shown while the box is up, go wherever it is sent, and a click on OK closes the box.
 click_error_box() {
-    local box="" x y w h
-    for _ in $(seq 100); do
-        box=$(xdotool search --name '^Error$' 2>/dev/null | head -1 || true)
-        [[ -n "$box" ]] && break
-        sleep 0.1
-    done
+    local box x y w h
+    box=$(wait_window '^Error$')
     [[ -n "$box" ]] || fail "no message box after a failed save"
     sleep 0.3
     [[ $("$xprobe" grab) == free ]] || fail "the pointer is still held while the error box is up"

@@ -95,12 +95,7 @@ xdotool mousemove $((cx + 60)) $((cy + 400))
 xdotool key Menu
 sleep 0.5
 xdotool key Up Return
-about=""
-for _ in $(seq 30); do
-    about=$(xdotool search --name '^About Plomvex$' 2>/dev/null | head -1 || true)
-    [[ -n "$about" ]] && break
-    sleep 0.1
-done
+about=$(wait_window '^About Plomvex$' 30)
 [[ -n "$about" ]] || fail "About Plomvex did not open from the menu"
 xdotool windowactivate --sync "$about" key Return 2>/dev/null || true
 sleep 0.5

@@ -22,17 +22,24 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # Extra environment for the program, as NAME=value words (the fault cases change the sound).
 program_env=(SDL_AUDIODRIVER=dummy)
 
+# wait_window TITLE_REGEX [TENTHS]: prints the first window with that title, waiting up to TENTHS
+# tenths of a second (100 by default); prints nothing when none came.
+wait_window() {
+    local w=""
+    for _ in $(seq "${2:-100}"); do
+        w=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
+        [[ -n "$w" ]] && break
+        sleep 0.1
+    done
+    echo "$w"
+}
+
 # start_program [cfg text]: starts the program in the work folder and sets $pid and $wid.
 start_program() {
     [[ $# -gt 0 ]] && printf '%b' "$1" > "$work/data/cfg.px"
     (cd "$work" && exec env PLOMVEX_TRACE=1 "${program_env[@]}" "$program" 2>"$work/stderr") &
     pid=$!
-    wid=""
-    for _ in $(seq 100); do
-        wid=$(xdotool search --name '^Plomvex v0.81 2019$' 2>/dev/null | head -1 || true)
-        [[ -n "$wid" ]] && break
-        sleep 0.1
-    done
+    wid=$(wait_window '^Plomvex v0.81 2019$')
     [[ -n "$wid" ]] || fail "the window did not appear"
     sleep 0.5
 }

@@ -42,7 +42,7 @@ TEST(CommandLine, EachOptionAndMistake) {
 TEST(CommandLine, HelpNamesEveryOptionTheKeysAndWhereTheSettingsAre) {
     const std::string help = readCommandLine({"plomvex", "--help"}).out;
     for (const char* part : {"--help", "--version", "--mute", "Return, Enter", "Ctrl+C", "  M ", "Menu key",
-                             "data/cfg.px", "~/.local/share/plomvex"})
+                             "right button on a die", "Ctrl+1", "data/cfg.px", "~/.local/share/plomvex"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

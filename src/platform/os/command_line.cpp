@@ -15,6 +15,8 @@ constexpr char kKeysAndSettings[] =
     "  Return, Enter                 the same from the keyboard\n"
     "  Ctrl+C                        copy the roll as one line of text\n"
     "  M                             sound off or on again, for this run\n"
+    "  right button on a die         hold that die (it keeps its face), or free it\n"
+    "  Ctrl+1 .. Ctrl+9, Ctrl+0      the same for dice 1 to 10\n"
     "  Menu key, right button beside the lists\n"
     "                                a menu with all of these and About\n"
     "\n"
