@@ -65,26 +65,26 @@ struct Setup {
     }
 };
 
-// A pass by itself, without waiting for the display.
-void passDrawingTenDice(benchmark::State& state) {
-    Setup s(QtSurface::Pacing::None);
+// Passes by themselves, without waiting for the display, each after a new roll so that the flip
+// always has a changed strip to present.
+void drawChangedPasses(Setup& s, benchmark::State& state) {
     for (auto _ : state) {
-        // A new roll every pass, so the flip always has a changed strip to present.
         s.program.rollPhase = RollRequested;
         rollDice(s.program.rollPhase, s.program.rollResults, 4, s.program.catalogue, s.random);
         drawDiceStrip(s.program, s.platform);
     }
+}
+
+void passDrawingTenDice(benchmark::State& state) {
+    Setup s(QtSurface::Pacing::None);
+    drawChangedPasses(s, state);
 }
 BENCHMARK(passDrawingTenDice)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The same on a screen of twice the density: four times the pixels, from the large pictures.
 void passDrawingTenDiceAtRatio2(benchmark::State& state) {
     Setup s(QtSurface::Pacing::None, 2);
-    for (auto _ : state) {
-        s.program.rollPhase = RollRequested;
-        rollDice(s.program.rollPhase, s.program.rollResults, 4, s.program.catalogue, s.random);
-        drawDiceStrip(s.program, s.platform);
-    }
+    drawChangedPasses(s, state);
 }
 BENCHMARK(passDrawingTenDiceAtRatio2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
