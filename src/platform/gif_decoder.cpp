@@ -1,6 +1,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -103,16 +104,19 @@ bool paintFrame(GifFileType* gif, int transparentIndex, std::vector<std::uint32_
         return skipRaster(gif, false);
     const int visibleRows = std::min(desc.Height, screenHeight - desc.Top);
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    // Every index a pixel can hold, looked up once per frame rather than once per pixel: the large
+    // faces have a million pixels to paint at start-up.
+    std::array<std::uint32_t, 256> palette;
+    for (int index = 0; index < 256; ++index) palette[static_cast<std::size_t>(index)] = colourAt(map, index);
     std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
 
     auto paintRow = [&](int row) {
         const int y = desc.Top + row;
         auto* out = canvas.data() + static_cast<std::size_t>(y) * screenWidth;
-        for (int i = 0; i < desc.Width; ++i) {
-            const int x = desc.Left + i;
-            if (x >= screenWidth) break;
+        const int end = std::min(desc.Width, screenWidth - desc.Left);
+        for (int i = 0; i < end; ++i) {
             if (line[i] == transparentIndex) continue;
-            out[x] = colourAt(map, line[i]);
+            out[desc.Left + i] = palette[line[i]];
         }
     };
     auto decodeRow = [&] {

@@ -29,6 +29,11 @@ void syncDirectory(const std::string& directory) {
 // Up to maxBytes from the start of an open regular file; false on a read error.
 bool readUpTo(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
+    // The size is only a hint (the file may grow or shrink while read), but it spares the copies
+    // of a vector doubling its way up to a large picture.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), maxBytes));
     std::uint8_t buffer[16384];
     while (bytes.size() < maxBytes) {
         const std::size_t want = std::min(sizeof buffer, maxBytes - bytes.size());
