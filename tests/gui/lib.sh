@@ -9,7 +9,12 @@ xprobe=$(realpath "$3")
 work=$(mktemp -d)
 pid=""
 finish() {
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+    # SIGTERM would save into the folder about to go, and a failed save leaves an error box on
+    # the shared display for the next test: a test's leftover program is simply killed.
+    if [[ -n "$pid" ]]; then
+        kill -9 "$pid" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    fi
     rm -rf "$work"
 }
 trap finish EXIT

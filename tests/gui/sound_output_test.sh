@@ -8,7 +8,12 @@ command -v pulseaudio >/dev/null || { echo "no pulseaudio: skipped"; exit 77; }
 unset SDL_AUDIODRIVER
 server=""
 finish() {
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+    # SIGTERM would save into the folder about to go, and a failed save leaves an error box on
+    # the shared display for the next test: a test's leftover program is simply killed.
+    if [[ -n "$pid" ]]; then
+        kill -9 "$pid" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    fi
     [[ -n "$server" ]] && kill "$server" 2>/dev/null || true
     rm -rf "$work"
 }

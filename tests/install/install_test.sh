@@ -14,7 +14,12 @@ installed=""
 # Waits for another install's lock rather than failing on it.
 apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y)
 finish() {
-    if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi
+    # SIGTERM would save into the folder about to go, and a failed save leaves an error box on
+    # the shared display for the next test: a test's leftover program is simply killed.
+    if [[ -n "$pid" ]]; then
+        kill -9 "$pid" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    fi
     if [[ -n "$installed" ]]; then "${apt[@]}" remove plomvex >/dev/null 2>&1 || true; fi
     rm -rf "$tmp"
 }
