@@ -17,13 +17,14 @@ void drawDiceStrip(Program& p, Platform& platform) {
     s.clear(kBlack);
     s.beginDrawing();
     bool facesShown = false;
+    // With every shown die held there is nothing to shake: the strip rests as it is.
+    const bool allHeld = allShownHeld(p.holds, p.settings.countIndex);
     for (int i = 0; i <= p.settings.countIndex; ++i) {
         images.selectFrame(kShakerImage, p.pointer.shakerFrame);
-        // With every shown die held there is nothing to shake: the strip rests as it is.
         const bool shaking =
             ((sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, 30, 5) == 1 && p.pointer.leftButton == 1) ||
              p.pointer.rollKey != RollKeyUp) &&
-            !allShownHeld(p.holds, p.settings.countIndex);
+            !allHeld;
         const bool held = isHeld(p.holds, i);
         if (shaking && !held) {
             p.rollPhase = RollRequested;

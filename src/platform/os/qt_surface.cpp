@@ -30,6 +30,19 @@ std::chrono::nanoseconds refreshInterval(const QWidget* widget) {
     return std::chrono::nanoseconds(static_cast<long long>(1e9 / hz));
 }
 
+// A 32-bit QImage (ARGB32 or RGB32) as a picture the drawing list can copy.
+Picture pictureFrom(const QImage& image) {
+    Picture picture;
+    picture.width = image.width();
+    picture.height = image.height();
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(&picture.pixels[static_cast<std::size_t>(y) * picture.width], image.constScanLine(y),
+                    static_cast<std::size_t>(picture.width) * 4);
+    picture.fingerprint = fingerprintOf(picture);
+    return picture;
+}
+
 }  // namespace
 
 QFont labelFont(double pixelRatio) {
@@ -149,15 +162,7 @@ const Picture& QtSurface::devicePicture(const Picture& picture) {
                      .convertToFormat(QImage::Format_ARGB32)
                : image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                      .convertToFormat(QImage::Format_ARGB32);
-    Picture result;
-    result.width = scaled.width();
-    result.height = scaled.height();
-    result.pixels.resize(static_cast<std::size_t>(result.width) * result.height);
-    for (int y = 0; y < result.height; ++y)
-        std::memcpy(&result.pixels[static_cast<std::size_t>(y) * result.width], scaled.constScanLine(y),
-                    static_cast<std::size_t>(result.width) * 4);
-    result.fingerprint = fingerprintOf(result);
-    return m_scaled.emplace(id, std::move(result)).first->second;
+    return m_scaled.emplace(id, pictureFrom(scaled)).first->second;
 }
 
 void QtSurface::flip() {
@@ -216,15 +221,7 @@ const Picture& QtSurface::labelPicture(std::string_view utf8, std::uint32_t fron
         painter.setPen(toQColor(front));
         painter.drawText(0, m_fontAscent, text);
     }
-    Picture picture;
-    picture.width = image.width();
-    picture.height = image.height();
-    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
-    for (int y = 0; y < picture.height; ++y)
-        std::memcpy(&picture.pixels[static_cast<std::size_t>(y) * picture.width], image.constScanLine(y),
-                    static_cast<std::size_t>(picture.width) * 4);
-    picture.fingerprint = fingerprintOf(picture);
-    return m_labels.emplace(LabelKey{std::string(utf8), front, back, m_ratio}, std::move(picture)).first->second;
+    return m_labels.emplace(LabelKey{std::string(utf8), front, back, m_ratio}, pictureFrom(image)).first->second;
 }
 
 void QtSurface::drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) {
