@@ -16,6 +16,19 @@ start_program '0\r\n1\r\n100\r\n100\r\n'
 client_origin
 xdotool windowactivate --sync "$wid" 2>/dev/null || true
 sleep 1
+
+# Warming up, so that the baseline is taken after the one-time costs: both list popups made,
+# the window's backing store at its widest, every kind's labels drawn once, a roll played.
+# Measured here, these alone come to about 2.3 MB and then stay flat for minutes.
+pick() { xdotool mousemove $((cx + $1)) $((cy + 110)) click 1; sleep 0.4; xdotool key "${@:2}"; sleep 0.3; }
+pick 100 End Return
+for _ in $(seq 9); do pick 30 Down Return; done
+pick 30 Home Return
+xdotool mousemove $((cx + 40)) $((cy + 30)) mousedown 1; sleep 0.3; xdotool mouseup 1
+free_pointer
+kind=0
+countIndex=9
+sleep 1
 rssStart=$(rss_kb)
 
 pause() { sleep "0.$(( RANDOM % 25 + 5 ))"; }
@@ -41,13 +54,13 @@ choose_in_list() {
 
 actions=0
 deadline=$((SECONDS + seconds))
-nextReport=$((SECONDS + 60))
+nextReport=$((SECONDS + ${REPORT_S:-60}))
 while (( SECONDS < deadline )); do
     alive
     # A growth that keeps climbing is a leak; one that levels off is warming up.
     if (( SECONDS >= nextReport )); then
         echo "after $((seconds - deadline + SECONDS)) s: $actions actions, RSS $(rss_kb) kB"
-        nextReport=$((SECONDS + 60))
+        nextReport=$((SECONDS + ${REPORT_S:-60}))
     fi
     client_origin
     case $(( RANDOM % 8 )) in
