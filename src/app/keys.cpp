@@ -53,6 +53,11 @@ void openMenu(Program& p, Platform& platform, Point at) {
         {"Sound", "M", true, !p.quiet},
         {"About Plomvex", "", false, false},
     }};
+    // The Menu key works with the pointer resting on the strip: a menu or the About box under
+    // our grab would get no clicks and no visible pointer. Let go first; the next pass takes the
+    // capture again if the pointer is still on the strip.
+    platform.mouse.releaseMouse();
+    p.pointer.captured = 0;
     chooseMenuEntry(p, platform, platform.windows.showMenu(items, at));
 }
 

@@ -2,7 +2,7 @@
 # Rolling from the keyboard with real keys: Return held shakes every die with no labels and no
 # sound, letting go rolls once with the rattle, whichever list has the focus and without
 # changing either; in an open list Return picks the item; Ctrl+C copies the roll; M silences;
-# the menu rolls and shows the About box.
+# the menu rolls and shows the About box, and opens with the pointer free when it rests on the strip.
 source "$(dirname "$0")/lib.sh"
 command -v xclip >/dev/null || { echo "no xclip: skipped"; exit 77; }
 
@@ -100,6 +100,23 @@ about=$(wait_window '^About Plomvex$' 30)
 xdotool windowactivate --sync "$about" key Return 2>/dev/null || true
 sleep 0.5
 [[ -z $(xdotool search --name '^About Plomvex$' 2>/dev/null || true) ]] || fail "the About box stayed"
+
+# The Menu key with the pointer resting on the strip, where the strip holds it: the menu gets the
+# pointer free, and a click outside closes it.
+shown_windows() { xdotool search --onlyvisible --classname plomvex 2>/dev/null | wc -l; }
+windows=$(shown_windows)
+xdotool mousemove $((cx + 40)) $((cy + 30))
+sleep 0.5
+xdotool key Menu
+sleep 0.5
+(( $(shown_windows) > windows )) || fail "no menu showed"
+xdotool mousemove $((cx + 400)) $((cy + 300))
+sleep 0.3
+eval "$(xdotool getmouselocation --shell)"
+[[ $X == $((cx + 400)) && $Y == $((cy + 300)) ]] || fail "the pointer stayed held under the menu, at $X,$Y"
+xdotool click 1
+sleep 0.5
+(( $(shown_windows) == windows )) || fail "a click outside did not close the menu"
 
 wmctrl -i -c "$wid"
 wait_exit

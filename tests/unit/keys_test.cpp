@@ -278,5 +278,38 @@ TEST(ContextMenu, SoundEntryShowsQuietModeAndAboutNamesVersionAndLicence) {
     EXPECT_NE(about.find("MIT licence"), std::string::npos);
 }
 
+// The Menu key with the pointer resting on the strip: the grab would keep every click and the
+// visible pointer from the menu and from the About box it opens.
+TEST(ContextMenu, OpensWithThePointerFreeAndTheStripTakesItBackAfter) {
+    struct Case {
+        const char* name;
+        int choice;
+    } cases[] = {{"dismissed", -1}, {"About", MenuAbout}, {"Roll", MenuRoll}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown s;
+        s.fake.media.sprites.put(kProbeSprite, testing::solidPicture(1, 1, 0xFFFFFFFF));
+        s.program.pointerX = 40;
+        s.program.pointerY = 30;
+        s.pass();
+        s.pass();
+        ASSERT_TRUE(s.fake.device.confined);
+        std::vector<std::string> heldUnder;
+        const auto look = [&](const char* what) {
+            if (s.fake.device.confined || s.fake.device.acquired) heldUnder.push_back(what);
+        };
+        s.fake.windows.whileMenu = [&] { look("menu"); };
+        s.fake.windows.whileMessageBox = [&] { look("box"); };
+        s.fake.windows.menuChoice = c.choice;
+        s.pass({press(kKeyMenu)});
+        EXPECT_EQ(s.fake.windows.menus.size(), 1u);
+        EXPECT_EQ(heldUnder, std::vector<std::string>{});
+        EXPECT_EQ(s.fake.windows.messages.size(), c.choice == MenuAbout ? 1u : 0u);
+        s.pass();
+        EXPECT_EQ(s.program.pointer.captured, 1);
+        EXPECT_TRUE(s.fake.device.confined);
+    }
+}
+
 }  // namespace
 }  // namespace plomvex

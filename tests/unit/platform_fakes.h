@@ -34,6 +34,7 @@ public:
     int timerStarts = 0;
     // Runs while a message box is up, to look at the rest of the platform then.
     std::function<void()> whileMessageBox;
+    std::function<void()> whileMenu;
     std::vector<KeyEvent> keys;       // handed over at the next take
     std::vector<std::string> copied;  // clipboard texts in order
     std::string total;                // the total as last shown
@@ -110,6 +111,7 @@ public:
         }
         menus.push_back(shown);
         m_log.push_back("menu");
+        if (whileMenu) whileMenu();
         return menuChoice;
     }
 
