@@ -7,7 +7,7 @@
 # and Debian's weston no test plugin to make some, so the pointer and the keys are tried on
 # weston's X11 backend inside a private Xvfb, driven by xdotool: holding the left button on the
 # first die shakes the dice, letting go rolls them with one sound, the kind list takes keys, and
-# SIGTERM saves the kind chosen.
+# SIGTERM saves the kind chosen; so does the compositor going away (a logout).
 # Usage: wayland_test.sh program runtime
 set -euo pipefail
 program=$(realpath "$1")
@@ -154,6 +154,23 @@ with_input() {
     sleep 0.5
     end_with_sigterm '2\r\n3\r\n300\r\n200\r\n'
     echo "input: shaken, rolled with one sound, kind chosen by keys, SIGTERM saved, code 0"
+
+    # The compositor goes away (a logout): the kind chosen just before is saved, code 0.
+    start_program '2\r\n3\r\n300\r\n200\r\n'
+    xdotool mousemove $((ox + sx + 30)) $((oy + sy + 110)) click 1
+    sleep 0.5
+    xdotool key Down Return
+    sleep 0.5
+    kill "${started[-1]}"
+    local rc=0
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    wait "$pid" || rc=$?
+    pid=""
+    [[ $rc -eq 0 ]] || fail "exit code $rc when the compositor went away"
+    [[ $(od -c "$work/run/data/cfg.px") == "$(printf '3\r\n3\r\n300\r\n200\r\n' | od -c)" ]] ||
+        fail "saved when the compositor went away: $(od -c "$work/run/data/cfg.px")"
+    [[ $(grep -c 'Wayland connection broke' "$work/stderr") -eq 1 ]] || fail "the broken connection not told once"
+    echo "compositor gone: the kind chosen saved, code 0"
 }
 
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include <QAbstractEventDispatcher>
@@ -53,6 +55,10 @@ QIcon programIcon() {
 // The window system whose display-lost callback runs if the process ends under it. Only
 // exit() reaches it, so it lives where atexit() can find it.
 QtWindowSystem* gExitWatch = nullptr;
+// Whoever handled Qt's messages before the watch for a broken Wayland connection.
+QtMessageHandler gEarlierMessages = nullptr;
+// Taken by whichever thread ends the process after the display went away, for good.
+std::recursive_mutex gEndingLock;
 
 int buttonNumber(Qt::MouseButton button) {
     switch (button) {
@@ -139,6 +145,9 @@ void QtWindowSystem::setWindowCallback(WindowCallback callback) { m_callback = s
 // display. Ending right after that, with 0 as every other ending, leaves the rest of the
 // teardown (libraries whose server has gone) undone.
 void QtWindowSystem::onExit() {
+    // Under Wayland both Qt's threads may find the connection broken at once; the second must
+    // wait here for the first one's save, which ends the process, rather than end it mid-save.
+    const std::lock_guard hold(gEndingLock);
     if (!gExitWatch || !gExitWatch->m_displayLost) return;
     const auto lost = std::move(gExitWatch->m_displayLost);
     gExitWatch->m_displayLost = nullptr;
@@ -147,8 +156,37 @@ void QtWindowSystem::onExit() {
     std::_Exit(0);
 }
 
+// Qt's Wayland plugin ends the process with _exit() when its connection breaks (the compositor
+// gone, a logout), which atexit() never sees; its warning just before is the only sign of it.
+// The warning may come from the plugin's event thread while the main thread waits for events:
+// the save there only reads the choices, and the process ends right after it.
+void QtWindowSystem::watchMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const auto pass = [&] {
+        if (gEarlierMessages)
+            gEarlierMessages(type, context, text);
+        else
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    };
+    if (type != QtWarningMsg || !text.startsWith(QLatin1String("The Wayland connection "))) {
+        pass();
+        return;
+    }
+    // Every thread that notices says it; once is enough. Held through onExit(), so that a second
+    // thread waits for the first one's save instead of going on to Qt's _exit().
+    const std::lock_guard hold(gEndingLock);
+    static bool said = false;
+    if (!std::exchange(said, true)) pass();
+    onExit();
+}
+
 void QtWindowSystem::setDisplayLostCallback(std::function<void()> callback) {
     static const bool registered = std::atexit(onExit) == 0;
+    static const bool watching = [] {
+        gEarlierMessages = qInstallMessageHandler(watchMessages);
+        return true;
+    }();
+    (void)watching;
+    const std::lock_guard hold(gEndingLock);
     m_displayLost = registered ? std::move(callback) : nullptr;
     if (m_displayLost)
         gExitWatch = this;

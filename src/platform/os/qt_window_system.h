@@ -86,6 +86,7 @@ private:
     void noteInput(const QWindow* window, QEvent* event);
 
     static void onExit();
+    static void watchMessages(QtMsgType type, const QMessageLogContext& context, const QString& text);
 
     std::deque<int> m_queue;
     bool m_exposed = false;
