@@ -10,14 +10,11 @@ std::vector<std::uint8_t> readOrEmpty(FileSystem& files, const std::string& path
     return bytes ? std::move(*bytes) : std::vector<std::uint8_t>{};
 }
 
-void loadSprite(SpriteTable& sprites, FileSystem& files, int number, const std::string& path, bool detailed) {
-    sprites.load(number, readOrEmpty(files, path));
-    if (detailed) sprites.loadDetail(number, readOrEmpty(files, detailPath(path)));
-}
-
-void loadImage(ImageTable& images, FileSystem& files, int number, const std::string& path, bool detailed) {
-    images.load(number, readOrEmpty(files, path));
-    if (detailed) images.loadDetail(number, readOrEmpty(files, detailPath(path)));
+// A sprite or an image, with its picture at twice the size when asked for.
+template <typename Table>
+void loadPictures(Table& table, FileSystem& files, int number, const std::string& path, bool detailed) {
+    table.load(number, readOrEmpty(files, path));
+    if (detailed) table.loadDetail(number, readOrEmpty(files, detailPath(path)));
 }
 
 }  // namespace
@@ -45,11 +42,11 @@ void loadAssets(Media& media, SoundOutput& sound, FileSystem& files, std::int32_
     createStripBox(media.sprites, listedCountIndex);
     media.sprites.createBlank(kDieBox, 64, 64);
     // The probe is never drawn.
-    loadSprite(media.sprites, files, kProbeSprite, "image/0.png", false);
-    loadSprite(media.sprites, files, kCursorSprite, "image/curs.png", detailed);
-    loadSprite(media.sprites, files, kHoldSprite, "image/hold.png", detailed);
-    loadImage(media.images, files, kFaceImage, "image/dice1/dice.gif", detailed);
-    loadImage(media.images, files, kShakerImage, "image/sprite/dice_a.gif", detailed);
+    loadPictures(media.sprites, files, kProbeSprite, "image/0.png", false);
+    loadPictures(media.sprites, files, kCursorSprite, "image/curs.png", detailed);
+    loadPictures(media.sprites, files, kHoldSprite, "image/hold.png", detailed);
+    loadPictures(media.images, files, kFaceImage, "image/dice1/dice.gif", detailed);
+    loadPictures(media.images, files, kShakerImage, "image/sprite/dice_a.gif", detailed);
     sound.loadSound(kRollSound, readOrEmpty(files, "sound/001.ogg"));
 }
 

@@ -1025,6 +1025,12 @@ QImage blackCanvas(int sizePx) {
     return image;
 }
 
+QImage clearCanvas(int sizePx) {
+    QImage image(sizePx, sizePx, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 }  // namespace
 
 Artist::Artist(QString boldFamily, DiceCatalogue catalogue)
@@ -1076,8 +1082,7 @@ QImage Artist::shakerFrame(int frame, int scale) const {
 }
 
 QImage Artist::icon(int sizePx) const {
-    QImage image(sizePx, sizePx, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = clearCanvas(sizePx);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(sizePx / 64.0, sizePx / 64.0);
@@ -1088,8 +1093,7 @@ QImage Artist::icon(int sizePx) const {
 
 QImage Artist::holdMarker(int scale) const {
     const int sizePx = kFaceSizePx * scale;
-    QImage image(sizePx, sizePx, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = clearCanvas(sizePx);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(scale, scale);
@@ -1111,8 +1115,7 @@ QImage Artist::holdMarker(int scale) const {
 
 QImage Artist::pointer(int scale) const {
     const int sizePx = kPointerSizePx * scale;
-    QImage shape(sizePx, sizePx, QImage::Format_ARGB32_Premultiplied);
-    shape.fill(Qt::transparent);
+    QImage shape = clearCanvas(sizePx);
     {
         QPainter p(&shape);
         p.setRenderHint(QPainter::Antialiasing);
@@ -1121,8 +1124,7 @@ QImage Artist::pointer(int scale) const {
     }
     const QImage shadow = blurredAlpha(shape.convertToFormat(QImage::Format_ARGB32), scale);
 
-    QImage image(sizePx, sizePx, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = clearCanvas(sizePx);
     QPainter p(&image);
     p.setOpacity(0.55);
     p.drawImage(0, 0, shadow);

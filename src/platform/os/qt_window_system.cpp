@@ -352,29 +352,31 @@ int QtWindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
     return found == actions.end() ? -1 : static_cast<int>(found - actions.begin());
 }
 
-void QtWindowSystem::noteInput(const QWindow* window, QEvent* event) {
+bool QtWindowSystem::noteInput(const QWindow* window, QEvent* event) {
     const auto type = event->type();
     if (type == QEvent::FocusOut) {
         m_keys.push_back({kKeyFocusLost, 0, false, false, false, {}});
-        return;
+        return false;
     }
     const bool popupOpen = QApplication::activePopupWidget() != nullptr;
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int code = keyCode(*key);
+        const int modifiers = modifierBits(key->modifiers());
         if (code != 0)
-            m_keys.push_back({code, code == kKeyCopy ? 0 : modifierBits(key->modifiers()), type == QEvent::KeyPress,
-                              key->isAutoRepeat(), popupOpen, {}});
-        return;
+            m_keys.push_back({code, code == kKeyCopy ? 0 : modifiers, type == QEvent::KeyPress, key->isAutoRepeat(),
+                              popupOpen, {}});
+        return keptFromLists(code, modifiers);
     }
     // The lists, the total and the strip have native windows of their own: the place is told in
     // the main window's client area, where the rules can tell the strip and the lists apart.
     if (type == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::RightButton) return;
+        if (mouse->button() != Qt::RightButton) return false;
         const QPoint p = m_window->mapFromGlobal(window->mapToGlobal(mouse->position().toPoint()));
         m_keys.push_back({kKeyRightButton, modifierBits(mouse->modifiers()), true, false, popupOpen, {p.x(), p.y()}});
     }
+    return false;
 }
 
 bool QtWindowSystem::belongsToMainWindow(const QWindow* window) const {
@@ -394,11 +396,7 @@ bool QtWindowSystem::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
         type == QEvent::MouseButtonDblClick || type == QEvent::Enter || type == QEvent::Leave)
         ++m_pointerEvents;
-    noteInput(window, event);
-    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (keptFromLists(keyCode(*key), modifierBits(key->modifiers()))) return true;
-    }
+    if (noteInput(window, event)) return true;
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
          type == QEvent::MouseButtonDblClick) &&
         m_buttonListener) {

@@ -83,7 +83,8 @@ protected:
 
 private:
     bool belongsToMainWindow(const QWindow* window) const;
-    void noteInput(const QWindow* window, QEvent* event);
+    // Records the keys and right clicks the rules read; true for a key the lists must not see.
+    bool noteInput(const QWindow* window, QEvent* event);
 
     static void onExit();
     static void watchMessages(QtMsgType type, const QMessageLogContext& context, const QString& text);
