@@ -7,14 +7,14 @@
 #include <random>
 
 #include "app/program.h"
-#include "platform/os/command_line.h"
-#include "platform/os/end_signals.h"
-#include "platform/os/posix_files.h"
-#include "platform/os/qt_pointer_device.h"
-#include "platform/os/qt_surface.h"
-#include "platform/os/qt_window_system.h"
-#include "platform/os/sdl_audio.h"
-#include "platform/os/trace.h"
+#include "platform/linux/command_line.h"
+#include "platform/linux/end_signals.h"
+#include "platform/linux/posix_files.h"
+#include "platform/linux/qt_pointer_device.h"
+#include "platform/linux/qt_surface.h"
+#include "platform/linux/qt_window_system.h"
+#include "platform/linux/sdl_audio.h"
+#include "platform/linux/trace.h"
 
 namespace {
 

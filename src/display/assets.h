@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/media.h"
+#include "media/media.h"
 #include "platform/platform.h"
 
 namespace plomvex {

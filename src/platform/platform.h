@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/picture.h"
+#include "media/picture.h"
 
 namespace plomvex {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/decoders.h"
+#include "media/decoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     plomvex::decodePng(std::span<const std::uint8_t>(data, size));

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/os/command_line.h"
+#include "platform/linux/command_line.h"
 
 namespace plomvex {
 namespace {

@@ -3,8 +3,8 @@
 #include <QElapsedTimer>
 #include <csignal>
 
-#include "platform/os/end_signals.h"
-#include "platform/os/qt_window_system.h"
+#include "platform/linux/end_signals.h"
+#include "platform/linux/qt_window_system.h"
 
 namespace plomvex {
 namespace {

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "platform/os/qt_window_system.h"
+#include "platform/linux/qt_window_system.h"
 
 namespace plomvex {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/posix_files.h"
+#include "platform/linux/posix_files.h"
 #include "settings/settings.h"
 #include "unit/settings_fakes.h"
 

@@ -18,7 +18,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include "platform/os/sdl_audio.h"
+#include "platform/linux/sdl_audio.h"
 
 namespace plomvex {
 namespace {

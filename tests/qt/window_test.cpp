@@ -12,10 +12,10 @@
 #include <QTimer>
 
 #include "app/window.h"
-#include "platform/os/posix_files.h"
-#include "platform/os/qt_pointer_device.h"
-#include "platform/os/qt_surface.h"
-#include "platform/os/qt_window_system.h"
+#include "platform/linux/posix_files.h"
+#include "platform/linux/qt_pointer_device.h"
+#include "platform/linux/qt_surface.h"
+#include "platform/linux/qt_window_system.h"
 
 namespace plomvex {
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/display_list.h"
+#include "media/display_list.h"
 
 namespace plomvex {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/decoders.h"
+#include "media/decoders.h"
 #include "unit/huge_frame_gif.h"
 #include "unit/sample_files.h"
 

@@ -3,7 +3,7 @@
 #include <climits>
 #include <vector>
 
-#include "platform/media.h"
+#include "media/media.h"
 #include "unit/sample_files.h"
 
 namespace plomvex {

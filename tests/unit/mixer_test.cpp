@@ -4,7 +4,7 @@
 #include <numeric>
 #include <vector>
 
-#include "platform/mixer.h"
+#include "media/mixer.h"
 
 namespace plomvex {
 namespace {

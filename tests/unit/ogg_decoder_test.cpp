@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/decoders.h"
+#include "media/decoders.h"
 #include "unit/sample_files.h"
 
 namespace plomvex {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/canvas.h"
+#include "media/canvas.h"
 
 namespace plomvex::testing {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "dice/catalogue.h"
-#include "platform/decoders.h"
+#include "media/decoders.h"
 
 namespace plomvex {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/picture.h"
+#include "media/picture.h"
 
 namespace plomvex::artgen {
 

@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/picture.h"
+#include "media/canvas.h"
+#include "media/picture.h"
 
 namespace plomvex {
 

@@ -1,4 +1,4 @@
-#include "platform/canvas.h"
+#include "media/canvas.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/picture.h"
+#include "media/picture.h"
 
 namespace plomvex {
 

@@ -1,4 +1,4 @@
-#include "platform/os/end_signals.h"
+#include "platform/linux/end_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>

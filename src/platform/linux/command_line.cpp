@@ -1,4 +1,4 @@
-#include "platform/os/command_line.h"
+#include "platform/linux/command_line.h"
 
 #include <QCommandLineParser>
 

@@ -14,8 +14,8 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "platform/canvas.h"
-#include "platform/display_list.h"
+#include "media/canvas.h"
+#include "media/display_list.h"
 #include "platform/platform.h"
 
 namespace plomvex {

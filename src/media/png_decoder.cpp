@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/decoders.h"
+#include "media/decoders.h"
 
 namespace plomvex {
 

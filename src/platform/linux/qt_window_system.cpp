@@ -1,4 +1,4 @@
-#include "platform/os/qt_window_system.h"
+#include "platform/linux/qt_window_system.h"
 
 #include <algorithm>
 #include <cstdio>

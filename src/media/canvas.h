@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/picture.h"
+#include "media/picture.h"
 
 namespace plomvex {
 

@@ -1,4 +1,4 @@
-#include "platform/os/qt_pointer_device.h"
+#include "platform/linux/qt_pointer_device.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -7,8 +7,8 @@
 #include <QWindow>
 #include <xcb/xcb.h>
 
-#include "platform/os/qt_surface.h"
-#include "platform/os/qt_window_system.h"
+#include "platform/linux/qt_surface.h"
+#include "platform/linux/qt_window_system.h"
 
 namespace plomvex {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <span>
 
-#include "platform/mixer.h"
+#include "media/mixer.h"
 #include "platform/platform.h"
 
 namespace plomvex {

@@ -1,8 +1,8 @@
-#include "platform/media.h"
+#include "media/media.h"
 
 #include <algorithm>
 
-#include "platform/decoders.h"
+#include "media/decoders.h"
 
 namespace plomvex {
 

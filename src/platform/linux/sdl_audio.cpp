@@ -1,4 +1,4 @@
-#include "platform/os/sdl_audio.h"
+#include "platform/linux/sdl_audio.h"
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "platform/decoders.h"
+#include "media/decoders.h"
 
 namespace plomvex {
 

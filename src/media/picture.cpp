@@ -1,4 +1,4 @@
-#include "platform/picture.h"
+#include "media/picture.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/display_list.h"
+#include "media/display_list.h"
 
 #include <algorithm>
 #include <unordered_set>

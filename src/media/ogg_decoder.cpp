@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/decoders.h"
+#include "media/decoders.h"
 
 namespace plomvex {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/picture.h"
+#include "media/picture.h"
 
 namespace plomvex {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/decoders.h"
+#include "media/decoders.h"
 
 namespace plomvex {
 

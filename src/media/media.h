@@ -4,7 +4,7 @@
 #include <map>
 #include <span>
 
-#include "platform/picture.h"
+#include "media/picture.h"
 
 namespace plomvex {
 

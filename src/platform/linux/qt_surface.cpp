@@ -1,4 +1,4 @@
-#include "platform/os/qt_surface.h"
+#include "platform/linux/qt_surface.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/os/qt_window_system.h"
+#include "platform/linux/qt_window_system.h"
 
 namespace plomvex {
 
