@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "media/byte_reader.h"
 #include "media/decoders.h"
 
 namespace plomvex {
@@ -16,19 +17,9 @@ constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 // it finally shows is decided once the whole file has been read.
 constexpr std::uint32_t kUnpainted = 0u;
 
-struct ByteReader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t pos;
-};
-
 int readBytes(GifFileType* gif, GifByteType* out, int length) {
     auto* reader = static_cast<ByteReader*>(gif->UserData);
-    const std::size_t count = std::min(static_cast<std::size_t>(std::max(length, 0)), reader->size - reader->pos);
-    if (count == 0) return 0;
-    std::memcpy(out, reader->data + reader->pos, count);
-    reader->pos += count;
-    return static_cast<int>(count);
+    return static_cast<int>(reader->read(out, static_cast<std::size_t>(std::max(length, 0))));
 }
 
 class GifReadHandle {
@@ -165,9 +156,14 @@ bool readExtension(GifFileType* gif, GraphicsControlBlock& control) {
 
 }  // namespace
 
+bool looksLikeGif(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 6 &&
+           (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0);
+}
+
 std::optional<FrameSet> decodeGif(std::span<const std::uint8_t> bytes) {
     if (!looksLikeGif(bytes)) return std::nullopt;
-    ByteReader reader{bytes.data(), bytes.size(), 0};
+    ByteReader reader(bytes);
     GifReadHandle handle(&reader);
     GifFileType* gif = handle.get();
     if (!gif) return std::nullopt;

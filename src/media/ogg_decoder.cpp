@@ -5,26 +5,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "media/byte_reader.h"
 #include "media/decoders.h"
 
 namespace plomvex {
 
 namespace {
 
-struct ByteReader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t pos;
-};
-
 std::size_t readBytes(void* out, std::size_t itemSize, std::size_t itemCount, void* source) {
     auto* reader = static_cast<ByteReader*>(source);
     if (itemSize == 0) return 0;
-    const std::size_t items = std::min(itemCount, (reader->size - reader->pos) / itemSize);
-    if (items == 0) return 0;  // also keeps an empty input's null data away from memcpy
-    std::memcpy(out, reader->data + reader->pos, items * itemSize);
-    reader->pos += items * itemSize;
-    return items;
+    // Whole items only, as fread gives them.
+    const std::size_t items = std::min(itemCount, reader->remaining() / itemSize);
+    return reader->read(out, items * itemSize) / itemSize;
 }
 
 int seekBytes(void* source, ogg_int64_t offset, int whence) {
@@ -32,17 +25,16 @@ int seekBytes(void* source, ogg_int64_t offset, int whence) {
     ogg_int64_t base = 0;
     switch (whence) {
         case SEEK_SET: base = 0; break;
-        case SEEK_CUR: base = static_cast<ogg_int64_t>(reader->pos); break;
-        case SEEK_END: base = static_cast<ogg_int64_t>(reader->size); break;
+        case SEEK_CUR: base = static_cast<ogg_int64_t>(reader->position()); break;
+        case SEEK_END: base = static_cast<ogg_int64_t>(reader->size()); break;
         default: return -1;
     }
-    const ogg_int64_t size = static_cast<ogg_int64_t>(reader->size);
+    const ogg_int64_t size = static_cast<ogg_int64_t>(reader->size());
     if (offset < -base || offset > size - base) return -1;
-    reader->pos = static_cast<std::size_t>(base + offset);
-    return 0;
+    return reader->seek(static_cast<std::size_t>(base + offset)) ? 0 : -1;
 }
 
-long tellBytes(void* source) { return static_cast<long>(static_cast<ByteReader*>(source)->pos); }
+long tellBytes(void* source) { return static_cast<long>(static_cast<ByteReader*>(source)->position()); }
 
 class VorbisFile {
 public:
@@ -69,7 +61,7 @@ constexpr std::size_t kMaxSamples = kMaxDecodedBytes / sizeof(std::int16_t);
 }  // namespace
 
 std::optional<Pcm> decodeOgg(std::span<const std::uint8_t> bytes) {
-    ByteReader reader{bytes.data(), bytes.size(), 0};
+    ByteReader reader(bytes);
     VorbisFile file(&reader);
     if (!file.isOpen()) return std::nullopt;
 

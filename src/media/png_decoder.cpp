@@ -5,23 +5,17 @@
 #include <cstring>
 #include <memory>
 
+#include "media/byte_reader.h"
 #include "media/decoders.h"
 
 namespace plomvex {
 
 namespace {
 
-struct ByteReader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t pos;
-};
-
 void readBytes(png_structp png, png_bytep out, png_size_t length) {
     auto* reader = static_cast<ByteReader*>(png_get_io_ptr(png));
-    if (length > reader->size - reader->pos) png_error(png, "file ends early");
-    std::memcpy(out, reader->data + reader->pos, length);
-    reader->pos += length;
+    if (length > reader->remaining()) png_error(png, "file ends early");
+    reader->read(out, length);
 }
 
 // libpng's own handlers print to stderr; a bad file is an ordinary outcome here.
@@ -99,17 +93,12 @@ bool looksLikePng(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
 }
 
-bool looksLikeGif(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 6 &&
-           (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0);
-}
-
 std::optional<DecodedPng> decodePng(std::span<const std::uint8_t> bytes) {
     if (!looksLikePng(bytes)) return std::nullopt;
     PngReadHandle handle;
     if (!handle.valid()) return std::nullopt;
 
-    ByteReader reader{bytes.data(), bytes.size(), 0};
+    ByteReader reader(bytes);
     RawRgba raw{0, 0, false, nullptr};
     const bool ok = readRgba(handle.png(), handle.info(), &reader, &raw);
     const std::unique_ptr<unsigned char, decltype(&std::free)> rows(raw.rows, &std::free);
