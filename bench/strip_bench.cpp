@@ -199,7 +199,7 @@ struct SettingsFolder {
 void settingsRead(benchmark::State& state) {
     Setup s;
     SettingsFolder folder;
-    saveSettings(s.program.settings, s.windows, s.files);
+    saveSettings(s.program.settings, s.windows.windowPosition(), s.files);
     for (auto _ : state) {
         DiceSettings settings;
         std::int32_t x = 0, y = 0;
@@ -212,7 +212,7 @@ BENCHMARK(settingsRead)->Unit(benchmark::kMicrosecond);
 void settingsWrite(benchmark::State& state) {
     Setup s;
     SettingsFolder folder;
-    for (auto _ : state) saveSettings(s.program.settings, s.windows, s.files);
+    for (auto _ : state) saveSettings(s.program.settings, s.windows.windowPosition(), s.files);
 }
 BENCHMARK(settingsWrite)->Unit(benchmark::kMicrosecond);
 

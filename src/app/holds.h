@@ -12,6 +12,10 @@ void takeHoldClick(Program& program, Platform& platform);
 // keyboard; -1 for every other event.
 int holdKeyDie(const KeyEvent& event);
 
+// Ctrl with a digit (main keyboard or keypad) is the program's: it holds a die. A list with the
+// keyboard focus never sees it, or its type-ahead would pick a number of dice.
+constexpr bool keptFromLists(int key, int modifiers) { return modifiers == kModCtrl && key >= '0' && key <= '9'; }
+
 // Applies a key event to the holds; true when it was a hold key, so nothing else acts on it.
 bool takeHoldKey(Program& program, const KeyEvent& event);
 

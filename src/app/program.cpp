@@ -44,11 +44,12 @@ bool runPass(Program& p, Platform& platform) {
 void shutDown(Program& p, Platform& platform) {
     // A failed save opens a message box; a pointer still held on the strip could not reach it.
     platform.mouse.releaseMouse();
-    saveSettings(p.settings, platform.windows, platform.files);
+    if (saveSettings(p.settings, platform.windows.windowPosition(), platform.files) != SaveResult::Saved)
+        platform.windows.showMessageBox(kSaveErrorTitle, kSaveErrorText);
 }
 
 void saveOnDisplayLoss(const Program& p, Platform& platform) {
-    writeSettings(p.settings, platform.windows.windowPosition(), platform.files);
+    saveSettings(p.settings, platform.windows.windowPosition(), platform.files);
 }
 
 void runProgram(Program& program, Platform& platform) {

@@ -49,6 +49,7 @@ struct Platform {
 void startUp(Program& program, Platform& platform);
 // One pass of the main loop; false when it took the close request and the loop ends.
 bool runPass(Program& program, Platform& platform);
+// Saves the choices; a failed save is told in a message box.
 void shutDown(Program& program, Platform& platform);
 // Instead of shut-down when the display goes away under the loop: the choices made are kept,
 // with the window's last known place; no message box can tell of a failure then.
@@ -56,6 +57,9 @@ void saveOnDisplayLoss(const Program& program, Platform& platform);
 
 // Start-up, the loop until the window is closed, and shut-down.
 void runProgram(Program& program, Platform& platform);
+
+inline constexpr std::string_view kSaveErrorTitle = "Error";
+inline constexpr std::string_view kSaveErrorText = "Невозможно сохранить изменения в файл cfg.px";
 
 constexpr int kWakeTimerId = 200;
 constexpr int kWakePeriodMs = 50;

@@ -1,5 +1,6 @@
 #include "app/window.h"
 
+#include "app/holds.h"
 #include "app/strip.h"
 
 namespace plomvex {
@@ -19,6 +20,7 @@ void openMainWindow(Program& p, Platform& platform) {
     for (auto count : kCounts) w.appendItem(ListId::Count, count);
     w.setTooltip(ListId::Count, kCountTooltip);
     w.setSelected(ListId::Count, p.settings.listedCountIndex);
+    w.keepKeysFromLists(keptFromLists);
 }
 
 void checkSelectionLists(Program& p, Platform& platform) {

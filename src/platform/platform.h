@@ -44,10 +44,6 @@ constexpr int kModCtrl = 1;
 constexpr int kModShift = 2;
 constexpr int kModAlt = 4;
 
-// Ctrl with a digit (main keyboard or keypad) is the program's: it holds a die. A list with the
-// keyboard focus never sees it, or its type-ahead would pick a number of dice.
-constexpr bool keptFromLists(int key, int modifiers) { return modifiers == kModCtrl && key >= '0' && key <= '9'; }
-
 struct KeyEvent {
     int key = 0;
     int modifiers = 0;
@@ -68,6 +64,9 @@ struct MenuItem {
 };
 
 using WindowCallback = std::function<void(int message)>;
+// True for a key (with its modifiers) that the program takes for itself even while a list has
+// the keyboard focus.
+using KeyFilter = std::function<bool(int key, int modifiers)>;
 
 class WindowSystem {
 public:
@@ -86,6 +85,9 @@ public:
     // (the server died, the session ended): no window, list or message box can be used then.
     // Null takes it back.
     virtual void setDisplayLostCallback(std::function<void()> callback) = 0;
+    // The keys that never reach a list, whichever has the keyboard focus; they still arrive
+    // among the key events.
+    virtual void keepKeysFromLists(KeyFilter kept) = 0;
 
     // x, y place the outer frame; width and height are the client area. Where the window system
     // keeps a window's place to itself (Wayland), the position reads back as given here.

@@ -79,17 +79,12 @@ void loadSettings(DiceSettings& settings, std::int32_t& windowX, std::int32_t& w
     settings.kind = settings.loadedKind;
 }
 
-SaveResult writeSettings(const DiceSettings& settings, Point position, FileSystem& files) {
+SaveResult saveSettings(const DiceSettings& settings, Point position, FileSystem& files) {
     const std::int64_t lines[] = {settings.kind, std::int64_t{settings.listedCountIndex} + 1, position.x, position.y};
     std::string text;
     for (const std::int64_t value : lines) text += integerToText(value) + "\r\n";
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
     return files.replaceFile(std::string(kSettingsPath), {data, text.size()});
-}
-
-void saveSettings(const DiceSettings& settings, WindowSystem& windows, FileSystem& files) {
-    if (writeSettings(settings, windows.windowPosition(), files) != SaveResult::Saved)
-        windows.showMessageBox(kSaveErrorTitle, kSaveErrorText);
 }
 
 }  // namespace plomvex

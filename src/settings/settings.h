@@ -21,17 +21,12 @@ struct DiceSettings {
 inline constexpr std::string_view kSettingsPath = "data/cfg.px";
 // Four lines of numbers need a few hundred bytes; nothing past this is read.
 inline constexpr std::size_t kSettingsMaxBytes = 64 * 1024;
-inline constexpr std::string_view kSaveErrorTitle = "Error";
-inline constexpr std::string_view kSaveErrorText = "Невозможно сохранить изменения в файл cfg.px";
 
 // Reads data/cfg.px; without it the defaults hold.
 void loadSettings(DiceSettings& settings, std::int32_t& windowX, std::int32_t& windowY, FileSystem& files);
 
-// Writes data/cfg.px with the window's position as it is now; reports a failure in a message box.
-void saveSettings(const DiceSettings& settings, WindowSystem& windows, FileSystem& files);
-
-// Writes data/cfg.px with the given window position and reports nothing.
-SaveResult writeSettings(const DiceSettings& settings, Point windowPosition, FileSystem& files);
+// Writes data/cfg.px with the given window position.
+SaveResult saveSettings(const DiceSettings& settings, Point windowPosition, FileSystem& files);
 
 // The next line of text starting at position, without its terminator (LF, CR LF, a lone CR, or
 // NUL); position moves past the terminator. At the end of the text the line is empty.

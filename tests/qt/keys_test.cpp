@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "app/holds.h"
 #include "platform/linux/qt_window_system.h"
 
 namespace plomvex {
@@ -24,6 +25,7 @@ struct Window {
         for (const char* item : {"1", "2", "3"}) windows.appendItem(ListId::Count, item);
         windows.setSelected(ListId::Kind, 1);
         windows.setSelected(ListId::Count, 2);
+        windows.keepKeysFromLists(keptFromLists);
         windows.takeKeyEvents();
     }
     QWindow* handle() const { return windows.mainWindow()->windowHandle(); }

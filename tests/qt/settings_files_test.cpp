@@ -54,7 +54,6 @@ protected:
     fs::path m_previous;
     fs::path m_directory;
     PosixFileSystem m_files;
-    RecordingWindows m_windows;
 };
 
 TEST_F(SettingsOnDisk, ReadsBackWhatItWrote) {
@@ -65,9 +64,7 @@ TEST_F(SettingsOnDisk, ReadsBackWhatItWrote) {
     saved.loadedKind = 2;
     saved.countIndex = 4;
     saved.listedCountIndex = 4;
-    m_windows.position = {-1234, 56789};
-    saveSettings(saved, m_windows, m_files);
-    EXPECT_TRUE(m_windows.boxes.empty());
+    EXPECT_EQ(saveSettings(saved, {-1234, 56789}, m_files), SaveResult::Saved);
     EXPECT_EQ(readText(kSettingsPath), "9\r\n5\r\n-1234\r\n56789\r\n");
     EXPECT_EQ(entries("data"), std::vector<std::string>{"cfg.px"});
     EXPECT_EQ(load(m_files), (Loaded{9, 5, -1234, 56789}));
@@ -75,10 +72,7 @@ TEST_F(SettingsOnDisk, ReadsBackWhatItWrote) {
 
 TEST_F(SettingsOnDisk, WithoutADataDirectoryUsesDefaultsAndReportsTheSave) {
     EXPECT_EQ(load(m_files), (Loaded{0, 1, 0, 0}));
-    saveSettings(DiceSettings{}, m_windows, m_files);
-    ASSERT_EQ(m_windows.boxes.size(), 1u);
-    EXPECT_EQ(m_windows.boxes[0].first, kSaveErrorTitle);
-    EXPECT_EQ(m_windows.boxes[0].second, kSaveErrorText);
+    EXPECT_EQ(saveSettings(DiceSettings{}, {}, m_files), SaveResult::CannotCreate);
     EXPECT_TRUE(entries(".").empty());
 }
 
@@ -94,8 +88,7 @@ TEST_F(SettingsOnDisk, AFailedWriteKeepsThePreviousFile) {
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 
     fs::create_symlink("/dev/full", temporaryName());
-    saveSettings(DiceSettings{}, m_windows, m_files);
-    EXPECT_EQ(m_windows.boxes.size(), 1u);
+    EXPECT_EQ(saveSettings(DiceSettings{}, {}, m_files), SaveResult::WriteFailed);
     EXPECT_EQ(readText(kSettingsPath), "4\r\n2\r\n10\r\n20\r\n");
 }
 

@@ -31,6 +31,7 @@ public:
     std::vector<std::string> messages;
     WindowCallback callback;
     std::function<void()> displayLost;
+    KeyFilter keptFromLists;
     int timerStarts = 0;
     // Runs while a message box is up, to look at the rest of the platform then.
     std::function<void()> whileMessageBox;
@@ -61,6 +62,7 @@ public:
         displayLost = std::move(cb);
         m_log.push_back(displayLost ? "display lost callback" : "no display lost callback");
     }
+    void keepKeysFromLists(KeyFilter kept) override { keptFromLists = std::move(kept); }
     void openWindow(int x, int y, int w, int h, std::string_view title) override {
         position = {x, y};
         m_log.push_back("open " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +

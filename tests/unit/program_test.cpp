@@ -106,6 +106,20 @@ TEST(MainLoop, ShutDownSavesKindCountAndThePositionAtThatMoment) {
     EXPECT_EQ(std::string(saved.begin(), saved.end()), "6\r\n3\r\n-8\r\n250\r\n");
 }
 
+TEST(MainLoop, ShutDownShowsTheErrorBoxOnlyWhenNotSaved) {
+    for (const SaveResult result : {SaveResult::Saved, SaveResult::CannotCreate, SaveResult::WriteFailed}) {
+        SCOPED_TRACE(static_cast<int>(result));
+        Started s;
+        s.fake.files.saveResult = result;
+        shutDown(s.program, s.fake.platform);
+        if (result == SaveResult::Saved) {
+            EXPECT_TRUE(s.fake.windows.messages.empty());
+        } else {
+            EXPECT_EQ(s.fake.windows.messages, std::vector<std::string>{"Error: Невозможно сохранить изменения в файл cfg.px"});
+        }
+    }
+}
+
 TEST(MainLoop, SaveErrorBoxOpensWithThePointerFree) {
     Started s;
     s.fake.files.saveResult = SaveResult::CannotCreate;

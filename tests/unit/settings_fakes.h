@@ -8,7 +8,6 @@
 #include <map>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -32,36 +31,6 @@ public:
 
     std::map<std::string, std::vector<std::uint8_t>> files;
     SaveResult result = SaveResult::Saved;
-};
-
-// Only the window's position and the message box matter to the settings.
-class RecordingWindows final : public WindowSystem {
-public:
-    int waitEvent() override { return 0; }
-    int pollEvent() override { return 0; }
-    void startWakeTimer(int, int) override {}
-    void setWindowCallback(WindowCallback) override {}
-    void setDisplayLostCallback(std::function<void()>) override {}
-    void openWindow(int, int, int, int, std::string_view) override {}
-    Point windowPosition() override { return position; }
-    void resizeWindow(int, int, int, int) override {}
-    void createList(ListId, int, int, int, int) override {}
-    void appendItem(ListId, std::string_view) override {}
-    void setTooltip(ListId, std::string_view) override {}
-    void setSelected(ListId, int) override {}
-    int selected(ListId) override { return -1; }
-    Point cursorPosition() override { return {}; }
-    Point screenToClient(Point screen) override { return screen; }
-    void showMessageBox(std::string_view title, std::string_view text) override {
-        boxes.emplace_back(std::string(title), std::string(text));
-    }
-    std::vector<KeyEvent> takeKeyEvents() override { return {}; }
-    void copyText(std::string_view) override {}
-    void showTotal(std::string_view) override {}
-    int showMenu(std::span<const MenuItem>, Point) override { return -1; }
-
-    Point position;
-    std::vector<std::pair<std::string, std::string>> boxes;
 };
 
 struct Loaded {

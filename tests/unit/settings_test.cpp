@@ -104,10 +104,7 @@ TEST(TextToInteger, KeepsSixtyFourBits) {
 
 std::string savedText(const DiceSettings& settings, Point position) {
     MemoryFiles files;
-    RecordingWindows windows;
-    windows.position = position;
-    saveSettings(settings, windows, files);
-    EXPECT_TRUE(windows.boxes.empty());
+    EXPECT_EQ(saveSettings(settings, position, files), SaveResult::Saved);
     const auto& bytes = files.files[std::string(kSettingsPath)];
     return {bytes.begin(), bytes.end()};
 }
@@ -129,23 +126,6 @@ TEST(SaveSettings, WritesFourDecimalLinesEachEndingInCrLf) {
     changed.kind = 0;
     changed.listedCountIndex = 9;
     EXPECT_EQ(savedText(changed, {INT32_MIN, 0}), "0\r\n10\r\n-2147483648\r\n0\r\n");
-}
-
-TEST(SaveSettings, ShowsTheErrorBoxOnlyWhenNotSaved) {
-    const SaveResult results[] = {SaveResult::Saved, SaveResult::CannotCreate, SaveResult::WriteFailed};
-    for (const SaveResult result : results) {
-        MemoryFiles files;
-        files.result = result;
-        RecordingWindows windows;
-        saveSettings(DiceSettings{}, windows, files);
-        if (result == SaveResult::Saved) {
-            EXPECT_TRUE(windows.boxes.empty());
-        } else {
-            ASSERT_EQ(windows.boxes.size(), 1u) << static_cast<int>(result);
-            EXPECT_EQ(windows.boxes[0].first, "Error");
-            EXPECT_EQ(windows.boxes[0].second, "Невозможно сохранить изменения в файл cfg.px");
-        }
-    }
 }
 
 TEST(PlaceOnScreens, KeepsAWindowThatShowsAnywhere) {

@@ -366,7 +366,7 @@ bool QtWindowSystem::noteInput(const QWindow* window, QEvent* event) {
         if (code != 0)
             m_keys.push_back({code, code == kKeyCopy ? 0 : modifiers, type == QEvent::KeyPress, key->isAutoRepeat(),
                               popupOpen, {}});
-        return keptFromLists(code, modifiers);
+        return m_keptFromLists && m_keptFromLists(code, modifiers);
     }
     // The lists, the total and the strip have native windows of their own: the place is told in
     // the main window's client area, where the rules can tell the strip and the lists apart.

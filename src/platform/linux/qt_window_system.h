@@ -52,6 +52,7 @@ public:
     void startWakeTimer(int id, int periodMs) override;
     void setWindowCallback(WindowCallback callback) override;
     void setDisplayLostCallback(std::function<void()> callback) override;
+    void keepKeysFromLists(KeyFilter kept) override { m_keptFromLists = std::move(kept); }
     void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) override;
     Point windowPosition() override;
     void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
@@ -97,6 +98,7 @@ private:
     std::function<void()> m_displayLost;
     QTimer m_wakeTimer;
     WindowCallback m_callback;
+    KeyFilter m_keptFromLists;
     std::function<void(int, bool)> m_buttonListener;
     std::uint64_t m_pointerEvents = 0;
     // Declared before the window: the lists use it until they are gone.
