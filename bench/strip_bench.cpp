@@ -22,6 +22,12 @@ namespace {
 
 using namespace plomvex;
 
+// The strip's part of a pass: its state advanced, then drawn.
+void showStrip(Program& program, Platform& platform) {
+    updateDiceStrip(program, platform);
+    drawDiceStrip(program, platform);
+}
+
 struct SilentSound : SoundOutput {
     void loadSound(int, std::span<const std::uint8_t>) override {}
     void playSound(int, int) override {}
@@ -71,7 +77,7 @@ void drawChangedPasses(Setup& s, benchmark::State& state) {
     for (auto _ : state) {
         s.program.rollPhase = RollRequested;
         rollDice(s.program.rollPhase, s.program.rollResults, 4, s.program.catalogue, s.random);
-        drawDiceStrip(s.program, s.platform);
+        showStrip(s.program, s.platform);
     }
 }
 
@@ -90,14 +96,14 @@ BENCHMARK(passDrawingTenDiceAtRatio2)->MeasureProcessCPUTime()->Unit(benchmark::
 
 void passDrawingTenDiceUnchangedAtRatio2(benchmark::State& state) {
     Setup s(QtSurface::Pacing::None, 2);
-    for (auto _ : state) drawDiceStrip(s.program, s.platform);
+    for (auto _ : state) showStrip(s.program, s.platform);
 }
 BENCHMARK(passDrawingTenDiceUnchangedAtRatio2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The idle pass: nothing changed, so the flip presents nothing.
 void passDrawingTenDiceUnchanged(benchmark::State& state) {
     Setup s(QtSurface::Pacing::None);
-    for (auto _ : state) drawDiceStrip(s.program, s.platform);
+    for (auto _ : state) showStrip(s.program, s.platform);
 }
 BENCHMARK(passDrawingTenDiceUnchanged)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
@@ -107,7 +113,7 @@ void passPointerMoving(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         s.program.pointerX = 100 + (step++ % 400);
-        drawDiceStrip(s.program, s.platform);
+        showStrip(s.program, s.platform);
     }
 }
 BENCHMARK(passPointerMoving)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
@@ -127,7 +133,7 @@ void passDrawingTenDiceAfterIdleGap(benchmark::State& state) {
         afterIdleGap(state);
         s.program.rollPhase = RollRequested;
         rollDice(s.program.rollPhase, s.program.rollResults, 4, s.program.catalogue, s.random);
-        drawDiceStrip(s.program, s.platform);
+        showStrip(s.program, s.platform);
     }
 }
 BENCHMARK(passDrawingTenDiceAfterIdleGap)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
@@ -136,7 +142,7 @@ void passDrawingTenDiceUnchangedAfterIdleGap(benchmark::State& state) {
     Setup s;
     for (auto _ : state) {
         afterIdleGap(state);
-        drawDiceStrip(s.program, s.platform);
+        showStrip(s.program, s.platform);
     }
 }
 BENCHMARK(passDrawingTenDiceUnchangedAfterIdleGap)
@@ -147,7 +153,7 @@ BENCHMARK(passDrawingTenDiceUnchangedAfterIdleGap)
 // Passes back to back, as under a stream of pointer motion: every flip waits out the refresh.
 void passesBackToBack(benchmark::State& state) {
     Setup s;
-    for (auto _ : state) drawDiceStrip(s.program, s.platform);
+    for (auto _ : state) showStrip(s.program, s.platform);
 }
 BENCHMARK(passesBackToBack)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 

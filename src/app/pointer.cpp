@@ -5,8 +5,7 @@
 
 namespace plomvex {
 
-void updatePointerState(PointerState& s, Mouse& mouse) {
-    mouse.readMouse();
+void updatePointerState(PointerState& s, const Mouse& mouse) {
     s.leftButton = mouse.mouseButton(1);
     s.firstFrame = 0;
     s.lastFrame = 8;

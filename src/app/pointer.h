@@ -26,8 +26,8 @@ struct PointerState {
     std::int32_t rollKey = RollKeyUp;
 };
 
-// Takes the left button and advances the shaker animation by one pass.
-void updatePointerState(PointerState& state, Mouse& mouse);
+// Takes the left button as this pass's read left it and advances the shaker animation by one pass.
+void updatePointerState(PointerState& state, const Mouse& mouse);
 
 // The main window's callback: on a pointer movement, stores where the pointer is.
 void trackPointer(Program& program, WindowSystem& windows, int message);

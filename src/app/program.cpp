@@ -30,10 +30,14 @@ bool runPass(Program& p, Platform& platform) {
     platform.mouse.readMouse();
     updatePointerState(p.pointer, platform.mouse);
     readKeys(p, platform);
+    updateDiceStrip(p, platform);
     drawDiceStrip(p, platform);
     if (p.passEvent == kCloseRequest) return false;
     platform.windows.startWakeTimer(kWakeTimerId, kWakePeriodMs);
-    platform.windows.setWindowCallback([&p, &platform](int message) { trackPointer(p, platform.windows, message); });
+    if (!p.trackingPointer) {
+        platform.windows.setWindowCallback([&p, &platform](int message) { trackPointer(p, platform.windows, message); });
+        p.trackingPointer = true;
+    }
     updateHoverCapture(p, platform);
     checkSelectionLists(p, platform);
     rollDice(p.rollPhase, p.rollResults, p.settings.kind, p.catalogue, platform.random, p.holds,
@@ -60,6 +64,7 @@ void runProgram(Program& program, Platform& platform) {
     // The callback refers to the program's state; nothing that the window dispatches from now
     // on, during shut-down or while it is torn down, may reach it.
     platform.windows.setWindowCallback(nullptr);
+    program.trackingPointer = false;
     platform.windows.setDisplayLostCallback(nullptr);
     shutDown(program, platform);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "app/pointer.h"
 #include "dice/catalogue.h"
@@ -13,9 +14,17 @@
 
 namespace plomvex {
 
-// Room for the strip's description without allocating on every pass. The longest, ten held
+// Room for the strip's description without allocating on a pass. The longest, ten held
 // "Развилка" (16 bytes each), takes 258 bytes.
 using DescriptionBuffer = std::array<char, 512>;
+
+// What the strip shows in a pass, worked out before it is drawn.
+struct StripState {
+    // The dice that are not held show the shaker instead of their faces.
+    bool shaking = false;
+    // Under each die that shows its face; empty under a shaking one.
+    std::array<std::string_view, 10> labels{};
+};
 
 // Everything the program keeps between passes; zero at start.
 struct Program {
@@ -30,7 +39,9 @@ struct Program {
     std::int32_t pointerX = 0;
     std::int32_t pointerY = 0;
     std::int32_t passEvent = 0;
-    DescriptionBuffer description{};
+    StripState strip;
+    // The window callback is in place; it is installed once, by the first pass.
+    bool trackingPointer = false;
     // Quiet mode: rolls make no sound for the rest of the run. Never stored.
     bool quiet = false;
 };

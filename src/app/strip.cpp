@@ -8,49 +8,57 @@ namespace plomvex {
 
 void openDiceScreen(Surface& surface) { surface.openSurface(0, 0, kStripWidth, kStripHeight); }
 
-void drawDiceStrip(Program& p, Platform& platform) {
+void updateDiceStrip(Program& p, Platform& platform) {
+    // With every shown die held there is nothing to shake: the strip rests as it is.
+    const bool allHeld = allShownHeld(p.holds, p.settings.countIndex);
+    const bool firstDieShaken = platform.media.sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, 30, 5) == 1 &&
+                                p.pointer.leftButton == 1;
+    const bool shaking = (firstDieShaken || p.pointer.rollKey != RollKeyUp) && !allHeld;
+    p.strip.shaking = shaking;
+    p.strip.labels = {};
+    for (int i = 0; i <= p.settings.countIndex; ++i) {
+        if (shaking && !isHeld(p.holds, i)) continue;
+        const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
+        p.strip.labels[static_cast<std::size_t>(i)] =
+            face >= 0 && face < kFaceCount ? p.catalogue.faceLabels[static_cast<std::size_t>(face)] : "";
+    }
+    if (shaking) {
+        // Some die is free, or nothing would shake: the roll is asked again on every pass.
+        p.rollPhase = RollRequested;
+        return;
+    }
+    // A held die keeps showing its face while the others shake; the roll is theirs, so it
+    // neither sounds nor settles before they show.
+    if (p.rollPhase == RollFresh && !p.quiet) playRollSound(platform.sound);
+    p.rollPhase = RollIdle;
+}
+
+void drawDiceStrip(const Program& p, Platform& platform) {
     Surface& s = platform.surface;
-    auto& sprites = platform.media.sprites;
-    auto& images = platform.media.images;
+    const auto& sprites = platform.media.sprites;
+    const auto& images = platform.media.images;
 
     s.flip();
     s.clear(kBlack);
     s.beginDrawing();
-    bool facesShown = false;
-    // With every shown die held there is nothing to shake: the strip rests as it is.
-    const bool allHeld = allShownHeld(p.holds, p.settings.countIndex);
     for (int i = 0; i <= p.settings.countIndex; ++i) {
-        images.selectFrame(kShakerImage, p.pointer.shakerFrame);
-        const bool shaking =
-            ((sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, 30, 5) == 1 && p.pointer.leftButton == 1) ||
-             p.pointer.rollKey != RollKeyUp) &&
-            !allHeld;
-        const bool held = isHeld(p.holds, i);
-        if (shaking && !held) {
-            p.rollPhase = RollRequested;
-            s.drawPicture(images.currentFrame(kShakerImage), 66 * i + 30, 5);
+        if (p.strip.shaking && !isHeld(p.holds, i)) {
+            s.drawPicture(images.frameAt(kShakerImage, p.pointer.shakerFrame), 66 * i + 30, 5);
             continue;
         }
-        const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
-        images.selectFrame(kFaceImage, face);
-        // A held die keeps showing its face while the others shake; the roll is theirs, so it
-        // neither sounds nor settles here.
-        if (p.rollPhase == RollFresh && !shaking && !p.quiet) playRollSound(platform.sound);
-        s.drawPicture(images.currentFrame(kFaceImage), 66 * i + 30, 5);
-        const std::string_view label =
-            face >= 0 && face < kFaceCount ? p.catalogue.faceLabels[static_cast<std::size_t>(face)] : "";
-        const int n = textLength(label);
-        s.drawText(66 * i - 4 * n + 64, 70, label, kWhite, kBlack);
-        if (shaking) continue;
-        p.rollPhase = RollIdle;
-        facesShown = true;
+        s.drawPicture(images.frameAt(kFaceImage, p.rollResults[static_cast<std::size_t>(i)]), 66 * i + 30, 5);
+        const std::string_view label = p.strip.labels[static_cast<std::size_t>(i)];
+        s.drawText(66 * i - 4 * textLength(label) + 64, 70, label, kWhite, kBlack);
     }
     s.endDrawing();
     for (int i = 0; i <= p.settings.countIndex; ++i)
         if (isHeld(p.holds, i)) s.displaySprite(sprites.find(kHoldSprite), 66 * i + 30, 5, 255);
     s.displaySprite(sprites.find(kCursorSprite), p.pointerX, p.pointerY, 255);
-    if (facesShown) s.describe(describeStrip(p, p.description));
-    platform.windows.showTotal(totalText(p, !facesShown));
+    if (!p.strip.shaking) {
+        DescriptionBuffer buffer;
+        s.describe(describeStrip(p, buffer));
+    }
+    platform.windows.showTotal(totalText(p, p.strip.shaking));
 }
 
 std::string totalText(const Program& p, bool shaking) {

@@ -12,8 +12,12 @@ constexpr std::uint32_t kBlack = 0;
 constexpr std::uint32_t kWhite = 255 + 256 * 255 + 65536 * 255;
 
 void openDiceScreen(Surface& surface);
-// Presents the previous frame, then draws this pass's dice, labels and pointer picture.
-void drawDiceStrip(Program& program, Platform& platform);
+// Works out this pass's strip: whether the dice shake (asking for a roll), the labels under
+// the faces shown and the strip in words; plays the rattle when fresh faces show first.
+void updateDiceStrip(Program& program, Platform& platform);
+// Presents the previous frame, then draws the strip as the update left it, with the held
+// markers and the pointer picture.
+void drawDiceStrip(const Program& program, Platform& platform);
 
 // The die whose picture covers the point, or -1: beside the dice, between two of them, on the
 // labels, or where a die is not shown.

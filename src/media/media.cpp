@@ -142,6 +142,15 @@ const Picture* ImageTable::currentFrame(int number) const {
     return it == m_images.end() ? nullptr : &it->second.frames.frames[it->second.current];
 }
 
+const Picture* ImageTable::frameAt(int number, int frame) const {
+    auto it = m_images.find(number);
+    if (it == m_images.end()) return nullptr;
+    const auto& frames = it->second.frames.frames;
+    const int count = static_cast<int>(frames.size());
+    if (count < 2 || frame < 0 || frame >= count) return &frames[it->second.current];
+    return &frames[static_cast<std::size_t>(frame)];
+}
+
 int ImageTable::frameCount(int number) const {
     auto it = m_images.find(number);
     return it == m_images.end() ? 0 : static_cast<int>(it->second.frames.frames.size());

@@ -44,6 +44,8 @@ public:
     // Ignored below 0, at or beyond the frame count, and on images of fewer than two frames.
     void selectFrame(int number, int frame);
     const Picture* currentFrame(int number) const;
+    // The frame that selectFrame(number, frame) would make current, leaving the current one be.
+    const Picture* frameAt(int number, int frame) const;
     int frameCount(int number) const;
 
 private:

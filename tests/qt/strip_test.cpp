@@ -21,6 +21,12 @@
 namespace plomvex {
 namespace {
 
+// The strip's part of a pass: its state advanced, then drawn.
+void showStrip(Program& program, Platform& platform) {
+    updateDiceStrip(program, platform);
+    drawDiceStrip(program, platform);
+}
+
 struct CountingSound : SoundOutput {
     int plays = 0;
     void loadSound(int, std::span<const std::uint8_t>) override {}
@@ -106,7 +112,7 @@ TEST(StripGolden, OneDieWithTheLongestLabel) {
     s.program.rollResults = {74};
     s.program.pointerX = 0;
     s.program.pointerY = 0;
-    drawDiceStrip(s.program, s.platform);
+    showStrip(s.program, s.platform);
     expectGolden(s.backBuffer(), "strip_one_die.png");
 }
 
@@ -115,7 +121,7 @@ TEST(StripGolden, TenDice) {
     s.program.rollResults = {0, 6, 7, 47, 52, 58, 63, 70, 76, 80};
     s.program.pointerX = 300;
     s.program.pointerY = 40;
-    drawDiceStrip(s.program, s.platform);
+    showStrip(s.program, s.platform);
     expectGolden(s.backBuffer(), "strip_ten_dice.png");
 }
 
@@ -125,7 +131,7 @@ TEST(StripGolden, Shaking) {
     s.program.pointerY = 30;
     s.program.pointer.leftButton = 1;
     s.program.pointer.shakerFrame = 5;
-    drawDiceStrip(s.program, s.platform);
+    showStrip(s.program, s.platform);
     expectGolden(s.backBuffer(), "strip_shaking.png");
 }
 
@@ -152,7 +158,7 @@ TEST(StripGolden, HeldDiceKeepTheirFacesWhileTheOthersShake) {
     s.program.pointerY = 30;
     s.program.pointer.leftButton = 1;
     s.program.pointer.shakerFrame = 5;
-    drawDiceStrip(s.program, s.platform);
+    showStrip(s.program, s.platform);
     expectGolden(s.backBuffer(), "strip_held.png");
 }
 
@@ -160,7 +166,7 @@ TEST(StripGolden, PointerCutAtTheRightAndBottomEdges) {
     QtStrip s(9);
     s.program.pointerX = 695;
     s.program.pointerY = 88;
-    drawDiceStrip(s.program, s.platform);
+    showStrip(s.program, s.platform);
     expectGolden(s.backBuffer(), "strip_pointer_edge.png");
 }
 
@@ -175,7 +181,7 @@ TEST(StripLabels, AboutEightPixelsACharacterAndBoxCoversTheText) {
     QtStrip s(0);
     s.program.rollResults = {74};
     s.program.pointerY = 200;
-    drawDiceStrip(s.program, s.platform);
+    showStrip(s.program, s.platform);
     const QImage img = s.backBuffer();
     const int boxRight = 32 + metrics.horizontalAdvance(QString::fromUtf8("Развилка"));
     for (int y = 70; y < 100; ++y)
@@ -267,7 +273,7 @@ TEST(StripRatio, GoldenAtTheScreensRatio) {
     s.program.rollResults = {74, 6, 47};
     s.program.pointerX = 120;
     s.program.pointerY = 50;
-    drawDiceStrip(s.program, s.platform);
+    showStrip(s.program, s.platform);
     const QImage shown = s.backBuffer();
     EXPECT_EQ(shown.width(), static_cast<int>(std::ceil(706 * ratio)));
     EXPECT_EQ(shown.height(), static_cast<int>(std::ceil(100 * ratio)));
@@ -282,7 +288,7 @@ TEST(StripRatio, LargeFramesPixelForPixelAndTheSmallOnesBlownUpWithout) {
         if (s.ratio() != 2) GTEST_SKIP() << "pixel for pixel only at ratio 2, not " << s.ratio();
         s.program.rollResults = {3, 5};
         s.program.pointerX = 300;
-        drawDiceStrip(s.program, s.platform);
+        showStrip(s.program, s.platform);
         const QImage shown = s.backBuffer();
         for (int die = 0; die < 2; ++die) {
             s.media.images.selectFrame(kFaceImage, s.program.rollResults[static_cast<std::size_t>(die)]);
@@ -305,7 +311,7 @@ TEST(StripRatio, LabelsAtDeviceResolutionInTheirPlaces) {
     const double ratio = s.ratio();
     s.program.rollResults = {74};  // "Развилка", 8 characters, from x 32
     s.program.pointerY = 200;
-    drawDiceStrip(s.program, s.platform);
+    showStrip(s.program, s.platform);
     const QImage shown = s.backBuffer();
     const QFontMetrics metrics(labelFont(ratio));
     const QRect box(static_cast<int>(std::lround(32 * ratio)), static_cast<int>(std::lround(70 * ratio)),
@@ -345,7 +351,7 @@ TEST(StripRatio, WindowShowsTheCanvasPixelForPixelAtItsLogicalSize) {
     s.program.rollResults = {0, 6, 7, 47, 52, 58, 63, 70, 76, 80};
     s.program.pointerX = 301;
     s.program.pointerY = 41;
-    drawDiceStrip(s.program, s.platform);
+    showStrip(s.program, s.platform);
     s.surface.flip();
     EXPECT_EQ(s.surface.widget()->geometry(), QRect(0, 0, 706, 100));
     EXPECT_EQ(s.windows.mainWindow()->size(), QSize(clientWidth(9), kClientHeight));
@@ -376,7 +382,7 @@ TEST(StripRatio, FollowsTheWindowToAScreenOfAnotherDensity) {
         s.windows.mainWindow()->windowHandle()->setScreen(step.screen);
         QCoreApplication::processEvents();
         // The pass that follows draws for the new screen, whole.
-        drawDiceStrip(s.program, s.platform);
+        showStrip(s.program, s.platform);
         const QImage shown = s.backBuffer();
         EXPECT_EQ(shown.size(), step.canvas) << step.screen->name().toStdString();
         EXPECT_EQ(s.surface.pixelRatio(), step.large ? 2 : 1);
@@ -416,7 +422,7 @@ TEST(StripSurface, AccessibleNameFollowsTheFacesShown) {
     QtStrip s(2);
     s.program.settings.kind = 1;
     s.program.rollResults = {6, 7, 6};
-    drawDiceStrip(s.program, s.platform);
+    showStrip(s.program, s.platform);
     EXPECT_EQ(s.surface.widget()->accessibleName(), QString::fromUtf8("Coin: Орёл, Решка, Орёл"));
 }
 

@@ -184,7 +184,8 @@ TEST(Holds, TheLongestDescriptionIsWhole) {
     for (int die = 0; die < 10; ++die) program.holds.held[static_cast<std::size_t>(die)] = 1;
     std::string expected = "Patch D5: ";
     for (int die = 0; die < 10; ++die) expected += die == 0 ? "Развилка (held)" : ", Развилка (held)";
-    EXPECT_EQ(describeStrip(program, program.description), expected);
+    DescriptionBuffer buffer;
+    EXPECT_EQ(describeStrip(program, buffer), expected);
 }
 
 TEST(Mouse, PressesAreTakenOnceEvenWhenReleasedInTheSameRead) {

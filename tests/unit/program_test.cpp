@@ -204,7 +204,9 @@ TEST(MainLoop, FirstPassDrawsTheStartUpRollWithSoundAndIdleTimesOut) {
     EXPECT_EQ(s.program.rollPhase, RollIdle);
     ASSERT_TRUE(runPass(s.program, s.fake.platform));
     EXPECT_EQ(s.fake.sound.plays.size(), 1u);
+    // The timer is started anew on every pass; the callback is installed by the first only.
     EXPECT_EQ(s.fake.windows.timerStarts, 2);
+    EXPECT_EQ(std::count(s.fake.log.begin(), s.fake.log.end(), "callback"), 1);
 }
 
 TEST(MainLoop, CallbackInstalledByThePassTracksThePointer) {

@@ -46,10 +46,12 @@ TEST(ShakerAnimation, LeftButtonReadsOnlyWhileCaptured) {
     PointerState state;
     mouse.releaseMouse();
     device.incoming = {{MouseEvent::Kind::Button, 0, 0, 1, true}};
+    mouse.readMouse();
     updatePointerState(state, mouse);
     EXPECT_EQ(state.leftButton, 0);
     mouse.captureMouse(14);
     device.incoming = {{MouseEvent::Kind::Button, 0, 0, 1, true}};
+    mouse.readMouse();
     updatePointerState(state, mouse);
     EXPECT_EQ(state.leftButton, 1);
 }

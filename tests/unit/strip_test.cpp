@@ -29,7 +29,10 @@ struct Strip {
         fake.sound.loaded = true;
     }
     std::uint32_t pixel(int x, int y) const { return fake.surface.canvas.pixels().at(x, y) & 0xFFFFFF; }
-    void draw() { drawDiceStrip(program, fake.platform); }
+    void draw() {
+        updateDiceStrip(program, fake.platform);
+        drawDiceStrip(program, fake.platform);
+    }
 };
 
 TEST(DiceStrip, FacesAndLabelsOfTenDice) {
@@ -115,6 +118,7 @@ TEST(DiceStrip, MissingPicturesStillGiveLabels) {
     Program program;
     buildDiceCatalogue(program.catalogue);
     program.rollResults = {74};
+    updateDiceStrip(program, fake.platform);
     drawDiceStrip(program, fake.platform);
     EXPECT_EQ(fake.surface.texts, std::vector<std::string>{"32,70 Развилка"});
     EXPECT_EQ(fake.surface.canvas.pixels().at(40, 20), 0xFF000000u);
