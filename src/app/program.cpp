@@ -14,6 +14,7 @@ void startUp(Program& p, Platform& platform) {
     p.pointer = {};
     p.pointer.captured = 0;
     loadSettings(p.settings, p.windowX, p.windowY, platform.files);
+    publishChoices(p);
     p.rollResults = {};
     p.holds = {};
     openMainWindow(p, platform);
@@ -52,8 +53,18 @@ void shutDown(Program& p, Platform& platform) {
         platform.windows.showMessageBox(kSaveErrorTitle, kSaveErrorText);
 }
 
-void saveOnDisplayLoss(const Program& p, Platform& platform) {
-    saveSettings(p.settings, platform.windows.windowPosition(), platform.files);
+void publishChoices(Program& p) {
+    const std::lock_guard hold(p.published.lock);
+    p.published.settings = p.settings;
+}
+
+void saveOnDisplayLoss(Program& p, Platform& platform) {
+    DiceSettings settings;
+    {
+        const std::lock_guard hold(p.published.lock);
+        settings = p.published.settings;
+    }
+    saveSettings(settings, platform.windows.windowPosition(), platform.files);
 }
 
 void runProgram(Program& program, Platform& platform) {

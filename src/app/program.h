@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 
 #include "app/pointer.h"
@@ -26,6 +27,14 @@ struct StripState {
     std::array<std::string_view, 10> labels{};
 };
 
+// The choices as a save from another thread sees them: the window system may end the process
+// from a thread of its own when the display goes away (Wayland), while the loop may be changing
+// them. The loop publishes a copy under the lock whenever they change; that save reads only it.
+struct PublishedChoices {
+    std::mutex lock;
+    DiceSettings settings;
+};
+
 // Everything the program keeps between passes; zero at start.
 struct Program {
     DiceCatalogue catalogue;
@@ -40,6 +49,7 @@ struct Program {
     std::int32_t pointerY = 0;
     std::int32_t passEvent = 0;
     StripState strip;
+    PublishedChoices published;
     // The window callback is in place; it is installed once, by the first pass.
     bool trackingPointer = false;
     // Quiet mode: rolls make no sound for the rest of the run. Never stored.
@@ -58,13 +68,16 @@ struct Platform {
 };
 
 void startUp(Program& program, Platform& platform);
+// Copies the choices where the display-loss save reads them; after every change.
+void publishChoices(Program& program);
 // One pass of the main loop; false when it took the close request and the loop ends.
 bool runPass(Program& program, Platform& platform);
 // Saves the choices; a failed save is told in a message box.
 void shutDown(Program& program, Platform& platform);
-// Instead of shut-down when the display goes away under the loop: the choices made are kept,
-// with the window's last known place; no message box can tell of a failure then.
-void saveOnDisplayLoss(const Program& program, Platform& platform);
+// Instead of shut-down when the display goes away under the loop: the choices last published
+// are kept, with the window's last known place; no message box can tell of a failure then. May
+// run on another thread than the loop's.
+void saveOnDisplayLoss(Program& program, Platform& platform);
 
 // Start-up, the loop until the window is closed, and shut-down.
 void runProgram(Program& program, Platform& platform);

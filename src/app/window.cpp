@@ -37,12 +37,14 @@ void checkSelectionLists(Program& p, Platform& platform) {
         createStripBox(platform.media.sprites, p.settings.listedCountIndex);
         keepShownHolds(p.holds, p.settings.countIndex);
         w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.listedCountIndex), kClientHeight);
+        publishChoices(p);
     }
     const int kind = w.selected(ListId::Kind);
     if (kind != p.settings.kind && kind >= 0 && kind < kKindCount) {
         p.settings.kind = kind;
         freeAllDice(p.holds);
         p.rollPhase = RollRequested;
+        publishChoices(p);
     }
 }
 

@@ -274,7 +274,15 @@ killed_during_saves() {
         saved_ok
     done
     echo "killed_during_saves: killed before the end in $killed of $rounds rounds;" \
-         "temporary files left: $(find "$work/data" -name 'cfg.px.tmp-*' | wc -l)"
+         "temporary files left by them: $(find "$work/data" -name 'cfg.px.tmp-*' | wc -l)"
+    # One save that runs to its end clears what the killed ones left behind.
+    start_program
+    wmctrl -i -c "$wid"
+    wait_exit
+    saved_ok
+    local left
+    left=$(find "$work/data" -name 'cfg.px.tmp-*')
+    [[ -z "$left" ]] || fail "temporary files left after a complete save: $left"
 }
 
 wanted=("${@:4}")

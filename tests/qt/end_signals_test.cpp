@@ -42,5 +42,55 @@ TEST(EndSignals, EachSignalWakesTheWaitAsOneCloseRequest) {
     }
 }
 
+void countSignal(int) {}
+
+// Under nohup the hang-up is ignored from the start and must stay so, or closing the terminal
+// would end the run; at the end every signal gets back what it had, not the default.
+TEST(EndSignals, AnIgnoredHangUpStaysIgnoredAndEachSignalGetsItsOwnHandlerBack) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction own = ignore;
+    own.sa_handler = countSignal;
+    struct sigaction before[3] {};
+    sigaction(SIGHUP, &ignore, &before[0]);
+    sigaction(SIGTERM, &own, &before[1]);
+    sigaction(SIGINT, &ignore, &before[2]);
+    const auto handlerOf = [](int number) {
+        struct sigaction now {};
+        sigaction(number, nullptr, &now);
+        return now.sa_handler;
+    };
+    {
+        QtWindowSystem windows;
+        EndSignals ending([&windows] { windows.queueEvent(kCloseRequest); });
+        EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
+        // Only the hang-up keeps being ignored: an interrupt sent on purpose still asks to close.
+        EXPECT_NE(handlerOf(SIGTERM), countSignal);
+        EXPECT_NE(handlerOf(SIGINT), SIG_IGN);
+    }
+    EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
+    EXPECT_EQ(handlerOf(SIGTERM), countSignal);
+    EXPECT_EQ(handlerOf(SIGINT), SIG_IGN);
+    sigaction(SIGHUP, &before[0], nullptr);
+    sigaction(SIGTERM, &before[1], nullptr);
+    sigaction(SIGINT, &before[2], nullptr);
+}
+
+TEST(DisplayLoss, OnlyQtsWarningOfABrokenWaylandConnectionCounts) {
+    struct Case {
+        QtMsgType type;
+        const char* text;
+        bool lost;
+    } cases[] = {
+        {QtWarningMsg, "The Wayland connection broke. Did the Wayland compositor die?", true},
+        {QtWarningMsg, "The Wayland connection experienced a fatal error: Broken pipe", true},
+        {QtDebugMsg, "The Wayland connection broke. Did the Wayland compositor die?", false},
+        {QtWarningMsg, "Wayland connection broke", false},
+        {QtWarningMsg, "QThreadStorage: entry destroyed before end of thread", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isDisplayLostWarning(c.type, QString::fromUtf8(c.text)), c.lost) << c.text;
+}
+
 }  // namespace
 }  // namespace plomvex

@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -90,6 +92,25 @@ TEST_F(SettingsOnDisk, AFailedWriteKeepsThePreviousFile) {
     fs::create_symlink("/dev/full", temporaryName());
     EXPECT_EQ(saveSettings(DiceSettings{}, {}, m_files), SaveResult::WriteFailed);
     EXPECT_EQ(readText(kSettingsPath), "4\r\n2\r\n10\r\n20\r\n");
+}
+
+// A save killed before its rename leaves its temporary file; the next save removes it, but not
+// the one of a run that is still alive and may be saving right now.
+TEST_F(SettingsOnDisk, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
+    fs::create_directory("data");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::string(kSettingsPath) + ".tmp-" + std::to_string(child);
+    const std::string alive = std::string(kSettingsPath) + ".tmp-" + std::to_string(::getppid());
+    writeText(dead, "4\r\n");
+    writeText(alive, "5\r\n");
+    writeText("data/cfg.px.tmp-notes", "");
+    EXPECT_EQ(saveSettings(DiceSettings{}, {}, m_files), SaveResult::Saved);
+    auto names = entries("data");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"cfg.px", fs::path(alive).filename(), "cfg.px.tmp-notes"}));
 }
 
 TEST_F(SettingsOnDisk, WritesInPlaceWhenNoTemporaryFileCanBeMade) {

@@ -196,6 +196,20 @@ TEST(MainLoop, DisplayLostUnderTheLoopSavesTheChoicesWithoutAMessageBox) {
     }
 }
 
+// The save may run on another thread while the loop changes the choices: it reads only what the
+// loop published, never the choices in the middle of a change.
+TEST(MainLoop, DisplayLossSavesThePublishedChoices) {
+    Started s;
+    s.fake.windows.position = {-8, 250};
+    s.program.settings.kind = 6;  // being changed, not published yet
+    saveOnDisplayLoss(s.program, s.fake.platform);
+    const auto& file = s.fake.files.files["data/cfg.px"];
+    EXPECT_EQ(std::string(file.begin(), file.end()), "0\r\n1\r\n-8\r\n250\r\n");
+    publishChoices(s.program);
+    saveOnDisplayLoss(s.program, s.fake.platform);
+    EXPECT_EQ(std::string(file.begin(), file.end()), "6\r\n1\r\n-8\r\n250\r\n");
+}
+
 TEST(MainLoop, FirstPassDrawsTheStartUpRollWithSoundAndIdleTimesOut) {
     Started s;
     s.fake.sound.loaded = true;

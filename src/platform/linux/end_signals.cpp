@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
 
 namespace plomvex {
 
@@ -39,15 +40,18 @@ EndSignals::EndSignals(std::function<void()> onRequest) : m_onRequest(std::move(
     sigemptyset(&action.sa_mask);
     // Restarted, so that no read or write elsewhere fails because a signal came in between.
     action.sa_flags = SA_RESTART;
-    for (const int number : kEndSignals) sigaction(number, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
+        const int number = kEndSignals[i];
+        if (sigaction(number, nullptr, &m_previous[i]) != 0) continue;
+        if (number == SIGHUP && m_previous[i].sa_handler == SIG_IGN) continue;
+        m_taken[i] = sigaction(number, &action, nullptr) == 0;
+    }
 }
 
 EndSignals::~EndSignals() {
     if (m_readFd < 0) return;
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (const int number : kEndSignals) sigaction(number, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
+        if (m_taken[i]) sigaction(kEndSignals[i], &m_previous[i], nullptr);
     gSignalWriteFd = -1;
     m_notifier.reset();
     close(m_readFd);

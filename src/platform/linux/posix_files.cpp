@@ -1,15 +1,20 @@
 #include "platform/linux/posix_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 namespace plomvex {
 
 namespace {
+
+constexpr char kTemporaryInfix[] = ".tmp-";
 
 std::string directoryOf(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -24,6 +29,25 @@ void syncDirectory(const std::string& directory) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// A save killed between writing its temporary file and the rename leaves the file behind. Its
+// name ends in the saving process's id: one whose process is gone is removed. A live one may be
+// another run of the program saving right now, and is left alone.
+void removeStaleTemporaries(const std::string& path) {
+    const std::string directory = directoryOf(path);
+    const std::string prefix = path.substr(path.rfind('/') + 1) + kTemporaryInfix;
+    DIR* listing = ::opendir(directory.c_str());
+    if (!listing) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (!name.starts_with(prefix) || name.size() == prefix.size() || name.size() - prefix.size() > 9) continue;
+        const std::string_view digits = name.substr(prefix.size());
+        if (digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+        const auto pid = static_cast<pid_t>(std::stol(std::string(digits)));
+        if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    }
+    ::closedir(listing);
 }
 
 // Up to maxBytes from the start of an open regular file; false on a read error.
@@ -113,8 +137,9 @@ SaveResult PosixFileSystem::writeInPlace(int fd, const std::string& path, std::s
 }
 
 SaveResult PosixFileSystem::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    // One name per process: a temporary left behind by a crash is emptied and reused next time.
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+    // One name per process, so that two runs saving at once never write the same file.
+    const std::string temporary = path + kTemporaryInfix + std::to_string(::getpid());
+    removeStaleTemporaries(path);
     const int temporaryFd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (temporaryFd >= 0) {
         const bool written = writeAll(temporaryFd, bytes) && ::fsync(temporaryFd) == 0;

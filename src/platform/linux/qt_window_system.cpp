@@ -167,7 +167,7 @@ void QtWindowSystem::watchMessages(QtMsgType type, const QMessageLogContext& con
         else
             std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     };
-    if (type != QtWarningMsg || !text.startsWith(QLatin1String("The Wayland connection "))) {
+    if (!isDisplayLostWarning(type, text)) {
         pass();
         return;
     }
@@ -177,6 +177,10 @@ void QtWindowSystem::watchMessages(QtMsgType type, const QMessageLogContext& con
     static bool said = false;
     if (!std::exchange(said, true)) pass();
     onExit();
+}
+
+bool isDisplayLostWarning(QtMsgType type, const QString& text) {
+    return type == QtWarningMsg && text.startsWith(QLatin1String(kWaylandConnectionLost));
 }
 
 void QtWindowSystem::setDisplayLostCallback(std::function<void()> callback) {
@@ -216,7 +220,10 @@ void QtWindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight,
     m_window->setBackgroundRole(QPalette::Button);
     m_window->setFixedSize(clientWidth, clientHeight);
     m_window->setAttribute(Qt::WA_AlwaysShowToolTips);
-    m_givenPlace = QPoint(x, y);
+    {
+        const std::lock_guard hold(m_placeLock);
+        m_givenPlace = QPoint(x, y);
+    }
     m_window->move(visiblePosition(QPoint(x, y), QSize(clientWidth, clientHeight)));
     m_window->show();
     m_window->activateWindow();
@@ -225,14 +232,18 @@ void QtWindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight,
 
 Point QtWindowSystem::windowPosition() {
     if (!m_window) return {};
-    const QPoint p = m_placeKnown ? m_window->pos() : m_givenPlace;
-    return {p.x(), p.y()};
+    if (m_placeKnown) return {m_window->pos().x(), m_window->pos().y()};
+    const std::lock_guard hold(m_placeLock);
+    return {m_givenPlace.x(), m_givenPlace.y()};
 }
 
 void QtWindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeight) {
     if (!m_window) return;
     m_window->setFixedSize(clientWidth, clientHeight);
-    m_givenPlace = QPoint(x, y);
+    {
+        const std::lock_guard hold(m_placeLock);
+        m_givenPlace = QPoint(x, y);
+    }
     if (m_window->pos() != QPoint(x, y)) m_window->move(x, y);
 }
 

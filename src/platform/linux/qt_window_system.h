@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ private:
     // Wayland tells no window where it is: its place reads back as it was given.
     bool m_placeKnown = true;
     QPoint m_givenPlace;
+    // The display-loss save may ask for the place from Qt's Wayland thread.
+    mutable std::mutex m_placeLock;
     std::function<void()> m_displayLost;
     QTimer m_wakeTimer;
     WindowCallback m_callback;
@@ -110,6 +113,12 @@ private:
     std::string m_totalText;
     std::vector<KeyEvent> m_keys;
 };
+
+// How Qt's Wayland plugin begins its last warning before it ends the process ("The Wayland
+// connection broke. Did the Wayland compositor die?", "... experienced a fatal error: ...").
+inline constexpr char kWaylandConnectionLost[] = "The Wayland connection ";
+// True for that warning: the display is gone and the process ends right after it.
+bool isDisplayLostWarning(QtMsgType type, const QString& text);
 
 // Where the window goes when the stored place is on no screen any more.
 QPoint visiblePosition(QPoint stored, QSize frameSize);
