@@ -20,8 +20,9 @@ struct DecodedPng {
 std::optional<DecodedPng> decodePng(std::span<const std::uint8_t> bytes);
 
 // GIF: every frame composed as a viewer shows it (disposal methods, sub-frames, local
-// colour maps, transparency). Transparent pixels come out black and opaque.
-std::optional<FrameSet> decodeGif(std::span<const std::uint8_t> bytes);
+// colour maps, transparency). Transparent pixels come out black and opaque. Nothing when the
+// frames with their records would take more than maxBytes.
+std::optional<FrameSet> decodeGif(std::span<const std::uint8_t> bytes, std::size_t maxBytes = kMaxDecodedBytes);
 
 // Ogg Vorbis, decoded whole to 16-bit PCM with the file's channels and rate.
 std::optional<Pcm> decodeOgg(std::span<const std::uint8_t> bytes);

@@ -161,7 +161,7 @@ bool looksLikeGif(std::span<const std::uint8_t> bytes) {
            (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0);
 }
 
-std::optional<FrameSet> decodeGif(std::span<const std::uint8_t> bytes) {
+std::optional<FrameSet> decodeGif(std::span<const std::uint8_t> bytes, std::size_t maxBytes) {
     if (!looksLikeGif(bytes)) return std::nullopt;
     ByteReader reader(bytes);
     GifReadHandle handle(&reader);
@@ -177,10 +177,10 @@ std::optional<FrameSet> decodeGif(std::span<const std::uint8_t> bytes) {
     // A frame's record counts with its pixels, so that a file of countless tiny frames is held to
     // the budget too.
     const std::size_t perFrameBytes = frameBytes + sizeof(Picture);
-    if (perFrameBytes > kMaxDecodedBytes) return std::nullopt;
+    if (perFrameBytes > maxBytes) return std::nullopt;
     // The decoding work: as many pixels as the budget's frames could hold. Frames that lie within
     // the screen never reach it; frames far larger than the screen do.
-    std::size_t decodeBudget = kMaxDecodedBytes / sizeof(std::uint32_t);
+    std::size_t decodeBudget = maxBytes / sizeof(std::uint32_t);
 
     const std::uint32_t background = gif->SColorMap ? colourAt(gif->SColorMap, gif->SBackGroundColor) : kOpaqueBlack;
     const GraphicsControlBlock noControl{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
@@ -207,7 +207,7 @@ std::optional<FrameSet> decodeGif(std::span<const std::uint8_t> bytes) {
         if (control.DisposalMode == DISPOSE_PREVIOUS) beforeFrame = canvas;
         if (!paintFrame(gif, control.TransparentColor, canvas, width, height, decodeBudget)) return std::nullopt;
 
-        if ((set.frames.size() + 1) * perFrameBytes > kMaxDecodedBytes) return std::nullopt;
+        if ((set.frames.size() + 1) * perFrameBytes > maxBytes) return std::nullopt;
         Picture frame;
         frame.width = width;
         frame.height = height;

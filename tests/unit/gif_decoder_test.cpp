@@ -241,15 +241,17 @@ TEST(GifDecoder, RejectsWhatItCannotDecodeCompletely) {
     for (const auto& tc : cases) EXPECT_FALSE(decodeGif(tc.bytes).has_value()) << tc.name;
 }
 
-// Each 2048 x 2048 frame takes 16 MiB and its record; the budget holds fifteen of them and not one
-// more.
+// Frames with their records up to the budget decode, one more does not; a budget below one frame
+// takes none. The program's budget is the same rule at 256 MiB.
 TEST(GifDecoder, StopsAtTheDecodedSizeBudget) {
-    constexpr int kSide = 2048;
-    constexpr int kFitting = static_cast<int>(kMaxDecodedBytes / (std::size_t{kSide} * kSide * 4 + sizeof(Picture)));
-    const auto fits = decodeGif(oneFrameGif(kSide, kSide, kFitting));
+    constexpr int kSide = 64;
+    constexpr std::size_t kPerFrame = std::size_t{kSide} * kSide * 4 + sizeof(Picture);
+    constexpr std::size_t kBudget = 15 * kPerFrame + kPerFrame / 2;
+    const auto fits = decodeGif(oneFrameGif(kSide, kSide, 15), kBudget);
     ASSERT_TRUE(fits.has_value());
-    EXPECT_EQ(static_cast<int>(fits->frames.size()), kFitting);
-    EXPECT_FALSE(decodeGif(oneFrameGif(kSide, kSide, kFitting + 1)).has_value());
+    EXPECT_EQ(fits->frames.size(), 15u);
+    EXPECT_FALSE(decodeGif(oneFrameGif(kSide, kSide, 16), kBudget).has_value());
+    EXPECT_FALSE(decodeGif(oneFrameGif(kSide, kSide, 1), kPerFrame - 1).has_value());
 }
 
 // Frames of 65535 x 65535 on a 1 x 1 screen: what cannot be seen is never decoded, so each file
