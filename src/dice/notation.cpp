@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "dice/roll.h"
@@ -87,14 +88,14 @@ const KindSpellings& kindSpellings() {
             }
             result.accepted.push_back({joined, kind});
         }
-        for (const auto& [text, kind] : leading) {
+        for (const auto& words : leading) {
             std::vector<DiceKind> kinds;
-            for (const auto& [other, otherKind] : leading)
-                if (other == text) kinds.push_back(otherKind);
-            if (kinds.size() == 1) result.accepted.push_back({text, kind});
+            for (const auto& other : leading)
+                if (other.first == words.first) kinds.push_back(other.second);
+            if (kinds.size() == 1) result.accepted.push_back({words.first, words.second});
             else if (std::none_of(result.ambiguous.begin(), result.ambiguous.end(),
-                                  [&](const auto& entry) { return entry.first == text; }))
-                result.ambiguous.emplace_back(text, kinds);
+                                  [&](const auto& entry) { return entry.first == words.first; }))
+                result.ambiguous.emplace_back(words.first, kinds);
         }
         return result;
     }();
@@ -157,6 +158,11 @@ public:
         : m_text(text), m_catalogue(catalogue), m_out(out) {}
 
     void run() {
+        // Every node takes at least one character and every pool a 'd' or an 'a' (adv): room
+        // for all of them at once spares a long sum its copies as the tables grow.
+        m_out.nodes.reserve(m_text.size() + 1);
+        m_out.pools.reserve(static_cast<std::size_t>(std::count_if(
+            m_text.begin(), m_text.end(), [](char c) { return lower(c) == 'd' || lower(c) == 'a'; })));
         skipBlanks();
         if (atEnd()) fail(m_at, "no dice to roll");
         readRepeat();
@@ -167,7 +173,7 @@ public:
             if (peek() == ')') fail(m_at, "')' without its '('");
             unexpected();
         }
-        m_out.canonical = canonical(m_out.root);
+        appendCanonical(m_out.canonical, m_out.root);
         if (m_out.repeat > 1) m_out.canonical = std::to_string(m_out.repeat) + "x" + m_out.canonical;
     }
 
@@ -264,20 +270,21 @@ private:
         const std::size_t start = m_at;
         const int first = sum ? parseChain(depth, false) : parseUnary(depth);
         NotationNode chain;
-        chain.type = NodeType::Chain;
-        chain.offset = start;
-        chain.operands.emplace_back(' ', first);
         for (;;) {
             skipBlanks();
             const char op = peek();
             if (sum ? (op != '+' && op != '-') : (op != '*' && op != '/')) break;
-            chain.operatorOffsets.push_back(m_at);
-            ++m_at;
+            if (chain.operands.empty()) {
+                chain.type = NodeType::Chain;
+                chain.offset = static_cast<std::uint32_t>(start);
+                chain.operands.push_back({' ', first, 0});
+            }
+            const auto opOffset = static_cast<std::uint32_t>(m_at++);
             const int next = sum ? parseChain(depth, false) : parseUnary(depth);
-            chain.operands.emplace_back(op, next);
+            chain.operands.push_back({op, next, opOffset});
         }
-        if (chain.operands.size() == 1) return first;
-        for (const auto& operand : chain.operands) requireNumbers(operand.second);
+        if (chain.operands.empty()) return first;
+        for (const ChainOperand& operand : chain.operands) requireNumbers(operand.node);
         return addNode(std::move(chain));
     }
 
@@ -292,7 +299,7 @@ private:
         requireNumbers(child);
         NotationNode node;
         node.type = NodeType::Negate;
-        node.offset = start;
+        node.offset = static_cast<std::uint32_t>(start);
         node.child = child;
         return addNode(std::move(node));
     }
@@ -316,7 +323,7 @@ private:
             ++m_at;
             NotationNode node;
             node.type = NodeType::Group;
-            node.offset = start;
+            node.offset = static_cast<std::uint32_t>(start);
             node.child = child;
             node.words = m_out.nodes[static_cast<std::size_t>(child)].words;
             return addNode(std::move(node));
@@ -338,7 +345,7 @@ private:
             if (lower(peek()) != 'd') {
                 NotationNode node;
                 node.type = NodeType::Number;
-                node.offset = start;
+                node.offset = static_cast<std::uint32_t>(start);
                 node.number = number;
                 return addNode(std::move(node));
             }
@@ -407,10 +414,11 @@ private:
     int finishPool(DicePool pool, std::size_t start) {
         readModifiers(pool);
         checkPool(pool);
-        m_out.pools.push_back(pool);
+        pool.canonical = poolCanonical(pool);
+        m_out.pools.push_back(std::move(pool));
         NotationNode node;
         node.type = NodeType::Pool;
-        node.offset = start;
+        node.offset = static_cast<std::uint32_t>(start);
         node.pool = static_cast<int>(m_out.pools.size() - 1);
         node.words = pool.sidesKind == SidesKind::Kind && !numberedKind(pool.kind);
         return addNode(std::move(node));
@@ -505,30 +513,35 @@ private:
         if (m.explode && m.explodeThreshold && m.explodeAtLeast <= range.lowest)
             fail(m.explodeOffset, "explodes on every face");
         if (m.reroll != Compare::None && !m.rerollOnce) {
-            bool everyFace = true;
-            for (std::int64_t face = range.lowest; face <= range.highest && everyFace; ++face)
-                everyFace = holds(m.reroll, face, m.rerollValue);
+            // The comparisons only grow or shrink with the face: both ends tell for all of them.
+            const bool everyFace = holds(m.reroll, range.lowest, m.rerollValue) &&
+                                   holds(m.reroll, range.highest, m.rerollValue) &&
+                                   (m.reroll != Compare::Equal || range.lowest == range.highest);
             if (everyFace) fail(m.rerollOffset, "rerolls every face, so it would never end");
         }
     }
 
-    std::string canonical(int node) const {
+    void appendCanonical(std::string& text, int node) const {
         const NotationNode& n = m_out.nodes[static_cast<std::size_t>(node)];
         switch (n.type) {
-            case NodeType::Number: return std::to_string(n.number);
-            case NodeType::Pool: return poolCanonical(m_out.pools[static_cast<std::size_t>(n.pool)]);
-            case NodeType::Group: return "(" + canonical(n.child) + ")";
-            case NodeType::Negate: return "-" + canonical(n.child);
-            case NodeType::Chain: {
-                std::string text;
-                for (const auto& [op, operand] : n.operands) {
-                    if (op != ' ') text += op;
-                    text += canonical(operand);
+            case NodeType::Number: text += std::to_string(n.number); break;
+            case NodeType::Pool: text += m_out.pools[static_cast<std::size_t>(n.pool)].canonical; break;
+            case NodeType::Group:
+                text += '(';
+                appendCanonical(text, n.child);
+                text += ')';
+                break;
+            case NodeType::Negate:
+                text += '-';
+                appendCanonical(text, n.child);
+                break;
+            case NodeType::Chain:
+                for (const ChainOperand& operand : n.operands) {
+                    if (operand.op != ' ') text += operand.op;
+                    appendCanonical(text, operand.node);
                 }
-                return text;
-            }
+                break;
         }
-        return {};
     }
 
     std::string_view m_text;
@@ -561,7 +574,7 @@ public:
 
 class Roller {
 public:
-    Roller(const ParsedNotation& parsed, const DiceCatalogue& catalogue, RandomEngine& random, int runDiceLeft)
+    Roller(const ParsedNotation& parsed, const DiceCatalogue& catalogue, RandomEngine& random, int& runDiceLeft)
         : m_parsed(parsed), m_catalogue(catalogue), m_random(random), m_runDiceLeft(runDiceLeft) {}
 
     RolledNotation run() {
@@ -570,10 +583,10 @@ public:
         rolled.label = m_parsed.label;
         for (int i = 0; i < m_parsed.repeat; ++i) {
             NotationRoll roll;
+            roll.pools.reserve(m_parsed.pools.size());
             m_roll = &roll;
-            const Value value = evaluate(m_parsed.root);
-            roll.shown = value.shown;
-            if (!m_parsed.nodes[static_cast<std::size_t>(m_parsed.root)].words) roll.result = value.number;
+            const std::int64_t value = evaluate(m_parsed.root, roll.shown);
+            if (!m_parsed.nodes[static_cast<std::size_t>(m_parsed.root)].words) roll.result = value;
             rolled.rolls.push_back(std::move(roll));
         }
         rolled.diceShown = m_diceShown;
@@ -581,38 +594,36 @@ public:
     }
 
 private:
-    struct Value {
-        std::int64_t number = 0;
-        std::string shown;
-    };
-
-    Value evaluate(int index) {
+    // The value, with the node as shown appended to shown.
+    std::int64_t evaluate(int index, std::string& shown) {
         const NotationNode& n = m_parsed.nodes[static_cast<std::size_t>(index)];
         switch (n.type) {
-            case NodeType::Number: return {n.number, std::to_string(n.number)};
-            case NodeType::Pool: return rollPool(n);
+            case NodeType::Number: shown += std::to_string(n.number); return n.number;
+            case NodeType::Pool: return rollPool(n, shown);
             case NodeType::Group: {
-                Value inner = evaluate(n.child);
-                return {inner.number, "(" + inner.shown + ")"};
+                shown += '(';
+                const std::int64_t inner = evaluate(n.child, shown);
+                shown += ')';
+                return inner;
             }
-            case NodeType::Negate: {
-                Value inner = evaluate(n.child);
+            case NodeType::Negate:
+                shown += '-';
                 // Values stay far inside the range (see the checks below), so this cannot overflow.
-                return {-inner.number, "-" + inner.shown};
-            }
+                return -evaluate(n.child, shown);
             case NodeType::Chain: {
-                Value total = evaluate(n.operands.front().second);
+                std::int64_t total = evaluate(n.operands.front().node, shown);
                 for (std::size_t i = 1; i < n.operands.size(); ++i) {
-                    const auto [op, operand] = n.operands[i];
-                    const Value next = evaluate(operand);
-                    const std::size_t at = n.operatorOffsets[i - 1];
-                    total.number = apply(op, total.number, next.number, at);
-                    total.shown += std::string{' ', op, ' '} + next.shown;
+                    const ChainOperand& operand = n.operands[i];
+                    shown += ' ';
+                    shown += operand.op;
+                    shown += ' ';
+                    const std::int64_t next = evaluate(operand.node, shown);
+                    total = apply(operand.op, total, next, operand.opOffset);
                 }
                 return total;
             }
         }
-        return {};
+        return 0;
     }
 
     // Results are kept within ±kMaxResult so that negation and the next step never overflow.
@@ -635,18 +646,20 @@ private:
         return out;
     }
 
-    std::int64_t draw(const DicePool& pool, int& face, std::size_t at) {
+    std::int32_t draw(const DicePool& pool, std::int16_t& face, std::size_t at) {
         if (m_diceShown >= kMaxExpressionDice) fail(at, "more than " + withThousands(kMaxExpressionDice) + " dice");
-        if (m_diceShown >= m_runDiceLeft) fail(at, "more than " + withThousands(kMaxRunDice) + " dice in one run");
+        if (m_runDiceLeft <= 0) fail(at, "more than " + withThousands(kMaxRunDice) + " dice in one run");
         ++m_diceShown;
+        --m_runDiceLeft;
         face = -1;
         switch (pool.sidesKind) {
             case SidesKind::Number: return randomInteger(m_random, 1, pool.sides);
             case SidesKind::Fudge: return randomInteger(m_random, -1, 1);
             case SidesKind::Kind: {
                 const KindRange range = m_catalogue.kindRanges[static_cast<std::size_t>(pool.kind)];
-                face = randomInteger(m_random, range.first, range.last);
-                return face - range.first + 1;
+                const std::int32_t drawn = randomInteger(m_random, range.first, range.last);
+                face = static_cast<std::int16_t>(drawn);
+                return drawn - range.first + 1;
             }
         }
         return 0;
@@ -667,16 +680,17 @@ private:
         return die;
     }
 
-    Value rollPool(const NotationNode& node) {
+    std::int64_t rollPool(const NotationNode& node, std::string& shown) {
         const DicePool& pool = m_parsed.pools[static_cast<std::size_t>(node.pool)];
         const PoolModifiers& m = pool.modifiers;
         const FaceRange range = faceRange(pool, m_catalogue);
         const std::int64_t explodeAt = m.explodeThreshold ? m.explodeAtLeast : range.highest;
         RolledPool rolled;
-        rolled.canonical = Parser::poolCanonical(pool);
+        rolled.canonical = pool.canonical;
         rolled.words = node.words;
         rolled.fudge = pool.sidesKind == SidesKind::Fudge;
         std::vector<RolledDie>& dice = rolled.dice;
+        dice.reserve(static_cast<std::size_t>(pool.count));
         for (int i = 0; i < pool.count; ++i) {
             RolledDie die = rollDie(pool, dice, node.offset);
             for (int extra = 0; m.explode && die.value >= explodeAt && extra < kMaxExtraDicePerDie; ++extra) {
@@ -688,10 +702,10 @@ private:
             dice.push_back(die);
         }
 
-        std::vector<std::size_t> live;
-        for (std::size_t i = 0; i < dice.size(); ++i)
-            if (!dice[i].rerolled) live.push_back(i);
         if (m.keepDrop) {
+            std::vector<std::size_t> live;
+            for (std::size_t i = 0; i < dice.size(); ++i)
+                if (!dice[i].rerolled) live.push_back(i);
             // Keeping the N highest drops the rest from the low end, and so on; among equal
             // faces the first one rolled goes first.
             const bool fromHigh = (m.keepDrop == 'd') == (m.highLow == 'h');
@@ -705,9 +719,8 @@ private:
             for (std::size_t i = 0; i < dropCount; ++i) dice[order[i]].dropped = true;
         }
         std::int64_t total = 0;
-        for (std::size_t i : live) {
-            RolledDie& die = dice[i];
-            if (die.dropped) continue;
+        for (RolledDie& die : dice) {
+            if (die.dropped || die.rerolled) continue;
             if (m.success != Compare::None) {
                 die.success = holds(m.success, die.value, m.successValue);
                 total += die.success ? 1 : 0;
@@ -715,36 +728,43 @@ private:
                 total += die.value;
             }
         }
-        std::string shown = "[";
+        shown += '[';
         for (std::size_t i = 0; i < dice.size(); ++i) {
             if (i) shown += ", ";
-            shown += dieText(dice[i], rolled.fudge, m_catalogue);
+            appendDieText(shown, dice[i], rolled.fudge, m_catalogue);
         }
-        shown += "]";
+        shown += ']';
         m_roll->pools.push_back(std::move(rolled));
-        return {total, shown};
+        return total;
     }
 
 public:
-    static std::string faceText(const RolledDie& die, bool fudge, const DiceCatalogue& catalogue) {
-        if (die.face >= 0 && die.face < kFaceCount) return std::string(catalogue.faceLabels[static_cast<std::size_t>(die.face)]);
-        if (fudge && die.value > 0) return "+" + std::to_string(die.value);
-        return std::to_string(die.value);
+    static void appendFaceText(std::string& text, const RolledDie& die, bool fudge, const DiceCatalogue& catalogue) {
+        if (die.face >= 0 && die.face < kFaceCount) {
+            text += catalogue.faceLabels[static_cast<std::size_t>(die.face)];
+            return;
+        }
+        if (fudge && die.value > 0) text += '+';
+        // Faces go up to 1000: no allocation for them.
+        std::array<char, 24> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), die.value).ptr;
+        text.append(digits.data(), end);
     }
 
-    static std::string dieText(const RolledDie& die, bool fudge, const DiceCatalogue& catalogue) {
-        std::string text = faceText(die, fudge, catalogue);
-        if (die.explodes) text += "!";
-        if (die.success) text += "*";
-        if (die.dropped || die.rerolled) text = "~" + text + "~";
-        return text;
+    static void appendDieText(std::string& text, const RolledDie& die, bool fudge, const DiceCatalogue& catalogue) {
+        const bool struck = die.dropped || die.rerolled;
+        if (struck) text += '~';
+        appendFaceText(text, die, fudge, catalogue);
+        if (die.explodes) text += '!';
+        if (die.success) text += '*';
+        if (struck) text += '~';
     }
 
 private:
     const ParsedNotation& m_parsed;
     const DiceCatalogue& m_catalogue;
     RandomEngine& m_random;
-    int m_runDiceLeft;
+    int& m_runDiceLeft;
     int m_diceShown = 0;
     NotationRoll* m_roll = nullptr;
 };
@@ -774,7 +794,14 @@ std::variant<ParsedNotation, NotationError> parseNotation(std::string_view text,
 }
 
 std::variant<RolledNotation, NotationError> rollNotation(const ParsedNotation& parsed, const DiceCatalogue& catalogue,
-                                                         RandomEngine& random, int runDiceLeft) {
+                                                         RandomEngine& random, int& runDiceLeft) {
+    // The rest of a run whose dice are used up fails at its first pool, without the cost of
+    // throwing for each of up to a thousand expressions.
+    if (runDiceLeft <= 0 && !parsed.pools.empty()) {
+        for (const NotationNode& node : parsed.nodes)
+            if (node.type == NodeType::Pool && node.pool == 0)
+                return NotationError{node.offset, "more than " + withThousands(kMaxRunDice) + " dice in one run"};
+    }
     try {
         return Roller(parsed, catalogue, random, runDiceLeft).run();
     } catch (const Failure& failure) {
@@ -804,7 +831,7 @@ std::string notationJson(const RolledNotation& rolled, const DiceCatalogue& cata
             for (const RolledDie& die : pool.dice) {
                 nlohmann::ordered_json entry = nlohmann::ordered_json::object();
                 if (!pool.words) entry["value"] = die.value;
-                if (die.face >= 0) entry["face"] = Roller::faceText(die, false, catalogue);
+                if (die.face >= 0) entry["face"] = catalogue.faceLabels[static_cast<std::size_t>(die.face)];
                 for (const auto& [flag, name] : {std::pair{die.dropped, "dropped"}, {die.rerolled, "rerolled"},
                                                  {die.explodes, "explodes"}, {die.explosion, "explosion"},
                                                  {die.success, "success"}})

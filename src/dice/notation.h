@@ -29,6 +29,7 @@ constexpr std::size_t kMaxNotationBytes = 64 * 1024;
 // All the expressions of one run together, so that any command line is answered in a few
 // milliseconds.
 constexpr int kMaxRunDice = 100'000;
+constexpr int kMaxRunExpressions = 1000;
 
 struct NotationError {
     // Byte offset into the expression; shown as a column of characters.
@@ -59,6 +60,7 @@ struct PoolModifiers {
 enum class SidesKind { Number, Fudge, Kind };
 
 struct DicePool {
+    std::string canonical;
     int count = 1;
     SidesKind sidesKind = SidesKind::Number;
     int sides = 6;           // Number
@@ -68,15 +70,21 @@ struct DicePool {
 
 enum class NodeType { Number, Pool, Group, Negate, Chain };
 
+struct ChainOperand {
+    char op = ' ';  // ' ' for the first operand
+    int node = -1;
+    std::uint32_t opOffset = 0;  // where the operator stands
+};
+
+// Kept small: a long sum has one node for each of its terms.
 struct NotationNode {
     NodeType type = NodeType::Number;
-    std::size_t offset = 0;
-    std::int64_t number = 0;                            // Number
-    int pool = -1;                                      // Pool: index into ParsedNotation::pools
-    int child = -1;                                     // Group, Negate
-    std::vector<std::pair<char, int>> operands;         // Chain: the first operator is ' '
-    std::vector<std::size_t> operatorOffsets;           // Chain: where each operator stands
-    bool words = false;                                 // a pool of word faces, or a group of one
+    bool words = false;  // a pool of word faces, or a group of one
+    std::uint32_t offset = 0;
+    std::int64_t number = 0;             // Number
+    int pool = -1;                       // Pool: index into ParsedNotation::pools
+    int child = -1;                      // Group, Negate
+    std::vector<ChainOperand> operands;  // Chain
 };
 
 struct ParsedNotation {
@@ -89,14 +97,15 @@ struct ParsedNotation {
 };
 
 // A die as it came up. Faces a reroll replaced and dice kept out stay in the list, marked.
+// Eight bytes: a run may show 100,000 of them.
 struct RolledDie {
-    std::int64_t value = 0;
-    int face = -1;  // the catalogue's face for the program's own kinds
-    bool dropped = false;
-    bool rerolled = false;
-    bool explosion = false;  // an extra die that an explosion added
-    bool explodes = false;   // this die showed an exploding face
-    bool success = false;
+    std::int32_t value = 0;
+    std::int16_t face = -1;  // the catalogue's face for the program's own kinds
+    bool dropped : 1 = false;
+    bool rerolled : 1 = false;
+    bool explosion : 1 = false;  // an extra die that an explosion added
+    bool explodes : 1 = false;   // this die showed an exploding face
+    bool success : 1 = false;
 };
 
 struct RolledPool {
@@ -122,10 +131,10 @@ struct RolledNotation {
 // One expression, without ';'.
 std::variant<ParsedNotation, NotationError> parseNotation(std::string_view text, const DiceCatalogue& catalogue);
 
-// Past kMaxExpressionDice dice, or the runDiceLeft that earlier expressions of the run left, the
-// roll is an error at the pool that went over.
+// Every die drawn is taken from runDiceLeft, also when the roll fails. Past kMaxExpressionDice
+// dice, or past what is left for the run, the roll is an error at the pool that went over.
 std::variant<RolledNotation, NotationError> rollNotation(const ParsedNotation& parsed, const DiceCatalogue& catalogue,
-                                                         RandomEngine& random, int runDiceLeft = kMaxRunDice);
+                                                         RandomEngine& random, int& runDiceLeft);
 
 // "4d6dl1: [6, 4, 3, ~1~] = 13", one line per repeat after a heading when repeated; ends in '\n'.
 std::string notationText(const RolledNotation& rolled, const DiceCatalogue& catalogue);

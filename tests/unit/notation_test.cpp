@@ -25,7 +25,8 @@ struct NotationTest : ::testing::Test {
     }
 
     RolledNotation rolled(std::string_view text, RandomEngine& random) {
-        auto result = rollNotation(parsed(text), catalogue, random);
+        int runDiceLeft = kMaxRunDice;
+        auto result = rollNotation(parsed(text), catalogue, random, runDiceLeft);
         if (const auto* error = std::get_if<NotationError>(&result))
             ADD_FAILURE() << text << ": " << notationErrorText(text, *error);
         return std::get_if<RolledNotation>(&result) ? std::get<RolledNotation>(result) : RolledNotation{};
@@ -41,7 +42,8 @@ struct NotationTest : ::testing::Test {
         auto result = parseNotation(expression, catalogue);
         if (const auto* error = std::get_if<NotationError>(&result)) return *error;
         RandomEngine random(1);
-        auto roll = rollNotation(std::get<ParsedNotation>(result), catalogue, random);
+        int runDiceLeft = kMaxRunDice;
+        auto roll = rollNotation(std::get<ParsedNotation>(result), catalogue, random, runDiceLeft);
         if (const auto* error = std::get_if<NotationError>(&roll)) return *error;
         return std::nullopt;
     }
