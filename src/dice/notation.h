@@ -28,7 +28,7 @@ constexpr int kMaxRerollsPerDie = 100;
 constexpr std::size_t kMaxNotationBytes = 64 * 1024;
 // All the expressions of one run together, so that any command line is answered in a few
 // milliseconds.
-constexpr int kMaxRunDice = 100'000;
+constexpr int kMaxRunDice = 50'000;
 constexpr int kMaxRunExpressions = 1000;
 
 struct NotationError {

@@ -438,6 +438,12 @@ TEST_F(NotationTest, SplitsAtSemicolonsOutsideLabels) {
     EXPECT_THAT(splitNotation("  "), ::testing::IsEmpty());
 }
 
+std::string manyOnes(int expressions) {
+    std::string text;
+    for (int i = 0; i < expressions; ++i) text += "1;";
+    return text;
+}
+
 // The terminal's answer: every expression in order, errors on their own stream, the exit code.
 TEST_F(NotationTest, AnswersEveryExpressionInOrder) {
     struct Case {
@@ -450,10 +456,14 @@ TEST_F(NotationTest, AnswersEveryExpressionInOrder) {
         {{"1d6;4d6x;2d6"}, 2, {"1d6: [", "2d6: ["}, {"plomvex: column 4: unexpected 'x'", "  4d6x", "     ^"}},
         {{""}, 2, {}, {"plomvex: column 1: no dice to roll", "  ", "  ^"}},
         {{std::string(kMaxNotationBytes, ' ') + "1"}, 2, {}, {"plomvex: the dice to roll take more than 64 KiB"}},
-        // Each expression may take its 10,000 dice, but the run no more than 100,000.
-        {std::vector<std::string>(10, "10x1000d2") , 0, std::vector<std::string>(10, "10x1000d2:"), {}},
-        {std::vector<std::string>(11, "10x1000d2"), 2, std::vector<std::string>(10, "10x1000d2:"),
-         {"plomvex: column 4: more than 100,000 dice in one run", "  10x1000d2", "     ^"}},
+        // Each expression may take its 10,000 dice, but the run no more than 50,000.
+        {std::vector<std::string>(5, "10x1000d2"), 0, std::vector<std::string>(5, "10x1000d2:"), {}},
+        {{"10x1000d2;10x1000d2;10x1000d2;10x1000d2;10x1000d2;1;1d6;2"}, 2,
+         {"10x1000d2:", "10x1000d2:", "10x1000d2:", "10x1000d2:", "10x1000d2:", "1: 1 = 1", "2: 2 = 2"},
+         {"plomvex: column 1: more than 50,000 dice in one run", "  1d6", "  ^"}},
+        {{std::string(kMaxRunExpressions, ';') + "1;2"}, 0, {"1: 1 = 1", "2: 2 = 2"}, {}},
+        {{manyOnes(kMaxRunExpressions)}, 0, std::vector<std::string>(kMaxRunExpressions, "1: 1 = 1"), {}},
+        {{manyOnes(kMaxRunExpressions + 1)}, 2, {}, {"plomvex: more than 1000 dice expressions to roll"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.texts.front().substr(0, 40));
