@@ -3,11 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
-#include <random>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/program.h"
-#include "platform/linux/command_line.h"
+#include "app/roll_command.h"
 #include "platform/linux/end_signals.h"
 #include "platform/linux/posix_files.h"
 #include "platform/linux/qt_pointer_device.h"
@@ -69,24 +72,33 @@ void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& te
     std::_Exit(1);
 }
 
-plomvex::RandomEngine seededEngine() {
-    std::random_device device;
-    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
-    return plomvex::RandomEngine(seed);
+// Dice rolled in the terminal: no display is needed, none is opened.
+int rollInTerminal(const plomvex::CommandLine& commandLine) {
+    plomvex::DiceCatalogue catalogue;
+    plomvex::buildDiceCatalogue(catalogue);
+    plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
+    const int exitCode =
+        plomvex::answerRolls(commandLine.rolls, commandLine.json, catalogue, random, std::cout, std::cerr);
+    // A full disk or a closed pipe must not pass for rolled dice.
+    if (!std::cout.flush()) {
+        std::fputs("plomvex: cannot write the dice to the standard output\n", stderr);
+        return 1;
+    }
+    return exitCode;
 }
 
 }  // namespace
 
 int main(int argumentCount, char** arguments) {
     const auto startTime = std::chrono::steady_clock::now();
-    QStringList words;
-    for (int i = 0; i < argumentCount; ++i) words << QString::fromLocal8Bit(arguments[i]);
+    const std::vector<std::string> words(arguments, arguments + argumentCount);
     const plomvex::CommandLine commandLine = plomvex::readCommandLine(words);
     if (commandLine.exitCode) {
         std::fputs(commandLine.out.c_str(), stdout);
         std::fputs(commandLine.err.c_str(), stderr);
         return *commandLine.exitCode;
     }
+    if (!commandLine.rolls.empty()) return rollInTerminal(commandLine);
     preferX11();
     if (!displayNamed()) {
         std::fprintf(stderr, "plomvex: no display to open a window on (DISPLAY is not set)\n");
@@ -109,7 +121,7 @@ int main(int argumentCount, char** arguments) {
     plomvex::Mouse mouse(pointerDevice);
     plomvex::Media media;
     plomvex::SdlAudio sound;
-    plomvex::RandomEngine random = seededEngine();
+    plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
 
     std::optional<plomvex::TracingSound> tracedSound;
     std::optional<plomvex::TracingSurface> tracedSurface;

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QStringList>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace plomvex {
 
@@ -12,9 +14,13 @@ struct CommandLine {
     std::optional<int> exitCode;
     std::string out;
     std::string err;
+    // Dice to roll in the terminal, each as given to --roll; none opens the window.
+    std::vector<std::string> rolls;
+    bool json = false;
+    std::optional<std::uint64_t> seed;
 };
 
 // The program's options, read before anything opens a display; arguments include the name.
-CommandLine readCommandLine(const QStringList& arguments);
+CommandLine readCommandLine(std::span<const std::string> arguments);
 
 }  // namespace plomvex

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Dice rolled in a plain terminal: no display at all, nothing written to the settings. Each row:
+# arguments (split at spaces), exit code, the whole of stdout, the whole of stderr.
+set -euo pipefail
+program=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+run() {
+    rc=0
+    (cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$@" \
+        >"$work/out" 2>"$work/err") || rc=$?
+    [[ ! -e "$work/data" ]] || fail "'$*': settings were written"
+}
+
+nl=$'\n'
+rows=(
+    "--seed 2026 --roll 4d6d1|0|4d6dl1: [6, ~1~, 4, 3] = 13|"
+    "--seed 2026 -r 4d6dl1 --mute|0|4d6dl1: [6, ~1~, 4, 3] = 13|"
+    "--seed=2026 -r 2d20kh1+5;3dZodiac|0|2d20kh1+5: [2, ~1~] + 5 = 7${nl}3dZodiac: [Козерог, Близ-цы, Близ-цы]|"
+    "--seed 2026 -r 1d6 -r 4d6x -r 1d6|2|1d6: [6] = 6${nl}1d6: [1] = 1|plomvex: column 4: unexpected 'x'${nl}  4d6x${nl}     ^"
+    "--seed 2026 -r 2dCoin+1|2||plomvex: column 1: Coin dice show words, not numbers: they take no part in arithmetic${nl}  2dCoin+1${nl}  ^"
+    "-r 1000x1000d6|2||plomvex: column 6: more than 10,000 dice${nl}  1000x1000d6${nl}       ^"
+    "--json|2||plomvex: --json goes with --roll; see 'plomvex --help'"
+    "--roll|2||plomvex: missing value after '--roll'; see 'plomvex --help'"
+    "--seed x -r 1d6|2||plomvex: --seed wants a whole number from 0 to 18446744073709551615, not 'x'; see 'plomvex --help'"
+    "-r 1d6 2d6|2||plomvex: unexpected argument '2d6'; see 'plomvex --help'"
+)
+for row in "${rows[@]}"; do
+    IFS='|' read -r args code out err <<< "${row//$nl/$'\x1f'}"
+    out=${out//$'\x1f'/$nl}
+    err=${err//$'\x1f'/$nl}
+    # shellcheck disable=SC2086  # the arguments are words
+    run $args
+    [[ $rc == "$code" ]] || fail "'$args': exit code $rc, expected $code; stderr: $(cat "$work/err")"
+    [[ "$(cat "$work/out")" == "$out" ]] || fail "'$args': stdout '$(cat "$work/out")'"
+    [[ "$(cat "$work/err")" == "$err" ]] || fail "'$args': stderr '$(cat "$work/err")'"
+done
+# The 1d6 rows above: the results stand where they were printed, the error between them.
+[[ "$(cat "$work/out")" != *x* ]] || fail "a bad expression printed something on stdout"
+
+# Without a seed two runs differ (1000d1000 twice alike is out of the question).
+run -r 1000d1000; first=$(cat "$work/out")
+run -r 1000d1000; [[ "$(cat "$work/out")" != "$first" ]] || fail "two runs without a seed rolled alike"
+# With one they are the same, whatever else is on the line.
+run --seed 18446744073709551615 -r '6x4d6dl1; 3d6! [fire]'; first=$(cat "$work/out")
+run -r '6x4d6dl1; 3d6! [fire]' --seed 18446744073709551615; [[ "$(cat "$work/out")" == "$first" ]] || fail "the seed did not repeat the run"
+[[ $(wc -l <<< "$first") == 8 ]] || fail "six repeats and one more roll: '$first'"
+
+# One JSON object a line, one line an expression, as a script reads them.
+run --json --seed 5 -r '4d6dl1; 3dElements; 2d20kh1+5 [attack]'
+[[ $rc == 0 ]] || fail "--json: exit code $rc"
+python3 - "$work/out" <<'PY' || fail "--json: $(cat "$work/out")"
+import json, sys
+lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
+objects = [json.loads(line) for line in lines]
+assert [o["expression"] for o in objects] == ["4d6dl1", "3dElements", "2d20kh1+5"], objects
+dice = objects[0]["rolls"][0]["pools"][0]["dice"]
+assert sum(1 for d in dice if d.get("dropped")) == 1
+assert objects[0]["rolls"][0]["result"] == sum(d["value"] for d in dice if not d.get("dropped"))
+assert objects[1]["rolls"][0]["result"] is None
+assert all(d["face"] in ("Вода", "Огонь", "Земля", "Воздух") for d in objects[1]["rolls"][0]["pools"][0]["dice"])
+assert objects[2]["label"] == "attack"
+PY
+
+# More than 64 KiB is refused whole; 64 KiB of the worst kind is answered at once.
+run -r "$(printf '1+%.0s' $(seq 32768))1"
+[[ $rc == 2 && ! -s "$work/out" && "$(cat "$work/err")" == "plomvex: the dice to roll take more than 64 KiB" ]] ||
+    fail "65 KiB: exit code $rc, stderr '$(cat "$work/err")'"
+start=$(date +%s%N)
+run -r "$(printf '10x1000d1000r<1000;%.0s' $(seq 1000) | head -c 65536)"
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+[[ $rc == 2 ]] || fail "the run's dice limit: exit code $rc"
+(( elapsed_ms < 1000 )) || fail "64 KiB took $elapsed_ms ms"
+
+# A result that cannot be written is no success.
+rc=0
+env -u DISPLAY "$program" -r 1d6 > /dev/full 2>"$work/err" || rc=$?
+[[ $rc == 1 && "$(cat "$work/err")" == "plomvex: cannot write the dice to the standard output" ]] ||
+    fail "/dev/full: exit code $rc, stderr '$(cat "$work/err")'"
+echo "dice rolled in the terminal without a display"

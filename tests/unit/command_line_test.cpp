@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace plomvex {
+namespace {
+
+TEST(CommandLine, EachOptionAndMistake) {
+    struct Case {
+        std::vector<std::string> arguments;  // after the program's name
+        std::optional<int> exitCode;
+        bool quiet;
+        const char* out;  // the start of what goes to stdout
+        const char* err;
+    } cases[] = {
+        {{}, std::nullopt, false, "", ""},
+        {{"--mute"}, std::nullopt, true, "", ""},
+        {{"--version"}, 0, false, "plomvex 0.81\n", ""},
+        {{"-v"}, 0, false, "plomvex 0.81\n", ""},
+        {{"--help"}, 0, false, "Usage: plomvex [options]\n", ""},
+        {{"-h", "--mute"}, 0, false, "Usage: plomvex [options]\n", ""},
+        {{"--loud"}, 2, false, "", "plomvex: unknown option '--loud'; see 'plomvex --help'\n"},
+        {{"--mute", "-q"}, 2, false, "", "plomvex: unknown option '-q'; see 'plomvex --help'\n"},
+        {{"--help", "--loud"}, 2, false, "", "plomvex: unknown option '--loud'; see 'plomvex --help'\n"},
+        {{"d20"}, 2, false, "", "plomvex: unexpected argument 'd20'; see 'plomvex --help'\n"},
+        {{"--mute", "--", "--mute"}, 2, false, "", "plomvex: unexpected argument '--mute'; see 'plomvex --help'\n"},
+        {{"--mute=yes"}, 2, false, "", "plomvex: unexpected value after '--mute'; see 'plomvex --help'\n"},
+        {{"Кубик"}, 2, false, "", "plomvex: unexpected argument 'Кубик'; see 'plomvex --help'\n"},
+        {{"---x"}, 2, false, "", "plomvex: unknown option '---x'; see 'plomvex --help'\n"},
+        {{"--", "-"}, 2, false, "", "plomvex: unexpected argument '-'; see 'plomvex --help'\n"},
+        {{"--"}, std::nullopt, false, "", ""},
+        {{"--help=1"}, 2, false, "", "plomvex: unexpected value after '--help'; see 'plomvex --help'\n"},
+        {{"--roll"}, 2, false, "", "plomvex: missing value after '--roll'; see 'plomvex --help'\n"},
+        {{"--mute", "-r"}, 2, false, "", "plomvex: missing value after '-r'; see 'plomvex --help'\n"},
+        {{"--seed"}, 2, false, "", "plomvex: missing value after '--seed'; see 'plomvex --help'\n"},
+        {{"--seed", "-1"}, 2, false, "", "plomvex: --seed wants a whole number from 0 to 18446744073709551615, not '-1'; see 'plomvex --help'\n"},
+        {{"--seed", "18446744073709551616"}, 2, false, "",
+         "plomvex: --seed wants a whole number from 0 to 18446744073709551615, not '18446744073709551616'; see 'plomvex --help'\n"},
+        {{"--json"}, 2, false, "", "plomvex: --json goes with --roll; see 'plomvex --help'\n"},
+        {{"--roll", "1d6", "--loud"}, 2, false, "", "plomvex: unknown option '--loud'; see 'plomvex --help'\n"},
+        {{"--roll", "1d6", "2d6"}, 2, false, "", "plomvex: unexpected argument '2d6'; see 'plomvex --help'\n"},
+        {{"--help", "--roll", "1d6"}, 0, false, "Usage: plomvex [options]\n", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"plomvex"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        std::string typed;
+        for (const std::string& word : arguments) typed += word + " ";
+        SCOPED_TRACE(typed);
+        const CommandLine line = readCommandLine(arguments);
+        EXPECT_EQ(line.exitCode, c.exitCode);
+        EXPECT_EQ(line.quiet, c.quiet);
+        EXPECT_TRUE(line.out.starts_with(c.out)) << line.out;
+        EXPECT_EQ(line.out.empty(), std::string_view(c.out).empty());
+        EXPECT_EQ(line.err, c.err);
+    }
+}
+
+TEST(CommandLine, RollsAndTheirSeed) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> rolls;
+        bool json;
+        std::optional<std::uint64_t> seed;
+    } cases[] = {
+        {{"--roll", "4d6dl1"}, {"4d6dl1"}, false, std::nullopt},
+        {{"-r", "1d6", "--roll=2d6;3d6", "-r4d6", "--json"}, {"1d6", "2d6;3d6", "4d6"}, true, std::nullopt},
+        // A roll may start with a minus, and a value may look like an option.
+        {{"-r", "-1d4", "--roll", "--mute"}, {"-1d4", "--mute"}, false, std::nullopt},
+        {{"--seed", "42", "-r", "d20"}, {"d20"}, false, 42},
+        {{"--seed=18446744073709551615", "--seed", "7"}, {}, false, 7},
+        {{"--seed", "0"}, {}, false, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"plomvex"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CommandLine line = readCommandLine(arguments);
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_FALSE(line.exitCode) << line.err;
+        EXPECT_EQ(line.rolls, c.rolls);
+        EXPECT_EQ(line.json, c.json);
+        EXPECT_EQ(line.seed, c.seed);
+    }
+}
+
+TEST(CommandLine, HelpNamesEveryOptionTheKeysAndWhereTheSettingsAre) {
+    const std::vector<std::string> arguments{"plomvex", "--help"};
+    const std::string help = readCommandLine(arguments).out;
+    for (const char* part : {"--help", "--version", "--mute", "Return, Enter", "Ctrl+C", "  M ", "Menu key",
+                             "right button on a die", "Ctrl+1", "data/cfg.px", "~/.local/share/plomvex", "--roll",
+                             "--json", "--seed", "khN", "dCompass", "SuitD4", "adv", "[attack]"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+}  // namespace
+}  // namespace plomvex
