@@ -25,6 +25,10 @@ struct Program {
     std::int32_t windowY = 0;
     std::int32_t rollPhase = RollIdle;
     RollResults rollResults{};
+    // The results as the strip showed them when the dice began to shake, and whether the strip
+    // shows the shaker now: a die held during a shake keeps the face the player saw.
+    RollResults facesBeforeShake{};
+    bool shakeShown = false;
     HoldState holds;
     PointerState pointer;
     std::int32_t pointerX = 0;
@@ -44,6 +48,7 @@ struct Platform {
     SoundOutput& sound;
     FileSystem& files;
     RandomEngine& random;
+    Messages& messages;
 };
 
 void startUp(Program& program, Platform& platform);

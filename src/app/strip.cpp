@@ -19,12 +19,15 @@ void drawDiceStrip(Program& p, Platform& platform) {
     bool facesShown = false;
     // With every shown die held there is nothing to shake: the strip rests as it is.
     const bool allHeld = allShownHeld(p.holds, p.settings.countIndex);
+    bool shakeShown = false;
     for (int i = 0; i <= p.settings.countIndex; ++i) {
         images.selectFrame(kShakerImage, p.pointer.shakerFrame);
         const bool shaking =
             ((sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, 30, 5) == 1 && p.pointer.leftButton == 1) ||
              p.pointer.rollKey != RollKeyUp) &&
             !allHeld;
+        if (shaking && !p.shakeShown && !shakeShown) p.facesBeforeShake = p.rollResults;
+        shakeShown = shakeShown || shaking;
         const bool held = isHeld(p.holds, i);
         if (shaking && !held) {
             p.rollPhase = RollRequested;
@@ -46,6 +49,7 @@ void drawDiceStrip(Program& p, Platform& platform) {
         facesShown = true;
     }
     s.endDrawing();
+    p.shakeShown = shakeShown;
     for (int i = 0; i <= p.settings.countIndex; ++i)
         if (isHeld(p.holds, i)) s.displaySprite(sprites.find(kHoldSprite), 66 * i + 30, 5, 255);
     s.displaySprite(sprites.find(kCursorSprite), p.pointerX, p.pointerY, 255);
