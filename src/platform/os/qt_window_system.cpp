@@ -217,7 +217,8 @@ void QtWindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight,
     m_window->setFixedSize(clientWidth, clientHeight);
     m_window->setAttribute(Qt::WA_AlwaysShowToolTips);
     m_givenPlace = QPoint(x, y);
-    m_window->move(visiblePosition(QPoint(x, y), QSize(clientWidth, clientHeight)));
+    m_placedAt = m_placeKnown ? visiblePosition(m_givenPlace, QSize(clientWidth, clientHeight)) : m_givenPlace;
+    m_window->move(m_placedAt);
     m_window->show();
     m_window->activateWindow();
     m_window->raise();
@@ -225,7 +226,10 @@ void QtWindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight,
 
 Point QtWindowSystem::windowPosition() {
     if (!m_window) return {};
-    const QPoint p = m_placeKnown ? m_window->pos() : m_givenPlace;
+    QPoint p = m_placeKnown ? m_window->pos() : m_givenPlace;
+    // Moved only so that its title bar can be grabbed, the window still stands for the place it
+    // was given: that place is kept until the player moves the window.
+    if (p == m_placedAt) p = m_givenPlace;
     return {p.x(), p.y()};
 }
 
@@ -233,7 +237,9 @@ void QtWindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeigh
     if (!m_window) return;
     m_window->setFixedSize(clientWidth, clientHeight);
     m_givenPlace = QPoint(x, y);
-    if (m_window->pos() != QPoint(x, y)) m_window->move(x, y);
+    // Wider or narrower, the title bar must still be there to grab.
+    m_placedAt = m_placeKnown ? visiblePosition(m_givenPlace, QSize(clientWidth, clientHeight)) : m_givenPlace;
+    if (m_window->pos() != m_placedAt) m_window->move(m_placedAt);
 }
 
 QRect NarrowListStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,

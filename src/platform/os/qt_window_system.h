@@ -94,6 +94,9 @@ private:
     // Wayland tells no window where it is: its place reads back as it was given.
     bool m_placeKnown = true;
     QPoint m_givenPlace;
+    // Where the window was put for m_givenPlace: elsewhere only when its title bar could not
+    // have been grabbed there.
+    QPoint m_placedAt;
     std::function<void()> m_displayLost;
     QTimer m_wakeTimer;
     WindowCallback m_callback;
@@ -109,7 +112,8 @@ private:
     std::vector<KeyEvent> m_keys;
 };
 
-// Where the window goes when the stored place is on no screen any more.
+// Where the window goes for a stored place: moved only when its title bar could not be grabbed
+// there (src/platform/placement.h).
 QPoint visiblePosition(QPoint stored, QSize frameSize);
 
 }  // namespace plomvex
