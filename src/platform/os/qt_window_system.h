@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_reading.h"
 #include "platform/platform.h"
 
+class QKeyEvent;
 class QLabel;
 class QMouseEvent;
 class QWindow;
@@ -84,7 +86,12 @@ protected:
 private:
     bool belongsToMainWindow(const QWindow* window) const;
     // Records the keys and right clicks the rules read; true for a key the lists must not see.
-    bool noteInput(const QWindow* window, QEvent* event);
+    bool noteInput(const QWindow* window, QEvent* event, bool repeat);
+    // Whether a key event is a held key's repeat, whatever Qt found.
+    bool isRepeat(const QKeyEvent& event);
+    bool keyDownAtServer(int keyCode) const;
+    // The program's name for a key (platform.h), 0 for keys it never answers to.
+    int programKey(const QKeyEvent& event) const;
 
     static void onExit();
     static void watchMessages(QtMsgType type, const QMessageLogContext& context, const QString& text);
@@ -110,6 +117,7 @@ private:
     QLabel* m_total = nullptr;
     std::string m_totalText;
     std::vector<KeyEvent> m_keys;
+    KeyReleaseTimes m_releaseTimes;
 };
 
 // Where the window goes for a stored place: moved only when its title bar could not be grabbed
