@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <random>
+#include <string_view>
 
 #include "app/program.h"
 #include "platform/os/command_line.h"
@@ -69,6 +70,14 @@ void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& te
     std::_Exit(1);
 }
 
+// Told on standard error, one line each.
+class StderrMessages final : public plomvex::Messages {
+public:
+    void tell(std::string_view line) override {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    }
+};
+
 plomvex::RandomEngine seededEngine() {
     std::random_device device;
     std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
@@ -110,6 +119,7 @@ int main(int argumentCount, char** arguments) {
     plomvex::Media media;
     plomvex::SdlAudio sound;
     plomvex::RandomEngine random = seededEngine();
+    StderrMessages messages;
 
     std::optional<plomvex::TracingSound> tracedSound;
     std::optional<plomvex::TracingSurface> tracedSurface;
@@ -123,7 +133,8 @@ int main(int argumentCount, char** arguments) {
                                media,
                                tracedSound ? static_cast<plomvex::SoundOutput&>(*tracedSound) : sound,
                                files,
-                               random};
+                               random,
+                               messages};
     plomvex::Program program;
     program.quiet = commandLine.quiet;
     plomvex::runProgram(program, platform);

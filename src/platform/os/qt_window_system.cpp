@@ -41,6 +41,7 @@ QString toQString(std::string_view text) { return QString::fromUtf8(text.data(),
 QIcon programIcon() {
     QIcon icon(QStringLiteral("image/icon.png"));
     if (!icon.isNull() && !icon.availableSizes().isEmpty()) return icon;
+    std::fprintf(stderr, "plomvex: image/icon.png is missing or unreadable: the window shows a drawn die as its icon\n");
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);

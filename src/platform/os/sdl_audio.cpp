@@ -113,17 +113,19 @@ bool SdlAudio::convertToOutput(Pcm& sound) const {
     return converted;
 }
 
-void SdlAudio::loadSound(int number, std::span<const std::uint8_t> bytes) {
+bool SdlAudio::loadSound(int number, std::span<const std::uint8_t> bytes) {
     std::optional<Pcm> sound = decodeOgg(bytes);
     if (sound && !m_mixer && sound->channels >= 1 && sound->channels <= UCHAR_MAX) {
         m_mixer = std::make_unique<Mixer>(sound->channels);
         m_rate = sound->rate;
     }
-    if (!m_mixer) return;
-    if (sound && convertToOutput(*sound))
+    if (!m_mixer) return false;
+    if (sound && convertToOutput(*sound)) {
         m_mixer->setSound(number, std::move(*sound));
-    else
-        m_mixer->removeSound(number);
+        return true;
+    }
+    m_mixer->removeSound(number);
+    return false;
 }
 
 void SdlAudio::playSound(int number, int volume) {

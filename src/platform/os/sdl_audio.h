@@ -26,7 +26,7 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    void loadSound(int number, std::span<const std::uint8_t> bytes) override;
+    bool loadSound(int number, std::span<const std::uint8_t> bytes) override;
     void playSound(int number, int volume) override;
 
     bool deviceOpen() const { return m_device != 0; }
