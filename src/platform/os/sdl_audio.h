@@ -34,6 +34,7 @@ public:
 private:
     bool openDevice();
     void closeDevice();
+    void restartAudio();
     void closeWhenSilent();
     void reportSilence();
     bool convertToOutput(Pcm& sound) const;
@@ -41,6 +42,8 @@ private:
     bool m_initialised = false;
     bool m_unavailable = false;
     bool m_silenceReported = false;
+    // The open device stopped by itself; until a new one opens, every roll tries afresh.
+    bool m_deviceLost = false;
     std::uint32_t m_device = 0;
     int m_rate = 0;
     std::unique_ptr<Mixer> m_mixer;
