@@ -29,8 +29,12 @@ void showStrip(Program& program, Platform& platform) {
 }
 
 struct SilentSound : SoundOutput {
-    void loadSound(int, std::span<const std::uint8_t>) override {}
+    bool loadSound(int, std::span<const std::uint8_t>) override { return false; }
     void playSound(int, int) override {}
+};
+
+struct NoMessages : Messages {
+    void tell(std::string_view) override {}
 };
 
 // Two offscreen screens side by side: an ordinary one and one of twice the density.
@@ -49,7 +53,8 @@ struct Setup {
     SilentSound sound;
     PosixFileSystem files;
     RandomEngine random{1};
-    Platform platform{windows, surface, mouse, media, sound, files, random};
+    NoMessages messages;
+    Platform platform{windows, surface, mouse, media, sound, files, random, messages};
     Program program;
 
     explicit Setup(QtSurface::Pacing pacing = QtSurface::Pacing::Refresh, double ratio = 1) : surface(windows, pacing) {

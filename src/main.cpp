@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
@@ -87,6 +88,14 @@ int rollInTerminal(const plomvex::CommandLine& commandLine) {
     return exitCode;
 }
 
+// Told on standard error, one line each.
+class StderrMessages final : public plomvex::Messages {
+public:
+    void tell(std::string_view line) override {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    }
+};
+
 }  // namespace
 
 int main(int argumentCount, char** arguments) {
@@ -122,6 +131,7 @@ int main(int argumentCount, char** arguments) {
     plomvex::Media media;
     plomvex::SdlAudio sound;
     plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
+    StderrMessages messages;
 
     std::optional<plomvex::TracingSound> tracedSound;
     std::optional<plomvex::TracingSurface> tracedSurface;
@@ -135,7 +145,8 @@ int main(int argumentCount, char** arguments) {
                                media,
                                tracedSound ? static_cast<plomvex::SoundOutput&>(*tracedSound) : sound,
                                files,
-                               random};
+                               random,
+                               messages};
     plomvex::Program program;
     program.quiet = commandLine.quiet;
     plomvex::runProgram(program, platform);

@@ -4,10 +4,26 @@
 
 namespace plomvex {
 
+namespace {
+
+void holdOrFree(Program& p, int die) {
+    toggleHold(p.holds, die, p.settings.countIndex);
+    if (!p.strip.shaking || !isHeld(p.holds, die)) return;
+    // Behind the shaker the die took faces nobody saw; held now, it keeps the one it showed
+    // before the shake. A kind changed during the shake has none of its faces there.
+    const std::int32_t face = p.facesBeforeShake[static_cast<std::size_t>(die)];
+    const auto kind = p.settings.kind;
+    if (kind < 0 || kind >= kKindCount) return;
+    const KindRange range = p.catalogue.kindRanges[static_cast<std::size_t>(kind)];
+    if (face >= range.first && face <= range.last) p.rollResults[static_cast<std::size_t>(die)] = face;
+}
+
+}  // namespace
+
 void takeHoldClick(Program& p, Platform& platform) {
     // The mouse takes buttons only while it is captured, so a press here was made on the strip.
     if (platform.mouse.takeMousePress(2) == 0) return;
-    toggleHold(p.holds, dieAtPoint(p.pointerX, p.pointerY, p.settings.countIndex), p.settings.countIndex);
+    holdOrFree(p, dieAtPoint(p.pointerX, p.pointerY, p.settings.countIndex));
 }
 
 int holdKeyDie(const KeyEvent& e) {
@@ -18,7 +34,7 @@ int holdKeyDie(const KeyEvent& e) {
 bool takeHoldKey(Program& p, const KeyEvent& e) {
     const int die = holdKeyDie(e);
     if (die < 0) return false;
-    toggleHold(p.holds, die, p.settings.countIndex);
+    holdOrFree(p, die);
     return true;
 }
 

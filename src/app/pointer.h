@@ -27,7 +27,7 @@ struct PointerState {
 };
 
 // Takes the left button as this pass's read left it and advances the shaker animation by one pass.
-void updatePointerState(PointerState& state, const Mouse& mouse);
+void updatePointerState(PointerState& state, Mouse& mouse);
 
 // The main window's callback: on a pointer movement, stores where the pointer is.
 void trackPointer(Program& program, WindowSystem& windows, int message);

@@ -18,8 +18,9 @@ void startUp(Program& p, Platform& platform) {
     p.rollResults = {};
     p.holds = {};
     openMainWindow(p, platform);
-    loadAssets(platform.media, platform.sound, platform.files, p.settings.listedCountIndex,
-               platform.surface.pixelRatio());
+    for (const std::string& line : loadAssets(platform.media, platform.sound, platform.files,
+                                              p.settings.listedCountIndex, platform.surface.pixelRatio()))
+        platform.messages.tell(line);
     p.rollPhase = RollRequested;
     rollDice(p.rollPhase, p.rollResults, p.settings.kind, p.catalogue, platform.random);
     platform.mouse.releaseMouse();

@@ -43,6 +43,9 @@ struct Program {
     std::int32_t windowY = 0;
     std::int32_t rollPhase = RollIdle;
     RollResults rollResults{};
+    // The results as the strip showed them when the dice began to shake: a die held during a
+    // shake keeps the face the player saw.
+    RollResults facesBeforeShake{};
     HoldState holds;
     PointerState pointer;
     std::int32_t pointerX = 0;
@@ -65,6 +68,7 @@ struct Platform {
     SoundOutput& sound;
     FileSystem& files;
     RandomEngine& random;
+    Messages& messages;
 };
 
 void startUp(Program& program, Platform& platform);

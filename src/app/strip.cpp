@@ -14,6 +14,8 @@ void updateDiceStrip(Program& p, Platform& platform) {
     const bool firstDieShaken = platform.media.sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, 30, 5) == 1 &&
                                 p.pointer.leftButton == 1;
     const bool shaking = (firstDieShaken || p.pointer.rollKey != RollKeyUp) && !allHeld;
+    // The faces the player last saw: a die held during the shake keeps its own.
+    if (shaking && !p.strip.shaking) p.facesBeforeShake = p.rollResults;
     p.strip.shaking = shaking;
     p.strip.labels = {};
     for (int i = 0; i <= p.settings.countIndex; ++i) {

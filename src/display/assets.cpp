@@ -17,6 +17,14 @@ void loadPictures(Table& table, FileSystem& files, int number, const std::string
     if (detailed) table.loadDetail(number, readOrEmpty(files, detailPath(path)));
 }
 
+std::string unusable(std::string_view path, std::string_view without) {
+    std::string line = "plomvex: ";
+    line += path;
+    line += " is missing or unreadable: ";
+    line += without;
+    return line;
+}
+
 }  // namespace
 
 std::string detailPath(std::string_view path) {
@@ -35,19 +43,46 @@ void createStripBox(SpriteTable& sprites, std::int32_t listedCountIndex) {
     sprites.createBlank(kStripBox, 126 + 64 * listedCountIndex, 96);
 }
 
-void loadAssets(Media& media, SoundOutput& sound, FileSystem& files, std::int32_t listedCountIndex,
-                double pixelRatio) {
+std::vector<std::string> loadAssets(Media& media, SoundOutput& sound, FileSystem& files,
+                                    std::int32_t listedCountIndex, double pixelRatio) {
     // On an ordinary screen the large pictures would only cost memory and start-up time.
     const bool detailed = pixelRatio > 1;
     createStripBox(media.sprites, listedCountIndex);
     media.sprites.createBlank(kDieBox, 64, 64);
-    // The probe is never drawn.
-    loadPictures(media.sprites, files, kProbeSprite, "image/0.png", false);
-    loadPictures(media.sprites, files, kCursorSprite, "image/curs.png", detailed);
-    loadPictures(media.sprites, files, kHoldSprite, "image/hold.png", detailed);
-    loadPictures(media.images, files, kFaceImage, "image/dice1/dice.gif", detailed);
-    loadPictures(media.images, files, kShakerImage, "image/sprite/dice_a.gif", detailed);
-    sound.loadSound(kRollSound, readOrEmpty(files, "sound/001.ogg"));
+    // Each file, and what the player misses without it.
+    struct Sprite {
+        int number;
+        const char* path;
+        bool detailed;
+        const char* without;
+    };
+    const Sprite sprites[] = {
+        // The probe is never drawn.
+        {kProbeSprite, "image/0.png", false, "the strip never holds the pointer, so the mouse cannot shake the dice"},
+        {kCursorSprite, "image/curs.png", detailed, "no pointer picture on the strip, and the mouse cannot shake the dice"},
+        {kHoldSprite, "image/hold.png", detailed, "held dice show no padlock"},
+    };
+    struct Image {
+        int number;
+        const char* path;
+        const char* without;
+    };
+    const Image images[] = {
+        {kFaceImage, "image/dice1/dice.gif", "the dice show their labels but no faces"},
+        {kShakerImage, "image/sprite/dice_a.gif", "shaking dice leave their places black"},
+    };
+    std::vector<std::string> unusableFiles;
+    for (const Sprite& s : sprites) {
+        loadPictures(media.sprites, files, s.number, s.path, s.detailed);
+        if (!media.sprites.find(s.number)) unusableFiles.push_back(unusable(s.path, s.without));
+    }
+    for (const Image& i : images) {
+        loadPictures(media.images, files, i.number, i.path, detailed);
+        if (media.images.frameCount(i.number) == 0) unusableFiles.push_back(unusable(i.path, i.without));
+    }
+    if (!sound.loadSound(kRollSound, readOrEmpty(files, "sound/001.ogg")))
+        unusableFiles.push_back(unusable("sound/001.ogg", "the dice roll silently"));
+    return unusableFiles;
 }
 
 void playRollSound(SoundOutput& sound) { sound.playSound(kRollSound, kRollVolume); }

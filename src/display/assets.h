@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "media/media.h"
 #include "platform/platform.h"
@@ -31,9 +32,10 @@ std::string detailPath(std::string_view path);
 
 void createStripBox(SpriteTable& sprites, std::int32_t listedCountIndex);
 // Loads the files drawn at twice the size too, beside the others, when the strip's pixel ratio
-// is above 1; a missing or undecodable one leaves its picture to be scaled up.
-void loadAssets(Media& media, SoundOutput& sound, FileSystem& files, std::int32_t listedCountIndex,
-                double pixelRatio);
+// is above 1; a missing or undecodable one leaves its picture to be scaled up. Gives one line for
+// each picture or sound that is missing or cannot be read, naming it and what goes without it.
+std::vector<std::string> loadAssets(Media& media, SoundOutput& sound, FileSystem& files,
+                                    std::int32_t listedCountIndex, double pixelRatio);
 void playRollSound(SoundOutput& sound);
 
 }  // namespace plomvex

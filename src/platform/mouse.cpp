@@ -15,8 +15,11 @@ int Mouse::readMouse() {
     if (!m_released && m_device.popupOpen()) m_popupInterrupted = true;
     if (m_released || !m_device.isForeground()) {
         freePointer();
-        // The device is let go; input that comes while we are away is not ours.
+        // The device is let go; input that comes while we are away is not ours. That includes
+        // the release of a button held now: it would never be seen, and the button would read
+        // as held until the next click.
         m_deviceSetUp = false;
+        m_buttons = {};
         return 0;
     }
     if (m_popupInterrupted) {

@@ -54,7 +54,8 @@ public:
 
     // 1 when it took input.
     int readMouse();
-    // 1 pressed, 0 not, as the last read left it.
+    // 1 pressed, 0 not, as the last read left it; 0 once the pointer is not ours (released, or
+    // the window not in front).
     int mouseButton(int button) const;
     // 1 when the button went down in a read since the last call, even if it came up again in
     // the same read (a quick click), else 0; each press is given once.

@@ -1,21 +1,62 @@
 #include "platform/placement.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace plomvex {
 
+namespace {
+
+// 64-bit throughout, so that a far-off stored corner plus the window's size cannot overflow.
+struct Span {
+    std::int64_t low = 0;
+    std::int64_t high = 0;  // both included
+};
+
+// The corner positions along one axis at which `need` pixels of a `length`-pixel edge starting
+// there lie on a screen from `screenStart`, `screenLength` long; nothing when it cannot.
+std::optional<Span> positionsShowing(std::int64_t need, std::int64_t length, std::int64_t screenStart,
+                                     std::int64_t screenLength) {
+    if (need > screenLength || need > length) return std::nullopt;
+    return Span{screenStart + need - length, screenStart + screenLength - need};
+}
+
+}  // namespace
+
 Point placeOnScreens(Point stored, Size windowOuterSize, std::span<const Rect> screens, Rect primary) {
-    // 64-bit so that a far-off stored corner plus the window's size cannot overflow.
     const std::int64_t left = stored.x;
     const std::int64_t top = stored.y;
-    const std::int64_t right = left + windowOuterSize.width;
-    const std::int64_t bottom = top + windowOuterSize.height;
+    const std::int64_t width = std::max(windowOuterSize.width, 1);
+    const std::int64_t height = std::max(windowOuterSize.height, 1);
+    // A narrow window needs all its width, a short one all its height.
+    const std::int64_t needWidth = std::min<std::int64_t>(kGrabbableTitle.width, width);
+    const std::int64_t needHeight = std::min<std::int64_t>(kGrabbableTitle.height, height);
+
+    const auto shows = [&](const Rect& screen) {
+        return left < std::int64_t{screen.x} + screen.width && screen.x < left + width &&
+               top < std::int64_t{screen.y} + screen.height && screen.y < top + height;
+    };
+    if (std::none_of(screens.begin(), screens.end(), shows)) return {primary.x, primary.y};
+
+    std::optional<Point> nearest;
+    double nearestDistance = 0;
     for (const Rect& screen : screens) {
-        const std::int64_t screenRight = std::int64_t{screen.x} + screen.width;
-        const std::int64_t screenBottom = std::int64_t{screen.y} + screen.height;
-        if (left < screenRight && screen.x < right && top < screenBottom && screen.y < bottom) return stored;
+        // The title bar's top rows must lie on the screen whole in height; of its width, enough.
+        const auto xs = positionsShowing(needWidth, width, screen.x, screen.width);
+        const auto ys = positionsShowing(needHeight, needHeight, screen.y, screen.height);
+        if (!xs || !ys) continue;
+        const std::int64_t x = std::clamp(left, xs->low, xs->high);
+        const std::int64_t y = std::clamp(top, ys->low, ys->high);
+        const double dx = static_cast<double>(x - left);
+        const double dy = static_cast<double>(y - top);
+        const double distance = dx * dx + dy * dy;
+        if (!nearest || distance < nearestDistance) {
+            nearest = Point{static_cast<int>(x), static_cast<int>(y)};
+            nearestDistance = distance;
+        }
     }
-    return {primary.x, primary.y};
+    return nearest.value_or(Point{primary.x, primary.y});
 }
 
 }  // namespace plomvex

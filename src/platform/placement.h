@@ -18,8 +18,16 @@ struct Rect {
     int height = 0;
 };
 
-// Where to open a window stored at `stored`: there when any part of it would be on one of the
-// screens, otherwise at the primary screen's top-left corner.
+// How much of a window's title bar, along the top of its frame, one screen must show for the
+// window to be grabbed and moved with the mouse.
+constexpr Size kGrabbableTitle{64, 16};
+
+// Where to open a window stored at `stored`, its outer frame windowOuterSize:
+// - there, when the top kGrabbableTitle.height rows of the frame show at least
+//   kGrabbableTitle.width pixels on one screen;
+// - at the primary screen's top-left corner when no part of the window would be on any screen
+//   (the screen it was on is gone);
+// - otherwise moved the least distance that makes its title bar grabbable on one screen.
 Point placeOnScreens(Point stored, Size windowOuterSize, std::span<const Rect> screens, Rect primary);
 
 }  // namespace plomvex

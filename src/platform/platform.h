@@ -144,8 +144,8 @@ public:
 class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
-    // Absent on failure: later plays of that number are silent.
-    virtual void loadSound(int number, std::span<const std::uint8_t> bytes) = 0;
+    // Absent on failure, and false: later plays of that number are silent.
+    virtual bool loadSound(int number, std::span<const std::uint8_t> bytes) = 0;
     // A new mixed playback from the start, at volume 0..100 on the logarithmic scale.
     virtual void playSound(int number, int volume) = 0;
 };
@@ -159,6 +159,13 @@ public:
     virtual std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t maxBytes) = 0;
     // Replaces the file's content so that a failure leaves the previous content whole.
     virtual SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
+};
+
+// Lines for whoever started the program (standard error), about what it cannot do as it should.
+class Messages {
+public:
+    virtual ~Messages() = default;
+    virtual void tell(std::string_view line) = 0;
 };
 
 using RandomEngine = std::mt19937_64;

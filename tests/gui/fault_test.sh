@@ -4,8 +4,8 @@
 # data/cfg.px is a FIFO, when data/ is missing, read-only, a file or on a full disk, without sound,
 # and across a restart of the window manager; it answers the close button within kAnswerMs; the
 # save error box takes clicks even when the pointer was held on the strip; kill -9 during saves
-# never leaves data/cfg.px short or corrupt. Every case runs in a fresh folder; all cases run and
-# each failing one is named.
+# never leaves data/cfg.px short or corrupt. Every picture and sound that cannot be used is named
+# once on stderr. Every case runs in a fresh folder; all cases run and each failing one is named.
 # Usage: fault_test.sh program runtime xprobe [case...] (no case: all of them)
 source "$(dirname "$0")/lib.sh"
 base=$work
@@ -243,6 +243,19 @@ run_case() {
         saved_ok 0 1
     elif [[ -n "$before" ]]; then
         [[ $(od -c "$work/data/cfg.px") == "$before" ]] || fail "a failed save changed data/cfg.px"
+    fi
+    # Each picture and sound it cannot use is named in one line on stderr at the start.
+    local named="" all="image/0.png image/curs.png image/hold.png image/dice1/dice.gif image/sprite/dice_a.gif"
+    all+=" sound/001.ogg image/icon.png"
+    case $prepare in
+        no_assets|empty_assets) named=$all ;;
+        endless_picture) named=image/dice1/dice.gif ;;
+        truncated_assets|swapped_assets|huge_frames_picture) named=- ;;
+    esac
+    if [[ $named != - ]]; then
+        local told
+        told=$(grep -o '^plomvex: [^ ]* is missing or unreadable: ' "$work/stderr" | cut -d' ' -f2 | sort | xargs || true)
+        [[ $told == "$(tr ' ' '\n' <<< "$named" | sort | xargs)" ]] || fail "named on stderr: '$told', expected '$named'"
     fi
     [[ $prepare != no_data ]] || [[ ! -e $work/data ]] || fail "the program made data/"
     [[ $prepare != data_is_file ]] || [[ $(cat "$work/data") == "not a folder" ]] || fail "data was changed"

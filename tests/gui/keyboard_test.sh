@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rolling from the keyboard with real keys: Return held shakes every die with no labels and no
 # sound, letting go rolls once with the rattle, whichever list has the focus and without
-# changing either; in an open list Return picks the item; Ctrl+C copies the roll; M silences;
+# changing either; in an open list Return picks the item, and held there, or in the menu or the
+# About box, rolls nothing when let go; Ctrl+C copies the roll; M silences;
 # the menu rolls and shows the About box, and opens with the pointer free when it rests on the strip.
 source "$(dirname "$0")/lib.sh"
 command -v xclip >/dev/null || { echo "no xclip: skipped"; exit 77; }
@@ -67,6 +68,34 @@ sleep 0.6
 [[ $(sounds) == "$before" ]] || fail "Return in an open list rolled"
 shot picked
 (( $(label_pixels picked) > 0 )) || fail "no labels after picking in the list"
+
+# Return held past the key-repeat delay to pick in an open list, to choose a menu entry or to close
+# the About box: the repeats that come after it closed are no new press, and letting go rolls
+# nothing.
+long_return() {
+    xdotool keydown Return
+    sleep 1.5
+    xdotool keyup Return
+    sleep 0.8
+}
+for popup in list menu about; do
+    before=$(sounds)
+    case $popup in
+        list) xdotool key space; sleep 0.4; long_return ;;
+        menu) xdotool key Menu; sleep 0.5; xdotool key Down Down; sleep 0.2; long_return ;;
+        about)
+            xdotool key Menu
+            sleep 0.5
+            xdotool key Up Return
+            [[ -n $(wait_window '^About Plomvex$' 30) ]] || fail "About Plomvex did not open from the menu"
+            sleep 0.3
+            long_return
+            [[ -z $(xdotool search --name '^About Plomvex$' 2>/dev/null || true) ]] || fail "the About box stayed" ;;
+    esac
+    [[ $(sounds) == "$before" ]] || fail "a long Return in the $popup rolled $(( $(sounds) - before )) times"
+    shot "long_$popup"
+    (( $(label_pixels "long_$popup") > 0 )) || fail "the dice shake after a long Return in the $popup"
+done
 
 # M: the next roll is silent; M again: heard again.
 xdotool key m

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Shaking the dice with the real pointer: capture over the strip hides and holds the pointer,
 # holding the left button on the first die shakes every die, letting go shows the faces with
-# their labels and sounds once, leaving frees the pointer, and no click escapes meanwhile.
+# their labels and sounds once, leaving frees the pointer, and no click escapes meanwhile. A click
+# delivered in one piece rolls once; a shake ended by Alt+Tab to another window rolls once.
 source "$(dirname "$0")/lib.sh"
 
 # Three dice, the window's frame at (100, 100).
@@ -19,9 +20,9 @@ grabbed() { "$xprobe" grab; }
 cursor() { "$xprobe" cursor; }
 
 # A catcher on top of the strip's second die and one away from the window.
-"$xprobe" catch $((cx + 110)) $((cy + 10)) 40 40 9000 > "$work/over" &
+"$xprobe" catch $((cx + 110)) $((cy + 10)) 40 40 20000 > "$work/over" &
 over=$!
-"$xprobe" catch 900 600 40 40 9000 > "$work/away" &
+"$xprobe" catch 900 600 40 40 20000 > "$work/away" &
 away=$!
 sleep 0.5
 
@@ -85,6 +86,60 @@ xdotool mousemove 910 610 click 1
 wait "$over" "$away"
 [[ $(tail -1 "$work/over") == 0 ]] || fail "a click escaped to another program while captured"
 [[ $(tail -1 "$work/away") == 1 ]] || fail "the control window missed its click"
+
+# A click that comes as one piece, its press and release together as a touchpad's tap, a dwell
+# click or xdotool sends them, rolls once.
+xdotool mousemove $((cx + 50)) $((cy + 30))
+sleep 0.5
+for n in 1 2 3; do
+    before=$(sounds)
+    xdotool click 1
+    sleep 0.6
+    (( $(label_pixels) > 0 )) || fail "no labels after click $n on the first die"
+    [[ $(sounds) == $((before + 1)) ]] || fail "click $n on the first die rolled $(( $(sounds) - before )) times, not once"
+done
+
+# Held on the first die, the window loses the keyboard to another one (Alt+Tab), the button is let
+# go there, and the window comes back: the dice have stopped shaking and rolled once, and Ctrl+C
+# copies the roll.
+mkdir -p "$work/other/data"
+ln -s "$runtime/image" "$work/other/image"
+ln -s "$runtime/sound" "$work/other/sound"
+printf '0\r\n1\r\n700\r\n500\r\n' > "$work/other/data/cfg.px"
+(cd "$work/other" && exec env SDL_AUDIODRIVER=dummy "$program" 2>/dev/null) &
+other=$!
+trap 'kill -9 "$other" 2>/dev/null || true; finish' EXIT
+sleep 1.5
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+xdotool mousemove $((cx + 50)) $((cy + 30))
+sleep 0.5
+[[ $(grabbed) == grabbed ]] || fail "not captured over the first die before Alt+Tab"
+before=$(sounds)
+xdotool mousedown 1
+sleep 0.5
+[[ $(label_pixels) == 0 ]] || fail "the dice do not shake before Alt+Tab"
+xdotool keydown alt key Tab
+sleep 0.3
+xdotool keyup alt
+for _ in $(seq 30); do [[ $(xdotool getactivewindow 2>/dev/null) != "$wid" ]] && break; sleep 0.1; done
+[[ $(xdotool getactivewindow 2>/dev/null) != "$wid" ]] || fail "Alt+Tab did not take the keyboard away"
+# Let go only once the program has freed the pointer: the release is not its to see.
+for _ in $(seq 30); do [[ $(grabbed) == free ]] && break; sleep 0.1; done
+[[ $(grabbed) == free ]] || fail "the pointer stayed held after Alt+Tab"
+xdotool mouseup 1
+sleep 1
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+sleep 0.8
+(( $(label_pixels) > 0 )) || fail "the dice still shake after the button was let go in another window"
+[[ $(sounds) == $((before + 1)) ]] || fail "expected one roll for the shake Alt+Tab ended, got $(( $(sounds) - before ))"
+if command -v xclip >/dev/null; then
+    printf '' | xclip -selection clipboard
+    xdotool key ctrl+c
+    sleep 0.3
+    [[ $(xclip -o -selection clipboard) =~ ^Classic:\ [1-6],\ [1-6],\ [1-6]\ =\ [0-9]+$ ]] ||
+        fail "Ctrl+C after coming back copied '$(xclip -o -selection clipboard)'"
+fi
+kill -9 "$other" 2>/dev/null || true
 
 wmctrl -i -c "$wid"
 wait_exit

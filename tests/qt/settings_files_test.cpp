@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -132,6 +133,89 @@ TEST_F(SettingsOnDisk, CannotCreateOverADirectoryAndLeavesNothingBehind) {
     EXPECT_TRUE(fs::is_directory(kSettingsPath));
     EXPECT_EQ(entries("data"), std::vector<std::string>{"cfg.px"});
     EXPECT_EQ(m_files.readWholeFile(std::string(kSettingsPath), kSettingsMaxBytes), std::nullopt);
+}
+
+// The save lands in the file that data/cfg.px stands for and leaves it what it was: a symbolic
+// link stays a link and its target takes the new content, replaced in its own folder; a hard
+// link stays shared; the permissions stay. A circle of links is not saved through.
+TEST_F(SettingsOnDisk, SavesThroughLinksAndKeepsTheFilesKind) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        const char* file;  // what holds the settings afterwards ("" when the save must fail)
+        fs::perms mode;
+        SaveResult result;
+    };
+    const auto file = [](const fs::path& path, fs::perms mode) {
+        writeText(path, "4\r\n2\r\n10\r\n20\r\n");
+        fs::permissions(path, mode);
+    };
+    const auto owner = fs::perms::owner_read | fs::perms::owner_write;
+    const auto usual = owner | fs::perms::group_read | fs::perms::others_read;
+    const auto shared = owner | fs::perms::group_read | fs::perms::group_write;
+    const Case cases[] = {
+        {"a plain file", [&] { file(kSettingsPath, usual); }, "data/cfg.px", usual, SaveResult::Saved},
+        {"a private file stays private", [&] { file(kSettingsPath, owner); }, "data/cfg.px", owner, SaveResult::Saved},
+        {"a file shared with the group", [&] { file(kSettingsPath, shared); }, "data/cfg.px", shared,
+         SaveResult::Saved},
+        {"a relative link into a synced folder",
+         [&] {
+             file("synced/cfg.px", owner);
+             fs::create_symlink("../synced/cfg.px", kSettingsPath);
+         },
+         "synced/cfg.px", owner, SaveResult::Saved},
+        {"an absolute link",
+         [&] {
+             file("synced/cfg.px", shared);
+             fs::create_symlink(fs::absolute("synced/cfg.px"), kSettingsPath);
+         },
+         "synced/cfg.px", shared, SaveResult::Saved},
+        {"a link to a link",
+         [&] {
+             file("synced/deeper/cfg.px", owner);
+             fs::create_symlink("deeper/cfg.px", "synced/cfg.px");
+             fs::create_symlink("../synced/cfg.px", kSettingsPath);
+         },
+         "synced/deeper/cfg.px", owner, SaveResult::Saved},
+        {"a link to a file not made yet", [&] { fs::create_symlink("../synced/cfg.px", kSettingsPath); },
+         "synced/cfg.px", usual, SaveResult::Saved},
+        {"a hard link",
+         [&] {
+             file("synced/cfg.px", owner);
+             fs::create_hard_link("synced/cfg.px", kSettingsPath);
+         },
+         "synced/cfg.px", owner, SaveResult::Saved},
+        {"links in a circle",
+         [&] {
+             fs::create_symlink("../synced/cfg.px", kSettingsPath);
+             fs::create_symlink("../data/cfg.px", "synced/cfg.px");
+         },
+         "", usual, SaveResult::CannotCreate},
+    };
+    const mode_t mask = ::umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("data");
+        fs::remove_all("synced");
+        fs::create_directories("data");
+        fs::create_directories("synced/deeper");
+        c.prepare();
+        const bool wasLink = fs::is_symlink(kSettingsPath);
+        EXPECT_EQ(m_files.replaceFile(std::string(kSettingsPath), bytesOf("7\r\n5\r\n-8\r\n250\r\n")), c.result);
+        EXPECT_EQ(fs::is_symlink(kSettingsPath), wasLink);
+        if (*c.file) {
+            EXPECT_EQ(readText(c.file), "7\r\n5\r\n-8\r\n250\r\n");
+            EXPECT_EQ(readText(kSettingsPath), "7\r\n5\r\n-8\r\n250\r\n");
+            EXPECT_EQ(fs::status(c.file).permissions(), c.mode);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.file)));
+            // A hard link is still one file under two names.
+            EXPECT_TRUE(fs::equivalent(kSettingsPath, c.file));
+        }
+        // No temporary file stays behind in either folder.
+        for (const char* folder : {"data", "synced", "synced/deeper"})
+            for (const auto& name : entries(folder)) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << folder;
+    }
+    ::umask(mask);
 }
 
 // Only regular files are read, at once and up to the cap; a link to one is followed, as the

@@ -113,7 +113,9 @@ TEST_F(SoundOutputTest, PlaysAtHalfAmplitudeThroughTheDevice) {
     {
         AudioEnvironment environment("disk", output);
         SdlAudio audio;
-        audio.loadSound(1, ogg);
+        EXPECT_TRUE(audio.loadSound(1, ogg));
+        // A file cut off within its headers is no sound: start-up names it.
+        EXPECT_FALSE(audio.loadSound(2, std::span(ogg).first(100)));
         playAndWait(audio, output);
     }
     expectHalfAmplitudeTone(output);

@@ -29,8 +29,12 @@ void showStrip(Program& program, Platform& platform) {
 
 struct CountingSound : SoundOutput {
     int plays = 0;
-    void loadSound(int, std::span<const std::uint8_t>) override {}
+    bool loadSound(int, std::span<const std::uint8_t>) override { return false; }
     void playSound(int, int) override { ++plays; }
+};
+
+struct NoMessages : Messages {
+    void tell(std::string_view) override {}
 };
 
 // Small pictures that show at a glance which frame went where: a frame-coloured square with a
@@ -71,7 +75,8 @@ struct QtStrip {
     CountingSound sound;
     PosixFileSystem files;
     RandomEngine random{1};
-    Platform platform{windows, surface, mouse, media, sound, files, random};
+    NoMessages messages;
+    Platform platform{windows, surface, mouse, media, sound, files, random, messages};
     Program program;
 
     explicit QtStrip(int countIndex) {

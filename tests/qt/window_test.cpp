@@ -21,8 +21,12 @@ namespace plomvex {
 namespace {
 
 struct NullSound : SoundOutput {
-    void loadSound(int, std::span<const std::uint8_t>) override {}
+    bool loadSound(int, std::span<const std::uint8_t>) override { return false; }
     void playSound(int, int) override {}
+};
+
+struct NoMessages : Messages {
+    void tell(std::string_view) override {}
 };
 
 struct QtPlatform {
@@ -34,7 +38,8 @@ struct QtPlatform {
     NullSound sound;
     PosixFileSystem files;
     RandomEngine random{1};
-    Platform platform{windows, surface, mouse, media, sound, files, random};
+    NoMessages messages;
+    Platform platform{windows, surface, mouse, media, sound, files, random, messages};
     Program program;
 
     explicit QtPlatform(int kind = 0, int countIndex = 0) {

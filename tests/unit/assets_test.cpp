@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/assets.h"
@@ -121,6 +122,56 @@ TEST(Assets, LargePicturesAreLoadedOnDenseScreensAndAnyFaultLeavesTheSmallOne) {
         EXPECT_EQ(redOf(f.media.images.currentFrame(kFaceImage)), 21) << c.name;
         EXPECT_EQ(detailOf(f.media.images.currentFrame(kFaceImage)), c.lastFaceDetail) << c.name;
     }
+}
+
+// Each picture and the sound that cannot be used is named in one line, with what goes without
+// it; the pictures at twice the size may be left out and are never named.
+TEST(Assets, EachMissingOrUnreadableFileIsNamedOnce) {
+    const Bytes garbage = {'G', 'I', 'F', '8', '9', 'a', 1, 2, 3, 4, 5};
+    const std::vector<std::pair<std::string, Bytes>> good = {
+        {"image/0.png", solidPng(3, 1)},          {"image/curs.png", solidPng(16, 1)},
+        {"image/hold.png", solidPng(64, 1)},      {"image/dice1/dice.gif", framesGif(64, 3, 1)},
+        {"image/sprite/dice_a.gif", framesGif(64, 3, 1)}, {"sound/001.ogg", Bytes{'O', 'g', 'g', 'S'}},
+    };
+    enum class Fault { Missing, Garbage };
+    for (std::size_t spoilt = 0; spoilt <= good.size(); ++spoilt) {
+        for (const Fault fault : {Fault::Missing, Fault::Garbage}) {
+            // The fake sound takes any bytes; the real one's decoding is the sound tests' matter.
+            if (spoilt == good.size() - 1 && fault == Fault::Garbage) continue;
+            testing::FakePlatform f;
+            for (std::size_t i = 0; i < good.size(); ++i) {
+                if (i != spoilt)
+                    f.files.files[good[i].first] = good[i].second;
+                else if (fault == Fault::Garbage)
+                    f.files.files[good[i].first] = garbage;
+            }
+            const auto lines = loadAssets(f.media, f.sound, f.files, 0, 2);
+            if (spoilt == good.size()) {
+                EXPECT_TRUE(lines.empty()) << lines.front();
+                continue;
+            }
+            SCOPED_TRACE(good[spoilt].first + (fault == Fault::Missing ? " missing" : " garbage"));
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_TRUE(lines[0].starts_with("plomvex: " + good[spoilt].first + " is missing or unreadable: ")) << lines[0];
+        }
+    }
+}
+
+TEST(Assets, StartUpTellsOfEveryFileItCannotUse) {
+    testing::FakePlatform f;
+    Program program;
+    startUp(program, f.platform);
+    const std::vector<std::string> expected = {
+        "plomvex: image/0.png is missing or unreadable: the strip never holds the pointer, so the mouse cannot shake "
+        "the dice",
+        "plomvex: image/curs.png is missing or unreadable: no pointer picture on the strip, and the mouse cannot shake "
+        "the dice",
+        "plomvex: image/hold.png is missing or unreadable: held dice show no padlock",
+        "plomvex: image/dice1/dice.gif is missing or unreadable: the dice show their labels but no faces",
+        "plomvex: image/sprite/dice_a.gif is missing or unreadable: shaking dice leave their places black",
+        "plomvex: sound/001.ogg is missing or unreadable: the dice roll silently",
+    };
+    EXPECT_EQ(f.messages.lines, expected);
 }
 
 // A large picture given to an absent object has nowhere to go, and is not kept.

@@ -306,6 +306,60 @@ TEST(Holds, RightClickHoldsThroughRollsAndFrees) {
     EXPECT_EQ(s.fake.surface.description.find(" (held)"), std::string::npos) << s.fake.surface.description;
 }
 
+// A die held while the dice shake keeps the face the player saw before the shake began, not one
+// drawn behind the shaker, whether it is held from the keyboard or with the right button.
+TEST(Holds, ADieHeldDuringAShakeKeepsTheFaceItShowedBefore) {
+    for (bool rightButton : {false, true}) {
+        SCOPED_TRACE(rightButton ? "right click on die 2" : "Ctrl+2");
+        Started s("4\r\n3\r\n0\r\n0\r\n");  // three twenty-sided dice
+        s.pointTo(130, 30);
+        s.pass();
+        ASSERT_EQ(s.program.rollPhase, RollIdle);
+        const auto seen = s.program.rollResults[1];
+        s.fake.windows.keys = {{kKeyEnter, 0, true, false, false, {}}};
+        bool drawnBehind = false;
+        for (int pass = 0; pass < 4; ++pass) {
+            s.pass();
+            drawnBehind = drawnBehind || s.program.rollResults[1] != seen;
+        }
+        ASSERT_TRUE(drawnBehind) << "the shake never drew another face for die 2";
+        if (rightButton)
+            s.rightClick();
+        else {
+            s.fake.windows.keys = {{'2', kModCtrl, true, false, false, {}}};
+            s.pass();
+        }
+        ASSERT_EQ(heldDice(s.program.holds), std::set<int>{1});
+        EXPECT_EQ(s.program.rollResults[1], seen);
+        s.pass();
+        s.fake.windows.keys = {{kKeyEnter, 0, false, false, false, {}}};
+        s.pass();
+        s.pass();
+        EXPECT_EQ(s.program.rollPhase, RollIdle);
+        EXPECT_EQ(s.program.rollResults[1], seen);
+        const std::string label(s.program.catalogue.faceLabels[static_cast<std::size_t>(seen)]);
+        EXPECT_NE(s.fake.surface.description.find(", " + label + " (held), "), std::string::npos)
+            << s.fake.surface.description;
+    }
+}
+
+// A press and a release of the left button that reach the program together, as a tap on a
+// touchpad or xdotool click sends them, roll the dice once, with one rattle.
+TEST(Holds, AClickOnTheFirstDieWithinOnePassRollsOnce) {
+    Started s("4\r\n3\r\n0\r\n0\r\n");
+    s.pointTo(50, 30);
+    s.pass();
+    const RollResults before = s.program.rollResults;
+    const auto plays = s.fake.sound.plays.size();
+    s.fake.device.incoming = {{Kind::Button, 0, 0, 1, true}, {Kind::Button, 0, 0, 1, false}};
+    s.pass();
+    EXPECT_EQ(s.program.rollPhase, RollFresh);
+    for (int pass = 0; pass < 3; ++pass) s.pass();
+    EXPECT_EQ(s.program.rollPhase, RollIdle);
+    EXPECT_NE(s.program.rollResults, before);
+    EXPECT_EQ(s.fake.sound.plays.size(), plays + 1);
+}
+
 TEST(Holds, EveryDieHeldRollsNothingAndIsSilent) {
     for (bool keyboard : {false, true}) {
         SCOPED_TRACE(keyboard ? "Return" : "left button on the first die");

@@ -209,7 +209,10 @@ class FakeSound : public SoundOutput {
 public:
     std::vector<int> plays;  // volume of each play
     bool loaded = false;
-    void loadSound(int, std::span<const std::uint8_t> bytes) override { loaded = !bytes.empty(); }
+    bool loadSound(int, std::span<const std::uint8_t> bytes) override {
+        loaded = !bytes.empty();
+        return loaded;
+    }
     void playSound(int, int volume) override {
         if (loaded) plays.push_back(volume);
     }
@@ -232,6 +235,12 @@ public:
     }
 };
 
+class FakeMessages : public Messages {
+public:
+    std::vector<std::string> lines;
+    void tell(std::string_view line) override { lines.emplace_back(line); }
+};
+
 // A whole platform of fakes, wired as the program expects.
 struct FakePlatform {
     Log log;
@@ -243,7 +252,8 @@ struct FakePlatform {
     FakeSound sound;
     MemoryFiles files;
     RandomEngine random{12345};
-    Platform platform{windows, surface, mouse, media, sound, files, random};
+    FakeMessages messages;
+    Platform platform{windows, surface, mouse, media, sound, files, random, messages};
 };
 
 // A sprite of the given size with every pixel the given colour.

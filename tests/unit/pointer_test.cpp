@@ -72,22 +72,71 @@ TEST(Mouse, ReleaseZeroesButtonsAndFreesThePointer) {
     EXPECT_FALSE(device.acquired);
 }
 
-TEST(Mouse, LostForegroundFreesThePointerButKeepsTheButtons) {
+// The release of a button held while the window loses the foreground goes to another window, or
+// arrives while the pointer is free, and is never seen: the held buttons are let go with the
+// pointer, or the dice would shake on until the next click.
+TEST(Mouse, LostForegroundFreesThePointerAndLetsGoOfTheButtons) {
     testing::FakePointerDevice device;
     Mouse mouse(device);
     mouse.captureMouse(14);
-    device.incoming = {{Kind::Button, 0, 0, 1, true}};
+    device.incoming = {{Kind::Button, 0, 0, 1, true}, {Kind::Button, 0, 0, 2, true}};
     mouse.readMouse();
+    ASSERT_EQ(mouse.mouseButton(1), 1);
     device.foreground = false;
     EXPECT_EQ(mouse.readMouse(), 0);
     EXPECT_FALSE(device.confined);
     EXPECT_FALSE(device.acquired);
-    EXPECT_EQ(mouse.mouseButton(1), 1);
-    // Back in front: the device is set up again and the pointer held again.
+    EXPECT_EQ(mouse.mouseButton(1), 0);
+    EXPECT_EQ(mouse.mouseButton(2), 0);
+    // Back in front: the device is set up again and the pointer held again; a new press counts.
     device.foreground = true;
     EXPECT_EQ(mouse.readMouse(), 1);
     EXPECT_TRUE(device.confined);
     EXPECT_TRUE(device.acquired);
+    EXPECT_EQ(mouse.mouseButton(1), 0);
+    device.incoming = {{Kind::Button, 0, 0, 1, true}};
+    mouse.readMouse();
+    EXPECT_EQ(mouse.mouseButton(1), 1);
+}
+
+// leftButton pass by pass, as the mouse delivers the left button: a press and a release that
+// come within one pass (a tap, a dwell click, xdotool click) count as a shake of that pass, once.
+TEST(LeftButton, EveryPressShakesAtLeastOnePass) {
+    using Events = std::vector<MouseEvent>;
+    const MouseEvent down{Kind::Button, 0, 0, 1, true};
+    const MouseEvent up{Kind::Button, 0, 0, 1, false};
+    struct Pass {
+        Events first;   // taken by the loop's own read
+        Events second;  // taken by the read of updatePointerState
+        int leftButton;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Pass> passes;
+    } cases[] = {
+        {"press, then release a pass later", {{{down}, {}, 1}, {{up}, {}, 0}, {{}, {}, 0}}},
+        {"held over three passes", {{{down}, {}, 1}, {{}, {}, 1}, {{}, {}, 1}, {{up}, {}, 0}}},
+        {"press and release in one read", {{{down, up}, {}, 1}, {{}, {}, 0}, {{}, {}, 0}}},
+        {"press and release in the two reads of a pass", {{{down}, {up}, 1}, {{}, {}, 0}}},
+        {"two clicks in one read: one shaken pass", {{{down, up, down, up}, {}, 1}, {{}, {}, 0}}},
+        {"let go and pressed again in one read", {{{down}, {}, 1}, {{up, down}, {}, 1}, {{up}, {}, 0}}},
+        {"a right click does not shake", {{{{Kind::Button, 0, 0, 2, true}, {Kind::Button, 0, 0, 2, false}}, {}, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakePointerDevice device;
+        Mouse mouse(device);
+        mouse.captureMouse(14);
+        PointerState state;
+        for (std::size_t i = 0; i < c.passes.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "pass " << i + 1);
+            device.incoming = c.passes[i].first;
+            mouse.readMouse();
+            device.incoming = c.passes[i].second;
+            updatePointerState(state, mouse);
+            EXPECT_EQ(state.leftButton, c.passes[i].leftButton);
+        }
+    }
 }
 
 TEST(Mouse, DeviceThatCannotBeHadIsTriedAgainOnTheNextRead) {

@@ -128,33 +128,55 @@ TEST(SaveSettings, WritesFourDecimalLinesEachEndingInCrLf) {
     EXPECT_EQ(savedText(changed, {INT32_MIN, 0}), "0\r\n10\r\n-2147483648\r\n0\r\n");
 }
 
-TEST(PlaceOnScreens, KeepsAWindowThatShowsAnywhere) {
-    const Rect screens[] = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
-    const Rect primary = screens[0];
-    const Size window{300, 150};
+// Stored places are used as read while the title bar can be grabbed: 64 x 16 pixels of the
+// frame's top rows on one screen. Otherwise the window moves the least distance that makes it
+// grabbable; wholly off every screen it goes to the primary screen's corner.
+TEST(PlaceOnScreens, KeepsEveryPlaceWhoseTitleBarCanBeGrabbed) {
+    const std::vector<Rect> laptop = {{0, 0, 1280, 800}};
+    const std::vector<Rect> small = {{0, 0, 640, 480}};
+    const std::vector<Rect> sideBySide = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+    const std::vector<Rect> primaryRight = {{-1280, 200, 1280, 800}, {0, 0, 1920, 1080}};
+    const Size oneDie{130, 120};
+    const Size tenDice{706, 120};
+    const Size wide{300, 150};
     struct Case {
+        const char* name;
+        const std::vector<Rect>& screens;
+        std::size_t primary;
+        Size window;
         Point stored;
         Point expected;
     } cases[] = {
-        {{100, 100}, {100, 100}},
-        {{-8, 250}, {-8, 250}},
-        {{-299, -149}, {-299, -149}},
-        {{-300, 100}, {0, 0}},
-        {{100, -150}, {0, 0}},
-        {{1920, 1080}, {0, 0}},
-        {{2500, 900}, {2500, 900}},
-        {{2500, 1024}, {0, 0}},
-        {{3200, 0}, {0, 0}},
-        {{INT32_MAX, INT32_MAX}, {0, 0}},
-        {{INT32_MIN, INT32_MIN}, {0, 0}},
+        {"well inside", laptop, 0, oneDie, {100, 100}, {100, 100}},
+        {"the corner", laptop, 0, oneDie, {0, 0}, {0, 0}},
+        {"title bar above the screen, a list's corner showing", laptop, 0, oneDie, {-129, -119}, {-66, 0}},
+        {"a frame corner at the bottom right", laptop, 0, oneDie, {1279, 799}, {1216, 784}},
+        {"64 pixels of title bar on the left", laptop, 0, oneDie, {-66, 300}, {-66, 300}},
+        {"63 on the left", laptop, 0, oneDie, {-67, 300}, {-66, 300}},
+        {"64 on the right", laptop, 0, oneDie, {1216, 300}, {1216, 300}},
+        {"63 on the right", laptop, 0, oneDie, {1217, 300}, {1216, 300}},
+        {"one row above the top", laptop, 0, oneDie, {500, -1}, {500, 0}},
+        {"16 rows at the bottom", laptop, 0, oneDie, {500, 784}, {500, 784}},
+        {"15 rows at the bottom", laptop, 0, oneDie, {500, 785}, {500, 784}},
+        {"mostly below the screen but grabbable", laptop, 0, oneDie, {10, 700}, {10, 700}},
+        {"ten dice past the right edge keep their place", small, 0, tenDice, {300, 200}, {300, 200}},
+        {"left of the screen by a little", laptop, 0, wide, {-8, 250}, {-8, 250}},
+        {"one pixel showing", sideBySide, 0, wide, {-299, -149}, {-236, 0}},
+        {"wholly off to the left", sideBySide, 0, wide, {-300, 100}, {0, 0}},
+        {"wholly above", sideBySide, 0, wide, {100, -150}, {0, 0}},
+        {"below the second screen", sideBySide, 0, wide, {2500, 1024}, {0, 0}},
+        {"on the second screen", sideBySide, 0, wide, {2500, 900}, {2500, 900}},
+        {"title bar above both screens: the nearer one", sideBySide, 0, wide, {1900, -50}, {1900, 0}},
+        {"40 pixels on each screen are on neither", sideBySide, 0, Size{80, 120}, {1880, 10}, {1856, 10}},
+        {"far off, primary on the right", primaryRight, 1, wide, {5000, 5000}, {0, 0}},
+        {"above the left screen's top, which is lower", primaryRight, 1, wide, {-600, 150}, {-600, 200}},
+        {"the largest corner", laptop, 0, oneDie, {INT32_MAX, INT32_MAX}, {0, 0}},
+        {"the smallest corner", laptop, 0, oneDie, {INT32_MIN, INT32_MIN}, {0, 0}},
     };
-    for (const auto& tc : cases) {
-        EXPECT_EQ(placeOnScreens(tc.stored, window, screens, primary), tc.expected)
-            << "stored at " << tc.stored.x << ", " << tc.stored.y;
+    for (const auto& c : cases) {
+        EXPECT_EQ(placeOnScreens(c.stored, c.window, c.screens, c.screens[c.primary]), c.expected) << c.name;
     }
-
-    EXPECT_EQ(placeOnScreens({5000, 5000}, window, screens, screens[1]), (Point{1920, 0}));
-    EXPECT_EQ(placeOnScreens({100, 100}, window, {}, Rect{0, 0, 800, 600}), (Point{0, 0}));
+    EXPECT_EQ(placeOnScreens({100, 100}, oneDie, {}, Rect{0, 0, 800, 600}), (Point{0, 0}));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace plomvex {
@@ -86,6 +88,25 @@ int openRegularForReading(const std::string& path) {
     return fd;
 }
 
+// The file a save of `path` goes to: the end of its chain of symbolic links (players keep the
+// settings in a synced folder and link to them), which need not exist yet. Nothing when the
+// links go round in a circle or cannot be read.
+std::optional<std::string> fileBehindLinks(const std::string& path) {
+    constexpr int kMaxLinks = 40;
+    std::string at = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        char buffer[4096];
+        const ssize_t length = ::readlink(at.c_str(), buffer, sizeof buffer);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return std::nullopt;
+        const std::string next(buffer, static_cast<std::size_t>(length));
+        // A relative link is read from the folder the link lies in.
+        at = next.front() == '/' ? next : directoryOf(at) + "/" + next;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 PosixFileSystem::PosixFileSystem() : m_writeAt(::pwrite) {}
@@ -137,33 +158,54 @@ SaveResult PosixFileSystem::writeInPlace(int fd, const std::string& path, std::s
 }
 
 SaveResult PosixFileSystem::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    // One name per process, so that two runs saving at once never write the same file.
-    const std::string temporary = path + kTemporaryInfix + std::to_string(::getpid());
-    removeStaleTemporaries(path);
-    const int temporaryFd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Through a link, the file it leads to is replaced, in its own folder; the link stays.
+    const std::optional<std::string> behindLinks = fileBehindLinks(path);
+    if (!behindLinks) return SaveResult::CannotCreate;
+    const std::string& target = *behindLinks;
+    struct stat existing {};
+    const bool existingFile = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    // A file with other hard links is written over in place: a new file renamed over this name
+    // would leave the other names with the old content.
+    const bool linkedElsewhere = existingFile && existing.st_nlink > 1;
+
+    // One name per process, so that two runs saving at once never write the same file; what a
+    // killed save left behind is found by its infix and removed.
+    const std::string temporary = target + kTemporaryInfix + std::to_string(::getpid());
+    removeStaleTemporaries(target);
+    const int temporaryFd =
+        linkedElsewhere ? -1 : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (temporaryFd >= 0) {
+        // The new file takes the old one's owner and permissions (a private 0600 stays private).
+        // Only a file made here is changed, never what a stray link at the temporary name leads to.
+        struct stat made {};
+        if (existingFile && ::fstat(temporaryFd, &made) == 0 && S_ISREG(made.st_mode) && made.st_nlink == 1) {
+            if (::fchown(temporaryFd, existing.st_uid, existing.st_gid) != 0) {
+                // Another owner cannot be given away by a user; the permissions still follow.
+            }
+            ::fchmod(temporaryFd, existing.st_mode & 07777);
+        }
         const bool written = writeAll(temporaryFd, bytes) && ::fsync(temporaryFd) == 0;
         if (::close(temporaryFd) != 0 || !written) {
             ::unlink(temporary.c_str());
             return SaveResult::WriteFailed;
         }
-        if (::rename(temporary.c_str(), path.c_str()) == 0) {
-            syncDirectory(directoryOf(path));
+        if (::rename(temporary.c_str(), target.c_str()) == 0) {
+            syncDirectory(directoryOf(target));
             return SaveResult::Saved;
         }
         ::unlink(temporary.c_str());
     }
 
     // The target itself, created if need be, else opened as it is.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-    if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return SaveResult::CannotCreate;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return SaveResult::CannotCreate;
     }
-    return writeInPlace(fd, path, bytes);
+    return writeInPlace(fd, target, bytes);
 }
 
 }  // namespace plomvex

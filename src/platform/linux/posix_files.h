@@ -21,9 +21,11 @@ public:
     // for a writer. At most maxBytes are read.
     std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t maxBytes) override;
     // Writes a temporary file beside the target and renames it over the target, so that a crash
-    // or a full disk never leaves the target half written. Where no temporary file can be made
-    // there, the target itself is created or opened and written over in place; a write that
-    // fails there puts the previous bytes back. Never creates directories.
+    // or a full disk never leaves the target half written; the new file keeps the old one's
+    // permissions. A symbolic link is followed to the file it leads to, which is replaced in its
+    // own folder, and the link stays. Where no temporary file can be made there, and for a file
+    // with other hard links, the target itself is created or opened and written over in place; a
+    // write that fails there puts the previous bytes back. Never creates directories.
     SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
 
 private:

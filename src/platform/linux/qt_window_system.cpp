@@ -26,6 +26,9 @@
 #include <QThread>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
+#include "platform/key_reading.h"
 #include "platform/placement.h"
 
 namespace plomvex {
@@ -38,6 +41,7 @@ QString toQString(std::string_view text) { return QString::fromUtf8(text.data(),
 QIcon programIcon() {
     QIcon icon(QStringLiteral("image/icon.png"));
     if (!icon.isNull() && !icon.availableSizes().isEmpty()) return icon;
+    std::fprintf(stderr, "plomvex: image/icon.png is missing or unreadable: the window shows a drawn die as its icon\n");
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -59,6 +63,11 @@ QtWindowSystem* gExitWatch = nullptr;
 QtMessageHandler gEarlierMessages = nullptr;
 // Taken by whichever thread ends the process after the display went away, for good.
 std::recursive_mutex gEndingLock;
+
+xcb_connection_t* x11Connection() {
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) return x11->connection();
+    return nullptr;
+}
 
 int buttonNumber(Qt::MouseButton button) {
     switch (button) {
@@ -223,8 +232,9 @@ void QtWindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight,
     {
         const std::lock_guard hold(m_placeLock);
         m_givenPlace = QPoint(x, y);
+        m_placedAt = m_placeKnown ? visiblePosition(m_givenPlace, QSize(clientWidth, clientHeight)) : m_givenPlace;
     }
-    m_window->move(visiblePosition(QPoint(x, y), QSize(clientWidth, clientHeight)));
+    m_window->move(m_placedAt);
     m_window->show();
     m_window->activateWindow();
     m_window->raise();
@@ -232,19 +242,26 @@ void QtWindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight,
 
 Point QtWindowSystem::windowPosition() {
     if (!m_window) return {};
-    if (m_placeKnown) return {m_window->pos().x(), m_window->pos().y()};
     const std::lock_guard hold(m_placeLock);
-    return {m_givenPlace.x(), m_givenPlace.y()};
+    QPoint p = m_placeKnown ? m_window->pos() : m_givenPlace;
+    // Moved only so that its title bar can be grabbed, the window still stands for the place it
+    // was given: that place is kept until the player moves the window.
+    if (p == m_placedAt) p = m_givenPlace;
+    return {p.x(), p.y()};
 }
 
 void QtWindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeight) {
     if (!m_window) return;
     m_window->setFixedSize(clientWidth, clientHeight);
+    QPoint placedAt;
     {
         const std::lock_guard hold(m_placeLock);
         m_givenPlace = QPoint(x, y);
+        // Wider or narrower, the title bar must still be there to grab.
+        m_placedAt = m_placeKnown ? visiblePosition(m_givenPlace, QSize(clientWidth, clientHeight)) : m_givenPlace;
+        placedAt = m_placedAt;
     }
-    if (m_window->pos() != QPoint(x, y)) m_window->move(x, y);
+    if (m_window->pos() != placedAt) m_window->move(placedAt);
 }
 
 QRect NarrowListStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
@@ -363,7 +380,45 @@ int QtWindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
     return found == actions.end() ? -1 : static_cast<int>(found - actions.begin());
 }
 
-bool QtWindowSystem::noteInput(const QWindow* window, QEvent* event) {
+bool QtWindowSystem::isRepeat(const QKeyEvent& e) {
+    const int code = static_cast<int>(e.nativeScanCode());
+    if (e.type() == QEvent::KeyPress) return repeatedPress(m_releaseTimes, code, e.timestamp(), e.isAutoRepeat());
+    // Asking the server costs a round trip: only for a key that acts when let go.
+    const bool asked = !e.isAutoRepeat() && keyCode(e) != 0;
+    return repeatedRelease(m_releaseTimes, code, e.timestamp(), e.isAutoRepeat(), asked && keyDownAtServer(code));
+}
+
+bool QtWindowSystem::keyDownAtServer(int code) const {
+    xcb_connection_t* c = x11Connection();
+    if (!c || code < 0 || code > 255) return false;
+    xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr);
+    if (!reply) return false;
+    const bool down = (reply->keys[code / 8] >> (code % 8)) & 1;
+    free(reply);
+    return down;
+}
+
+int QtWindowSystem::programKey(const QKeyEvent& e) const {
+    const int code = keyCode(e);
+    if (code != 0) return code;
+    // A letter of another script: the Latin letter the same key carries in another group of the
+    // layout, as Qt itself does for Ctrl+C.
+    const QString text = e.text();
+    if (text.size() != 1 || !text.front().isLetter()) return 0;
+    xcb_connection_t* c = x11Connection();
+    const quint32 keyCodeX = e.nativeScanCode();
+    if (!c || keyCodeX < 8 || keyCodeX > 255) return 0;
+    const auto cookie = xcb_get_keyboard_mapping(c, static_cast<xcb_keycode_t>(keyCodeX), 1);
+    xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(c, cookie, nullptr);
+    if (!reply) return 0;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply);
+    const int count = xcb_get_keyboard_mapping_keysyms_length(reply);
+    const int letter = latinLetter({symbols, static_cast<std::size_t>(std::max(count, 0))});
+    free(reply);
+    return letter;
+}
+
+bool QtWindowSystem::noteInput(const QWindow* window, QEvent* event, bool repeat) {
     const auto type = event->type();
     if (type == QEvent::FocusOut) {
         m_keys.push_back({kKeyFocusLost, 0, false, false, false, {}});
@@ -372,11 +427,10 @@ bool QtWindowSystem::noteInput(const QWindow* window, QEvent* event) {
     const bool popupOpen = QApplication::activePopupWidget() != nullptr;
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const int code = keyCode(*key);
+        const int code = programKey(*key);
         const int modifiers = modifierBits(key->modifiers());
         if (code != 0)
-            m_keys.push_back({code, code == kKeyCopy ? 0 : modifiers, type == QEvent::KeyPress, key->isAutoRepeat(),
-                              popupOpen, {}});
+            m_keys.push_back({code, code == kKeyCopy ? 0 : modifiers, type == QEvent::KeyPress, repeat, popupOpen, {}});
         return m_keptFromLists && m_keptFromLists(code, modifiers);
     }
     // The lists, the total and the strip have native windows of their own: the place is told in
@@ -401,13 +455,16 @@ bool QtWindowSystem::eventFilter(QObject* watched, QEvent* event) {
     // The native windows see every pointer event X delivers, whether or not a widget tracks the mouse.
     if (!watched->isWindowType()) return false;
     auto* window = static_cast<QWindow*>(watched);
-    if (!belongsToMainWindow(window)) return false;
     const auto type = event->type();
+    // The keys of all our windows, popups included, tell a held key's repeats from new presses.
+    bool repeat = false;
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) repeat = isRepeat(*static_cast<QKeyEvent*>(event));
+    if (!belongsToMainWindow(window)) return false;
     if (type == QEvent::Expose) m_exposed = true;
     if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
         type == QEvent::MouseButtonDblClick || type == QEvent::Enter || type == QEvent::Leave)
         ++m_pointerEvents;
-    if (noteInput(window, event)) return true;
+    if (noteInput(window, event, repeat)) return true;
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
          type == QEvent::MouseButtonDblClick) &&
         m_buttonListener) {

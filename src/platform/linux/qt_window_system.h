@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_reading.h"
 #include "platform/platform.h"
 
+class QKeyEvent;
 class QLabel;
 class QMouseEvent;
 class QWindow;
@@ -86,7 +88,12 @@ protected:
 private:
     bool belongsToMainWindow(const QWindow* window) const;
     // Records the keys and right clicks the rules read; true for a key the lists must not see.
-    bool noteInput(const QWindow* window, QEvent* event);
+    bool noteInput(const QWindow* window, QEvent* event, bool repeat);
+    // Whether a key event is a held key's repeat, whatever Qt found.
+    bool isRepeat(const QKeyEvent& event);
+    bool keyDownAtServer(int keyCode) const;
+    // The program's name for a key (platform.h), 0 for keys it never answers to.
+    int programKey(const QKeyEvent& event) const;
 
     static void onExit();
     static void watchMessages(QtMsgType type, const QMessageLogContext& context, const QString& text);
@@ -96,6 +103,9 @@ private:
     // Wayland tells no window where it is: its place reads back as it was given.
     bool m_placeKnown = true;
     QPoint m_givenPlace;
+    // Where the window was put for m_givenPlace: elsewhere only when its title bar could not
+    // have been grabbed there.
+    QPoint m_placedAt;
     // The display-loss save may ask for the place from Qt's Wayland thread.
     mutable std::mutex m_placeLock;
     std::function<void()> m_displayLost;
@@ -112,6 +122,7 @@ private:
     QLabel* m_total = nullptr;
     std::string m_totalText;
     std::vector<KeyEvent> m_keys;
+    KeyReleaseTimes m_releaseTimes;
 };
 
 // How Qt's Wayland plugin begins its last warning before it ends the process ("The Wayland
@@ -120,7 +131,8 @@ inline constexpr char kWaylandConnectionLost[] = "The Wayland connection ";
 // True for that warning: the display is gone and the process ends right after it.
 bool isDisplayLostWarning(QtMsgType type, const QString& text);
 
-// Where the window goes when the stored place is on no screen any more.
+// Where the window goes for a stored place: moved only when its title bar could not be grabbed
+// there (src/platform/placement.h).
 QPoint visiblePosition(QPoint stored, QSize frameSize);
 
 }  // namespace plomvex

@@ -47,7 +47,9 @@ bool SdlAudio::openDevice() {
     if (m_unavailable || !m_mixer) return false;
     if (!m_initialised) m_initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!m_initialised) {
-        m_unavailable = true;
+        // No audio driver at all stays so for the run; after a lost device the driver may be
+        // back by the next roll.
+        m_unavailable = !m_deviceLost;
         reportSilence();
         return false;
     }
@@ -65,6 +67,7 @@ bool SdlAudio::openDevice() {
     // Tried again at the next roll: a sound server or a headset may have come since.
     if (m_device == 0) {
         reportSilence();
+        if (m_deviceLost) restartAudio();
         return false;
     }
     SDL_PauseAudioDevice(m_device, 0);
@@ -81,6 +84,14 @@ void SdlAudio::closeDevice() {
     // Closing waits for the callback to return, so the mixer outlives its last use.
     if (m_device != 0) SDL_CloseAudioDevice(m_device);
     m_device = 0;
+}
+
+void SdlAudio::restartAudio() {
+    closeDevice();
+    // The driver's connection to the sound server died with the device (PulseAudio restarted):
+    // only a fresh start of SDL's audio connects again, and picks whatever driver works now.
+    if (m_initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_initialised = false;
 }
 
 void SdlAudio::closeWhenSilent() {
@@ -113,21 +124,31 @@ bool SdlAudio::convertToOutput(Pcm& sound) const {
     return converted;
 }
 
-void SdlAudio::loadSound(int number, std::span<const std::uint8_t> bytes) {
+bool SdlAudio::loadSound(int number, std::span<const std::uint8_t> bytes) {
     std::optional<Pcm> sound = decodeOgg(bytes);
     if (sound && !m_mixer && sound->channels >= 1 && sound->channels <= UCHAR_MAX) {
         m_mixer = std::make_unique<Mixer>(sound->channels);
         m_rate = sound->rate;
     }
-    if (!m_mixer) return;
-    if (sound && convertToOutput(*sound))
+    if (!m_mixer) return false;
+    if (sound && convertToOutput(*sound)) {
         m_mixer->setSound(number, std::move(*sound));
-    else
-        m_mixer->removeSound(number);
+        return true;
+    }
+    m_mixer->removeSound(number);
+    return false;
 }
 
 void SdlAudio::playSound(int number, int volume) {
-    if (!m_mixer || !openDevice()) return;
+    if (!m_mixer) return;
+    // A device that went away (the sound server restarted, the headset pulled out) is noticed
+    // here rather than fed on until the idle timer closes it: this roll opens one anew.
+    if (m_device != 0 && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED) {
+        m_deviceLost = true;
+        restartAudio();
+    }
+    if (!openDevice()) return;
+    m_deviceLost = false;
     m_mixer->play(number, volume);
     m_idleTimer.start();
 }

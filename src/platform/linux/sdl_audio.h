@@ -26,7 +26,7 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    void loadSound(int number, std::span<const std::uint8_t> bytes) override;
+    bool loadSound(int number, std::span<const std::uint8_t> bytes) override;
     void playSound(int number, int volume) override;
 
     bool deviceOpen() const { return m_device != 0; }
@@ -34,6 +34,7 @@ public:
 private:
     bool openDevice();
     void closeDevice();
+    void restartAudio();
     void closeWhenSilent();
     void reportSilence();
     bool convertToOutput(Pcm& sound) const;
@@ -41,6 +42,8 @@ private:
     bool m_initialised = false;
     bool m_unavailable = false;
     bool m_silenceReported = false;
+    // The open device stopped by itself; until a new one opens, every roll tries afresh.
+    bool m_deviceLost = false;
     std::uint32_t m_device = 0;
     int m_rate = 0;
     std::unique_ptr<Mixer> m_mixer;

@@ -12,7 +12,7 @@ namespace plomvex {
 class TracingSound : public SoundOutput {
 public:
     explicit TracingSound(SoundOutput& inner) : m_inner(inner) {}
-    void loadSound(int number, std::span<const std::uint8_t> bytes) override { m_inner.loadSound(number, bytes); }
+    bool loadSound(int number, std::span<const std::uint8_t> bytes) override { return m_inner.loadSound(number, bytes); }
     void playSound(int number, int volume) override {
         std::fprintf(stderr, "sound %d volume %d\n", number, volume);
         m_inner.playSound(number, volume);

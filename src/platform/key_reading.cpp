@@ -1,0 +1,30 @@
+#include "platform/key_reading.h"
+
+namespace plomvex {
+
+namespace {
+
+bool knownKey(int keyCode) { return keyCode >= 0 && keyCode < 256; }
+
+}  // namespace
+
+bool repeatedRelease(KeyReleaseTimes& times, int keyCode, std::uint64_t time, bool marked, bool downAgain) {
+    if (knownKey(keyCode)) times.at[static_cast<std::size_t>(keyCode)] = time;
+    return marked || downAgain;
+}
+
+bool repeatedPress(const KeyReleaseTimes& times, int keyCode, std::uint64_t time, bool marked) {
+    if (marked) return true;
+    return knownKey(keyCode) && time != 0 && times.at[static_cast<std::size_t>(keyCode)] == time;
+}
+
+int latinLetter(std::span<const std::uint32_t> keySymbols) {
+    // Latin letters' key symbols are their ASCII codes.
+    for (const std::uint32_t symbol : keySymbols) {
+        if (symbol >= 'a' && symbol <= 'z') return static_cast<int>(symbol - 'a' + 'A');
+        if (symbol >= 'A' && symbol <= 'Z') return static_cast<int>(symbol);
+    }
+    return 0;
+}
+
+}  // namespace plomvex
