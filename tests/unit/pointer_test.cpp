@@ -106,21 +106,19 @@ TEST(LeftButton, EveryPressShakesAtLeastOnePass) {
     const MouseEvent down{Kind::Button, 0, 0, 1, true};
     const MouseEvent up{Kind::Button, 0, 0, 1, false};
     struct Pass {
-        Events first;   // taken by the loop's own read
-        Events second;  // taken by the read of updatePointerState
+        Events events;  // taken by the pass's one read of the mouse
         int leftButton;
     };
     struct Case {
         const char* name;
         std::vector<Pass> passes;
     } cases[] = {
-        {"press, then release a pass later", {{{down}, {}, 1}, {{up}, {}, 0}, {{}, {}, 0}}},
-        {"held over three passes", {{{down}, {}, 1}, {{}, {}, 1}, {{}, {}, 1}, {{up}, {}, 0}}},
-        {"press and release in one read", {{{down, up}, {}, 1}, {{}, {}, 0}, {{}, {}, 0}}},
-        {"press and release in the two reads of a pass", {{{down}, {up}, 1}, {{}, {}, 0}}},
-        {"two clicks in one read: one shaken pass", {{{down, up, down, up}, {}, 1}, {{}, {}, 0}}},
-        {"let go and pressed again in one read", {{{down}, {}, 1}, {{up, down}, {}, 1}, {{up}, {}, 0}}},
-        {"a right click does not shake", {{{{Kind::Button, 0, 0, 2, true}, {Kind::Button, 0, 0, 2, false}}, {}, 0}}},
+        {"press, then release a pass later", {{{down}, 1}, {{up}, 0}, {{}, 0}}},
+        {"held over three passes", {{{down}, 1}, {{}, 1}, {{}, 1}, {{up}, 0}}},
+        {"press and release in one read", {{{down, up}, 1}, {{}, 0}, {{}, 0}}},
+        {"two clicks in one read: one shaken pass", {{{down, up, down, up}, 1}, {{}, 0}}},
+        {"let go and pressed again in one read", {{{down}, 1}, {{up, down}, 1}, {{up}, 0}}},
+        {"a right click does not shake", {{{{Kind::Button, 0, 0, 2, true}, {Kind::Button, 0, 0, 2, false}}, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,9 +128,8 @@ TEST(LeftButton, EveryPressShakesAtLeastOnePass) {
         PointerState state;
         for (std::size_t i = 0; i < c.passes.size(); ++i) {
             SCOPED_TRACE(::testing::Message() << "pass " << i + 1);
-            device.incoming = c.passes[i].first;
+            device.incoming = c.passes[i].events;
             mouse.readMouse();
-            device.incoming = c.passes[i].second;
             updatePointerState(state, mouse);
             EXPECT_EQ(state.leftButton, c.passes[i].leftButton);
         }
