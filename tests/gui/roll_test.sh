@@ -68,11 +68,14 @@ PY
 run -r "$(printf '1+%.0s' $(seq 32768))1"
 [[ $rc == 2 && ! -s "$work/out" && "$(cat "$work/err")" == "plomvex: the dice to roll take more than 64 KiB" ]] ||
     fail "65 KiB: exit code $rc, stderr '$(cat "$work/err")'"
-start=$(date +%s%N)
-run -r "$(printf '10x1000d1000r<1000;%.0s' $(seq 1000) | head -c 65536)"
-elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+# CPU time rather than wall time, which a busy machine stretches; most of it is the process
+# starting (about 60 ms), the dice a few milliseconds.
+TIMEFORMAT='%3U %3S'
+{ time run -r "$(printf '10x1000d1000r<1000;%.0s' $(seq 1000) | head -c 65536)"; } 2> "$work/time"
 [[ $rc == 2 ]] || fail "the run's dice limit: exit code $rc"
-(( elapsed_ms < 1000 )) || fail "64 KiB took $elapsed_ms ms"
+read -r user system < "$work/time"
+cpu_ms=$(( 10#${user/./} + 10#${system/./} ))
+(( cpu_ms < 500 )) || fail "64 KiB took $cpu_ms ms of CPU"
 
 # A result that cannot be written is no success.
 rc=0
