@@ -30,16 +30,16 @@ std::string detailPath(std::string_view path) {
     return result;
 }
 
-void createStripBox(SpriteTable& sprites, std::int32_t listedCountIndex) {
+void createStripBox(SpriteTable& sprites, std::int32_t countIndex) {
     sprites.free(kStripBox);
-    sprites.createBlank(kStripBox, 126 + 64 * listedCountIndex, 96);
+    sprites.createBlank(kStripBox, 126 + 64 * countIndex, 96);
 }
 
-void loadAssets(Media& media, SoundOutput& sound, FileSystem& files, std::int32_t listedCountIndex,
+void loadAssets(Media& media, SoundOutput& sound, FileSystem& files, std::int32_t countIndex,
                 double pixelRatio) {
     // On an ordinary screen the large pictures would only cost memory and start-up time.
     const bool detailed = pixelRatio > 1;
-    createStripBox(media.sprites, listedCountIndex);
+    createStripBox(media.sprites, countIndex);
     media.sprites.createBlank(kDieBox, 64, 64);
     // The probe is never drawn.
     loadPictures(media.sprites, files, kProbeSprite, "image/0.png", false);

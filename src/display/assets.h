@@ -29,10 +29,10 @@ struct Media {
 // "image/curs@2x.png".
 std::string detailPath(std::string_view path);
 
-void createStripBox(SpriteTable& sprites, std::int32_t listedCountIndex);
+void createStripBox(SpriteTable& sprites, std::int32_t countIndex);
 // Loads the files drawn at twice the size too, beside the others, when the strip's pixel ratio
 // is above 1; a missing or undecodable one leaves its picture to be scaled up.
-void loadAssets(Media& media, SoundOutput& sound, FileSystem& files, std::int32_t listedCountIndex,
+void loadAssets(Media& media, SoundOutput& sound, FileSystem& files, std::int32_t countIndex,
                 double pixelRatio);
 void playRollSound(SoundOutput& sound);
 
