@@ -60,7 +60,7 @@ struct Setup {
     explicit Setup(QtSurface::Pacing pacing = QtSurface::Pacing::Refresh, double ratio = 1) : surface(windows, pacing) {
         std::filesystem::current_path(PLOMVEX_RUNTIME_DIR);
         buildDiceCatalogue(program.catalogue);
-        program.settings.countIndex = program.settings.listedCountIndex = 9;
+        program.settings.countIndex = 9;
         // The window opens where it was left: on the screen of the ratio asked for.
         program.windowX = screenLeft(ratio) + 100;
         program.windowY = 100;

@@ -57,7 +57,7 @@ void openMenu(Program& p, Platform& platform, Point at) {
     // our grab would get no clicks and no visible pointer. Let go first; the next pass takes the
     // capture again if the pointer is still on the strip.
     platform.mouse.releaseMouse();
-    p.pointer.captured = 0;
+    p.pointer.captured = false;
     chooseMenuEntry(p, platform, platform.windows.showMenu(items, at));
 }
 
@@ -90,7 +90,7 @@ void readKeys(Program& p, Platform& platform) {
             case KeyAction::ToggleSound: p.quiet = !p.quiet; break;
             case KeyAction::Menu:
                 openMenu(p, platform, e.key == kKeyRightButton ? e.at
-                                                               : Point{p.settings.listedCountIndex > 0 ? kListsRight : 0,
+                                                               : Point{p.settings.countIndex > 0 ? kListsRight : 0,
                                                                        kListsRowTop});
                 break;
             case KeyAction::None: break;

@@ -37,14 +37,14 @@ void trackPointer(Program& p, WindowSystem& windows, int message) {
 void updateHoverCapture(Program& p, Platform& platform) {
     takeHoldClick(p, platform);
     const int over = platform.media.sprites.overlap(kProbeSprite, p.pointerX, p.pointerY, kStripBox, 2, 2);
-    if (over == 1 && p.pointer.captured == 0) {
+    if (over == 1 && !p.pointer.captured) {
         platform.mouse.setMousePosition(p.pointerX, p.pointerY);
         platform.mouse.captureMouse(kCaptureFlag);
-        p.pointer.captured = 1;
+        p.pointer.captured = true;
     }
-    if (over == 0 && p.pointer.captured == 1) {
+    if (over == 0 && p.pointer.captured) {
         platform.mouse.releaseMouse();
-        p.pointer.captured = 0;
+        p.pointer.captured = false;
     }
 }
 

@@ -21,7 +21,7 @@ struct PointerState {
     std::int32_t delayCounter = 0;
     std::int32_t endPause = 0;
     std::int32_t pauseCounter = 0;
-    std::int32_t captured = 0;
+    bool captured = false;
     // The roll key: up, held, or let go but not yet shaken (a tap within one pass still rolls).
     std::int32_t rollKey = RollKeyUp;
 };

@@ -12,14 +12,14 @@ void startUp(Program& p, Platform& platform) {
     p.rollPhase = RollIdle;
     p.settings = {};
     p.pointer = {};
-    p.pointer.captured = 0;
+    p.pointer.captured = false;
     loadSettings(p.settings, p.windowX, p.windowY, platform.files);
     publishChoices(p);
     p.rollResults = {};
     p.holds = {};
     openMainWindow(p, platform);
     for (const std::string& line : loadAssets(platform.media, platform.sound, platform.files,
-                                              p.settings.listedCountIndex, platform.surface.pixelRatio()))
+                                              p.settings.countIndex, platform.surface.pixelRatio()))
         platform.messages.tell(line);
     p.rollPhase = RollRequested;
     rollDice(p.rollPhase, p.rollResults, p.settings.kind, p.catalogue, platform.random);

@@ -65,7 +65,7 @@ void drawDiceStrip(const Program& p, Platform& platform) {
 
 std::string totalText(const Program& p, bool shaking) {
     // One die wide, the lists fill the row and leave it no room.
-    if (shaking || !facesAreNumbers(p.settings.kind) || p.settings.listedCountIndex < 1) return {};
+    if (shaking || !facesAreNumbers(p.settings.kind) || p.settings.countIndex < 1) return {};
     return "= " + std::to_string(diceTotal(p.rollResults, p.settings.countIndex + 1, p.settings.kind, p.catalogue));
 }
 

@@ -19,7 +19,7 @@ void openMainWindow(Program& p, Platform& platform) {
     static constexpr std::string_view kCounts[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
     for (auto count : kCounts) w.appendItem(ListId::Count, count);
     w.setTooltip(ListId::Count, kCountTooltip);
-    w.setSelected(ListId::Count, p.settings.listedCountIndex);
+    w.setSelected(ListId::Count, p.settings.countIndex);
     w.keepKeysFromLists(keptFromLists);
 }
 
@@ -28,15 +28,15 @@ void checkSelectionLists(Program& p, Platform& platform) {
     const int count = w.selected(ListId::Count);
     // -1 (nothing selected) cannot be applied as a number of dice; the list always has a
     // selection in practice, so this only keeps a stray value out of the window width.
-    if (count != p.settings.listedCountIndex && count >= 0 && count <= 9) {
+    if (count != p.settings.countIndex && count >= 0 && count <= 9) {
         const Point at = w.windowPosition();
         p.windowX = at.x;
         p.windowY = at.y;
-        p.settings.listedCountIndex = count;
         p.settings.countIndex = count;
-        createStripBox(platform.media.sprites, p.settings.listedCountIndex);
+        p.settings.countIndex = count;
+        createStripBox(platform.media.sprites, p.settings.countIndex);
         keepShownHolds(p.holds, p.settings.countIndex);
-        w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.listedCountIndex), kClientHeight);
+        w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex), kClientHeight);
         publishChoices(p);
     }
     const int kind = w.selected(ListId::Kind);

@@ -4,7 +4,12 @@
 
 namespace plomvex {
 
-inline constexpr std::string_view kWindowTitle = "Plomvex v0.81 2019";
+#ifndef PLOMVEX_VERSION
+#error "PLOMVEX_VERSION comes from the build's project version"
+#endif
+
+// The version is the project's, from the build.
+inline constexpr std::string_view kWindowTitle = "Plomvex v" PLOMVEX_VERSION " 2019";
 inline constexpr std::string_view kKindTooltip = "Выбор кубиков";
 inline constexpr std::string_view kCountTooltip = "Количество кубиков";
 

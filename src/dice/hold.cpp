@@ -9,20 +9,20 @@ bool inSlots(int die) { return die >= 0 && die < 10; }
 }  // namespace
 
 bool isHeld(const HoldState& holds, int die) {
-    return inSlots(die) && holds.held[static_cast<std::size_t>(die)] != 0;
+    return inSlots(die) && holds.held[static_cast<std::size_t>(die)];
 }
 
 void toggleHold(HoldState& holds, int die, std::int32_t countIndex) {
     if (!inSlots(die) || die > countIndex) return;
     auto& flag = holds.held[static_cast<std::size_t>(die)];
-    flag = flag != 0 ? 0 : 1;
+    flag = !flag;
 }
 
 void freeAllDice(HoldState& holds) { holds.held = {}; }
 
 void keepShownHolds(HoldState& holds, std::int32_t countIndex) {
     for (int die = 0; die < 10; ++die)
-        if (die > countIndex) holds.held[static_cast<std::size_t>(die)] = 0;
+        if (die > countIndex) holds.held[static_cast<std::size_t>(die)] = false;
 }
 
 bool allShownHeld(const HoldState& holds, std::int32_t countIndex) {

@@ -8,7 +8,7 @@ namespace plomvex {
 // The dice the player keeps out of the next roll, by slot. Kept for the run only: every run
 // starts with all dice free.
 struct HoldState {
-    std::array<std::int32_t, 10> held{};
+    std::array<bool, 10> held{};
 };
 
 bool isHeld(const HoldState& holds, int die);

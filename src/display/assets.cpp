@@ -38,16 +38,16 @@ std::string detailPath(std::string_view path) {
     return result;
 }
 
-void createStripBox(SpriteTable& sprites, std::int32_t listedCountIndex) {
+void createStripBox(SpriteTable& sprites, std::int32_t countIndex) {
     sprites.free(kStripBox);
-    sprites.createBlank(kStripBox, 126 + 64 * listedCountIndex, 96);
+    sprites.createBlank(kStripBox, 126 + 64 * countIndex, 96);
 }
 
 std::vector<std::string> loadAssets(Media& media, SoundOutput& sound, FileSystem& files,
-                                    std::int32_t listedCountIndex, double pixelRatio) {
+                                    std::int32_t countIndex, double pixelRatio) {
     // On an ordinary screen the large pictures would only cost memory and start-up time.
     const bool detailed = pixelRatio > 1;
-    createStripBox(media.sprites, listedCountIndex);
+    createStripBox(media.sprites, countIndex);
     media.sprites.createBlank(kDieBox, 64, 64);
     // Each file, and what the player misses without it.
     struct Sprite {

@@ -30,12 +30,12 @@ struct Media {
 // "image/curs@2x.png".
 std::string detailPath(std::string_view path);
 
-void createStripBox(SpriteTable& sprites, std::int32_t listedCountIndex);
+void createStripBox(SpriteTable& sprites, std::int32_t countIndex);
 // Loads the files drawn at twice the size too, beside the others, when the strip's pixel ratio
 // is above 1; a missing or undecodable one leaves its picture to be scaled up. Gives one line for
 // each picture or sound that is missing or cannot be read, naming it and what goes without it.
 std::vector<std::string> loadAssets(Media& media, SoundOutput& sound, FileSystem& files,
-                                    std::int32_t listedCountIndex, double pixelRatio);
+                                    std::int32_t countIndex, double pixelRatio);
 void playRollSound(SoundOutput& sound);
 
 }  // namespace plomvex

@@ -65,7 +65,7 @@ void loadSettings(DiceSettings& settings, std::int32_t& windowX, std::int32_t& w
     if (const auto bytes = files.readWholeFile(std::string(kSettingsPath), kSettingsMaxBytes)) {
         const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
         std::size_t position = 0;
-        settings.loadedKind = low32(textToInteger(readLine(text, position)));
+        settings.kind = low32(textToInteger(readLine(text, position)));
         const auto count = static_cast<std::uint64_t>(textToInteger(readLine(text, position)));
         settings.countIndex = low32(static_cast<std::int64_t>(count - 1));
         windowX = low32(textToInteger(readLine(text, position)));
@@ -74,13 +74,11 @@ void loadSettings(DiceSettings& settings, std::int32_t& windowX, std::int32_t& w
     settings.countIndex = std::clamp(settings.countIndex, 0, 9);
     // The kind indexes the ten-row catalogue and selects a row of the kind list; a file edited by
     // hand must not reach either with a kind that has no row, so it falls back to "Classic".
-    if (settings.loadedKind < 0 || settings.loadedKind >= kKindCount) settings.loadedKind = 0;
-    settings.listedCountIndex = settings.countIndex;
-    settings.kind = settings.loadedKind;
+    if (settings.kind < 0 || settings.kind >= kKindCount) settings.kind = 0;
 }
 
 SaveResult saveSettings(const DiceSettings& settings, Point position, FileSystem& files) {
-    const std::int64_t lines[] = {settings.kind, std::int64_t{settings.listedCountIndex} + 1, position.x, position.y};
+    const std::int64_t lines[] = {settings.kind, std::int64_t{settings.countIndex} + 1, position.x, position.y};
     std::string text;
     for (const std::int64_t value : lines) text += integerToText(value) + "\r\n";
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());

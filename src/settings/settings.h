@@ -12,10 +12,8 @@
 namespace plomvex {
 
 struct DiceSettings {
-    std::int32_t loadedKind = 0;
-    std::int32_t countIndex = 0;
     std::int32_t kind = 0;
-    std::int32_t listedCountIndex = 0;
+    std::int32_t countIndex = 0;
 };
 
 inline constexpr std::string_view kSettingsPath = "data/cfg.px";

@@ -110,7 +110,7 @@ after_start_wm_restart() {
     openbox --restart
     sleep 2
     kill -0 "$pid" 2>/dev/null || fail "the program died when the window manager restarted"
-    wid=$(xdotool search --name '^Plomvex v0.81 2019$' | head -1)
+    wid=$(xdotool search --name "$kTitle" | head -1)
     [[ -n "$wid" ]] || fail "the window is gone after the window manager restarted"
 }
 

@@ -24,6 +24,9 @@ mkdir "$work/data"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The main window's title, as a pattern, with the version the program itself tells.
+kTitle="^Plomvex v$("$program" --version | cut -d' ' -f2) 2019\$"
+
 # Extra environment for the program, as NAME=value words (the fault cases change the sound).
 program_env=(SDL_AUDIODRIVER=dummy)
 
@@ -44,7 +47,7 @@ start_program() {
     [[ $# -gt 0 ]] && printf '%b' "$1" > "$work/data/cfg.px"
     (cd "$work" && exec env PLOMVEX_TRACE=1 "${program_env[@]}" "$program" 2>"$work/stderr") &
     pid=$!
-    wid=$(wait_window '^Plomvex v0.81 2019$')
+    wid=$(wait_window "$kTitle")
     [[ -n "$wid" ]] || fail "the window did not appear"
     sleep 0.5
 }

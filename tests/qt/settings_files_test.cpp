@@ -64,9 +64,7 @@ TEST_F(SettingsOnDisk, ReadsBackWhatItWrote) {
     writeText(kSettingsPath, "old content that is longer than the new one\r\n");
     DiceSettings saved;
     saved.kind = 9;
-    saved.loadedKind = 2;
     saved.countIndex = 4;
-    saved.listedCountIndex = 4;
     EXPECT_EQ(saveSettings(saved, {-1234, 56789}, m_files), SaveResult::Saved);
     EXPECT_EQ(readText(kSettingsPath), "9\r\n5\r\n-1234\r\n56789\r\n");
     EXPECT_EQ(entries("data"), std::vector<std::string>{"cfg.px"});

@@ -81,7 +81,7 @@ struct QtStrip {
 
     explicit QtStrip(int countIndex) {
         buildDiceCatalogue(program.catalogue);
-        program.settings.countIndex = program.settings.listedCountIndex = countIndex;
+        program.settings.countIndex = countIndex;
         openMainWindow(program, platform);
         media.sprites.createBlank(kDieBox, 64, 64);
         media.sprites.put(kCursorSprite, pointerSprite());

@@ -45,7 +45,7 @@ struct QtPlatform {
     explicit QtPlatform(int kind = 0, int countIndex = 0) {
         buildDiceCatalogue(program.catalogue);
         program.settings.kind = kind;
-        program.settings.countIndex = program.settings.listedCountIndex = countIndex;
+        program.settings.countIndex = countIndex;
         openMainWindow(program, platform);
     }
 };

@@ -18,7 +18,7 @@ using Kind = MouseEvent::Kind;
 
 HoldState holding(std::initializer_list<int> dice) {
     HoldState holds;
-    for (int die : dice) holds.held[static_cast<std::size_t>(die)] = 1;
+    for (int die : dice) holds.held[static_cast<std::size_t>(die)] = true;
     return holds;
 }
 
@@ -161,7 +161,7 @@ TEST(Holds, KeysReachThemThroughTheKeyboardAndCopyStaysPlain) {
     testing::FakePlatform fake;
     Program program;
     startUp(program, fake.platform);
-    program.settings.countIndex = program.settings.listedCountIndex = 2;
+    program.settings.countIndex = 2;
     fake.windows.selection[ListId::Count] = 2;
     program.rollResults = {2, 4, 0};
     const auto ctrl = [](int digit) { return KeyEvent{digit, kModCtrl, true, false, false, {}}; };
@@ -179,9 +179,9 @@ TEST(Holds, TheLongestDescriptionIsWhole) {
     Program program;
     buildDiceCatalogue(program.catalogue);
     program.settings.kind = 8;  // Patch D5
-    program.settings.countIndex = program.settings.listedCountIndex = 9;
+    program.settings.countIndex = 9;
     program.rollResults.fill(74);  // "Развилка"
-    for (int die = 0; die < 10; ++die) program.holds.held[static_cast<std::size_t>(die)] = 1;
+    for (int die = 0; die < 10; ++die) program.holds.held[static_cast<std::size_t>(die)] = true;
     std::string expected = "Patch D5: ";
     for (int die = 0; die < 10; ++die) expected += die == 0 ? "Развилка (held)" : ", Развилка (held)";
     DescriptionBuffer buffer;
@@ -206,7 +206,7 @@ TEST(Mouse, PressesAreTakenOnceEvenWhenReleasedInTheSameRead) {
         SCOPED_TRACE(c.name);
         testing::FakePointerDevice device;
         Mouse mouse(device);
-        mouse.captureMouse(14);
+        mouse.captureMouse(kCaptureFlag);
         for (const auto& events : c.reads) {
             device.incoming = events;
             mouse.readMouse();
@@ -234,7 +234,7 @@ struct Started {
         program.pointerX = x;
         program.pointerY = y;
         pass();
-        ASSERT_EQ(program.pointer.captured, 1);
+        ASSERT_TRUE(program.pointer.captured);
     }
     void button(int number, bool pressed) {
         fake.device.incoming = {{Kind::Button, 0, 0, number, pressed}};

@@ -64,7 +64,7 @@ struct Shown {
     Shown() {
         startUp(program, fake.platform);
         fake.sound.loaded = true;
-        program.settings.countIndex = program.settings.listedCountIndex = 2;
+        program.settings.countIndex = 2;
         fake.windows.selection[ListId::Count] = 2;
         pass();
         fake.sound.plays.clear();
@@ -152,7 +152,7 @@ TEST(CopyLine, OneLineForEveryKind) {
         Program p;
         buildDiceCatalogue(p.catalogue);
         p.settings.kind = c.kind;
-        p.settings.countIndex = p.settings.listedCountIndex = static_cast<int>(c.faces.size()) - 1;
+        p.settings.countIndex = static_cast<int>(c.faces.size()) - 1;
         const int first = p.catalogue.kindRanges[static_cast<std::size_t>(c.kind)].first;
         for (std::size_t i = 0; i < c.faces.size(); ++i) p.rollResults[i] = first + c.faces[i];
         EXPECT_EQ(copyLine(p), c.expected);
@@ -200,7 +200,7 @@ TEST(Total, ShownForNumberedKindsWhenTheRowHasRoom) {
         Program p;
         buildDiceCatalogue(p.catalogue);
         p.settings.kind = c.kind;
-        p.settings.countIndex = p.settings.listedCountIndex = c.countIndex;
+        p.settings.countIndex = c.countIndex;
         // Faces 1, 2, 6 on the first three dice, then 4s.
         const int first = p.catalogue.kindRanges[static_cast<std::size_t>(c.kind)].first;
         p.rollResults.fill(first + 3);
@@ -268,7 +268,7 @@ TEST(ContextMenu, SoundEntryShowsQuietModeAndAboutNamesVersionAndLicence) {
     s.pass({press(kKeyMenu)});
     EXPECT_NE(s.fake.windows.menus.at(0).find("Sound (M) [ ]"), std::string::npos);
     // One die wide, the keyboard's menu opens at the row's start.
-    s.program.settings.countIndex = s.program.settings.listedCountIndex = 0;
+    s.program.settings.countIndex = 0;
     s.fake.windows.selection[ListId::Count] = 0;
     s.pass({press(kKeyMenu)});
     EXPECT_TRUE(s.fake.windows.menus.at(1).starts_with("0,100 "));
@@ -306,7 +306,7 @@ TEST(ContextMenu, OpensWithThePointerFreeAndTheStripTakesItBackAfter) {
         EXPECT_EQ(heldUnder, std::vector<std::string>{});
         EXPECT_EQ(s.fake.windows.messages.size(), c.choice == MenuAbout ? 1u : 0u);
         s.pass();
-        EXPECT_EQ(s.program.pointer.captured, 1);
+        EXPECT_TRUE(s.program.pointer.captured);
         EXPECT_TRUE(s.fake.device.confined);
     }
 }

@@ -36,7 +36,7 @@ TEST(Mouse, ReadRules) {
         Mouse mouse(device);
         mouse.releaseMouse();
         mouse.setMousePosition(c.start.x, c.start.y);
-        if (c.capture) mouse.captureMouse(14);
+        if (c.capture) mouse.captureMouse(kCaptureFlag);
         device.foreground = c.foreground;
         device.incoming = c.events;
         mouse.readMouse();
@@ -52,7 +52,7 @@ TEST(Mouse, SystemPointerFollowsTheTrackedPosition) {
     testing::FakePointerDevice device;
     Mouse mouse(device);
     mouse.setMousePosition(20, 30);
-    mouse.captureMouse(14);
+    mouse.captureMouse(kCaptureFlag);
     device.incoming = {{Kind::Motion, 4, 4}};
     EXPECT_EQ(mouse.readMouse(), 1);
     EXPECT_EQ(device.moves.back(), (Point{24, 34}));
@@ -61,7 +61,7 @@ TEST(Mouse, SystemPointerFollowsTheTrackedPosition) {
 TEST(Mouse, ReleaseZeroesButtonsAndFreesThePointer) {
     testing::FakePointerDevice device;
     Mouse mouse(device);
-    mouse.captureMouse(14);
+    mouse.captureMouse(kCaptureFlag);
     device.incoming = {{Kind::Button, 0, 0, 1, true}, {Kind::Button, 0, 0, 3, true}};
     mouse.readMouse();
     ASSERT_EQ(mouse.mouseButton(1), 1);
@@ -78,7 +78,7 @@ TEST(Mouse, ReleaseZeroesButtonsAndFreesThePointer) {
 TEST(Mouse, LostForegroundFreesThePointerAndLetsGoOfTheButtons) {
     testing::FakePointerDevice device;
     Mouse mouse(device);
-    mouse.captureMouse(14);
+    mouse.captureMouse(kCaptureFlag);
     device.incoming = {{Kind::Button, 0, 0, 1, true}, {Kind::Button, 0, 0, 2, true}};
     mouse.readMouse();
     ASSERT_EQ(mouse.mouseButton(1), 1);
@@ -124,7 +124,7 @@ TEST(LeftButton, EveryPressShakesAtLeastOnePass) {
         SCOPED_TRACE(c.name);
         testing::FakePointerDevice device;
         Mouse mouse(device);
-        mouse.captureMouse(14);
+        mouse.captureMouse(kCaptureFlag);
         PointerState state;
         for (std::size_t i = 0; i < c.passes.size(); ++i) {
             SCOPED_TRACE(::testing::Message() << "pass " << i + 1);
@@ -139,7 +139,7 @@ TEST(LeftButton, EveryPressShakesAtLeastOnePass) {
 TEST(Mouse, DeviceThatCannotBeHadIsTriedAgainOnTheNextRead) {
     testing::FakePointerDevice device;
     Mouse mouse(device);
-    mouse.captureMouse(14);
+    mouse.captureMouse(kCaptureFlag);
     device.acquirable = false;
     EXPECT_EQ(mouse.readMouse(), 0);
     device.acquirable = true;
@@ -198,7 +198,7 @@ TEST(Mouse, GrabRules) {
         Mouse mouse(device);
         mouse.releaseMouse();
         mouse.setMousePosition(20, 30);
-        mouse.captureMouse(14);
+        mouse.captureMouse(kCaptureFlag);
         for (std::size_t i = 0; i < c.reads.size(); ++i) {
             SCOPED_TRACE(::testing::Message() << "read " << i + 1);
             const Read& r = c.reads[i];
@@ -221,7 +221,7 @@ TEST(HoverCapture, CapturesInsideTheAreaAndReleasesOutside) {
     struct Case {
         int countIndex;
         Point pointer;
-        int captured;
+        bool captured;
     } cases[] = {
         {0, {0, 0}, 1},     {0, {-1, 50}, 0},   {0, {0, -1}, 0},   {0, {127, 50}, 1}, {0, {128, 50}, 0},
         {0, {60, 97}, 1},   {0, {60, 98}, 0},   {9, {703, 50}, 1}, {9, {704, 50}, 0}, {9, {500, 120}, 0},
@@ -230,7 +230,7 @@ TEST(HoverCapture, CapturesInsideTheAreaAndReleasesOutside) {
         SCOPED_TRACE(::testing::Message() << "n=" << c.countIndex << " at " << c.pointer.x << "," << c.pointer.y);
         testing::FakePlatform fake;
         Program program;
-        program.settings.countIndex = program.settings.listedCountIndex = c.countIndex;
+        program.settings.countIndex = c.countIndex;
         createStripBox(fake.media.sprites, c.countIndex);
         fake.media.sprites.put(kProbeSprite, testing::solidPicture(3, 3, 0xFFFFFFFF));
         fake.mouse.releaseMouse();
@@ -238,7 +238,7 @@ TEST(HoverCapture, CapturesInsideTheAreaAndReleasesOutside) {
         program.pointerY = c.pointer.y;
         updateHoverCapture(program, fake.platform);
         EXPECT_EQ(program.pointer.captured, c.captured);
-        EXPECT_EQ(fake.mouse.released(), c.captured == 0);
+        EXPECT_EQ(fake.mouse.released(), !c.captured);
         if (c.captured) {
             EXPECT_EQ(fake.mouse.trackedX(), c.pointer.x);
             EXPECT_EQ(fake.mouse.trackedY(), c.pointer.y);
@@ -255,7 +255,7 @@ TEST(HoverCapture, CapturesOnceAndReleasesOnLeaving) {
     program.pointerX = 40;
     program.pointerY = 40;
     updateHoverCapture(program, fake.platform);
-    ASSERT_EQ(program.pointer.captured, 1);
+    ASSERT_TRUE(program.pointer.captured);
     // Staying inside changes nothing, the tracked position included.
     fake.mouse.setMousePosition(90, 90);
     program.pointerX = 41;
@@ -263,7 +263,7 @@ TEST(HoverCapture, CapturesOnceAndReleasesOnLeaving) {
     EXPECT_EQ(fake.mouse.trackedX(), 90);
     program.pointerY = 110;
     updateHoverCapture(program, fake.platform);
-    EXPECT_EQ(program.pointer.captured, 0);
+    EXPECT_FALSE(program.pointer.captured);
     EXPECT_TRUE(fake.mouse.released());
 }
 
@@ -274,7 +274,7 @@ TEST(HoverCapture, WithoutAProbeNeverCaptures) {
     program.pointerX = 40;
     program.pointerY = 40;
     updateHoverCapture(program, fake.platform);
-    EXPECT_EQ(program.pointer.captured, 0);
+    EXPECT_FALSE(program.pointer.captured);
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST(MainLoop, ShutDownShowsTheErrorBoxOnlyWhenNotSaved) {
 TEST(MainLoop, SaveErrorBoxOpensWithThePointerFree) {
     Started s;
     s.fake.files.saveResult = SaveResult::CannotCreate;
-    s.fake.mouse.captureMouse(14);
+    s.fake.mouse.captureMouse(kCaptureFlag);
     s.fake.mouse.readMouse();
     ASSERT_TRUE(s.fake.device.confined);
     bool confinedDuringBox = true;
@@ -262,7 +262,7 @@ TEST(SelectionLists, AppliesChangesCountFirst) {
         checkSelectionLists(s.program, s.fake.platform);
         EXPECT_EQ(without(s.fake.log, "selected"), c.log);
         EXPECT_EQ(s.program.settings.countIndex, c.countIndex);
-        EXPECT_EQ(s.program.settings.listedCountIndex, c.countIndex);
+        EXPECT_EQ(s.program.settings.countIndex, c.countIndex);
         EXPECT_EQ(s.program.settings.kind, c.kind_);
         EXPECT_EQ(s.program.rollPhase, c.rollPhase);
         EXPECT_EQ(s.fake.media.sprites.find(kStripBox)->width, c.stripWidth);

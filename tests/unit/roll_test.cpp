@@ -49,7 +49,7 @@ TEST(ShakerAnimation, LeftButtonReadsOnlyWhileCaptured) {
     mouse.readMouse();
     updatePointerState(state, mouse);
     EXPECT_EQ(state.leftButton, 0);
-    mouse.captureMouse(14);
+    mouse.captureMouse(kCaptureFlag);
     device.incoming = {{MouseEvent::Kind::Button, 0, 0, 1, true}};
     mouse.readMouse();
     updatePointerState(state, mouse);

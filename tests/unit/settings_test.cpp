@@ -112,20 +112,14 @@ std::string savedText(const DiceSettings& settings, Point position) {
 TEST(SaveSettings, WritesFourDecimalLinesEachEndingInCrLf) {
     DiceSettings zodiac;
     zodiac.kind = 6;
-    zodiac.loadedKind = 6;
     zodiac.countIndex = 2;
-    zodiac.listedCountIndex = 2;
     const std::vector<std::uint8_t> expected = {0x36, 0x0D, 0x0A, 0x33, 0x0D, 0x0A, 0x2D, 0x38,
                                                 0x0D, 0x0A, 0x32, 0x35, 0x30, 0x0D, 0x0A};
     EXPECT_EQ(bytesOf(savedText(zodiac, {-8, 250})), expected);
 
-    // The kind and the count list are written as they are now, not as they were loaded.
-    DiceSettings changed;
-    changed.loadedKind = 3;
-    changed.countIndex = 0;
-    changed.kind = 0;
-    changed.listedCountIndex = 9;
-    EXPECT_EQ(savedText(changed, {INT32_MIN, 0}), "0\r\n10\r\n-2147483648\r\n0\r\n");
+    DiceSettings ten;
+    ten.countIndex = 9;
+    EXPECT_EQ(savedText(ten, {INT32_MIN, 0}), "0\r\n10\r\n-2147483648\r\n0\r\n");
 }
 
 // Stored places are used as read while the title bar can be grabbed: 64 x 16 pixels of the

@@ -21,7 +21,7 @@ struct Strip {
     Program program;
     Strip(int countIndex, int cursorW = 16, int cursorH = 16) {
         buildDiceCatalogue(program.catalogue);
-        program.settings.countIndex = program.settings.listedCountIndex = countIndex;
+        program.settings.countIndex = countIndex;
         fake.media.sprites.createBlank(kDieBox, 64, 64);
         fake.media.sprites.put(kCursorSprite, testing::solidPicture(cursorW, cursorH, 0xFFFFFFFF));
         fake.media.images.put(kFaceImage, numberedFrames(81, 0x100));
@@ -163,7 +163,7 @@ TEST(DiceStrip, HeldDiceShowTheirFacesWhileTheOthersShake) {
         Strip s(2);
         s.fake.media.sprites.put(kHoldSprite, testing::solidPicture(8, 8, 0xFFFF0000));
         s.program.rollResults = {2, 4, 0};
-        for (int die : c.held) s.program.holds.held[static_cast<std::size_t>(die)] = 1;
+        for (int die : c.held) s.program.holds.held[static_cast<std::size_t>(die)] = true;
         s.program.rollPhase = RollFresh;  // the last pass's roll, not shown yet
         s.program.pointerX = 40;
         s.program.pointerY = 20;
@@ -185,7 +185,7 @@ TEST(DiceStrip, HeldDiceShowTheirFacesWhileTheOthersShake) {
 TEST(DiceStrip, DescribesHeldDice) {
     Strip s(2);
     s.program.rollResults = {2, 4, 0};
-    s.program.holds.held = {0, 1, 0, 1};  // the fourth is not shown
+    s.program.holds.held = {false, true, false, true};  // the fourth is not shown
     s.draw();
     EXPECT_EQ(s.fake.surface.description, "Classic: 3, 5 (held), 1");
     // While the others shake the name waits for their new faces.
