@@ -15,12 +15,31 @@
 #include "platform/os/posix_files.h"
 #include "platform/os/qt_pointer_device.h"
 #include "platform/os/qt_surface.h"
+#include "platform/os/qt_history_window.h"
 #include "platform/os/qt_window_system.h"
 #include "unit/huge_frame_gif.h"
 
 namespace {
 
 using namespace plomvex;
+
+// The runtime folder's files, but a settled roll joins no history there: these passes are about
+// the drawing, and the runtime folder is the one ./run plays in.
+struct FilesWithoutHistory : FileSystem {
+    PosixFileSystem files;
+    std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t maxBytes) override {
+        return files.readWholeFile(path, maxBytes);
+    }
+    SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override {
+        return files.replaceFile(path, bytes);
+    }
+    std::optional<std::uint64_t> appendLine(const std::string&, std::string_view line) override { return line.size(); }
+};
+
+struct SilentHost : HostSystem {
+    LocalTime localTime() override { return {2026, 12, 15, 14, 3, 7}; }
+    void printError(std::string_view) override {}
+};
 
 struct SilentSound : SoundOutput {
     void loadSound(int, std::span<const std::uint8_t>) override {}
@@ -41,9 +60,11 @@ struct Setup {
     Mouse mouse{device};
     Media media;
     SilentSound sound;
-    PosixFileSystem files;
+    FilesWithoutHistory files;
     RandomEngine random{1};
-    Platform platform{windows, surface, mouse, media, sound, files, random};
+    QtHistoryWindow history{windows};
+    SilentHost host;
+    Platform platform{windows, surface, mouse, media, sound, files, random, history, host};
     Program program;
 
     explicit Setup(QtSurface::Pacing pacing = QtSurface::Pacing::Refresh, double ratio = 1) : surface(windows, pacing) {

@@ -7,9 +7,12 @@
 #include <random>
 
 #include "app/program.h"
+#include "dice/fairness.h"
 #include "platform/os/command_line.h"
 #include "platform/os/end_signals.h"
 #include "platform/os/posix_files.h"
+#include "platform/os/posix_host.h"
+#include "platform/os/qt_history_window.h"
 #include "platform/os/qt_pointer_device.h"
 #include "platform/os/qt_surface.h"
 #include "platform/os/qt_window_system.h"
@@ -87,6 +90,13 @@ int main(int argumentCount, char** arguments) {
         std::fputs(commandLine.err.c_str(), stderr);
         return *commandLine.exitCode;
     }
+    if (commandLine.fairnessRolls) {
+        plomvex::DiceCatalogue catalogue;
+        plomvex::buildDiceCatalogue(catalogue);
+        plomvex::RandomEngine random = seededEngine();
+        std::fputs(plomvex::fairnessTable(*commandLine.fairnessRolls, catalogue, random).c_str(), stdout);
+        return 0;
+    }
     preferX11();
     if (!displayNamed()) {
         std::fprintf(stderr, "plomvex: no display to open a window on (DISPLAY is not set)\n");
@@ -110,6 +120,8 @@ int main(int argumentCount, char** arguments) {
     plomvex::Media media;
     plomvex::SdlAudio sound;
     plomvex::RandomEngine random = seededEngine();
+    plomvex::QtHistoryWindow history(windows);
+    plomvex::PosixHostSystem host;
 
     std::optional<plomvex::TracingSound> tracedSound;
     std::optional<plomvex::TracingSurface> tracedSurface;
@@ -123,7 +135,9 @@ int main(int argumentCount, char** arguments) {
                                media,
                                tracedSound ? static_cast<plomvex::SoundOutput&>(*tracedSound) : sound,
                                files,
-                               random};
+                               random,
+                               history,
+                               host};
     plomvex::Program program;
     program.quiet = commandLine.quiet;
     plomvex::runProgram(program, platform);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "app/history.h"
 #include "app/pointer.h"
 #include "dice/catalogue.h"
 #include "dice/hold.h"
@@ -33,6 +34,7 @@ struct Program {
     DescriptionBuffer description{};
     // Quiet mode: rolls make no sound for the rest of the run. Never stored.
     bool quiet = false;
+    HistoryState history;
 };
 
 // The platform's facilities, brought up before start-up and shut down after it ends.
@@ -44,6 +46,8 @@ struct Platform {
     SoundOutput& sound;
     FileSystem& files;
     RandomEngine& random;
+    HistoryWindow& history;
+    HostSystem& host;
 };
 
 void startUp(Program& program, Platform& platform);

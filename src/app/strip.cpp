@@ -14,6 +14,8 @@ void drawDiceStrip(Program& p, Platform& platform) {
     auto& images = platform.media.images;
 
     s.flip();
+    // The rattle starts where a roll settles: that is when the history takes it.
+    const bool fresh = p.rollPhase == RollFresh;
     s.clear(kBlack);
     s.beginDrawing();
     bool facesShown = false;
@@ -51,6 +53,8 @@ void drawDiceStrip(Program& p, Platform& platform) {
     s.displaySprite(sprites.find(kCursorSprite), p.pointerX, p.pointerY, 255);
     if (facesShown) s.describe(describeStrip(p, p.description));
     platform.windows.showTotal(totalText(p, !facesShown));
+    if (!facesShown) p.history.startUpRoll = false;
+    if (fresh && facesShown) keepSettledRoll(p, platform);
 }
 
 std::string totalText(const Program& p, bool shaking) {

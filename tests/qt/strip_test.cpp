@@ -17,6 +17,7 @@
 #include "platform/os/qt_pointer_device.h"
 #include "platform/os/qt_surface.h"
 #include "platform/os/qt_window_system.h"
+#include "unit/platform_fakes.h"
 
 namespace plomvex {
 namespace {
@@ -65,7 +66,9 @@ struct QtStrip {
     CountingSound sound;
     PosixFileSystem files;
     RandomEngine random{1};
-    Platform platform{windows, surface, mouse, media, sound, files, random};
+    testing::FakeHistoryWindow history;
+    testing::FakeHost host;
+    Platform platform{windows, surface, mouse, media, sound, files, random, history, host};
     Program program;
 
     explicit QtStrip(int countIndex) {

@@ -17,6 +17,7 @@ constexpr char kKeysAndSettings[] =
     "  M                             sound off or on again, for this run\n"
     "  right button on a die         hold that die (it keeps its face), or free it\n"
     "  Ctrl+1 .. Ctrl+9, Ctrl+0      the same for dice 1 to 10\n"
+    "  Ctrl+H                        the history of every roll, and how fair the dice were\n"
     "  Menu key, right button beside the lists\n"
     "                                a menu with all of these and About\n"
     "\n"
@@ -46,11 +47,18 @@ CommandLine readCommandLine(const QStringList& arguments) {
                                      QStringLiteral("Show the program's name and version."));
     const QCommandLineOption mute(QStringLiteral("mute"),
                                   QStringLiteral("Start with the rattle of the dice off (M turns it on)."));
-    parser.addOptions({help, version, mute});
+    const QCommandLineOption fairness(QStringLiteral("fairness"),
+                                      QStringLiteral("Roll every kind N times (1000000 if not given) and print how "
+                                                     "evenly the faces came up, without a window."));
+    parser.addOptions({help, version, mute, fairness});
+    parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("The number of rolls for --fairness."),
+                                 QStringLiteral("[N]"));
 
     CommandLine result;
     const bool parsed = parser.parse(arguments);
-    if (!parsed || !parser.positionalArguments().isEmpty()) {
+    // The one positional argument is --fairness's number of rolls.
+    const qsizetype positionalAllowed = parsed && parser.isSet(fairness) ? 1 : 0;
+    if (!parsed || parser.positionalArguments().size() > positionalAllowed) {
         result.exitCode = 2;
         QString what;
         if (!parser.unknownOptionNames().isEmpty())
@@ -61,7 +69,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
             if (!what.isEmpty()) what[0] = what[0].toLower();
         }
         else
-            what = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
+            what = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().at(positionalAllowed));
         result.err = "plomvex: " + utf8(what) + kMoreHelp;
         return result;
     }
@@ -76,6 +84,23 @@ CommandLine readCommandLine(const QStringList& arguments) {
     if (parser.isSet(version)) {
         result.exitCode = 0;
         result.out = "plomvex " PLOMVEX_VERSION "\n";
+        return result;
+    }
+    if (parser.isSet(fairness)) {
+        constexpr std::int64_t kMostRolls = 1'000'000'000'000;
+        std::int64_t rolls = 1'000'000;
+        if (!parser.positionalArguments().isEmpty()) {
+            const QString given = parser.positionalArguments().first();
+            bool number = false;
+            rolls = given.toLongLong(&number);
+            if (!number || rolls < 1 || rolls > kMostRolls) {
+                result.exitCode = 2;
+                result.err = "plomvex: --fairness takes a number of rolls from 1 to 1000000000000, not '" +
+                             utf8(given) + "'" + kMoreHelp;
+                return result;
+            }
+        }
+        result.fairnessRolls = rolls;
         return result;
     }
     result.quiet = parser.isSet(mute);
