@@ -7,6 +7,7 @@
 #include "app/keys.h"
 #include "app/strip.h"
 #include "dice/history.h"
+#include "platform/placement.h"
 #include "platform_fakes.h"
 
 namespace plomvex {
@@ -380,6 +381,26 @@ TEST(HistoryKeeping, AtTheCapTheOldestHalfGoesInOneRewrite) {
             EXPECT_EQ(r.fake.history.lines.size(), read.lines.size());
             EXPECT_EQ(r.fake.history.lines.front(), read.lines.back());
         }
+    }
+}
+
+TEST(HistoryWindowPlace, BesideTheMainWindowWhereThereIsRoom) {
+    const Rect screen{0, 0, 1280, 800};
+    struct Case {
+        const char* name;
+        Rect main;
+        Size size;
+        Point expected;
+    } cases[] = {
+        {"right", {100, 100, 260, 150}, {900, 420}, {368, 100}},
+        {"left when the right is short", {600, 100, 260, 150}, {500, 420}, {92, 100}},
+        {"below when neither side is wide enough", {300, 100, 260, 150}, {900, 420}, {300, 258}},
+        {"as near as the room allows", {400, 300, 260, 150}, {900, 600}, {380, 200}},
+        {"a window larger than the screen at its corner", {0, 0, 260, 150}, {1400, 900}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(besideWindow(c.main, c.size, screen, 8), c.expected);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "platform/os/qt_window_system.h"
+#include "platform/placement.h"
 
 namespace plomvex {
 
@@ -172,12 +173,15 @@ void QtHistoryWindow::openHistory() {
             const QRect frame = main->frameGeometry();
             const QScreen* screen = main->screen();
             const QRect room = screen ? screen->availableGeometry() : QRect(frame.topLeft(), QSize(4096, 4096));
-            const QSize size = w.frameGeometry().size();
-            QPoint at(frame.right() + 1 + kGap, frame.top());
-            if (at.x() + size.width() > room.right() + 1) at.setX(frame.left() - kGap - size.width());
-            at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
-            at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
-            w.move(at);
+            // Before it was ever shown the frame is not known yet: the window manager's
+            // decoration is taken to be as thick as the main window's.
+            QSize size = w.frameGeometry().size();
+            if (!w.testAttribute(Qt::WA_WState_Created) || size == w.size())
+                size += frame.size() - main->size();
+            const Point at = besideWindow({frame.x(), frame.y(), frame.width(), frame.height()},
+                                          {size.width(), size.height()},
+                                          {room.x(), room.y(), room.width(), room.height()}, kGap);
+            w.move(at.x, at.y);
         }
         w.show();
     }
