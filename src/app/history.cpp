@@ -32,10 +32,13 @@ void showLines(const std::vector<std::string>& oldestFirst, Platform& platform) 
 // At the cap the oldest half goes, by rewriting the file whole; a crash meanwhile leaves the
 // full file, never half of one. True when the window was given what is left, the newest roll
 // with it.
-bool trimHistory(Program& p, Platform& platform) {
+bool trimHistory(Program& p, Platform& platform, std::uint64_t size) {
     const std::string path(kHistoryPath);
     const auto bytes = platform.files.readWholeFile(path, kHistoryMaxReadBytes);
     if (!bytes) return false;
+    // Only part of a file grown far past the cap by something else could be read: the newest
+    // lines are beyond that part, and a rewrite would lose them. Such a file is left as it is.
+    if (bytes->size() < size) return false;
     const std::string_view kept = newestHalf(textOf(*bytes));
     const std::span<const std::uint8_t> keptBytes(reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size());
     if (platform.files.replaceFile(path, keptBytes) != SaveResult::Saved) {
@@ -58,7 +61,7 @@ void keepSettledRoll(Program& p, Platform& platform) {
     const std::string line = historyLine(roll, p.catalogue);
     const auto size = platform.files.appendLine(std::string(kHistoryPath), line);
     if (!size) tellFailure(p, platform);
-    const bool reshown = size && *size >= kHistoryCapBytes && trimHistory(p, platform);
+    const bool reshown = size && *size >= kHistoryCapBytes && trimHistory(p, platform, *size);
     // Lost from the file or not, the roll happened: the window shows it.
     if (!p.history.loaded) return;
     if (!reshown) {

@@ -404,5 +404,17 @@ TEST(HistoryWindowPlace, BesideTheMainWindowWhereThereIsRoom) {
     }
 }
 
+// A file grown far past the cap by something else can be read only in part; the newest lines
+// lie beyond that part, and rewriting it would lose them.
+TEST(HistoryKeeping, AFileTooLargeToReadWholeIsNotTrimmed) {
+    const std::string line = historyLine(roll(0, {0}), catalogue()) + "\n";
+    std::string huge;
+    while (huge.size() <= kHistoryMaxReadBytes) huge += line;
+    Running r(huge);
+    r.rollByKey();
+    EXPECT_EQ(r.fake.files.replaces, 0);
+    EXPECT_EQ(r.fake.files.files[kPath].size(), huge.size() + r.fileLines().back().size() + 1);
+}
+
 }  // namespace
 }  // namespace plomvex

@@ -3,6 +3,7 @@
 // Recording stand-ins for the window system, the strip, the pointer device and the sound, so
 // that a whole pass of the program runs in a unit test.
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -222,7 +223,8 @@ public:
         readCaps[path] = maxBytes;
         auto it = files.find(path);
         if (it == files.end()) return std::nullopt;
-        return it->second;
+        return std::vector<std::uint8_t>(it->second.begin(),
+                                         it->second.begin() + static_cast<std::ptrdiff_t>(std::min(maxBytes, it->second.size())));
     }
     SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override {
         ++replaces;
