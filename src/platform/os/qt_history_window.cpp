@@ -58,7 +58,12 @@ void FairnessBars::paintEvent(QPaintEvent*) {
     const int textHeight = metrics.height();
     const int faces = static_cast<int>(m_counts.size());
     if (faces == 0) return;
-    const QRect area = rect().adjusted(4, textHeight + 4, -4, -(textHeight + 6));
+    // Labels wider than their bar's share of the width take two rows, every other one lower.
+    const double width = static_cast<double>(rect().width() - 8) / faces;
+    bool staggered = false;
+    for (const QString& face : m_faces) staggered = staggered || metrics.horizontalAdvance(face) + 4 > width;
+    const int labelRows = staggered ? 2 : 1;
+    const QRect area = rect().adjusted(4, textHeight + 4, -4, -(labelRows * textHeight + 6));
     const double largest = std::max<double>(
         m_expected, static_cast<double>(*std::max_element(m_counts.begin(), m_counts.end())));
     const double scale = largest > 0 ? area.height() / (largest * 1.1) : 0;
@@ -78,11 +83,11 @@ void FairnessBars::paintEvent(QPaintEvent*) {
         p.drawText(above, Qt::AlignHCenter | Qt::AlignBottom,
                    metrics.elidedText(QString::number(m_counts[static_cast<std::size_t>(i)]), Qt::ElideRight,
                                       static_cast<int>(slot)));
-        const QRect below(static_cast<int>(area.left() + slot * i), area.bottom() + 3, static_cast<int>(slot),
+        const int room = static_cast<int>(slot * labelRows);
+        const QRect below(centre - room / 2, area.bottom() + 3 + (staggered && i % 2 ? textHeight : 0), room,
                           textHeight);
         p.drawText(below, Qt::AlignHCenter | Qt::AlignTop,
-                   metrics.elidedText(i < m_faces.size() ? m_faces[i] : QString(), Qt::ElideRight,
-                                      static_cast<int>(slot)));
+                   metrics.elidedText(i < m_faces.size() ? m_faces[i] : QString(), Qt::ElideRight, room));
     }
     if (m_expected > 0) {
         const int level = area.bottom() - static_cast<int>(std::lround(m_expected * scale));
@@ -101,8 +106,12 @@ HistoryWidget::HistoryWidget(QtWindowSystem& windows) : QWidget(nullptr, Qt::Win
     m_list->setModel(m_lines);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Every row is one line of one font: the list never measures twenty thousand of them.
-    m_list->setUniformItemSizes(true);
+    // Lines are shown whole, wider ones with a scroll bar, and laid out a hundred at a time
+    // while the window already shows: a full history opens at once.
+    m_list->setTextElideMode(Qt::ElideNone);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setBatchSize(200);
     m_list->setAccessibleName(QStringLiteral("Rolls, newest first"));
     m_list->installEventFilter(this);
     m_clear = new QPushButton(QStringLiteral("Clear"), this);
