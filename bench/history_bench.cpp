@@ -92,6 +92,36 @@ void historyWindowOpeningWithFullFile(benchmark::State& state) {
 }
 BENCHMARK(historyWindowOpeningWithFullFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The work a settled roll adds to its pass, before the next flip shows it: the line made and
+// appended to a history file (not synced), the window not open.
+void rollSettledAndKept(benchmark::State& state) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "plomvex_bench_settle";
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::create_directories(root / "data");
+    std::filesystem::current_path(root);
+    testing::FakePlatform fake;
+    PosixFileSystem files;
+    Platform platform{fake.windows, fake.surface, fake.mouse, fake.media, fake.sound, files, fake.random,
+                      fake.history, fake.host};
+    Program program;
+    buildDiceCatalogue(program.catalogue);
+    program.settings.kind = 4;
+    program.settings.countIndex = 9;
+    int rolls = 0;
+    for (auto _ : state) {
+        keepSettledRoll(program, platform);
+        // Kept under the cap, so that every roll is an append and none a rewrite.
+        if (++rolls % 10000 == 0) {
+            state.PauseTiming();
+            std::filesystem::remove(root / "data" / "history.txt");
+            state.ResumeTiming();
+        }
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(rollSettledAndKept)->Unit(benchmark::kMicrosecond);
+
 // What `plomvex --fairness` does by default: a million rolls of every kind, counted and judged.
 void millionRollsOfEveryKind(benchmark::State& state) {
     DiceCatalogue catalogue;
