@@ -15,6 +15,7 @@
 #include "platform/linux/posix_files.h"
 #include "platform/linux/qt_pointer_device.h"
 #include "platform/linux/qt_surface.h"
+#include "platform/linux/qt_history_window.h"
 #include "platform/linux/qt_window_system.h"
 #include "unit/huge_frame_gif.h"
 
@@ -27,6 +28,23 @@ void showStrip(Program& program, Platform& platform) {
     updateDiceStrip(program, platform);
     drawDiceStrip(program, platform);
 }
+// The runtime folder's files, but a settled roll joins no history there: these passes are about
+// the drawing, and the runtime folder is the one ./run plays in.
+struct FilesWithoutHistory : FileSystem {
+    PosixFileSystem files;
+    std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t maxBytes) override {
+        return files.readWholeFile(path, maxBytes);
+    }
+    SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override {
+        return files.replaceFile(path, bytes);
+    }
+    std::optional<std::uint64_t> appendLine(const std::string&, std::string_view line) override { return line.size(); }
+};
+
+struct SilentHost : HostSystem {
+    LocalTime localTime() override { return {2026, 12, 15, 14, 3, 7}; }
+    void printError(std::string_view) override {}
+};
 
 struct SilentSound : SoundOutput {
     bool loadSound(int, std::span<const std::uint8_t>) override { return false; }
@@ -51,10 +69,12 @@ struct Setup {
     Mouse mouse{device};
     Media media;
     SilentSound sound;
-    PosixFileSystem files;
+    FilesWithoutHistory files;
     RandomEngine random{1};
     NoMessages messages;
-    Platform platform{windows, surface, mouse, media, sound, files, random, messages};
+    QtHistoryWindow history{windows};
+    SilentHost host;
+    Platform platform{windows, surface, mouse, media, sound, files, random, messages, history, host};
     Program program;
 
     explicit Setup(QtSurface::Pacing pacing = QtSurface::Pacing::Refresh, double ratio = 1) : surface(windows, pacing) {

@@ -12,8 +12,11 @@
 #include "app/command_line.h"
 #include "app/program.h"
 #include "app/roll_command.h"
+#include "dice/fairness.h"
 #include "platform/linux/end_signals.h"
 #include "platform/linux/posix_files.h"
+#include "platform/linux/posix_host.h"
+#include "platform/linux/qt_history_window.h"
 #include "platform/linux/qt_pointer_device.h"
 #include "platform/linux/qt_surface.h"
 #include "platform/linux/qt_window_system.h"
@@ -108,6 +111,13 @@ int main(int argumentCount, char** arguments) {
         return *commandLine.exitCode;
     }
     if (!commandLine.rolls.empty()) return rollInTerminal(commandLine);
+    if (commandLine.fairnessRolls) {
+        plomvex::DiceCatalogue catalogue;
+        plomvex::buildDiceCatalogue(catalogue);
+        plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
+        std::fputs(plomvex::fairnessTable(*commandLine.fairnessRolls, catalogue, random).c_str(), stdout);
+        return 0;
+    }
     preferX11();
     if (!displayNamed()) {
         std::fprintf(stderr, "plomvex: no display to open a window on (DISPLAY is not set)\n");
@@ -132,6 +142,8 @@ int main(int argumentCount, char** arguments) {
     plomvex::SdlAudio sound;
     plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
     StderrMessages messages;
+    plomvex::QtHistoryWindow history(windows);
+    plomvex::PosixHostSystem host;
 
     std::optional<plomvex::TracingSound> tracedSound;
     std::optional<plomvex::TracingSurface> tracedSurface;
@@ -146,7 +158,9 @@ int main(int argumentCount, char** arguments) {
                                tracedSound ? static_cast<plomvex::SoundOutput&>(*tracedSound) : sound,
                                files,
                                random,
-                               messages};
+                               messages,
+                               history,
+                               host};
     plomvex::Program program;
     program.quiet = commandLine.quiet;
     plomvex::runProgram(program, platform);

@@ -24,6 +24,8 @@ constexpr char kHelp[] =
     "  --json         With --roll: one JSON object a line for each expression.\n"
     "  --seed S       Start the dice from S (0 to 18446744073709551615): the same seed rolls\n"
     "                 the same dice again.\n"
+    "  --fairness [N] Roll every kind N times (1000000 if not given) and print how evenly the\n"
+    "                 faces came up, without a window.\n"
     "\n"
     "Dice for --roll, in upper or lower case, with spaces between the parts:\n"
     "  NdM               N dice (1 to 1000, 1 if left out) of M sides (2 to 1000)\n"
@@ -46,6 +48,7 @@ constexpr char kHelp[] =
     "  M                             sound off or on again, for this run\n"
     "  right button on a die         hold that die (it keeps its face), or free it\n"
     "  Ctrl+1 .. Ctrl+9, Ctrl+0      the same for dice 1 to 10\n"
+    "  Ctrl+H                        the history of every roll, and how fair the dice were\n"
     "  Menu key, right button beside the lists\n"
     "                                a menu with all of these and About\n"
     "\n"
@@ -53,7 +56,7 @@ constexpr char kHelp[] =
     "program starts in. The plomvex launcher starts it in $XDG_DATA_HOME/plomvex, by default\n"
     "~/.local/share/plomvex.\n";
 
-constexpr std::string_view kFlags[] = {"help", "version", "mute", "json"};
+constexpr std::string_view kFlags[] = {"help", "version", "mute", "json", "fairness"};
 constexpr std::string_view kValueOptions[] = {"-r", "--roll", "--seed"};
 
 // CLI11 names neither the option nor the argument as typed; find them among the arguments.
@@ -97,6 +100,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments) {
     bool version = false;
     bool mute = false;
     bool json = false;
+    bool fairness = false;
     std::vector<std::string> rolls;
     std::string seed;
     std::vector<std::string> stray;
@@ -104,6 +108,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments) {
     app.add_flag("-v,--version", version)->disable_flag_override();
     app.add_flag("--mute", mute)->disable_flag_override();
     app.add_flag("--json", json)->disable_flag_override();
+    app.add_flag("--fairness", fairness)->disable_flag_override();
     app.add_option("-r,--roll", rolls)->allow_extra_args(false);
     app.add_option("--seed", seed)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("arguments", stray);
@@ -125,7 +130,9 @@ CommandLine readCommandLine(std::span<const std::string> arguments) {
         std::find(endOfOptions, words.end(), stray.front()) == words.end())
         unknown.push_back(stray.front());
     if (!unknown.empty()) return failure("unknown option '" + unknown.front() + "'");
-    if (!stray.empty()) return failure("unexpected argument '" + stray.front() + "'");
+    // The one argument allowed is --fairness's number of rolls.
+    const std::size_t argumentsAllowed = fairness ? 1 : 0;
+    if (stray.size() > argumentsAllowed) return failure("unexpected argument '" + stray[argumentsAllowed] + "'");
 
     CommandLine result;
     if (help) {
@@ -143,6 +150,18 @@ CommandLine readCommandLine(std::span<const std::string> arguments) {
         if (!result.seed) return failure("--seed wants a whole number from 0 to 18446744073709551615, not '" + seed + "'");
     }
     if (json && rolls.empty()) return failure("--json goes with --roll");
+    if (fairness) {
+        constexpr std::uint64_t kMostRolls = 1'000'000'000'000;
+        std::uint64_t count = 1'000'000;
+        if (!stray.empty()) {
+            const std::optional<std::uint64_t> given = wholeNumber(stray.front());
+            if (!given || *given < 1 || *given > kMostRolls)
+                return failure("--fairness takes a number of rolls from 1 to 1000000000000, not '" + stray.front() + "'");
+            count = *given;
+        }
+        result.fairnessRolls = static_cast<std::int64_t>(count);
+        return result;
+    }
     result.quiet = mute;
     result.rolls = std::move(rolls);
     result.json = json;

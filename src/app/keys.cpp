@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/history.h"
 #include "app/holds.h"
 #include "app/program.h"
 #include "app/window.h"
@@ -47,9 +48,10 @@ void copyRoll(const Program& p, Platform& platform) {
 }
 
 void openMenu(Program& p, Platform& platform, Point at) {
-    const std::array<MenuItem, 4> items = {{
+    const std::array<MenuItem, 5> items = {{
         {"Roll", "Return", false, false},
         {"Copy", "Ctrl+C", false, false},
+        {"History…", "Ctrl+H", false, false},
         {"Sound", "M", true, !p.quiet},
         {"About Plomvex", "", false, false},
     }};
@@ -93,6 +95,9 @@ void readKeys(Program& p, Platform& platform) {
                                                                : Point{p.settings.countIndex > 0 ? kListsRight : 0,
                                                                        kListsRowTop});
                 break;
+            case KeyAction::History: openHistory(p, platform); break;
+            case KeyAction::CopyHistory: copyHistorySelection(platform); break;
+            case KeyAction::ClearHistory: clearHistory(p, platform); break;
             case KeyAction::None: break;
         }
     }
@@ -113,6 +118,7 @@ void chooseMenuEntry(Program& p, Platform& platform, int entry) {
             if (p.pointer.rollKey == RollKeyUp) p.pointer.rollKey = RollKeyLetGo;
             break;
         case MenuCopy: copyRoll(p, platform); break;
+        case MenuHistory: openHistory(p, platform); break;
         case MenuSound: p.quiet = !p.quiet; break;
         case MenuAbout: platform.windows.showMessageBox(kAboutTitle, kAboutText); break;
         default: break;

@@ -10,7 +10,7 @@ namespace plomvex {
 struct Program;
 struct Platform;
 
-enum class KeyAction { None, RollPress, RollRelease, Copy, ToggleSound, Menu };
+enum class KeyAction { None, RollPress, RollRelease, Copy, ToggleSound, Menu, History, CopyHistory, ClearHistory };
 
 struct KeyBinding {
     int key = 0;
@@ -25,6 +25,9 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {'M', 0, KeyAction::ToggleSound},
     {kKeyMenu, 0, KeyAction::Menu},
     {kKeyRightButton, 0, KeyAction::Menu},
+    {'H', kModCtrl, KeyAction::History},
+    {kKeyHistoryCopy, 0, KeyAction::CopyHistory},
+    {kKeyHistoryClear, 0, KeyAction::ClearHistory},
 };
 
 inline constexpr std::string_view kAboutTitle = "About Plomvex";
@@ -41,7 +44,7 @@ void readKeys(Program& program, Platform& platform);
 std::string copyLine(const Program& program);
 
 // The menu's entries in order, the sound entry checked when the rolls are heard.
-enum MenuEntry { MenuRoll = 0, MenuCopy = 1, MenuSound = 2, MenuAbout = 3 };
+enum MenuEntry { MenuRoll = 0, MenuCopy = 1, MenuHistory = 2, MenuSound = 3, MenuAbout = 4 };
 // Acts on a chosen menu entry as its key would.
 void chooseMenuEntry(Program& program, Platform& platform, int entry);
 

@@ -23,6 +23,7 @@ void startUp(Program& p, Platform& platform) {
         platform.messages.tell(line);
     p.rollPhase = RollRequested;
     rollDice(p.rollPhase, p.rollResults, p.settings.kind, p.catalogue, platform.random);
+    p.history.startUpRoll = true;
     platform.mouse.releaseMouse();
 }
 

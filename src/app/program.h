@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "app/history.h"
 #include "app/pointer.h"
 #include "dice/catalogue.h"
 #include "dice/hold.h"
@@ -57,6 +58,7 @@ struct Program {
     bool trackingPointer = false;
     // Quiet mode: rolls make no sound for the rest of the run. Never stored.
     bool quiet = false;
+    HistoryState history;
 };
 
 // The platform's facilities, brought up before start-up and shut down after it ends.
@@ -69,6 +71,8 @@ struct Platform {
     FileSystem& files;
     RandomEngine& random;
     Messages& messages;
+    HistoryWindow& history;
+    HostSystem& host;
 };
 
 void startUp(Program& program, Platform& platform);

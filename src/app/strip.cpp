@@ -1,5 +1,7 @@
 #include "app/strip.h"
 
+#include "app/history.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -27,12 +29,16 @@ void updateDiceStrip(Program& p, Platform& platform) {
     if (shaking) {
         // Some die is free, or nothing would shake: the roll is asked again on every pass.
         p.rollPhase = RollRequested;
+        p.history.startUpRoll = false;
         return;
     }
     // A held die keeps showing its face while the others shake; the roll is theirs, so it
     // neither sounds nor settles before they show.
-    if (p.rollPhase == RollFresh && !p.quiet) playRollSound(platform.sound);
+    const bool settled = p.rollPhase == RollFresh;
+    if (settled && !p.quiet) playRollSound(platform.sound);
     p.rollPhase = RollIdle;
+    // The rattle marks where a roll settles: that is when the history takes it.
+    if (settled) keepSettledRoll(p, platform);
 }
 
 void drawDiceStrip(const Program& p, Platform& platform) {

@@ -59,4 +59,19 @@ Point placeOnScreens(Point stored, Size windowOuterSize, std::span<const Rect> s
     return nearest.value_or(Point{primary.x, primary.y});
 }
 
+Point besideWindow(Rect mainFrame, Size size, Rect room, int gap) {
+    const auto fits = [&](Point at) {
+        return at.x >= room.x && at.y >= room.y && at.x + size.width <= room.x + room.width &&
+               at.y + size.height <= room.y + room.height;
+    };
+    const Point right{mainFrame.x + mainFrame.width + gap, mainFrame.y};
+    const Point left{mainFrame.x - gap - size.width, mainFrame.y};
+    const Point below{mainFrame.x, mainFrame.y + mainFrame.height + gap};
+    for (const Point at : {right, left, below})
+        if (fits(at)) return at;
+    const auto clamp = [](int v, int low, int high) { return v < low ? low : (v > high ? high : v); };
+    return {clamp(right.x, room.x, std::max(room.x, room.x + room.width - size.width)),
+            clamp(right.y, room.y, std::max(room.y, room.y + room.height - size.height))};
+}
+
 }  // namespace plomvex

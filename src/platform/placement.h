@@ -30,4 +30,9 @@ constexpr Size kGrabbableTitle{64, 16};
 // - otherwise moved the least distance that makes its title bar grabbable on one screen.
 Point placeOnScreens(Point stored, Size windowOuterSize, std::span<const Rect> screens, Rect primary);
 
+// Where a second window of the program opens next to the main window's frame, within the room
+// the screen gives: right of it, else left of it, else below it, all with a gap; where none fits,
+// as near the right as the room allows.
+Point besideWindow(Rect mainFrame, Size windowOuterSize, Rect room, int gap);
+
 }  // namespace plomvex

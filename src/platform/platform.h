@@ -40,6 +40,8 @@ constexpr int kKeyMenu = 0x1001;        // the Menu key
 constexpr int kKeyCopy = 0x1002;        // the platform's Copy shortcut
 constexpr int kKeyRightButton = 0x1003; // the right mouse button on the window outside the strip
 constexpr int kKeyFocusLost = 0x1004;   // the window lost the keyboard: every key counts as let go
+constexpr int kKeyHistoryCopy = 0x1005;  // the platform's Copy shortcut in the History window's list
+constexpr int kKeyHistoryClear = 0x1006; // the History window's Clear button
 constexpr int kModCtrl = 1;
 constexpr int kModShift = 2;
 constexpr int kModAlt = 4;
@@ -110,7 +112,7 @@ public:
 
     // Every key and button event of the kinds above since the previous call, in order.
     virtual std::vector<KeyEvent> takeKeyEvents() = 0;
-    // One line of UTF-8 text on the clipboard.
+    // UTF-8 text on the clipboard: one line, or lines each ended by a line feed.
     virtual void copyText(std::string_view utf8) = 0;
     // The total in the lists row, right of the lists; empty hides it.
     virtual void showTotal(std::string_view text) = 0;
@@ -159,6 +161,62 @@ public:
     virtual std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t maxBytes) = 0;
     // Replaces the file's content so that a failure leaves the previous content whole.
     virtual SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
+    // Adds one line (without its line feed, which this adds) at the end of the file, creating the
+    // file but no directory. A last line cut short before (a crash, a full disk) is ended first,
+    // so that it never swallows the new one; a write that fails half way is taken back. The
+    // file's size after, or nothing when the line could not be written.
+    virtual std::optional<std::uint64_t> appendLine(const std::string& path, std::string_view line) = 0;
+};
+
+struct LocalTime {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// What else the program asks of the system it runs on.
+class HostSystem {
+public:
+    virtual ~HostSystem() = default;
+    // The wall-clock time in the user's time zone, to the second.
+    virtual LocalTime localTime() = 0;
+    // One line on the standard error; the line feed is added.
+    virtual void printError(std::string_view line) = 0;
+};
+
+// What the History window shows of the fairness of one kind: a bar per face with its count,
+// the level every bar would have with perfectly even counts, and the figures in words.
+struct FairnessChart {
+    std::string title;
+    std::vector<std::string_view> faces;
+    std::vector<std::int64_t> counts;
+    double expected = 0;
+    // One line per figure: the expected count, the chi-square with its degrees of freedom, p.
+    std::vector<std::string> figures;
+    std::string verdict;
+};
+
+// A window of its own beside the main window, not modal: the rolls of every run, newest first,
+// and the fairness of the kind the main window shows. Its Copy shortcut and its Clear button
+// reach the program as keys (kKeyHistoryCopy, kKeyHistoryClear).
+class HistoryWindow {
+public:
+    virtual ~HistoryWindow() = default;
+    // Shows the window beside the main window, or raises it when shown.
+    virtual void openHistory() = 0;
+    virtual bool historyShown() = 0;
+    // Replaces the whole list.
+    virtual void showHistory(std::span<const std::string> newestFirst) = 0;
+    // A new roll at the top of the list.
+    virtual void addHistoryLine(std::string_view line) = 0;
+    // The selected lines as the list shows them, top to bottom.
+    virtual std::vector<std::string> selectedHistoryLines() = 0;
+    virtual void showFairness(const FairnessChart& chart) = 0;
+    // A question over the History window, answered Yes or No; dismissed is No.
+    virtual bool confirm(std::string_view title, std::string_view question) = 0;
 };
 
 // Lines for whoever started the program (standard error), about what it cannot do as it should.

@@ -16,6 +16,8 @@ rows=(
     "--mute -x|2||plomvex: unknown option '-x'; see 'plomvex --help'"
     "d20|2||plomvex: unexpected argument 'd20'; see 'plomvex --help'"
     "--mute d20|2||plomvex: unexpected argument 'd20'; see 'plomvex --help'"
+    "--fairness 1000|0|kind      faces        rolls     smallest      largest chi-square  df        p|"
+    "--fairness many|2||plomvex: --fairness takes a number of rolls from 1 to 1000000000000, not 'many'; see 'plomvex --help'"
     # Options pass the command line; then the missing display ends the run, as before.
     "--mute|1||plomvex: no display to open a window on (DISPLAY is not set)"
     "|1||plomvex: no display to open a window on (DISPLAY is not set)"
@@ -38,4 +40,8 @@ env -u DISPLAY "$program" --help > "$work/help"
 for part in --help --version --mute "Return, Enter" Ctrl+C "Menu key" data/cfg.px; do
     grep -qF -- "$part" "$work/help" || fail "the help does not mention $part"
 done
+# Every kind once, rolled a thousand times each.
+env -u DISPLAY "$program" --fairness 1000 > "$work/fairness"
+[[ $(wc -l < "$work/fairness") == 11 ]] || fail "--fairness printed $(cat "$work/fairness")"
+awk 'NR > 1 && $(NF - 5) != 1000 { exit 1 }' "$work/fairness" || fail "--fairness rolls: $(cat "$work/fairness")"
 echo "options answered without a display"

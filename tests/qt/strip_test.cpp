@@ -17,6 +17,7 @@
 #include "platform/linux/qt_pointer_device.h"
 #include "platform/linux/qt_surface.h"
 #include "platform/linux/qt_window_system.h"
+#include "unit/platform_fakes.h"
 
 namespace plomvex {
 namespace {
@@ -76,7 +77,9 @@ struct QtStrip {
     PosixFileSystem files;
     RandomEngine random{1};
     NoMessages messages;
-    Platform platform{windows, surface, mouse, media, sound, files, random, messages};
+    testing::FakeHistoryWindow history;
+    testing::FakeHost host;
+    Platform platform{windows, surface, mouse, media, sound, files, random, messages, history, host};
     Program program;
 
     explicit QtStrip(int countIndex) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,12 +88,44 @@ TEST(CommandLine, RollsAndTheirSeed) {
     }
 }
 
+TEST(CommandLine, FairnessTakesAnOptionalNumberOfRolls) {
+    struct Case {
+        std::vector<std::string> arguments;  // after the program's name
+        std::optional<std::int64_t> rolls;
+        std::optional<int> exitCode;
+        const char* err;
+    } cases[] = {
+        {{"--fairness"}, 1'000'000, std::nullopt, ""},
+        {{"--fairness", "250"}, 250, std::nullopt, ""},
+        {{"250", "--fairness"}, 250, std::nullopt, ""},
+        {{"--fairness", "1000000000000"}, 1'000'000'000'000, std::nullopt, ""},
+        {{"--fairness", "0"}, std::nullopt, 2,
+         "plomvex: --fairness takes a number of rolls from 1 to 1000000000000, not '0'; see 'plomvex --help'\n"},
+        {{"--fairness", "-5"}, std::nullopt, 2, "plomvex: unknown option '-5'; see 'plomvex --help'\n"},
+        {{"--fairness", "1e6"}, std::nullopt, 2,
+         "plomvex: --fairness takes a number of rolls from 1 to 1000000000000, not '1e6'; see 'plomvex --help'\n"},
+        {{"--fairness", "1", "2"}, std::nullopt, 2, "plomvex: unexpected argument '2'; see 'plomvex --help'\n"},
+        {{"--help", "--fairness"}, std::nullopt, 0, ""},
+        {{"250"}, std::nullopt, 2, "plomvex: unexpected argument '250'; see 'plomvex --help'\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"plomvex"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CommandLine line = readCommandLine(arguments);
+        SCOPED_TRACE(c.arguments.empty() ? std::string() : c.arguments.front());
+        EXPECT_EQ(line.fairnessRolls, c.rolls);
+        EXPECT_EQ(line.exitCode, c.exitCode);
+        EXPECT_EQ(line.err, c.err);
+    }
+}
+
 TEST(CommandLine, HelpNamesEveryOptionTheKeysAndWhereTheSettingsAre) {
     const std::vector<std::string> arguments{"plomvex", "--help"};
     const std::string help = readCommandLine(arguments).out;
     for (const char* part : {"--help", "--version", "--mute", "Return, Enter", "Ctrl+C", "  M ", "Menu key",
                              "right button on a die", "Ctrl+1", "data/cfg.px", "~/.local/share/plomvex", "--roll",
-                             "--json", "--seed", "khN", "dCompass", "SuitD4", "adv", "[attack]"})
+                             "--json", "--seed", "khN", "dCompass", "SuitD4", "adv", "[attack]",
+                             "--fairness", "Ctrl+H"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

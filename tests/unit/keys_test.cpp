@@ -50,6 +50,12 @@ TEST(KeyRules, EachEventAsksForItsAction) {
         {"right button on the count list", rightButtonAt(129, 110), KeyAction::None},
         {"right button on the strip", rightButtonAt(300, 99), KeyAction::None},
         {"space stays the lists'", press(' '), KeyAction::None},
+        {"Ctrl+H", press('H', kModCtrl), KeyAction::History},
+        {"plain H is type-ahead", press('H'), KeyAction::None},
+        {"Ctrl+Shift+H", press('H', kModCtrl | kModShift), KeyAction::None},
+        {"Ctrl+H in a popup", inPopup(press('H', kModCtrl)), KeyAction::None},
+        {"Copy in the History window", press(kKeyHistoryCopy), KeyAction::CopyHistory},
+        {"Clear in the History window", press(kKeyHistoryClear), KeyAction::ClearHistory},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,14 +244,14 @@ TEST(ContextMenu, ShowsEveryEntryWithItsShortcutAndDoesWhatItSays) {
         bool shakesNext;
     } cases[] = {
         {"Menu key, dismissed", press(kKeyMenu), -1,
-         "130,100 Roll (Return), Copy (Ctrl+C), Sound (M) [x], About Plomvex", false, 0, 0, false},
+         "130,100 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], About Plomvex", false, 0, 0, false},
         {"right button, Roll", rightButtonAt(200, 110), MenuRoll,
-         "200,110 Roll (Return), Copy (Ctrl+C), Sound (M) [x], About Plomvex", false, 0, 0, true},
-        {"Copy", press(kKeyMenu), MenuCopy, "130,100 Roll (Return), Copy (Ctrl+C), Sound (M) [x], About Plomvex", false,
+         "200,110 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], About Plomvex", false, 0, 0, true},
+        {"Copy", press(kKeyMenu), MenuCopy, "130,100 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], About Plomvex", false,
          1, 0, false},
-        {"Sound off", press(kKeyMenu), MenuSound, "130,100 Roll (Return), Copy (Ctrl+C), Sound (M) [x], About Plomvex",
+        {"Sound off", press(kKeyMenu), MenuSound, "130,100 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], About Plomvex",
          true, 0, 0, false},
-        {"About", press(kKeyMenu), MenuAbout, "130,100 Roll (Return), Copy (Ctrl+C), Sound (M) [x], About Plomvex",
+        {"About", press(kKeyMenu), MenuAbout, "130,100 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], About Plomvex",
          false, 0, 1, false},
     };
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 // Recording stand-ins for the window system, the strip, the pointer device and the sound, so
 // that a whole pass of the program runs in a unit test.
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -227,12 +228,69 @@ public:
         readCaps[path] = maxBytes;
         auto it = files.find(path);
         if (it == files.end()) return std::nullopt;
-        return it->second;
+        return std::vector<std::uint8_t>(it->second.begin(),
+                                         it->second.begin() + static_cast<std::ptrdiff_t>(std::min(maxBytes, it->second.size())));
     }
     SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override {
+        ++replaces;
         if (saveResult == SaveResult::Saved) files[path].assign(bytes.begin(), bytes.end());
         return saveResult;
     }
+    // As the real one: a last line cut short is ended before the new line.
+    std::optional<std::uint64_t> appendLine(const std::string& path, std::string_view line) override {
+        if (!appendable) return std::nullopt;
+        auto& bytes = files[path];
+        if (!bytes.empty() && bytes.back() != '\n') bytes.push_back('\n');
+        bytes.insert(bytes.end(), line.begin(), line.end());
+        bytes.push_back('\n');
+        return bytes.size();
+    }
+    std::string text(const std::string& path) const {
+        const auto it = files.find(path);
+        return it == files.end() ? std::string() : std::string(it->second.begin(), it->second.end());
+    }
+    bool appendable = true;
+    int replaces = 0;
+};
+
+// The History window as the rules see it: the list newest first, a selection, the fairness last
+// shown and the answer to the next question.
+class FakeHistoryWindow : public HistoryWindow {
+public:
+    bool shown = false;
+    int opens = 0;
+    std::vector<std::string> lines;
+    std::vector<std::size_t> selected;  // rows
+    std::optional<FairnessChart> fairness;
+    std::vector<std::string> questions;
+    bool answer = true;
+
+    void openHistory() override {
+        shown = true;
+        ++opens;
+    }
+    bool historyShown() override { return shown; }
+    void showHistory(std::span<const std::string> newestFirst) override { lines.assign(newestFirst.begin(), newestFirst.end()); }
+    void addHistoryLine(std::string_view line) override { lines.insert(lines.begin(), std::string(line)); }
+    std::vector<std::string> selectedHistoryLines() override {
+        std::vector<std::string> out;
+        for (const std::size_t row : selected)
+            if (row < lines.size()) out.push_back(lines[row]);
+        return out;
+    }
+    void showFairness(const FairnessChart& chart) override { fairness = chart; }
+    bool confirm(std::string_view title, std::string_view question) override {
+        questions.push_back(std::string(title) + ": " + std::string(question));
+        return answer;
+    }
+};
+
+class FakeHost : public HostSystem {
+public:
+    LocalTime now{2026, 12, 15, 14, 3, 7};
+    std::vector<std::string> errors;
+    LocalTime localTime() override { return now; }
+    void printError(std::string_view line) override { errors.emplace_back(line); }
 };
 
 class FakeMessages : public Messages {
@@ -253,7 +311,9 @@ struct FakePlatform {
     MemoryFiles files;
     RandomEngine random{12345};
     FakeMessages messages;
-    Platform platform{windows, surface, mouse, media, sound, files, random, messages};
+    FakeHistoryWindow history;
+    FakeHost host;
+    Platform platform{windows, surface, mouse, media, sound, files, random, messages, history, host};
 };
 
 // A sprite of the given size with every pixel the given colour.

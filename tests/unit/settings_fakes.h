@@ -28,6 +28,7 @@ public:
         if (result == SaveResult::Saved) files[path].assign(bytes.begin(), bytes.end());
         return result;
     }
+    std::optional<std::uint64_t> appendLine(const std::string&, std::string_view) override { return std::nullopt; }
 
     std::map<std::string, std::vector<std::uint8_t>> files;
     SaveResult result = SaveResult::Saved;

@@ -157,6 +157,42 @@ SaveResult PosixFileSystem::writeInPlace(int fd, const std::string& path, std::s
     return ::close(fd) == 0 && saved ? SaveResult::Saved : SaveResult::WriteFailed;
 }
 
+std::optional<std::uint64_t> PosixFileSystem::appendLine(const std::string& path, std::string_view line) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.reserve(line.size() + 2);
+    char last = '\n';
+    if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') bytes += '\n';
+    bytes += line;
+    bytes += '\n';
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        // The offset tells a stand-in where the bytes go; an appending file puts them at its end.
+        const ssize_t written = m_writeAt(fd, bytes.data() + done, bytes.size() - done,
+                                          static_cast<off_t>(st.st_size + static_cast<off_t>(done)));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            // Half a line would join the next one: what went in is taken out again. Should that
+            // fail too, the next append ends the half line first.
+            if (done > 0) {
+                const int truncated = ::ftruncate(fd, st.st_size);
+                (void)truncated;
+            }
+            ::close(fd);
+            return std::nullopt;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    if (::close(fd) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size) + bytes.size();
+}
+
 SaveResult PosixFileSystem::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     // Through a link, the file it leads to is replaced, in its own folder; the link stays.
     const std::optional<std::string> behindLinks = fileBehindLinks(path);

@@ -27,6 +27,9 @@ public:
     // with other hard links, the target itself is created or opened and written over in place; a
     // write that fails there puts the previous bytes back. Never creates directories.
     SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
+    // Opened for appending, so that two programs adding lines at once never write over each
+    // other's. Not synced: the roll shows without waiting for the disk.
+    std::optional<std::uint64_t> appendLine(const std::string& path, std::string_view line) override;
 
 private:
     bool writeAll(int fd, std::span<const std::uint8_t> bytes);

@@ -73,6 +73,8 @@ public:
     int showMenu(std::span<const MenuItem> items, Point at) override;
 
     void queueEvent(int code);
+    // Input from the program's other windows, for the same rules as the main window's keys.
+    void queueInput(const KeyEvent& event) { m_keys.push_back(event); }
     QWidget* mainWindow() const { return m_window.get(); }
     QComboBox* list(ListId id) const { return id == ListId::Kind ? m_kindList : m_countList; }
     QLabel* totalLabel() const { return m_total; }

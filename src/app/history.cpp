@@ -1,0 +1,138 @@
+#include "app/history.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "app/program.h"
+
+namespace plomvex {
+
+namespace {
+
+std::string_view textOf(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+void tellFailure(Program& p, Platform& platform) {
+    if (std::exchange(p.history.failureTold, true)) return;
+    platform.host.printError(kHistoryFailure);
+}
+
+void showFairness(const Program& p, Platform& platform) {
+    platform.history.showFairness(fairnessChart(p.history.counts, p.settings.kind, p.catalogue));
+}
+
+// Lines oldest first into the window, newest at the top.
+void showLines(const std::vector<std::string>& oldestFirst, Platform& platform) {
+    const std::vector<std::string> newestFirst(oldestFirst.rbegin(), oldestFirst.rend());
+    platform.history.showHistory(newestFirst);
+}
+
+// At the cap the oldest half goes, by rewriting the file whole; a crash meanwhile leaves the
+// full file, never half of one. True when the window was given what is left, the newest roll
+// with it.
+bool trimHistory(Program& p, Platform& platform, std::uint64_t size) {
+    const std::string path(kHistoryPath);
+    const auto bytes = platform.files.readWholeFile(path, kHistoryMaxReadBytes);
+    if (!bytes) return false;
+    // Only part of a file grown far past the cap by something else could be read: the newest
+    // lines are beyond that part, and a rewrite would lose them. Such a file is left as it is.
+    if (bytes->size() < size) return false;
+    const std::string_view kept = newestHalf(textOf(*bytes));
+    const std::span<const std::uint8_t> keptBytes(reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size());
+    if (platform.files.replaceFile(path, keptBytes) != SaveResult::Saved) {
+        tellFailure(p, platform);
+        return false;
+    }
+    if (!p.history.loaded) return false;
+    HistoryContents contents = readHistory(kept, p.catalogue);
+    p.history.counts = contents.counts;
+    showLines(contents.lines, platform);
+    return true;
+}
+
+}  // namespace
+
+void keepSettledRoll(Program& p, Platform& platform) {
+    if (std::exchange(p.history.startUpRoll, false)) return;
+    const HistoryRoll roll = settledRoll(platform.host.localTime(), p.settings.kind, p.settings.countIndex + 1,
+                                         p.rollResults, p.holds);
+    const std::string line = historyLine(roll, p.catalogue);
+    const auto size = platform.files.appendLine(std::string(kHistoryPath), line);
+    if (!size) tellFailure(p, platform);
+    const bool reshown = size && *size >= kHistoryCapBytes && trimHistory(p, platform, *size);
+    // Lost from the file or not, the roll happened: the window shows it.
+    if (!p.history.loaded) return;
+    if (!reshown) {
+        countRoll(roll, p.history.counts);
+        platform.history.addHistoryLine(line);
+    }
+    showFairness(p, platform);
+}
+
+void openHistory(Program& p, Platform& platform) {
+    if (!p.history.loaded) {
+        const auto bytes = platform.files.readWholeFile(std::string(kHistoryPath), kHistoryMaxReadBytes);
+        HistoryContents contents = bytes ? readHistory(textOf(*bytes), p.catalogue) : HistoryContents{};
+        p.history.counts = contents.counts;
+        showLines(contents.lines, platform);
+        p.history.loaded = true;
+    }
+    showFairness(p, platform);
+    platform.history.openHistory();
+}
+
+void copyHistorySelection(Platform& platform) {
+    const std::vector<std::string> lines = platform.history.selectedHistoryLines();
+    if (lines.empty()) return;
+    // One line as Ctrl+C in the main window gives it; several, each on its own line.
+    std::string text = lines.front();
+    for (std::size_t i = 1; i < lines.size(); ++i) text += "\n" + lines[i];
+    if (lines.size() > 1) text += "\n";
+    platform.windows.copyText(text);
+}
+
+void clearHistory(Program& p, Platform& platform) {
+    if (!platform.history.confirm(kClearTitle, kClearQuestion)) return;
+    const std::string path(kHistoryPath);
+    if (platform.files.replaceFile(path, {}) != SaveResult::Saved) {
+        // No file, and no folder to make one in: there was nothing to empty.
+        const auto left = platform.files.readWholeFile(path, 1);
+        if (left && !left->empty()) {
+            platform.windows.showMessageBox(kClearFailedTitle, kClearFailedText);
+            return;
+        }
+    }
+    p.history.counts = {};
+    p.history.loaded = true;
+    platform.history.showHistory({});
+    showFairness(p, platform);
+}
+
+FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue) {
+    FairnessChart chart;
+    if (kind < 0 || kind >= kKindCount) return chart;
+    const auto mine = kindCounts(counts, kind, catalogue);
+    const Fairness f = judgeFairness(mine);
+    const KindRange range = catalogue.kindRanges[static_cast<std::size_t>(kind)];
+    for (std::int32_t face = range.first; face <= range.last; ++face)
+        chart.faces.push_back(catalogue.faceLabels[static_cast<std::size_t>(face)]);
+    chart.counts.assign(mine.begin(), mine.end());
+    chart.expected = f.expected;
+    char text[160];
+    std::snprintf(text, sizeof text, "%s: %lld %s rolled", std::string(kKindNames[static_cast<std::size_t>(kind)]).c_str(),
+                  static_cast<long long>(f.rolls), f.rolls == 1 ? "die" : "dice");
+    chart.title = text;
+    std::snprintf(text, sizeof text, "Expected per face: %.1f", f.expected);
+    chart.figures.emplace_back(text);
+    std::snprintf(text, sizeof text, "Chi-square: %.2f with %d degrees of freedom", f.chiSquare, f.degreesOfFreedom);
+    chart.figures.emplace_back(text);
+    // Tiny p-values in the exponent form, where fixed decimals would show only zeros.
+    std::snprintf(text, sizeof text, f.p >= 0.0001 ? "p = %.4f" : "p = %.2g", f.p);
+    chart.figures.emplace_back(text);
+    chart.verdict = fairnessVerdict(f);
+    return chart;
+}
+
+}  // namespace plomvex

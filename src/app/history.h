@@ -1,0 +1,46 @@
+#pragma once
+
+#include "dice/fairness.h"
+#include "dice/history.h"
+#include "platform/platform.h"
+
+namespace plomvex {
+
+struct Program;
+struct Platform;
+
+// The roll history of every run, kept in data/history.txt, and the fairness of the player's own
+// rolls. Nothing of it is read before the History window first opens.
+struct HistoryState {
+    // The file has been read and the window holds its lines.
+    bool loaded = false;
+    FaceCounts counts{};
+    // The strip still shows the roll that start-up made: nobody rolled it.
+    bool startUpRoll = false;
+    // A history that cannot be written is told once a run.
+    bool failureTold = false;
+};
+
+inline constexpr std::string_view kHistoryFailure =
+    "plomvex: cannot write the roll history to data/history.txt; rolls of this run may not be kept";
+inline constexpr std::string_view kClearTitle = "Clear History";
+inline constexpr std::string_view kClearQuestion = "Remove every roll from the history, including data/history.txt?";
+inline constexpr std::string_view kClearFailedTitle = "Error";
+inline constexpr std::string_view kClearFailedText = "The history file data/history.txt could not be emptied.";
+
+// A roll has settled on the strip: it joins the file and, once shown, the window.
+void keepSettledRoll(Program& program, Platform& platform);
+
+// Ctrl+H and the menu's "History…": reads the file the first time, then shows the window.
+void openHistory(Program& program, Platform& platform);
+
+// Ctrl+C in the History window's list.
+void copyHistorySelection(Platform& platform);
+
+// The Clear button: asks, then empties the list, the counts and the file.
+void clearHistory(Program& program, Platform& platform);
+
+// The fairness part for one kind, as the window shows it.
+FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue);
+
+}  // namespace plomvex

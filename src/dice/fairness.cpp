@@ -1,0 +1,92 @@
+#include "dice/fairness.h"
+
+#include <algorithm>
+#include <boost/math/distributions/chi_squared.hpp>
+#include <cmath>
+#include <cstdio>
+
+#include "dice/hold.h"
+#include "dice/roll.h"
+
+namespace plomvex {
+
+namespace {
+
+// Beyond this, "once in N tries" would be a number with no meaning to anyone.
+constexpr double kLargestTries = 1e15;
+
+std::string format(const char* pattern, auto... values) {
+    char text[256];
+    const int n = std::snprintf(text, sizeof text, pattern, values...);
+    return std::string(text, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof text) - 1)));
+}
+
+}  // namespace
+
+Fairness judgeFairness(std::span<const std::int64_t> counts) {
+    Fairness f;
+    const auto faces = static_cast<std::int64_t>(counts.size());
+    if (faces < 2) return f;
+    for (const std::int64_t c : counts) f.rolls += c;
+    f.degreesOfFreedom = static_cast<int>(faces - 1);
+    f.expected = static_cast<double>(f.rolls) / static_cast<double>(faces);
+    f.rollsNeeded = std::max<std::int64_t>(0, kMinimumExpected * faces - f.rolls);
+    if (f.rolls == 0) return f;
+    for (const std::int64_t c : counts) {
+        const double d = static_cast<double>(c) - f.expected;
+        f.chiSquare += d * d / f.expected;
+    }
+    const boost::math::chi_squared_distribution<double> distribution(f.degreesOfFreedom);
+    f.p = boost::math::cdf(boost::math::complement(distribution, f.chiSquare));
+    return f;
+}
+
+std::string fairnessVerdict(const Fairness& f) {
+    if (f.rollsNeeded > 0 || f.rolls == 0)
+        return format("Not enough rolls to judge yet: %lld more rolls of this kind needed.",
+                      static_cast<long long>(std::max<std::int64_t>(f.rollsNeeded, 1)));
+    if (f.p >= kUnusualBelow) return "Consistent with fair dice.";
+    const double tries = f.p > 0 ? std::round(1 / f.p) : HUGE_VAL;
+    if (tries > kLargestTries)
+        return format("Unusual: fair dice give counts this uneven about once in more than %.0f tries.", kLargestTries);
+    return format("Unusual: fair dice give counts this uneven about once in %.0f tries.", tries);
+}
+
+std::span<const std::int64_t> kindCounts(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue) {
+    if (kind < 0 || kind >= kKindCount) return {};
+    const KindRange r = catalogue.kindRanges[static_cast<std::size_t>(kind)];
+    return std::span<const std::int64_t>(counts).subspan(static_cast<std::size_t>(r.first),
+                                                         static_cast<std::size_t>(r.last - r.first + 1));
+}
+
+void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& catalogue, RandomEngine& random,
+                     FaceCounts& counts) {
+    // Nine dice held and one free: each roll of the window's own function draws exactly one face.
+    HoldState holds;
+    for (int die = 1; die < 10; ++die) holds.held[static_cast<std::size_t>(die)] = 1;
+    RollResults results{};
+    for (std::int64_t i = 0; i < rolls; ++i) {
+        std::int32_t phase = RollRequested;
+        rollDice(phase, results, kind, catalogue, random, holds, 9);
+        ++counts[static_cast<std::size_t>(results[0])];
+    }
+}
+
+std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalogue, RandomEngine& random) {
+    std::string table = format("%-9s %5s %12s %12s %12s %10s %3s %8s\n", "kind", "faces", "rolls", "smallest",
+                               "largest", "chi-square", "df", "p");
+    for (DiceKind kind = 0; kind < kKindCount; ++kind) {
+        FaceCounts counts{};
+        rollForFairness(kind, rollsPerKind, catalogue, random, counts);
+        const auto mine = kindCounts(counts, kind, catalogue);
+        const auto [smallest, largest] = std::minmax_element(mine.begin(), mine.end());
+        const Fairness f = judgeFairness(mine);
+        table += format("%-9s %5zu %12lld %12lld %12lld %10.2f %3d %8.4f\n",
+                        std::string(kKindNames[static_cast<std::size_t>(kind)]).c_str(), mine.size(),
+                        static_cast<long long>(f.rolls), static_cast<long long>(*smallest),
+                        static_cast<long long>(*largest), f.chiSquare, f.degreesOfFreedom, f.p);
+    }
+    return table;
+}
+
+}  // namespace plomvex

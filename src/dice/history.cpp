@@ -1,0 +1,174 @@
+#include "dice/history.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace plomvex {
+
+namespace {
+
+constexpr std::string_view kHeld = " (held)";
+constexpr std::string_view kListStart = ": ";
+constexpr std::string_view kSeparator = ", ";
+constexpr std::string_view kTotal = " = ";
+// "2026-12-15 14:03:07" and the two spaces after it.
+constexpr std::size_t kTimeLength = 19;
+constexpr std::string_view kAfterTime = "  ";
+
+bool digitsAt(std::string_view text, std::size_t at, std::size_t n, int& value) {
+    value = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+std::optional<LocalTime> parseTime(std::string_view text) {
+    LocalTime t;
+    if (text.size() < kTimeLength || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+        text[16] != ':')
+        return std::nullopt;
+    if (!digitsAt(text, 0, 4, t.year) || !digitsAt(text, 5, 2, t.month) || !digitsAt(text, 8, 2, t.day) ||
+        !digitsAt(text, 11, 2, t.hour) || !digitsAt(text, 14, 2, t.minute) || !digitsAt(text, 17, 2, t.second))
+        return std::nullopt;
+    // 60 is a leap second.
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 60)
+        return std::nullopt;
+    return t;
+}
+
+// The face of the kind with this label.
+std::optional<std::int32_t> faceOf(std::string_view label, KindRange range, const DiceCatalogue& catalogue) {
+    for (std::int32_t f = range.first; f <= range.last; ++f)
+        if (catalogue.faceLabels[static_cast<std::size_t>(f)] == label) return f;
+    return std::nullopt;
+}
+
+}  // namespace
+
+HistoryRoll settledRoll(const LocalTime& time, DiceKind kind, int count, const RollResults& faces,
+                        const HoldState& holds) {
+    HistoryRoll roll;
+    roll.time = time;
+    roll.kind = kind;
+    roll.count = std::clamp(count, 1, 10);
+    roll.faces = faces;
+    for (int i = 0; i < roll.count; ++i)
+        roll.holds.held[static_cast<std::size_t>(i)] = isHeld(holds, i) ? 1 : 0;
+    return roll;
+}
+
+std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", roll.time.year % 10000, roll.time.month % 100,
+                  roll.time.day % 100, roll.time.hour % 100, roll.time.minute % 100, roll.time.second % 100);
+    std::string line = time;
+    line += kAfterTime;
+    const bool known = roll.kind >= 0 && roll.kind < kKindCount;
+    line += known ? kKindNames[static_cast<std::size_t>(roll.kind)] : "?";
+    line += kListStart;
+    for (int i = 0; i < roll.count && i < 10; ++i) {
+        if (i > 0) line += kSeparator;
+        const std::int32_t face = roll.faces[static_cast<std::size_t>(i)];
+        line += face >= 0 && face < kFaceCount ? catalogue.faceLabels[static_cast<std::size_t>(face)] : "?";
+        if (isHeld(roll.holds, i)) line += kHeld;
+    }
+    if (known && facesAreNumbers(roll.kind)) {
+        line += kTotal;
+        line += std::to_string(diceTotal(roll.faces, roll.count, roll.kind, catalogue));
+    }
+    return line;
+}
+
+std::optional<HistoryRoll> parseHistoryLine(std::string_view line, const DiceCatalogue& catalogue) {
+    HistoryRoll roll;
+    const auto time = parseTime(line);
+    if (!time || line.substr(kTimeLength, kAfterTime.size()) != kAfterTime) return std::nullopt;
+    roll.time = *time;
+    std::string_view rest = line.substr(kTimeLength + kAfterTime.size());
+
+    roll.kind = -1;
+    for (DiceKind k = 0; k < kKindCount; ++k) {
+        const std::string_view name = kKindNames[static_cast<std::size_t>(k)];
+        if (rest.starts_with(name) && rest.substr(name.size()).starts_with(kListStart)) {
+            roll.kind = k;
+            rest.remove_prefix(name.size() + kListStart.size());
+            break;
+        }
+    }
+    if (roll.kind < 0) return std::nullopt;
+
+    std::optional<long long> total;
+    if (facesAreNumbers(roll.kind)) {
+        const auto at = rest.rfind(kTotal);
+        if (at == std::string_view::npos) return std::nullopt;
+        const std::string_view digits = rest.substr(at + kTotal.size());
+        if (digits.empty() || digits.size() > 4) return std::nullopt;
+        long long value = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9') return std::nullopt;
+            value = value * 10 + (c - '0');
+        }
+        total = value;
+        rest = rest.substr(0, at);
+    }
+
+    const KindRange range = catalogue.kindRanges[static_cast<std::size_t>(roll.kind)];
+    roll.count = 0;
+    while (true) {
+        if (roll.count == 10) return std::nullopt;
+        const auto end = rest.find(kSeparator);
+        std::string_view item = rest.substr(0, end);
+        const bool held = item.ends_with(kHeld);
+        if (held) item.remove_suffix(kHeld.size());
+        const auto face = faceOf(item, range, catalogue);
+        if (!face) return std::nullopt;
+        roll.faces[static_cast<std::size_t>(roll.count)] = *face;
+        roll.holds.held[static_cast<std::size_t>(roll.count)] = held ? 1 : 0;
+        ++roll.count;
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + kSeparator.size());
+    }
+    // A line cut short after a whole label still reads as a roll of fewer dice; for the numbered
+    // kinds the total tells.
+    if (total && *total != diceTotal(roll.faces, roll.count, roll.kind, catalogue)) return std::nullopt;
+    return roll;
+}
+
+void countRoll(const HistoryRoll& roll, FaceCounts& counts) {
+    for (int i = 0; i < roll.count && i < 10; ++i) {
+        const std::int32_t face = roll.faces[static_cast<std::size_t>(i)];
+        if (!isHeld(roll.holds, i) && face >= 0 && face < kFaceCount) ++counts[static_cast<std::size_t>(face)];
+    }
+}
+
+HistoryContents readHistory(std::string_view text, const DiceCatalogue& catalogue) {
+    HistoryContents contents;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = text.find('\n', start);
+        if (end == std::string_view::npos) break;
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        // A line ended by an editor that writes CR LF is still whole.
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (const auto roll = parseHistoryLine(line, catalogue)) {
+            countRoll(*roll, contents.counts);
+            contents.lines.emplace_back(line);
+        }
+    }
+    return contents;
+}
+
+std::string_view newestHalf(std::string_view text, std::uint64_t capBytes) {
+    const std::size_t keep = static_cast<std::size_t>(capBytes / 2);
+    if (text.size() <= keep) return text;
+    // The first whole line that starts within the newest half.
+    const std::size_t from = text.size() - keep;
+    if (from > 0 && text[from - 1] == '\n') return text.substr(from);
+    const auto lineEnd = text.find('\n', from);
+    return lineEnd == std::string_view::npos ? std::string_view{} : text.substr(lineEnd + 1);
+}
+
+}  // namespace plomvex

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dice/catalogue.h"
+#include "dice/fairness.h"
+#include "dice/hold.h"
+#include "dice/roll.h"
+#include "platform/platform.h"
+
+namespace plomvex {
+
+inline constexpr std::string_view kHistoryPath = "data/history.txt";
+// At this size the oldest half of the history goes.
+inline constexpr std::uint64_t kHistoryCapBytes = 1024 * 1024;
+// The file is kept near the cap; anything far beyond it was not written by us, and a read of it
+// must not take the program's memory.
+inline constexpr std::size_t kHistoryMaxReadBytes = 16 * kHistoryCapBytes;
+
+// One settled roll as the history keeps it.
+struct HistoryRoll {
+    LocalTime time;
+    DiceKind kind = 0;
+    // Dice shown, 1..10.
+    int count = 1;
+    RollResults faces{};
+    HoldState holds;
+};
+
+// The dice on the strip as they settled.
+HistoryRoll settledRoll(const LocalTime& time, DiceKind kind, int count, const RollResults& faces,
+                        const HoldState& holds);
+
+// "2026-12-15 14:03:07  Dice D20: 17, 3 (held), 20 = 40": the labels in strip order, held dice
+// marked, and the total of all shown for the kinds whose faces are numbers. No line feed.
+std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue);
+
+// A line read back; nothing for one that is not a whole line of this form.
+std::optional<HistoryRoll> parseHistoryLine(std::string_view line, const DiceCatalogue& catalogue);
+
+// Every die that was rolled counts once for its face; a held die was not rolled.
+void countRoll(const HistoryRoll& roll, FaceCounts& counts);
+
+struct HistoryContents {
+    // Oldest first, as in the file.
+    std::vector<std::string> lines;
+    FaceCounts counts{};
+};
+
+// The whole lines of a history file. A line is whole when its line feed is there and it reads
+// back as a roll: what a crash or a full disk cut short, and anything else, is skipped.
+HistoryContents readHistory(std::string_view text, const DiceCatalogue& catalogue);
+
+// What is kept when the file reaches the cap: the newest lines that fit in half of it, from the
+// start of a line.
+std::string_view newestHalf(std::string_view text, std::uint64_t capBytes = kHistoryCapBytes);
+
+}  // namespace plomvex

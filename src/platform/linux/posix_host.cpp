@@ -1,0 +1,20 @@
+#include "platform/linux/posix_host.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace plomvex {
+
+LocalTime PosixHostSystem::localTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    if (!::localtime_r(&now, &parts)) return {};
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+}
+
+void PosixHostSystem::printError(std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(stderr);
+}
+
+}  // namespace plomvex

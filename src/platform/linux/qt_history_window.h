@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "platform/platform.h"
+
+class QLabel;
+class QListView;
+class QPushButton;
+class QStringListModel;
+
+namespace plomvex {
+
+class QtWindowSystem;
+
+// The bars of one kind's counts, with the level every bar would reach with even counts drawn
+// across them. Plain palette colours: nothing here is meant to alarm.
+class FairnessBars : public QWidget {
+public:
+    explicit FairnessBars(QWidget* parent);
+    void setChart(const FairnessChart& chart);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QStringList m_faces;
+    std::vector<std::int64_t> m_counts;
+    double m_expected = 0;
+};
+
+class HistoryWidget : public QWidget {
+public:
+    explicit HistoryWidget(QtWindowSystem& windows);
+
+    QListView* list() const { return m_list; }
+    QStringListModel* lines() const { return m_lines; }
+    QPushButton* clearButton() const { return m_clear; }
+    FairnessBars* bars() const { return m_bars; }
+    QLabel* fairnessTitle() const { return m_title; }
+    QLabel* figures() const { return m_figures; }
+    QLabel* verdict() const { return m_verdict; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QtWindowSystem& m_windows;
+    QListView* m_list = nullptr;
+    QStringListModel* m_lines = nullptr;
+    QPushButton* m_clear = nullptr;
+    QLabel* m_title = nullptr;
+    FairnessBars* m_bars = nullptr;
+    QLabel* m_figures = nullptr;
+    QLabel* m_verdict = nullptr;
+};
+
+// The History window, made when first needed and kept, hidden, once closed.
+class QtHistoryWindow final : public HistoryWindow {
+public:
+    explicit QtHistoryWindow(QtWindowSystem& windows) : m_windows(windows) {}
+    ~QtHistoryWindow() override;
+
+    void openHistory() override;
+    bool historyShown() override;
+    void showHistory(std::span<const std::string> newestFirst) override;
+    void addHistoryLine(std::string_view line) override;
+    std::vector<std::string> selectedHistoryLines() override;
+    void showFairness(const FairnessChart& chart) override;
+    bool confirm(std::string_view title, std::string_view question) override;
+
+    HistoryWidget* widget() const { return m_widget.get(); }
+
+private:
+    HistoryWidget& made();
+
+    QtWindowSystem& m_windows;
+    std::unique_ptr<HistoryWidget> m_widget;
+};
+
+}  // namespace plomvex

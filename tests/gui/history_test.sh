@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The roll history with real input: a roll by the mouse, one by Return and one from the menu
+# appear in the History window that Ctrl+H opens beside the main window (read through the
+# accessibility bus), newest first, with the fairness sentence; Ctrl+C there copies the
+# selected line; after the close button data/history.txt holds the three lines.
+source "$(dirname "$0")/lib.sh"
+launcher=/usr/libexec/at-spi-bus-launcher
+for tool in dbus-daemon xdotool xclip wmctrl; do
+    command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
+done
+[[ -x $launcher ]] || { echo "no at-spi-bus-launcher: skipped"; exit 77; }
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "no python3-pyatspi: skipped"; exit 77; }
+
+bus_pids=()
+stop_buses() {
+    local p
+    for p in "${bus_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    finish
+}
+trap stop_buses EXIT
+dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>>"$work/buses.log" &
+bus_pids+=($!)
+for _ in $(seq 50); do [[ -s "$work/bus" ]] && break; sleep 0.1; done
+DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+[[ -n $DBUS_SESSION_BUS_ADDRESS ]] || fail "the session bus did not start"
+export DBUS_SESSION_BUS_ADDRESS
+"$launcher" --launch-immediately 2>>"$work/buses.log" &
+bus_pids+=($!)
+sleep 0.5
+
+program_env+=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
+# Three twenty-sided dice, the window's frame at (100, 100).
+start_program '4\r\n3\r\n100\r\n100\r\n'
+client_origin
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+sounds() { grep -c '^sound' "$work/stderr" || true; }
+[[ ! -e "$work/data/history.txt" ]] || fail "the start-up roll went into the history"
+
+# The mouse: pressed on the first die, held, let go.
+xdotool mousemove $((cx + 50)) $((cy + 30))
+sleep 0.5
+xdotool mousedown 1
+sleep 0.6
+[[ ! -e "$work/data/history.txt" ]] || fail "a line was written while the dice shook"
+xdotool mouseup 1
+sleep 0.5
+free_pointer
+# Return.
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+xdotool key Return
+sleep 0.6
+# The menu beside the lists, its first entry.
+xdotool mousemove $((cx + 200)) $((cy + 110)) click 3
+sleep 0.5
+xdotool key Down Return
+sleep 0.6
+[[ $(sounds) == 4 ]] || fail "expected the start-up roll and three more, heard $(sounds)"
+
+xdotool mousemove $((cx + 60)) $((cy + 400))
+xdotool key ctrl+h
+history=$(wait_window '^Plomvex History$' 50)
+[[ -n "$history" ]] || fail "Ctrl+H opened no History window"
+# Beside the main window, not over it.
+hx=$(xwininfo -id "$history" | awk '/Absolute upper-left X/ {print $4}')
+(( hx >= cx + 258 )) || fail "the History window is over the main window (x $hx)"
+
+/usr/bin/python3 "$(dirname "$0")/history_client.py" 3 > "$work/shown" || fail "the accessibility client (exit $?)"
+line='^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}  Dice D20: [0-9]+, [0-9]+, [0-9]+ = [0-9]+$'
+head -3 "$work/shown" | while read -r l; do [[ $l =~ $line ]] || fail "the window shows '$l'"; done
+[[ $(sed -n 4p "$work/shown") == "Not enough rolls to judge yet: 91 more rolls of this kind needed." ]] ||
+    fail "the fairness sentence: '$(sed -n 4p "$work/shown")'"
+
+# The list has the keyboard, its newest line selected: Ctrl+C copies it as shown.
+xdotool windowactivate --sync "$history" 2>/dev/null || true
+xdotool key ctrl+c
+sleep 0.3
+[[ $(xclip -o -selection clipboard) == "$(head -1 "$work/shown")" ]] ||
+    fail "Ctrl+C in the History window copied '$(xclip -o -selection clipboard)'"
+
+wmctrl -i -c "$wid"
+wait_exit
+[[ $rc -eq 0 ]] || fail "exit code $rc"
+[[ $(wc -l < "$work/data/history.txt") == 3 ]] || fail "data/history.txt: $(cat "$work/data/history.txt")"
+[[ "$(tac "$work/data/history.txt")" == "$(head -3 "$work/shown")" ]] ||
+    fail "the file and the window differ: $(cat "$work/data/history.txt")"
+[[ $(od -An -c "$work/data/cfg.px" | tr -d ' \n') == '4\r\n3\r\n'* ]] || fail "cfg.px: $(od -c "$work/data/cfg.px")"
+echo "three rolls kept, shown newest first and copied"
