@@ -75,7 +75,8 @@ void historyWindowOpeningWithFullFile(benchmark::State& state) {
     testing::FakeHost host;
     for (auto _ : state) {
         QtHistoryWindow history(windows);
-        Platform platform{windows, surface, mouse, media, sound, files, random, history, host};
+        testing::FakeMessages messages;
+        Platform platform{windows, surface, mouse, media, sound, files, random, messages, history, host};
         Program program;
         buildDiceCatalogue(program.catalogue);
         program.settings.kind = 4;
@@ -101,7 +102,7 @@ void rollSettledAndKept(benchmark::State& state) {
     std::filesystem::current_path(root);
     testing::FakePlatform fake;
     PosixFileSystem files;
-    Platform platform{fake.windows, fake.surface, fake.mouse, fake.media, fake.sound, files, fake.random,
+    Platform platform{fake.windows, fake.surface, fake.mouse, fake.media, fake.sound, files, fake.random, fake.messages,
                       fake.history, fake.host};
     Program program;
     buildDiceCatalogue(program.catalogue);
