@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -115,34 +117,6 @@ void expectGolden(const QImage& actual, const char* name) {
     EXPECT_EQ(differing, 0) << name << ": " << differing << " pixels differ";
 }
 
-TEST(StripGolden, OneDieWithTheLongestLabel) {
-    QtStrip s(0);
-    s.program.rollResults = {74};
-    s.program.pointerX = 0;
-    s.program.pointerY = 0;
-    showStrip(s.program, s.platform);
-    expectGolden(s.backBuffer(), "strip_one_die.png");
-}
-
-TEST(StripGolden, TenDice) {
-    QtStrip s(9);
-    s.program.rollResults = {0, 6, 7, 47, 52, 58, 63, 70, 76, 80};
-    s.program.pointerX = 300;
-    s.program.pointerY = 40;
-    showStrip(s.program, s.platform);
-    expectGolden(s.backBuffer(), "strip_ten_dice.png");
-}
-
-TEST(StripGolden, Shaking) {
-    QtStrip s(3);
-    s.program.pointerX = 60;
-    s.program.pointerY = 30;
-    s.program.pointer.leftButton = 1;
-    s.program.pointer.shakerFrame = 5;
-    showStrip(s.program, s.platform);
-    expectGolden(s.backBuffer(), "strip_shaking.png");
-}
-
 // A marker whose alpha steps down from its solid corner, so that a wrong blend or a shifted
 // marker shows in the golden.
 Picture holdMarker() {
@@ -157,25 +131,36 @@ Picture holdMarker() {
     return p;
 }
 
-TEST(StripGolden, HeldDiceKeepTheirFacesWhileTheOthersShake) {
-    QtStrip s(3);
-    s.media.sprites.put(kHoldSprite, holdMarker());
-    s.program.rollResults = {0, 47, 5, 74};
-    s.program.holds.held = {0, 1, 0, 1};
-    s.program.pointerX = 60;
-    s.program.pointerY = 30;
-    s.program.pointer.leftButton = 1;
-    s.program.pointer.shakerFrame = 5;
-    showStrip(s.program, s.platform);
-    expectGolden(s.backBuffer(), "strip_held.png");
-}
-
-TEST(StripGolden, PointerCutAtTheRightAndBottomEdges) {
-    QtStrip s(9);
-    s.program.pointerX = 695;
-    s.program.pointerY = 88;
-    showStrip(s.program, s.platform);
-    expectGolden(s.backBuffer(), "strip_pointer_edge.png");
+// Each state of the strip pixel for pixel: the faces with their labels, the shaker, the held
+// markers over faces kept while the others shake, and the pointer cut at the strip's edges.
+TEST(StripGolden, EachStateAsItsGolden) {
+    struct Case {
+        const char* golden;
+        int countIndex;
+        RollResults results;
+        std::array<bool, 10> held;
+        Point pointer;
+        bool leftButton;  // on the first die: the free dice shake
+    } cases[] = {
+        {"strip_one_die.png", 0, {74}, {}, {0, 0}, false},
+        {"strip_ten_dice.png", 9, {0, 6, 7, 47, 52, 58, 63, 70, 76, 80}, {}, {300, 40}, false},
+        {"strip_shaking.png", 3, {}, {}, {60, 30}, true},
+        {"strip_held.png", 3, {0, 47, 5, 74}, {false, true, false, true}, {60, 30}, true},
+        {"strip_pointer_edge.png", 9, {}, {}, {695, 88}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        QtStrip s(c.countIndex);
+        s.media.sprites.put(kHoldSprite, holdMarker());
+        s.program.rollResults = c.results;
+        s.program.holds.held = c.held;
+        s.program.pointerX = c.pointer.x;
+        s.program.pointerY = c.pointer.y;
+        s.program.pointer.leftButton = c.leftButton ? 1 : 0;
+        s.program.pointer.shakerFrame = 5;
+        showStrip(s.program, s.platform);
+        expectGolden(s.backBuffer(), c.golden);
+    }
 }
 
 TEST(StripLabels, AboutEightPixelsACharacterAndBoxCoversTheText) {
