@@ -78,3 +78,33 @@ free_pointer() {
     xdotool mousemove $((cx + 60)) $((cy + 400))
     sleep 0.2
 }
+
+# start_accessibility_buses TOOL...: skips the test (77) without the named tools, at-spi2-core or
+# pyatspi; otherwise starts a session bus and an accessibility bus of the test's own, which end
+# with it, and has the program started with assistive technology on.
+start_accessibility_buses() {
+    local launcher=/usr/libexec/at-spi-bus-launcher tool
+    for tool in dbus-daemon "$@"; do
+        command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
+    done
+    [[ -x $launcher ]] || { echo "no at-spi-bus-launcher: skipped"; exit 77; }
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "no python3-pyatspi: skipped"; exit 77; }
+
+    bus_pids=()
+    trap stop_buses EXIT
+    dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>>"$work/buses.log" &
+    bus_pids+=($!)
+    for _ in $(seq 50); do [[ -s "$work/bus" ]] && break; sleep 0.1; done
+    DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+    [[ -n $DBUS_SESSION_BUS_ADDRESS ]] || fail "the session bus did not start"
+    export DBUS_SESSION_BUS_ADDRESS
+    "$launcher" --launch-immediately 2>>"$work/buses.log" &
+    bus_pids+=($!)
+    sleep 0.5
+    program_env+=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
+}
+stop_buses() {
+    local p
+    for p in "${bus_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    finish
+}
