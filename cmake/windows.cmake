@@ -6,6 +6,8 @@ if(NOT PLOMVEX_WINDOWS_DEPS)
 endif()
 
 # Every part is linked statically: the libraries' own dependencies are named too, in link order.
+# zlib's import library (for zlib1.dll, which Windows lacks) sits beside its static one.
+find_library(ZLIB_LIBRARY NAMES libz.a REQUIRED)
 find_package(PNG REQUIRED)
 find_package(GIF REQUIRED)
 find_package(PkgConfig REQUIRED)
