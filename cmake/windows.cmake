@@ -6,8 +6,12 @@ if(NOT PLOMVEX_WINDOWS_DEPS)
 endif()
 
 # Every part is linked statically: the libraries' own dependencies are named too, in link order.
-# zlib's import library (for zlib1.dll, which Windows lacks) sits beside its static one.
-find_library(ZLIB_LIBRARY NAMES libz.a REQUIRED)
+# zlib's import library (for zlib1.dll, which Windows lacks) sits beside its static one, and
+# FindZLIB would take it: the static one is named, also over what an older configuration found.
+find_library(PLOMVEX_STATIC_ZLIB NAMES libz.a REQUIRED)
+foreach(variable ZLIB_LIBRARY ZLIB_LIBRARY_RELEASE)
+  set(${variable} ${PLOMVEX_STATIC_ZLIB} CACHE FILEPATH "zlib, linked statically" FORCE)
+endforeach()
 find_package(PNG REQUIRED)
 find_package(GIF REQUIRED)
 find_package(PkgConfig REQUIRED)
