@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "media/mixer.h"
+#include "platform/platform.h"
+#include "platform/windows/win32.h"
+
+#include <mmsystem.h>
+
+namespace plomvex {
+
+// Sound through waveOut, which every Windows and Wine have: a feeding thread keeps a few short
+// buffers queued, each filled by the mixer as the device hands it back. Without a device the
+// dice roll silently; the device is opened at the first roll.
+class WaveOutAudio final : public SoundOutput {
+public:
+    WaveOutAudio() = default;
+    ~WaveOutAudio() override;
+    WaveOutAudio(const WaveOutAudio&) = delete;
+    WaveOutAudio& operator=(const WaveOutAudio&) = delete;
+
+    bool loadSound(int number, std::span<const std::uint8_t> bytes) override;
+    void playSound(int number, int volume) override;
+
+private:
+    // About 12 ms each at 44.1 kHz: four queued keep a roll's start close to the click.
+    static constexpr std::size_t kBufferFrames = 512;
+    static constexpr std::size_t kBuffers = 4;
+
+    bool openDevice();
+    void closeDevice();
+    void feed();
+
+    std::unique_ptr<Mixer> m_mixer;
+    int m_rate = 0;
+    HWAVEOUT m_device = nullptr;
+    HandleHolder m_ready;
+    std::array<WAVEHDR, kBuffers> m_headers{};
+    std::array<std::vector<std::int16_t>, kBuffers> m_buffers;
+    std::thread m_feeder;
+    std::atomic<bool> m_stop{false};
+    bool m_unavailable = false;
+};
+
+}  // namespace plomvex

@@ -1,0 +1,56 @@
+#pragma once
+
+// Win32 for the Windows edge only: wide-character APIs, and an owner for every handle.
+
+#ifndef UNICODE
+#define UNICODE
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace plomvex {
+
+std::wstring toWide(std::string_view utf8);
+std::string fromWide(std::wstring_view wide);
+
+struct WindowDestroyer {
+    void operator()(HWND window) const { DestroyWindow(window); }
+};
+using WindowHolder = std::unique_ptr<HWND__, WindowDestroyer>;
+
+struct GdiObjectDeleter {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+using FontHolder = std::unique_ptr<HFONT__, GdiObjectDeleter>;
+using BitmapHolder = std::unique_ptr<HBITMAP__, GdiObjectDeleter>;
+
+struct DcDeleter {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
+using DcHolder = std::unique_ptr<HDC__, DcDeleter>;
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+};
+using HandleHolder = std::unique_ptr<void, HandleCloser>;
+inline HandleHolder holdHandle(HANDLE handle) {
+    return HandleHolder(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+struct MenuDestroyer {
+    void operator()(HMENU menu) const { DestroyMenu(menu); }
+};
+using MenuHolder = std::unique_ptr<HMENU__, MenuDestroyer>;
+
+}  // namespace plomvex

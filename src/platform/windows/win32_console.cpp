@@ -1,0 +1,112 @@
+#include "platform/windows/win32_console.h"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+namespace plomvex {
+
+namespace {
+
+// The handler is given nothing but the kind of event: it finds the console here, set while one
+// is handed the keys.
+Win32Console* gHandlingConsole = nullptr;
+std::mutex gHandlingLock;
+
+bool isConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+bool usable(HANDLE handle) { return handle && handle != INVALID_HANDLE_VALUE; }
+
+}  // namespace
+
+Win32Console::Win32Console() {
+    // Started from a console window (cmd, PowerShell): its output is ours now. Started with
+    // redirected handles (a pipe, a file) those are kept, console or not.
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        m_consoleOutput = holdHandle(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                 nullptr, OPEN_EXISTING, 0, nullptr));
+    }
+}
+
+Win32Console::~Win32Console() { onEnding(nullptr); }
+
+HANDLE Win32Console::handle(Stream stream) {
+    const HANDLE given = GetStdHandle(stream == Stream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    if (usable(given)) return given;
+    return m_consoleOutput.get();
+}
+
+bool Win32Console::write(Stream stream, std::string_view utf8) {
+    const HANDLE target = handle(stream);
+    if (!usable(target) || utf8.empty()) return true;
+    if (isConsole(target)) {
+        const std::wstring wide = toWide(utf8);
+        std::size_t done = 0;
+        while (done < wide.size()) {
+            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
+            DWORD written = 0;
+            if (!WriteConsoleW(target, wide.data() + done, want, &written, nullptr) || written == 0) return false;
+            done += written;
+        }
+        return true;
+    }
+    std::size_t done = 0;
+    while (done < utf8.size()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(utf8.size() - done, 1 << 20));
+        DWORD written = 0;
+        if (!WriteFile(target, utf8.data() + done, want, &written, nullptr) || written == 0) return false;
+        done += written;
+    }
+    return true;
+}
+
+BOOL WINAPI Win32Console::handleControl(DWORD type) {
+    std::function<void()> ending;
+    {
+        const std::lock_guard hold(gHandlingLock);
+        if (gHandlingConsole) ending = gHandlingConsole->m_ending;
+    }
+    if (!ending) return FALSE;
+    switch (type) {
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT: ending(); return TRUE;
+        case CTRL_CLOSE_EVENT:
+            ending();
+            // Returning lets the system end the process at once, before the save: this thread
+            // waits instead, and the program's own end (exit code 0) ends it. The system gives
+            // up after a few seconds whatever happens here.
+            Sleep(INFINITE);
+            return TRUE;
+        default: return FALSE;
+    }
+}
+
+void Win32Console::onEnding(std::function<void()> ending) {
+    {
+        const std::lock_guard hold(gHandlingLock);
+        m_ending = std::move(ending);
+        gHandlingConsole = m_ending ? this : (gHandlingConsole == this ? nullptr : gHandlingConsole);
+    }
+    const bool wanted = static_cast<bool>(m_ending);
+    if (wanted == m_handling) return;
+    m_handling = SetConsoleCtrlHandler(handleControl, wanted ? TRUE : FALSE) && wanted;
+    // A parent that ignored Ctrl+C passes that on; the program ends on it all the same.
+    if (m_handling) SetConsoleCtrlHandler(nullptr, FALSE);
+}
+
+LocalTime Win32HostSystem::localTime() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
+
+void Win32HostSystem::printError(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    m_console.write(Win32Console::Stream::Error, text);
+}
+
+}  // namespace plomvex

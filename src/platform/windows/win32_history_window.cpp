@@ -1,0 +1,380 @@
+#include "platform/windows/win32_history_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/placement.h"
+#include "platform/windows/win32_window_system.h"
+
+namespace plomvex {
+
+namespace {
+
+constexpr wchar_t kHistoryClass[] = L"PlomvexHistory";
+constexpr wchar_t kChartClass[] = L"PlomvexFairnessChart";
+constexpr int kClearId = 101;
+constexpr int kGap = 8;
+constexpr int kClientWidth = 900;
+constexpr int kClientHeight = 400;
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
+Win32HistoryWindow* ownerOf(HWND window, UINT message, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    return reinterpret_cast<Win32HistoryWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+std::wstring textOf(HWND list, int row) {
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    if (length == LB_ERR) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const LRESULT got = SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(got == LB_ERR ? 0 : static_cast<std::size_t>(got));
+    return text;
+}
+
+}  // namespace
+
+Win32HistoryWindow::Win32HistoryWindow(Win32WindowSystem& windows) : m_windows(windows) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.hInstance = windows.instance();
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.hIcon = LoadIconW(windows.instance(), MAKEINTRESOURCEW(1));
+    windowClass.lpszClassName = kHistoryClass;
+    RegisterClassExW(&windowClass);
+    WNDCLASSEXW chartClass{};
+    chartClass.cbSize = sizeof chartClass;
+    chartClass.lpfnWndProc = chartProcedure;
+    chartClass.hInstance = windows.instance();
+    chartClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    chartClass.lpszClassName = kChartClass;
+    RegisterClassExW(&chartClass);
+
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    m_font.reset(CreateFontIndirectW(&metrics.lfMessageFont));
+    metrics.lfMessageFont.lfWeight = FW_BOLD;
+    m_boldFont.reset(CreateFontIndirectW(&metrics.lfMessageFont));
+}
+
+Win32HistoryWindow::~Win32HistoryWindow() {
+    m_windows.setSideWindowFilter(nullptr);
+    // The controls are the window's children and go with it.
+    m_window.reset();
+    UnregisterClassW(kChartClass, m_windows.instance());
+    UnregisterClassW(kHistoryClass, m_windows.instance());
+}
+
+void Win32HistoryWindow::made() {
+    if (m_window) return;
+    RECT outer{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
+    m_window.reset(CreateWindowExW(0, kHistoryClass, L"Plomvex History", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                                   m_windows.instance(), this));
+    if (!m_window) return;
+    const HWND parent = m_window.get();
+    const HINSTANCE instance = m_windows.instance();
+    const auto child = [&](const wchar_t* kind, const wchar_t* text, DWORD style, int id) {
+        HWND made = CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, parent,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
+        SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
+        return made;
+    };
+    m_list = child(WC_LISTBOXW, L"Rolls, newest first",
+                   WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+                   0);
+    m_clear = child(WC_BUTTONW, L"Clear", WS_TABSTOP | BS_PUSHBUTTON, kClearId);
+    m_title = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
+    SendMessageW(m_title, WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont.get()), FALSE);
+    m_chart = child(kChartClass, L"Counts per face", 0, 0);
+    m_figures = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
+    m_verdict = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
+    layOut();
+    m_windows.setSideWindowFilter([this](MSG& message) { return filter(message); });
+}
+
+void Win32HistoryWindow::layOut() {
+    RECT client{};
+    GetClientRect(m_window.get(), &client);
+    const int width = client.right;
+    const int height = client.bottom;
+    const int half = (width - 3 * kGap) / 2;
+    constexpr int kButtonWidth = 88;
+    constexpr int kButtonHeight = 26;
+    constexpr int kLine = 18;
+    const int listHeight = std::max(20, height - 3 * kGap - kButtonHeight);
+    MoveWindow(m_list, kGap, kGap, half, listHeight, TRUE);
+    MoveWindow(m_clear, kGap + half - kButtonWidth, 2 * kGap + listHeight, kButtonWidth, kButtonHeight, TRUE);
+    const int right = 2 * kGap + half;
+    const int figuresHeight = 3 * kLine;
+    const int verdictHeight = 2 * kLine;
+    const int chartTop = kGap + kLine + 4;
+    const int chartHeight = std::max(20, height - chartTop - figuresHeight - verdictHeight - 2 * kGap);
+    MoveWindow(m_title, right, kGap, half, kLine, TRUE);
+    MoveWindow(m_chart, right, chartTop, half, chartHeight, TRUE);
+    MoveWindow(m_figures, right, chartTop + chartHeight + 4, half, figuresHeight, TRUE);
+    MoveWindow(m_verdict, right, chartTop + chartHeight + 4 + figuresHeight, half, verdictHeight, TRUE);
+}
+
+bool Win32HistoryWindow::filter(MSG& message) {
+    const HWND window = m_window.get();
+    if (!window || (message.hwnd != window && GetAncestor(message.hwnd, GA_ROOT) != window)) return false;
+    if (message.message == WM_KEYDOWN && message.hwnd == m_list && GetKeyState(VK_CONTROL) < 0 &&
+        GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0) {
+        // Before the list's own keys: the program copies the selected lines as it does them.
+        if (message.wParam == 'C' || message.wParam == VK_INSERT) {
+            m_windows.queueInput({kKeyHistoryCopy, 0, true, false, false, {}});
+            return true;
+        }
+        if (message.wParam == 'A') {
+            SendMessageW(m_list, LB_SETSEL, TRUE, -1);
+            return true;
+        }
+    }
+    // Tab between the list and the button, Escape closes the window.
+    return IsDialogMessageW(window, &message) != 0;
+}
+
+LRESULT CALLBACK Win32HistoryWindow::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Win32HistoryWindow* self = ownerOf(window, message, lParam);
+    if (!self || !self->m_window || self->m_window.get() != window) return DefWindowProcW(window, message, wParam, lParam);
+    switch (message) {
+        case WM_SIZE: self->layOut(); return 0;
+        case WM_GETMINMAXINFO: {
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMinTrackSize = {480, 300};
+            return 0;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wParam) == kClearId && HIWORD(wParam) == BN_CLICKED) {
+                self->m_windows.queueInput({kKeyHistoryClear, 0, true, false, false, {}});
+                return 0;
+            }
+            if (LOWORD(wParam) == IDCANCEL) {
+                ShowWindow(window, SW_HIDE);
+                return 0;
+            }
+            break;
+        case WM_CTLCOLORSTATIC:
+            // The texts on the window's own face, not on white.
+            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        case WM_CLOSE: ShowWindow(window, SW_HIDE); return 0;
+        default: break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Win32HistoryWindow::chartProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Win32HistoryWindow* self = ownerOf(window, message, lParam);
+    switch (message) {
+        case WM_ERASEBKGND: return 1;
+        case WM_SIZE: InvalidateRect(window, nullptr, FALSE); return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            const HDC screen = BeginPaint(window, &ps);
+            RECT area{};
+            GetClientRect(window, &area);
+            // Drawn off screen first, so that a new roll never flickers the bars.
+            const DcHolder dc(CreateCompatibleDC(screen));
+            const BitmapHolder bitmap(CreateCompatibleBitmap(screen, std::max<LONG>(1, area.right), std::max<LONG>(1, area.bottom)));
+            if (dc && bitmap && self) {
+                const HGDIOBJ old = SelectObject(dc.get(), bitmap.get());
+                self->paintChart(dc.get(), area);
+                BitBlt(screen, 0, 0, area.right, area.bottom, dc.get(), 0, 0, SRCCOPY);
+                SelectObject(dc.get(), old);
+            }
+            EndPaint(window, &ps);
+            return 0;
+        }
+        default: break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Win32HistoryWindow::paintChart(HDC dc, RECT whole) {
+    FillRect(dc, &whole, GetSysColorBrush(COLOR_BTNFACE));
+    const int faces = static_cast<int>(m_counts.size());
+    if (faces == 0) return;
+    const HGDIOBJ oldFont = SelectObject(dc, m_font.get());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int textHeight = metrics.tmHeight;
+    // Labels wider than their bar's share of the width take two rows, every other one lower.
+    const double share = static_cast<double>(whole.right - 8) / faces;
+    bool staggered = false;
+    for (const std::wstring& face : m_faces) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, face.c_str(), static_cast<int>(face.size()), &size);
+        staggered = staggered || size.cx + 4 > share;
+    }
+    const int labelRows = staggered ? 2 : 1;
+    const RECT area{whole.left + 4, whole.top + textHeight + 4, whole.right - 4, whole.bottom - (labelRows * textHeight + 6)};
+    const double largest =
+        std::max<double>(m_expected, static_cast<double>(*std::max_element(m_counts.begin(), m_counts.end())));
+    const double scale = largest > 0 ? (area.bottom - area.top) / (largest * 1.1) : 0;
+    const double slot = static_cast<double>(area.right - area.left) / faces;
+    const int barWidth = std::max(2, static_cast<int>(slot * 0.7));
+
+    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
+    SetDCPenColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    MoveToEx(dc, area.left, area.bottom, nullptr);
+    LineTo(dc, area.right, area.bottom);
+    for (int i = 0; i < faces; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        const int centre = area.left + static_cast<int>(slot * (i + 0.5));
+        const int height = static_cast<int>(std::lround(static_cast<double>(m_counts[index]) * scale));
+        const RECT bar{centre - barWidth / 2, area.bottom - height, centre - barWidth / 2 + barWidth, area.bottom};
+        FillRect(dc, &bar, GetSysColorBrush(COLOR_BTNSHADOW));
+        const std::wstring count = std::to_wstring(m_counts[index]);
+        RECT above{static_cast<LONG>(area.left + slot * i), bar.top - textHeight - 1,
+                   static_cast<LONG>(area.left + slot * (i + 1)), bar.top - 1};
+        DrawTextW(dc, count.c_str(), static_cast<int>(count.size()), &above,
+                  DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+        const int room = static_cast<int>(slot * labelRows);
+        const int top = area.bottom + 3 + (staggered && i % 2 ? textHeight : 0);
+        RECT below{centre - room / 2, top, centre - room / 2 + room, top + textHeight};
+        if (index < m_faces.size())
+            DrawTextW(dc, m_faces[index].c_str(), static_cast<int>(m_faces[index].size()), &below,
+                      DT_CENTER | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    }
+    if (m_expected > 0) {
+        // The level every bar would reach with even counts, dashed across them.
+        const int level = area.bottom - static_cast<int>(std::lround(m_expected * scale));
+        const HPEN dashed = CreatePen(PS_DASH, 1, GetSysColor(COLOR_WINDOWTEXT));
+        if (dashed) {
+            SelectObject(dc, dashed);
+            MoveToEx(dc, area.left, level, nullptr);
+            LineTo(dc, area.right, level);
+            SelectObject(dc, GetStockObject(DC_PEN));
+            DeleteObject(dashed);
+        }
+    }
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldFont);
+}
+
+void Win32HistoryWindow::openHistory() {
+    made();
+    const HWND window = m_window.get();
+    if (!window) return;
+    if (!IsWindowVisible(window)) {
+        // Right of the main window, else left of it, on the screen the main window is on.
+        RECT frame{}, outer{};
+        const HWND main = m_windows.mainWindow();
+        if (main && GetWindowRect(main, &frame) && GetWindowRect(window, &outer)) {
+            MONITORINFO monitor{};
+            monitor.cbSize = sizeof monitor;
+            GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor);
+            const RECT& room = monitor.rcWork;
+            const Point at = besideWindow({frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
+                                          {outer.right - outer.left, outer.bottom - outer.top},
+                                          {room.left, room.top, room.right - room.left, room.bottom - room.top}, kGap);
+            SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        ShowWindow(window, SW_SHOWNORMAL);
+    }
+    SetForegroundWindow(window);
+    SetFocus(m_list);
+    if (SendMessageW(m_list, LB_GETSELCOUNT, 0, 0) == 0 && SendMessageW(m_list, LB_GETCOUNT, 0, 0) > 0)
+        SendMessageW(m_list, LB_SETCARETINDEX, 0, FALSE);
+}
+
+bool Win32HistoryWindow::historyShown() { return m_window && IsWindowVisible(m_window.get()); }
+
+void Win32HistoryWindow::widenFor(const std::wstring& line) {
+    // A list box scrolls sideways only as far as it is told the widest line reaches.
+    const HDC dc = GetDC(m_list);
+    if (!dc) return;
+    const HGDIOBJ old = SelectObject(dc, m_font.get());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(m_list, dc);
+    if (size.cx + 8 > m_widest) {
+        m_widest = size.cx + 8;
+        SendMessageW(m_list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(m_widest), 0);
+    }
+}
+
+void Win32HistoryWindow::showHistory(std::span<const std::string> newestFirst) {
+    made();
+    if (!m_list) return;
+    SendMessageW(m_list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(m_list, LB_RESETCONTENT, 0, 0);
+    m_widest = 0;
+    SendMessageW(m_list, LB_SETHORIZONTALEXTENT, 0, 0);
+    SendMessageW(m_list, LB_INITSTORAGE, newestFirst.size(), static_cast<LPARAM>(newestFirst.size() * 64));
+    for (const std::string& line : newestFirst) {
+        const std::wstring wide = toWide(line);
+        SendMessageW(m_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+        widenFor(wide);
+    }
+    SendMessageW(m_list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(m_list, nullptr, TRUE);
+}
+
+void Win32HistoryWindow::addHistoryLine(std::string_view line) {
+    made();
+    if (!m_list) return;
+    const std::wstring wide = toWide(line);
+    SendMessageW(m_list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    widenFor(wide);
+}
+
+std::vector<std::string> Win32HistoryWindow::selectedHistoryLines() {
+    std::vector<std::string> lines;
+    if (!m_list) return lines;
+    const LRESULT count = SendMessageW(m_list, LB_GETSELCOUNT, 0, 0);
+    if (count <= 0) return lines;
+    std::vector<int> rows(static_cast<std::size_t>(count));
+    const LRESULT got = SendMessageW(m_list, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(rows.data()));
+    rows.resize(got == LB_ERR ? 0 : static_cast<std::size_t>(got));
+    std::sort(rows.begin(), rows.end());
+    for (const int row : rows) lines.push_back(fromWide(textOf(m_list, row)));
+    return lines;
+}
+
+void Win32HistoryWindow::showFairness(const FairnessChart& chart) {
+    made();
+    if (!m_window) return;
+    SetWindowTextW(m_title, toWide(chart.title).c_str());
+    m_faces.clear();
+    std::wstring said;
+    for (std::size_t i = 0; i < chart.faces.size(); ++i) {
+        m_faces.push_back(toWide(chart.faces[i]));
+        if (i < chart.counts.size())
+            said += (said.empty() ? L"" : L", ") + m_faces.back() + L": " + std::to_wstring(chart.counts[i]);
+    }
+    m_counts = chart.counts;
+    m_expected = chart.expected;
+    // A screen reader hears the bars as the numbers they stand for.
+    SetWindowTextW(m_chart, said.empty() ? L"Counts per face" : (L"Counts per face: " + said).c_str());
+    std::wstring figures;
+    for (const std::string& line : chart.figures) figures += (figures.empty() ? L"" : L"\r\n") + toWide(line);
+    SetWindowTextW(m_figures, figures.c_str());
+    SetWindowTextW(m_verdict, toWide(chart.verdict).c_str());
+    InvalidateRect(m_chart, nullptr, FALSE);
+}
+
+bool Win32HistoryWindow::confirm(std::string_view title, std::string_view question) {
+    // Task-modal: the main loop waits for the answer, so no window of the program takes input
+    // meanwhile. No is the default, and an ending closes the question as No.
+    const HWND owner = historyShown() ? m_window.get() : m_windows.mainWindow();
+    const std::optional<int> answer = m_windows.loops().runMessageBox(
+        owner, toWide(question), toWide(title), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL);
+    return answer && *answer == IDYES;
+}
+
+}  // namespace plomvex

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/windows/win32.h"
+
+namespace plomvex {
+
+class Win32WindowSystem;
+
+// The History window on Win32: the rolls in a list box (several lines can be selected and
+// copied), the chart of the shown kind's counts drawn with GDI, its figures, and the Clear
+// button. Made when first needed and kept, hidden, once closed.
+class Win32HistoryWindow final : public HistoryWindow {
+public:
+    explicit Win32HistoryWindow(Win32WindowSystem& windows);
+    ~Win32HistoryWindow() override;
+    Win32HistoryWindow(const Win32HistoryWindow&) = delete;
+    Win32HistoryWindow& operator=(const Win32HistoryWindow&) = delete;
+
+    void openHistory() override;
+    bool historyShown() override;
+    void showHistory(std::span<const std::string> newestFirst) override;
+    void addHistoryLine(std::string_view line) override;
+    std::vector<std::string> selectedHistoryLines() override;
+    void showFairness(const FairnessChart& chart) override;
+    bool confirm(std::string_view title, std::string_view question) override;
+
+    HWND window() const { return m_window.get(); }
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK chartProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void made();
+    void layOut();
+    void paintChart(HDC dc, RECT area);
+    // The keys the window answers itself, before the main loop dispatches them.
+    bool filter(MSG& message);
+    void widenFor(const std::wstring& line);
+
+    Win32WindowSystem& m_windows;
+    WindowHolder m_window;
+    HWND m_list = nullptr;
+    HWND m_clear = nullptr;
+    HWND m_title = nullptr;
+    HWND m_chart = nullptr;
+    HWND m_figures = nullptr;
+    HWND m_verdict = nullptr;
+    FontHolder m_font;
+    FontHolder m_boldFont;
+    int m_widest = 0;
+    std::vector<std::wstring> m_faces;
+    std::vector<std::int64_t> m_counts;
+    double m_expected = 0;
+};
+
+}  // namespace plomvex

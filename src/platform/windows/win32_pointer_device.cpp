@@ -1,0 +1,101 @@
+#include "platform/windows/win32_pointer_device.h"
+
+#include "platform/windows/win32_surface.h"
+#include "platform/windows/win32_window_system.h"
+
+namespace plomvex {
+
+Win32PointerDevice::Win32PointerDevice(Win32WindowSystem& windows, Win32Surface& surface)
+    : m_windows(windows), m_surface(surface) {
+    m_windows.setButtonListener([this](int button, bool pressed) {
+        // Only what happens while the device is ours counts.
+        if (m_acquired) m_pending.push_back({MouseEvent::Kind::Button, 0, 0, button, pressed});
+    });
+}
+
+Win32PointerDevice::~Win32PointerDevice() {
+    m_windows.setButtonListener(nullptr);
+    unconfine();
+}
+
+bool Win32PointerDevice::isForeground() {
+    const HWND window = m_windows.mainWindow();
+    return window && GetForegroundWindow() == window && !popupOpen();
+}
+
+bool Win32PointerDevice::popupOpen() { return m_windows.listOpen() || m_windows.menuOpen(); }
+
+std::optional<SurfacePosition> Win32PointerDevice::pointerOnSurface() {
+    const HWND strip = m_surface.strip();
+    const HWND window = m_windows.mainWindow();
+    if (!strip || !window) return std::nullopt;
+    POINT p{};
+    if (!GetCursorPos(&p)) return std::nullopt;
+    // The strip is wider than a window with few dice; only its part inside the window counts.
+    RECT stripRect{}, client{};
+    GetWindowRect(strip, &stripRect);
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    if (!PtInRect(&stripRect, p) || !PtInRect(&client, p)) return std::nullopt;
+    return SurfacePosition{p.x - stripRect.left, p.y - stripRect.top};
+}
+
+bool Win32PointerDevice::confine() {
+    const HWND strip = m_surface.strip();
+    const HWND window = m_windows.mainWindow();
+    if (!strip || !window || !IsWindowVisible(strip)) return false;
+    RECT area{}, client{};
+    GetWindowRect(strip, &area);
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    IntersectRect(&area, &area, &client);
+    m_windows.holdPointer(area);
+    m_confined = true;
+    return true;
+}
+
+void Win32PointerDevice::unconfine() {
+    if (!m_confined) return;
+    m_confined = false;
+    m_windows.holdPointer(std::nullopt);
+}
+
+bool Win32PointerDevice::acquire() {
+    m_acquired = true;
+    m_pending.clear();
+    POINT p{};
+    GetCursorPos(&p);
+    m_lastX = p.x;
+    m_lastY = p.y;
+    return true;
+}
+
+void Win32PointerDevice::letGo() {
+    m_acquired = false;
+    m_pending.clear();
+}
+
+std::vector<MouseEvent> Win32PointerDevice::takeEvents() {
+    std::vector<MouseEvent> events;
+    events.swap(m_pending);
+    POINT p{};
+    GetCursorPos(&p);
+    const int dx = p.x - m_lastX;
+    const int dy = p.y - m_lastY;
+    m_lastX = p.x;
+    m_lastY = p.y;
+    if (dx != 0 || dy != 0) events.insert(events.begin(), {MouseEvent::Kind::Motion, dx, dy, 0, false});
+    return events;
+}
+
+void Win32PointerDevice::movePointer(int surfaceX, int surfaceY) {
+    const HWND strip = m_surface.strip();
+    if (!strip) return;
+    POINT p{surfaceX, surfaceY};
+    ClientToScreen(strip, &p);
+    SetCursorPos(p.x, p.y);
+    m_lastX = p.x;
+    m_lastY = p.y;
+}
+
+}  // namespace plomvex

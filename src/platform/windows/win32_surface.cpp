@@ -1,0 +1,193 @@
+#include "platform/windows/win32_surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/windows/win32_window_system.h"
+
+namespace plomvex {
+
+namespace {
+
+constexpr wchar_t kStripClass[] = L"PlomvexStrip";
+
+BITMAPINFO topDownBitmap(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// The labels' face: monospaced, with Cyrillic, eight pixels a character at 13 pixels, drawn
+// without smoothing so that each label sits crisp and centred under its die.
+FontHolder labelFont() {
+    LOGFONTW font{};
+    font.lfHeight = -13;
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfQuality = NONANTIALIASED_QUALITY;
+    font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    std::wcscpy(font.lfFaceName, L"DejaVu Sans Mono");
+    return FontHolder(CreateFontIndirectW(&font));
+}
+
+}  // namespace
+
+Win32Surface::Win32Surface(Win32WindowSystem& windows) : m_windows(windows), m_font(labelFont()) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.hInstance = windows.instance();
+    windowClass.lpszClassName = kStripClass;
+    RegisterClassExW(&windowClass);
+}
+
+Win32Surface::~Win32Surface() {
+    m_strip.reset();
+    UnregisterClassW(kStripClass, m_windows.instance());
+}
+
+void Win32Surface::openSurface(int x, int y, int width, int height) {
+    m_canvas = std::make_unique<Canvas>(width, height);
+    m_list = DisplayList{};
+    if (HWND parent = m_windows.mainWindow()) {
+        m_strip.reset(CreateWindowExW(0, kStripClass, L"", WS_CHILD | WS_VISIBLE, x, y, width, height, parent, nullptr,
+                                      m_windows.instance(), this));
+    }
+}
+
+LRESULT CALLBACK Win32Surface::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32Surface*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (message) {
+        // The pointer over the strip is the main window's: it tells the strip from the lists.
+        case WM_NCHITTEST: return HTTRANSPARENT;
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT:
+            if (self) {
+                self->paint();
+                return 0;
+            }
+            break;
+        default: break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Win32Surface::paint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(m_strip.get(), &ps);
+    if (m_canvas) {
+        const Picture& pixels = m_canvas->pixels();
+        // Opaque 0xFFRRGGBB pixels are what a 32-bit top-down DIB holds.
+        const BITMAPINFO info = topDownBitmap(pixels.width, pixels.height);
+        SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(pixels.width), static_cast<DWORD>(pixels.height), 0, 0, 0,
+                          static_cast<UINT>(pixels.height), pixels.pixels.data(), &info, DIB_RGB_COLORS);
+    }
+    EndPaint(m_strip.get(), &ps);
+}
+
+void Win32Surface::flip() {
+    if (!m_canvas) return;
+    // At most one presentation per display refresh, as a retrace-synchronised flip would give.
+    LARGE_INTEGER frequency{}, now{};
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    HDC screen = GetDC(nullptr);
+    int hz = screen ? GetDeviceCaps(screen, VREFRESH) : 60;
+    if (screen) ReleaseDC(nullptr, screen);
+    if (hz < 20 || hz > 1000) hz = 60;
+    const LONGLONG interval = frequency.QuadPart / hz;
+    const LONGLONG since = now.QuadPart - m_lastPresent.QuadPart;
+    if (m_lastPresent.QuadPart != 0 && since < interval)
+        Sleep(static_cast<DWORD>((interval - since) * 1000 / frequency.QuadPart));
+    QueryPerformanceCounter(&m_lastPresent);
+
+    // An unchanged strip costs nothing to show again.
+    if (!m_list.render(*m_canvas) || !m_strip) return;
+    // Painted now, only where it changed: a posted paint would wake the event wait at once.
+    RECT changed{};
+    for (const Box& b : m_list.changed()) {
+        const RECT r{b.left, b.top, b.right, b.bottom};
+        UnionRect(&changed, &changed, &r);
+    }
+    RedrawWindow(m_strip.get(), &changed, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void Win32Surface::clear(std::uint32_t colour) {
+    if (m_canvas) m_list.clear(colour);
+}
+
+void Win32Surface::beginDrawing() { m_drawing = m_canvas != nullptr; }
+
+void Win32Surface::drawPicture(const Picture* picture, int x, int y) {
+    if (m_canvas && picture) m_list.drawPicture(*picture, x, y);
+}
+
+const Picture& Win32Surface::labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back) {
+    // Labels are a few fixed texts: each is rendered once, then copied like any picture.
+    const auto key = std::make_tuple(std::string(utf8), front, back);
+    if (auto it = m_labels.find(key); it != m_labels.end()) return it->second;
+    const std::wstring text = toWide(utf8);
+    Picture picture;
+    const DcHolder dc(CreateCompatibleDC(nullptr));
+    if (dc) {
+        const HGDIOBJ oldFont = SelectObject(dc.get(), m_font.get());
+        SIZE size{};
+        GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc.get(), &metrics);
+        picture.width = std::max<int>(1, size.cx);
+        picture.height = std::max<int>(1, metrics.tmHeight);
+        const BITMAPINFO info = topDownBitmap(picture.width, picture.height);
+        void* bits = nullptr;
+        const BitmapHolder bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        if (bitmap && bits) {
+            const HGDIOBJ oldBitmap = SelectObject(dc.get(), bitmap.get());
+            // Program colours are r + 256 g + 65536 b, as a COLORREF is.
+            SetTextColor(dc.get(), front);
+            SetBkColor(dc.get(), back);
+            const RECT all{0, 0, picture.width, picture.height};
+            ExtTextOutW(dc.get(), 0, 0, ETO_OPAQUE, &all, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+            GdiFlush();
+            picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+            std::memcpy(picture.pixels.data(), bits, picture.pixels.size() * 4);
+            for (auto& pixel : picture.pixels) pixel |= 0xFF000000u;
+            SelectObject(dc.get(), oldBitmap);
+        }
+        SelectObject(dc.get(), oldFont);
+    }
+    if (picture.pixels.empty()) {
+        picture.width = picture.height = 1;
+        picture.pixels.assign(1, colourToArgb(back));
+    }
+    picture.fingerprint = fingerprintOf(picture);
+    return m_labels.emplace(key, std::move(picture)).first->second;
+}
+
+void Win32Surface::drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) {
+    if (!m_drawing || !m_canvas || utf8.empty()) return;
+    m_list.drawPicture(labelPicture(utf8, front, back), x, y);
+}
+
+void Win32Surface::endDrawing() { m_drawing = false; }
+
+void Win32Surface::displaySprite(const Picture* sprite, int x, int y, int intensity) {
+    if (m_canvas && sprite) m_list.displaySprite(*sprite, x, y, intensity);
+}
+
+void Win32Surface::describe(std::string_view text) {
+    if (text == m_description) return;
+    m_description.assign(text);
+    // Screen readers read a window's name.
+    if (m_strip) SetWindowTextW(m_strip.get(), toWide(text).c_str());
+}
+
+}  // namespace plomvex

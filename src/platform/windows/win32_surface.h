@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "media/canvas.h"
+#include "media/display_list.h"
+#include "platform/platform.h"
+#include "platform/windows/win32.h"
+
+namespace plomvex {
+
+class Win32WindowSystem;
+
+// The strip: a child window showing the canvas, which the display list draws on; labels are
+// drawn once each with GDI and then copied like pictures.
+class Win32Surface final : public Surface {
+public:
+    explicit Win32Surface(Win32WindowSystem& windows);
+    ~Win32Surface() override;
+    Win32Surface(const Win32Surface&) = delete;
+    Win32Surface& operator=(const Win32Surface&) = delete;
+
+    void openSurface(int x, int y, int width, int height) override;
+    void flip() override;
+    void clear(std::uint32_t colour) override;
+    void beginDrawing() override;
+    void drawPicture(const Picture* picture, int x, int y) override;
+    void drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) override;
+    void endDrawing() override;
+    void displaySprite(const Picture* sprite, int x, int y, int intensity) override;
+    void describe(std::string_view text) override;
+    double pixelRatio() override { return 1.0; }
+
+    HWND strip() const { return m_strip.get(); }
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void paint();
+    const Picture& labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back);
+
+    Win32WindowSystem& m_windows;
+    WindowHolder m_strip;
+    FontHolder m_font;
+    std::unique_ptr<Canvas> m_canvas;
+    DisplayList m_list;
+    std::map<std::tuple<std::string, std::uint32_t, std::uint32_t>, Picture> m_labels;
+    std::string m_description;
+    bool m_drawing = false;
+    LARGE_INTEGER m_lastPresent{};
+};
+
+}  // namespace plomvex

@@ -1,0 +1,445 @@
+#include "platform/windows/win32_window_system.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/placement.h"
+
+namespace plomvex {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"PlomvexWindow";
+constexpr UINT_PTR kTimerId = 1;
+// Posted by postEnding().
+constexpr UINT kEndingMessage = WM_APP + 1;
+
+int modifierBits() {
+    return (GetKeyState(VK_CONTROL) < 0 ? kModCtrl : 0) | (GetKeyState(VK_SHIFT) < 0 ? kModShift : 0) |
+           (GetKeyState(VK_MENU) < 0 ? kModAlt : 0);
+}
+
+// The program's name for a key, 0 for keys it never answers to.
+int keyCode(WPARAM key, bool pressed, int modifiers) {
+    if (key == VK_RETURN) return kKeyEnter;
+    if (key == VK_APPS) return kKeyMenu;
+    if (pressed && key == 'C' && modifiers == kModCtrl) return kKeyCopy;
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return static_cast<int>(key);
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) return static_cast<int>('0' + (key - VK_NUMPAD0));
+    return 0;
+}
+
+BOOL CALLBACK addMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM screens) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info)) {
+        const RECT& r = info.rcMonitor;
+        reinterpret_cast<std::vector<Rect>*>(screens)->push_back({r.left, r.top, r.right - r.left, r.bottom - r.top});
+    }
+    return TRUE;
+}
+
+Point visiblePosition(Point stored, Size outer) {
+    std::vector<Rect> screens;
+    EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&screens));
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return placeOnScreens(stored, outer, screens, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+}
+
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+RECT outerRect(int clientWidth, int clientHeight) {
+    RECT r{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&r, kWindowStyle, FALSE, 0);
+    return r;
+}
+
+}  // namespace
+
+Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : m_instance(instance) {
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+    InitCommonControlsEx(&controls);
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassExW(&windowClass);
+
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    m_font.reset(CreateFontIndirectW(&metrics.lfMessageFont));
+    metrics.lfMessageFont.lfWeight = FW_BOLD;
+    m_boldFont.reset(CreateFontIndirectW(&metrics.lfMessageFont));
+}
+
+Win32WindowSystem::~Win32WindowSystem() {
+    m_callback = nullptr;
+    m_postTarget = nullptr;
+    holdPointer(std::nullopt);
+    if (m_timer) KillTimer(m_window.get(), m_timer);
+    // The children go before their parent.
+    m_tooltip.reset();
+    m_total.reset();
+    m_kindList.reset();
+    m_countList.reset();
+    m_window.reset();
+    UnregisterClassW(kWindowClass, m_instance);
+}
+
+bool Win32WindowSystem::noteInput(const MSG& message) {
+    const HWND main = m_window.get();
+    if (!main || (message.hwnd != main && GetAncestor(message.hwnd, GA_ROOT) != main)) return true;
+    const bool popupOpen = listOpen() || m_menuOpen;
+    switch (message.message) {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP: {
+            const bool pressed = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+            const int modifiers = modifierBits();
+            const int code = keyCode(message.wParam, pressed, modifiers);
+            const bool repeat = pressed && (message.lParam & (1 << 30)) != 0;
+            if (code != 0)
+                m_keys.push_back({code, code == kKeyCopy ? 0 : modifiers, pressed, repeat, popupOpen, {}});
+            return !(m_keptFromLists && m_keptFromLists(code, modifiers));
+        }
+        case WM_RBUTTONDOWN: {
+            POINT p{static_cast<short>(LOWORD(message.lParam)), static_cast<short>(HIWORD(message.lParam))};
+            MapWindowPoints(message.hwnd, main, &p, 1);
+            m_keys.push_back({kKeyRightButton, modifierBits(), true, false, popupOpen, {p.x, p.y}});
+            break;
+        }
+        default: break;
+    }
+    if (m_buttonListener) {
+        switch (message.message) {
+            case WM_LBUTTONDOWN: m_buttonListener(1, true); break;
+            case WM_LBUTTONUP: m_buttonListener(1, false); break;
+            case WM_RBUTTONDOWN: m_buttonListener(2, true); break;
+            case WM_RBUTTONUP: m_buttonListener(2, false); break;
+            case WM_MBUTTONDOWN: m_buttonListener(3, true); break;
+            case WM_MBUTTONUP: m_buttonListener(3, false); break;
+            default: break;
+        }
+    }
+    return true;
+}
+
+bool Win32WindowSystem::dispatchPending() {
+    bool dispatched = false;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        dispatched = true;
+        if (message.message == WM_QUIT) {
+            queueEvent(kCloseRequest);
+            break;
+        }
+        if (message.message == kEndingMessage && message.hwnd == nullptr) {
+            queueEnding();
+            continue;
+        }
+        if (m_sideFilter && m_sideFilter(message)) continue;
+        if (!noteInput(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return dispatched;
+}
+
+int Win32WindowSystem::waitEvent() {
+    // Program events stay queued for the poll, which the loop compares with the close request.
+    if (!m_queue.empty()) return 0;
+    // A window coming into view wakes the wait once, so that the strip shows on it at once.
+    if (m_exposed) {
+        m_exposed = false;
+        return kWindowMessage;
+    }
+    if (!dispatchPending()) {
+        WaitMessage();
+        dispatchPending();
+    }
+    return kWindowMessage;
+}
+
+int Win32WindowSystem::pollEvent() {
+    if (!m_queue.empty()) {
+        const int code = m_queue.front();
+        m_queue.pop_front();
+        return code;
+    }
+    return dispatchPending() ? kWindowMessage : 0;
+}
+
+void Win32WindowSystem::startWakeTimer(int /*id*/, int periodMs) {
+    // One tick per start, as the loop starts it again each pass.
+    m_timer = SetTimer(m_window.get(), kTimerId, static_cast<UINT>(periodMs), nullptr);
+}
+
+void Win32WindowSystem::setWindowCallback(WindowCallback callback) { m_callback = std::move(callback); }
+
+void Win32WindowSystem::setDisplayLostCallback(std::function<void()> callback) { m_displayLost = std::move(callback); }
+
+void Win32WindowSystem::queueEnding() {
+    m_loops.endAll();
+    queueEvent(kCloseRequest);
+}
+
+void Win32WindowSystem::postEnding() {
+    // Through the window, the loop of any open menu or box dispatches it too; before there is
+    // one, the main loop finds it in the thread's queue.
+    const HWND target = m_postTarget.load();
+    if (!target || !PostMessageW(target, kEndingMessage, 0, 0)) PostThreadMessageW(m_thread, kEndingMessage, 0, 0);
+}
+
+void Win32WindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) {
+    const RECT outer = outerRect(clientWidth, clientHeight);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    const Point at = visiblePosition({x, y}, {width, height});
+    m_window.reset(CreateWindowExW(0, kWindowClass, toWide(title).c_str(), kWindowStyle, at.x, at.y, width, height,
+                                   nullptr, nullptr, m_instance, this));
+    if (!m_window) return;
+    m_postTarget = m_window.get();
+    m_exposed = true;
+    ShowWindow(m_window.get(), SW_SHOWNORMAL);
+    SetForegroundWindow(m_window.get());
+    UpdateWindow(m_window.get());
+}
+
+Point Win32WindowSystem::windowPosition() {
+    RECT r{};
+    if (!m_window || !GetWindowRect(m_window.get(), &r)) return {};
+    return {r.left, r.top};
+}
+
+void Win32WindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeight) {
+    if (!m_window) return;
+    const RECT outer = outerRect(clientWidth, clientHeight);
+    SetWindowPos(m_window.get(), nullptr, x, y, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32WindowSystem::createList(ListId id, int x, int y, int width, int height) {
+    if (!m_window) return;
+    // The height given to a drop-down list is that of the list it opens: room for ten items.
+    const int openHeight = height + 10 * (height - 4) + 4;
+    HWND box = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+                               x, y, width, openHeight, m_window.get(), nullptr, m_instance, nullptr);
+    if (!box) return;
+    SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
+    (id == ListId::Kind ? m_kindList : m_countList).reset(box);
+    if (!m_tooltip) {
+        m_tooltip.reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window.get(),
+                                        nullptr, m_instance, nullptr));
+    }
+    if (m_tooltip) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = m_window.get();
+        tool.uId = reinterpret_cast<UINT_PTR>(box);
+        tool.lpszText = const_cast<wchar_t*>(L"");
+        SendMessageW(m_tooltip.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void Win32WindowSystem::appendItem(ListId id, std::string_view text) {
+    if (HWND box = list(id)) SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(toWide(text).c_str()));
+}
+
+void Win32WindowSystem::setTooltip(ListId id, std::string_view text) {
+    HWND box = list(id);
+    if (!box || !m_tooltip) return;
+    std::wstring wide = toWide(text);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_window.get();
+    tool.uId = reinterpret_cast<UINT_PTR>(box);
+    tool.lpszText = wide.data();
+    SendMessageW(m_tooltip.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Win32WindowSystem::setSelected(ListId id, int position) {
+    HWND box = list(id);
+    if (!box) return;
+    const int count = static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0));
+    SendMessageW(box, CB_SETCURSEL, position >= 0 && position < count ? static_cast<WPARAM>(position) : WPARAM(-1), 0);
+}
+
+int Win32WindowSystem::selected(ListId id) {
+    HWND box = list(id);
+    return box ? static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0)) : -1;
+}
+
+bool Win32WindowSystem::listOpen() const {
+    for (HWND box : {m_kindList.get(), m_countList.get()})
+        if (box && SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0)) return true;
+    return false;
+}
+
+Point Win32WindowSystem::cursorPosition() {
+    POINT p{};
+    GetCursorPos(&p);
+    return {p.x, p.y};
+}
+
+Point Win32WindowSystem::screenToClient(Point screen) {
+    POINT p{screen.x, screen.y};
+    if (m_window) ScreenToClient(m_window.get(), &p);
+    return {p.x, p.y};
+}
+
+void Win32WindowSystem::showMessageBox(std::string_view title, std::string_view text) {
+    m_loops.runMessageBox(m_window.get(), toWide(text), toWide(title), MB_OK | MB_TASKMODAL);
+}
+
+std::vector<KeyEvent> Win32WindowSystem::takeKeyEvents() {
+    std::vector<KeyEvent> keys;
+    keys.swap(m_keys);
+    return keys;
+}
+
+void Win32WindowSystem::copyText(std::string_view utf8) {
+    // Lines on Windows' clipboard end in CR LF, or pasted into many programs they run together.
+    std::wstring wide;
+    for (const wchar_t c : toWide(utf8)) {
+        if (c == L'\n') wide += L'\r';
+        wide += c;
+    }
+    if (!OpenClipboard(m_window.get())) return;
+    EmptyClipboard();
+    const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void* target = GlobalLock(memory)) {
+            std::memcpy(target, wide.c_str(), bytes);
+            GlobalUnlock(memory);
+        }
+        // The clipboard owns the memory once it takes it.
+        if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+    }
+    CloseClipboard();
+}
+
+void Win32WindowSystem::showTotal(std::string_view text) {
+    if (!m_window || text == m_totalText) return;
+    m_totalText.assign(text);
+    if (!m_total) {
+        m_total.reset(CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, 136, 100,
+                                      64 * 9, 20, m_window.get(), nullptr, m_instance, nullptr));
+        if (!m_total) return;
+        SendMessageW(m_total.get(), WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont.get()), FALSE);
+    }
+    SetWindowTextW(m_total.get(), toWide(text).c_str());
+    ShowWindow(m_total.get(), text.empty() ? SW_HIDE : SW_SHOWNA);
+}
+
+int Win32WindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
+    if (!m_window) return -1;
+    const MenuHolder menu(CreatePopupMenu());
+    if (!menu) return -1;
+    UINT id = 1;
+    for (const MenuItem& item : items) {
+        std::wstring text = toWide(item.text);
+        // After a tab the menu shows the key in its shortcut column; the key stays the program's.
+        if (!item.shortcut.empty()) text += L'\t' + toWide(item.shortcut);
+        AppendMenuW(menu.get(), MF_STRING | (item.checkable && item.checked ? MF_CHECKED : MF_UNCHECKED), id++,
+                    text.c_str());
+    }
+    POINT p{at.x, at.y};
+    ClientToScreen(m_window.get(), &p);
+    m_menuOpen = true;
+    const std::optional<int> chosen = m_loops.runMenu(menu.get(), TPM_NONOTIFY | TPM_RIGHTBUTTON, p, m_window.get());
+    m_menuOpen = false;
+    return chosen && *chosen > 0 ? *chosen - 1 : -1;
+}
+
+void Win32WindowSystem::holdPointer(std::optional<RECT> area) {
+    const bool wasHeld = m_pointerHold.has_value();
+    m_pointerHold = area;
+    ClipCursor(area ? &*area : nullptr);
+    if (area) {
+        SetCursor(nullptr);
+    } else if (wasHeld) {
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    }
+}
+
+LRESULT CALLBACK Win32WindowSystem::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32WindowSystem*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self || !self->m_window || self->m_window.get() != window) return DefWindowProcW(window, message, wParam, lParam);
+    return self->handle(message, wParam, lParam);
+}
+
+LRESULT Win32WindowSystem::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND window = m_window.get();
+    if (m_callback) m_callback(static_cast<int>(message));
+    switch (message) {
+        case WM_CLOSE: queueEvent(kCloseRequest); return 0;
+        case WM_TIMER:
+            if (wParam == kTimerId) {
+                KillTimer(window, kTimerId);
+                m_timer = 0;
+                queueEvent(kTimerEvent);
+            }
+            return 0;
+        case WM_COMMAND:
+            // A pick from the open list, or a change by the keys on the closed one.
+            if (HIWORD(wParam) == CBN_SELENDOK ||
+                (HIWORD(wParam) == CBN_SELCHANGE && !SendMessageW(reinterpret_cast<HWND>(lParam), CB_GETDROPPEDSTATE, 0, 0)))
+                queueEvent(kControlEvent);
+            break;
+        case WM_SETCURSOR:
+            // Over the held strip the system pointer is hidden; the program draws its own.
+            if (m_pointerHold && LOWORD(lParam) == HTCLIENT) {
+                SetCursor(nullptr);
+                return TRUE;
+            }
+            break;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                m_keys.push_back({kKeyFocusLost, 0, false, false, false, {}});
+            } else if (m_pointerHold) {
+                // Windows lets go of a held pointer when another window comes forward.
+                ClipCursor(&*m_pointerHold);
+            }
+            break;
+        case WM_PAINT: m_exposed = true; break;
+        case kEndingMessage: queueEnding(); return 0;
+        case WM_QUERYENDSESSION: return TRUE;
+        case WM_ENDSESSION:
+            // Windows ends the process once this returns, whatever menu or box is open: the
+            // choices are saved here, and the process ends as after any other ending.
+            if (wParam) {
+                m_loops.endAll();
+                if (m_displayLost) {
+                    const auto lost = std::move(m_displayLost);
+                    m_displayLost = nullptr;
+                    lost();
+                    std::fflush(nullptr);
+                    ExitProcess(0);
+                }
+            }
+            return 0;
+        default: break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace plomvex

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "platform/platform.h"
+#include "platform/windows/win32.h"
+#include "platform/windows/win32_nested_loops.h"
+
+namespace plomvex {
+
+// The main window with its two lists, their tooltips and the total, the wake timer and the
+// message loop, on Win32.
+class Win32WindowSystem final : public WindowSystem {
+public:
+    explicit Win32WindowSystem(HINSTANCE instance);
+    ~Win32WindowSystem() override;
+    Win32WindowSystem(const Win32WindowSystem&) = delete;
+    Win32WindowSystem& operator=(const Win32WindowSystem&) = delete;
+
+    int waitEvent() override;
+    int pollEvent() override;
+    void startWakeTimer(int id, int periodMs) override;
+    void setWindowCallback(WindowCallback callback) override;
+    void setDisplayLostCallback(std::function<void()> callback) override;
+    void keepKeysFromLists(KeyFilter kept) override { m_keptFromLists = std::move(kept); }
+    void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) override;
+    Point windowPosition() override;
+    void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
+    void createList(ListId list, int x, int y, int width, int height) override;
+    void appendItem(ListId list, std::string_view text) override;
+    void setTooltip(ListId list, std::string_view text) override;
+    void setSelected(ListId list, int position) override;
+    int selected(ListId list) override;
+    Point cursorPosition() override;
+    Point screenToClient(Point screen) override;
+    void showMessageBox(std::string_view title, std::string_view text) override;
+    std::vector<KeyEvent> takeKeyEvents() override;
+    void copyText(std::string_view utf8) override;
+    void showTotal(std::string_view text) override;
+    int showMenu(std::span<const MenuItem> items, Point at) override;
+
+    void queueEvent(int code) { m_queue.push_back(code); }
+    // Input from the program's other windows, for the same rules as the main window's keys.
+    void queueInput(const KeyEvent& event) { m_keys.push_back(event); }
+    // An ending: every menu and box closes as dismissed, and the loop takes the close request.
+    void queueEnding();
+    // The same from any thread (a console's Ctrl+C handler): posted to the main window.
+    void postEnding();
+    // Sees every message for the program's other windows before they are dispatched in the main
+    // loop; true when it took the message.
+    void setSideWindowFilter(std::function<bool(MSG&)> filter) { m_sideFilter = std::move(filter); }
+    Win32NestedLoops& loops() { return m_loops; }
+    HWND mainWindow() const { return m_window.get(); }
+    HINSTANCE instance() const { return m_instance; }
+    bool listOpen() const;
+    bool menuOpen() const { return m_menuOpen; }
+    // The pointer held in a screen rectangle and hidden over the window, or free and shown.
+    void holdPointer(std::optional<RECT> area);
+    // Left, right and middle buttons (1, 2, 3) on the main window and its children.
+    void setButtonListener(std::function<void(int button, bool pressed)> listener) {
+        m_buttonListener = std::move(listener);
+    }
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // False when the message was the program's and must not reach the window it was sent to.
+    bool noteInput(const MSG& message);
+    bool dispatchPending();
+    HWND list(ListId id) const { return (id == ListId::Kind ? m_kindList : m_countList).get(); }
+
+    HINSTANCE m_instance;
+    // Read by postEnding() on the console's thread.
+    std::atomic<HWND> m_postTarget{nullptr};
+    DWORD m_thread = GetCurrentThreadId();
+    WindowHolder m_window;
+    WindowHolder m_kindList;
+    WindowHolder m_countList;
+    WindowHolder m_tooltip;
+    WindowHolder m_total;
+    FontHolder m_font;
+    FontHolder m_boldFont;
+    std::deque<int> m_queue;
+    std::vector<KeyEvent> m_keys;
+    std::string m_totalText;
+    WindowCallback m_callback;
+    std::function<void()> m_displayLost;
+    std::function<void(int, bool)> m_buttonListener;
+    std::function<bool(MSG&)> m_sideFilter;
+    KeyFilter m_keptFromLists;
+    Win32NestedLoops m_loops;
+    std::optional<RECT> m_pointerHold;
+    UINT_PTR m_timer = 0;
+    bool m_exposed = false;
+    bool m_menuOpen = false;
+};
+
+}  // namespace plomvex

@@ -1,0 +1,94 @@
+// The program's start on Windows: the Win32 edge brought up around the same rules as on Linux.
+
+#include "platform/windows/win32.h"
+
+#include <shellapi.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/program.h"
+#include "app/roll_command.h"
+#include "dice/fairness.h"
+#include "platform/windows/wave_out_audio.h"
+#include "platform/windows/win32_console.h"
+#include "platform/windows/win32_files.h"
+#include "platform/windows/win32_history_window.h"
+#include "platform/windows/win32_pointer_device.h"
+#include "platform/windows/win32_surface.h"
+#include "platform/windows/win32_window_system.h"
+
+namespace {
+
+// The words of the command line as the program reads them, UTF-8 like every text inside it.
+std::vector<std::string> commandLineWords() {
+    std::vector<std::string> words;
+    int count = 0;
+    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i) words.push_back(plomvex::fromWide(wide[i]));
+        LocalFree(wide);
+    }
+    if (words.empty()) words.emplace_back("plomvex");
+    return words;
+}
+
+// Dice rolled in the console: no window is opened.
+int rollInConsole(const plomvex::CommandLine& commandLine, plomvex::Win32Console& console) {
+    plomvex::DiceCatalogue catalogue;
+    plomvex::buildDiceCatalogue(catalogue);
+    plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int exitCode = plomvex::answerRolls(commandLine.rolls, commandLine.json, catalogue, random, out, err);
+    console.write(plomvex::Win32Console::Stream::Error, err.str());
+    // A full disk or a closed pipe must not pass for rolled dice.
+    if (!console.write(plomvex::Win32Console::Stream::Out, out.str())) {
+        console.write(plomvex::Win32Console::Stream::Error, "plomvex: cannot write the dice to the standard output\n");
+        return 1;
+    }
+    return exitCode;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    plomvex::Win32Console console;
+    const plomvex::CommandLine commandLine = plomvex::readCommandLine(commandLineWords());
+    if (commandLine.exitCode) {
+        console.write(plomvex::Win32Console::Stream::Out, commandLine.out);
+        console.write(plomvex::Win32Console::Stream::Error, commandLine.err);
+        return *commandLine.exitCode;
+    }
+    if (!commandLine.rolls.empty()) return rollInConsole(commandLine, console);
+    if (commandLine.fairnessRolls) {
+        plomvex::DiceCatalogue catalogue;
+        plomvex::buildDiceCatalogue(catalogue);
+        plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
+        const bool written = console.write(plomvex::Win32Console::Stream::Out,
+                                           plomvex::fairnessTable(*commandLine.fairnessRolls, catalogue, random));
+        return written ? 0 : 1;
+    }
+
+    // Brought up in this order and shut down in the reverse one: sound first, the mouse
+    // (freeing the pointer), the surface, then the window with its lists.
+    plomvex::Win32WindowSystem windows(instance);
+    // Ctrl+C, Ctrl+Break and a closed console end the run as the close button does.
+    console.onEnding([&windows] { windows.postEnding(); });
+    plomvex::Win32FileSystem files;
+    plomvex::Win32Surface surface(windows);
+    plomvex::Win32PointerDevice pointerDevice(windows, surface);
+    plomvex::Mouse mouse(pointerDevice);
+    plomvex::Media media;
+    plomvex::WaveOutAudio sound;
+    plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
+    plomvex::Win32HostSystem host(console);
+    plomvex::Win32HistoryWindow history(windows);
+    plomvex::Platform platform{windows, surface, mouse, media, sound, files, random, host, history, host};
+    plomvex::Program program;
+    program.quiet = commandLine.quiet;
+    plomvex::runProgram(program, platform);
+    console.onEnding(nullptr);
+    return 0;
+}
