@@ -1,61 +1,70 @@
 #!/usr/bin/env bash
-# The Windows program under Wine as a player meets it: the window with its title and size, the
-# strip with its dice, the kind picked from the keyboard in the open list, and the close button
-# leaving the choices in data/cfg.px byte for byte. Arguments: plomvex.exe, runtime folder.
-set -euo pipefail
-program=$(realpath "$1")
-runtime=$(realpath "$2")
-[[ -n "${DISPLAY:-}" ]] || { echo "no DISPLAY: skipped"; exit 77; }
-[[ -n "${WINEPREFIX:-}" ]] || { echo "no WINEPREFIX (tools/test-windows makes one): skipped"; exit 77; }
-[[ -e "$runtime/image" ]] || { echo "no pictures in $runtime (tools/build-windows puts them there): skipped"; exit 77; }
+# The Windows program under Wine as a player meets it: the window with its title and size and
+# the dice on the strip; the kind picked by the mouse and the count by the keys, and the close
+# button leaving the choices in data/cfg.px byte for byte; over the strip the pointer hidden and
+# held in it, off the strip free again; Ctrl+H opening the History window with the rolls.
+source "$(dirname "$0")/lib.sh"
 
-work=$(mktemp -d)
-pid=""
-finish() {
-    [[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap finish EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-cp -r "$runtime/image" "$runtime/sound" "$work/"
-mkdir "$work/data"
-
-(cd "$work" && exec wine "$program" >"$work/stdout" 2>"$work/stderr") &
-pid=$!
-wid=""
-for _ in $(seq 300); do
-    wid=$(xdotool search --name '^Plomvex v0.81 2019$' 2>/dev/null | head -1 || true)
-    [[ -n "$wid" ]] && break
-    sleep 0.1
-done
-[[ -n "$wid" ]] || fail "the window did not appear"
-sleep 1
+start_program '0\r\n3\r\n100\r\n100\r\n'
 geometry=$(xwininfo -id "$wid" | awk '/Width|Height/ {printf "%s ", $2}')
-[[ "$geometry" == "130 120 " ]] || fail "client area is $geometry, not 130 x 120"
-cx=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {print $4}')
-cy=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ {print $4}')
-
-# The die is drawn: the strip is not one colour.
-import -window root -crop 130x100+"$cx"+"$cy" +repage "$work/strip.png"
+[[ "$geometry" == "258 120 " ]] || fail "client area is $geometry, not 258 x 120 for three dice"
+import -window root -crop 258x100+"$cx"+"$cy" +repage "$work/strip.png"
 colours=$(convert "$work/strip.png" -format '%k' info:)
-(( colours > 4 )) || fail "the strip shows $colours colours: no die on it"
+(( colours > 4 )) || fail "the strip shows $colours colours: no dice on it"
 
-# The kind list opened by a click and the second kind picked by the keys.
+# The kind list opened by a click and the third kind picked by a click in it (13 pixels an item).
 xdotool mousemove $((cx + 30)) $((cy + 110)) click 1
 sleep 0.8
-xdotool key Down
-sleep 0.2
-xdotool key Return
+xdotool mousemove $((cx + 30)) $((cy + 154)) click 1
 sleep 0.8
+# The count list opened by a click and five picked by the keys.
+xdotool mousemove $((cx + 100)) $((cy + 110)) click 1
+sleep 0.8
+xdotool key Down Down Return
+sleep 1
+geometry=$(xwininfo -id "$wid" | awk '/Width|Height/ {printf "%s ", $2}')
+[[ "$geometry" == "386 120 " ]] || fail "client area is $geometry after picking five dice"
 
-xdotool mousemove $((cx + 60)) $((cy + 300))
-wmctrl -i -c "$wid"
-rc=0
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-wait "$pid" || rc=$?
-pid=""
+if [[ -n "$xprobe" ]]; then
+    # Over the strip the pointer is held in it and hidden; a move far below stops at its edge.
+    activate
+    xdotool mousemove $((cx + 40)) $((cy + 40))
+    sleep 0.8
+    [[ $("$xprobe" cursor) == hidden ]] || fail "the system pointer shows over the strip"
+    xdotool mousemove $((cx + 40)) $((cy + 300))
+    sleep 0.5
+    eval "$(xdotool getmouselocation --shell)"
+    (( Y >= cy && Y < cy + 100 && X >= cx && X < cx + 386 )) || fail "the pointer left the strip to $X,$Y"
+    # Once it rests at the edge the capture ends: the next move goes where it is sent.
+    xdotool mousemove $((cx + 40)) $((cy + 300))
+    sleep 0.8
+    eval "$(xdotool getmouselocation --shell)"
+    [[ $X -eq $((cx + 40)) && $Y -eq $((cy + 300)) ]] || fail "the pointer is held at $X,$Y off the strip"
+    [[ $("$xprobe" cursor) == visible ]] || fail "the system pointer stays hidden off the strip"
+fi
+
+# Three rolls from the keyboard, then the History window lists every roll newest first.
+activate
+before=$(grep -c . "$work/data/history.txt" || true)
+for _ in 1 2 3; do xdotool key Return; sleep 0.6; done
+xdotool key ctrl+h
+history=$(wait_window '^Plomvex History$' 50)
+[[ -n "$history" ]] || fail "Ctrl+H opened no History window"
+lines=$(grep -c 'Dice D8: ' "$work/data/history.txt" || true)
+[[ $lines -eq $((before + 3)) ]] || fail "data/history.txt holds $lines rolls, not $before and 3 more"
+# Every line selected and copied from the list comes back from the clipboard in the same order,
+# newest first.
+sleep 0.5
+xdotool key ctrl+a ctrl+c
+sleep 0.5
+copied=$(xclip -selection clipboard -o 2>/dev/null || true)
+expected=$(tac "$work/data/history.txt")
+[[ "$copied" == "$expected" ]] || fail "the History window copied '$copied', not '$expected'"
+xdotool key Escape
+sleep 0.5
+
+client_origin
+close_window
 [[ $rc -eq 0 ]] || fail "exit code $rc"
-expected=$(printf '1\r\n1\r\n0\r\n0\r\n' | od -c)
-actual=$(od -c <"$work/data/cfg.px")
-[[ "$actual" == "$expected" ]] || fail "saved settings: $actual"
-echo "opened, showed the die, picked the kind by keys, closed with code 0 and saved"
+saved_is '2\r\n5\r\n100\r\n100\r\n'
+echo "window, lists by mouse and keys, pointer held over the strip, History with the rolls, saved on close"

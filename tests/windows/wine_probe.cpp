@@ -1,0 +1,124 @@
+// What the window tests ask of Windows itself, from a second program under the same Wine:
+//   wine_probe box TITLE            waits up to 10 s for a message box with that title and prints
+//                                   its text (UTF-8), then closes it
+//   wine_probe endsession           tells the program's main window that the session ends, as
+//                                   Windows does at log-off (WM_QUERYENDSESSION, WM_ENDSESSION)
+//   wine_probe ctrl c|break|close PROGRAM [ARG...]
+//                                   starts the program in a console of its own with this probe,
+//                                   waits for its window, sends it Ctrl+C or Ctrl+Break or closes
+//                                   that console's window, and prints the program's exit code
+
+#ifndef UNICODE
+#define UNICODE
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string utf8(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), length, nullptr, nullptr);
+    return out;
+}
+
+HWND waitFor(const wchar_t* windowClass, const wchar_t* title, int tenths) {
+    for (int i = 0; i < tenths; ++i) {
+        if (HWND found = FindWindowW(windowClass, title)) return found;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+int box(const wchar_t* title) {
+    HWND found = waitFor(L"#32770", title, 100);
+    if (!found) {
+        std::fputs("no box\n", stdout);
+        return 1;
+    }
+    // A message box shows its text in a static control with the id 0xFFFF.
+    wchar_t text[1024] = {};
+    GetDlgItemTextW(found, 0xFFFF, text, 1024);
+    std::fputs((utf8(text) + "\n").c_str(), stdout);
+    PostMessageW(found, WM_COMMAND, IDOK, 0);
+    return 0;
+}
+
+int endSession() {
+    HWND main = waitFor(L"PlomvexWindow", nullptr, 100);
+    if (!main) return 1;
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer);
+    SendMessageTimeoutW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer);
+    return 0;
+}
+
+int control(const std::wstring& how, const std::wstring& commandLine) {
+    FreeConsole();
+    if (!AllocConsole()) {
+        std::fputs("no console\n", stderr);
+        return 2;
+    }
+    // The probe shares the console and its Ctrl+C: it is the program's to answer, not the probe's.
+    // A handler of its own, not the ignoring one, which the program would inherit.
+    SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE);
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process{};
+    std::wstring line = commandLine;
+    // Ctrl+Break goes to a process group: the program starts one of its own.
+    const DWORD group = how == L"break" ? CREATE_NEW_PROCESS_GROUP : 0;
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, group, nullptr, nullptr,
+                        &start, &process)) {
+        std::fputs("cannot start the program\n", stderr);
+        return 2;
+    }
+    if (!waitFor(L"PlomvexWindow", nullptr, 300)) {
+        TerminateProcess(process.hProcess, 99);
+        std::fputs("no window\n", stderr);
+        return 2;
+    }
+    Sleep(1500);
+    bool sent = false;
+    if (how == L"c") sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+    if (how == L"break") sent = GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, process.dwProcessId);
+    if (how == L"close") {
+        HWND console = GetConsoleWindow();
+        sent = console && PostMessageW(console, WM_CLOSE, 0, 0);
+        if (!sent) sent = FreeConsole();
+    }
+    if (!sent) {
+        TerminateProcess(process.hProcess, 99);
+        std::fprintf(stderr, "could not send the ending (%lu)\n", GetLastError());
+        return 3;
+    }
+    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 99);
+        std::fputs("still running\n", stdout);
+        return 0;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    std::printf("%lu\n", code);
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int count, wchar_t** words) {
+    const std::wstring what = count > 1 ? words[1] : L"";
+    if (what == L"box" && count == 3) return box(words[2]);
+    if (what == L"endsession") return endSession();
+    if (what == L"ctrl" && count >= 4) {
+        std::wstring commandLine;
+        for (int i = 3; i < count; ++i) commandLine += (i > 3 ? L" \"" : L"\"") + std::wstring(words[i]) + L"\"";
+        return control(words[2], commandLine);
+    }
+    std::fputs("usage: wine_probe box TITLE | endsession | ctrl c|break|close PROGRAM [ARG...]\n", stderr);
+    return 2;
+}
