@@ -36,41 +36,49 @@ for row in "${cases[@]}"; do
 done
 grep -q '^Usage: plomvex' <<< "$(wine "$program" --help)" || fail "--help printed no usage"
 
-# Endings from the console: the program shares a console with the probe, which sends the key.
-for key in c break; do
-    rm -f "$work/data/cfg.px"
+# Endings from the console: the program shares a console with the probe, which sends the key
+# while the menu, a box or a question is open, or nothing. What is open closes as dismissed (no
+# entry runs, no question is answered yes), the choices are saved and the exit code is 0.
+open_nothing() { :; }
+open_menu() { xdotool key Menu; }
+open_about() { xdotool key Menu; sleep 1; xdotool key Up Return; }
+open_clear_question() { xdotool key ctrl+h; sleep 1.5; xdotool key Tab space; }
+# ending KEY OPENED: the program started by the probe, which sends KEY 6 s after the window came.
+ending() {
+    local key=$1 opened=$2 sent=0 code
     printf '%b' '1\r\n2\r\n100\r\n100\r\n' > "$work/data/cfg.px"
-    sent=0
-    code=$(cd "$work" && wine "$probe" ctrl "$key" "$program" 2>"$work/probe_err" | tr -d '\r') || sent=$?
+    printf '2026-12-15 10:00:00  Coin: Heads\n' > "$work/data/history.txt"
+    (cd "$work" && wine "$probe" ctrl "$key" 6000 "$program" >"$work/probe_out" 2>"$work/probe_err") &
+    local prober=$!
+    wid=$(wait_window "$kTitle")
+    [[ -n "$wid" ]] || fail "$opened: the window did not appear"
+    sleep 1
+    client_origin
+    activate
+    "$opened"
+    wait "$prober" || sent=$?
+    code=$(tr -d '\r' <"$work/probe_out")
     # Wine 8's console sends Ctrl+C but refuses Ctrl+Break (the program takes both the same way).
     if [[ $sent -eq 3 && $key == break ]]; then
         echo "Ctrl+$key: Wine does not send it ($(tr -d '\r' <"$work/probe_err")), skipped"
-        continue
+        return
     fi
-    [[ $sent -eq 0 ]] || fail "Ctrl+$key: the probe failed: $(cat "$work/probe_err")"
-    [[ "$code" == 0 ]] || fail "Ctrl+$key: the program ended with '$code'"
+    [[ $sent -eq 0 ]] || fail "Ctrl+$key, $opened: the probe failed: $(cat "$work/probe_err")"
+    [[ "$code" == 0 ]] || fail "Ctrl+$key, $opened: the program ended with '$code'"
     saved_is '1\r\n2\r\n100\r\n100\r\n'
-    echo "Ctrl+$key: saved and ended with 0"
-done
+    [[ $(cat "$work/data/history.txt") == "2026-12-15 10:00:00  Coin: Heads" ]] || fail "$opened: the history changed"
+    echo "Ctrl+$key, $opened: saved and ended with 0"
+}
+for opened in open_nothing open_menu open_about open_clear_question; do ending c "$opened"; done
+ending break open_nothing
 
-# The session ends while the menu is open: no entry runs, the choices are saved, the exit code is 0.
-start_program '3\r\n2\r\n100\r\n100\r\n'
-activate
-xdotool key Menu
-sleep 1
-wine "$probe" endsession
-wait_exit
-[[ $rc -eq 0 ]] || fail "the session's end with the menu open gave exit code $rc"
-saved_is '3\r\n2\r\n100\r\n100\r\n'
-# And with the About box open.
+# The session's end with the menu open: saved, and ended with 0.
 start_program '3\r\n4\r\n100\r\n100\r\n'
 activate
-xdotool key Menu
-sleep 1
-xdotool key Up Return
+open_menu
 sleep 1
 wine "$probe" endsession
 wait_exit
-[[ $rc -eq 0 ]] || fail "the session's end with the About box open gave exit code $rc"
+[[ $rc -eq 0 ]] || fail "the session's end gave exit code $rc"
 saved_is '3\r\n4\r\n100\r\n100\r\n'
-echo "the session's end with the menu or the About box open saved and ended with 0"
+echo "the session's end with the menu open saved and ended with 0"

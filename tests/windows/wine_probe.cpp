@@ -3,10 +3,11 @@
 //                                   its text (UTF-8), then closes it
 //   wine_probe endsession           tells the program's main window that the session ends, as
 //                                   Windows does at log-off (WM_QUERYENDSESSION, WM_ENDSESSION)
-//   wine_probe ctrl c|break|close PROGRAM [ARG...]
+//   wine_probe ctrl c|break MS PROGRAM [ARG...]
 //                                   starts the program in a console of its own with this probe,
-//                                   waits for its window, sends it Ctrl+C or Ctrl+Break or closes
-//                                   that console's window, and prints the program's exit code
+//                                   waits for its window and MS milliseconds more, sends the
+//                                   console Ctrl+C or Ctrl+Break, and prints the program's exit
+//                                   code, or "still running" 10 s later
 
 #ifndef UNICODE
 #define UNICODE
@@ -58,7 +59,7 @@ int endSession() {
     return 0;
 }
 
-int control(const std::wstring& how, const std::wstring& commandLine) {
+int control(const std::wstring& how, DWORD waitMs, const std::wstring& commandLine) {
     FreeConsole();
     if (!AllocConsole()) {
         std::fputs("no console\n", stderr);
@@ -83,15 +84,10 @@ int control(const std::wstring& how, const std::wstring& commandLine) {
         std::fputs("no window\n", stderr);
         return 2;
     }
-    Sleep(1500);
+    Sleep(waitMs);
     bool sent = false;
     if (how == L"c") sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
     if (how == L"break") sent = GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, process.dwProcessId);
-    if (how == L"close") {
-        HWND console = GetConsoleWindow();
-        sent = console && PostMessageW(console, WM_CLOSE, 0, 0);
-        if (!sent) sent = FreeConsole();
-    }
     if (!sent) {
         TerminateProcess(process.hProcess, 99);
         std::fprintf(stderr, "could not send the ending (%lu)\n", GetLastError());
@@ -114,11 +110,11 @@ int wmain(int count, wchar_t** words) {
     const std::wstring what = count > 1 ? words[1] : L"";
     if (what == L"box" && count == 3) return box(words[2]);
     if (what == L"endsession") return endSession();
-    if (what == L"ctrl" && count >= 4) {
+    if (what == L"ctrl" && count >= 5) {
         std::wstring commandLine;
-        for (int i = 3; i < count; ++i) commandLine += (i > 3 ? L" \"" : L"\"") + std::wstring(words[i]) + L"\"";
-        return control(words[2], commandLine);
+        for (int i = 4; i < count; ++i) commandLine += (i > 4 ? L" \"" : L"\"") + std::wstring(words[i]) + L"\"";
+        return control(words[2], static_cast<DWORD>(_wtoi(words[3])), commandLine);
     }
-    std::fputs("usage: wine_probe box TITLE | endsession | ctrl c|break|close PROGRAM [ARG...]\n", stderr);
+    std::fputs("usage: wine_probe box TITLE | endsession | ctrl c|break MS PROGRAM [ARG...]\n", stderr);
     return 2;
 }
