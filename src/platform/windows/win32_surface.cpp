@@ -22,6 +22,28 @@ BITMAPINFO topDownBitmap(int width, int height) {
     return info;
 }
 
+constexpr wchar_t kLabelFace[] = L"DejaVu Sans Mono";
+// Shipped beside the pictures, for a Windows that lacks the face.
+constexpr wchar_t kLabelFontFile[] = L"font\\DejaVuSansMono.ttf";
+
+int CALLBACK noteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+bool faceInstalled() {
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    std::wcscpy(wanted.lfFaceName, kLabelFace);
+    bool found = false;
+    const HDC screen = GetDC(nullptr);
+    if (screen) {
+        EnumFontFamiliesExW(screen, &wanted, noteFace, reinterpret_cast<LPARAM>(&found), 0);
+        ReleaseDC(nullptr, screen);
+    }
+    return found;
+}
+
 // The labels' face: monospaced, with Cyrillic, eight pixels a character at 13 pixels, drawn
 // without smoothing so that each label sits crisp and centred under its die.
 FontHolder labelFont() {
@@ -31,13 +53,24 @@ FontHolder labelFont() {
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = NONANTIALIASED_QUALITY;
     font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    std::wcscpy(font.lfFaceName, L"DejaVu Sans Mono");
+    std::wcscpy(font.lfFaceName, kLabelFace);
     return FontHolder(CreateFontIndirectW(&font));
 }
 
 }  // namespace
 
-Win32Surface::Win32Surface(Win32WindowSystem& windows) : m_windows(windows), m_font(labelFont()) {
+PrivateFont::PrivateFont(const wchar_t* file) : m_file(file) {
+    m_added = AddFontResourceExW(m_file.c_str(), FR_PRIVATE, nullptr) > 0;
+}
+
+PrivateFont::~PrivateFont() {
+    if (m_added) RemoveFontResourceExW(m_file.c_str(), FR_PRIVATE, nullptr);
+}
+
+Win32Surface::Win32Surface(Win32WindowSystem& windows) : m_windows(windows) {
+    // Loaded for this process only, and only where Windows has no face of that name.
+    if (!faceInstalled()) m_shippedFont.emplace(kLabelFontFile);
+    m_font = labelFont();
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = windowProcedure;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -13,6 +14,19 @@
 namespace plomvex {
 
 class Win32WindowSystem;
+
+// A font file added for this process alone while the holder lives.
+class PrivateFont {
+public:
+    explicit PrivateFont(const wchar_t* file);
+    ~PrivateFont();
+    PrivateFont(const PrivateFont&) = delete;
+    PrivateFont& operator=(const PrivateFont&) = delete;
+
+private:
+    std::wstring m_file;
+    bool m_added = false;
+};
 
 // The strip: a child window showing the canvas, which the display list draws on; labels are
 // drawn once each with GDI and then copied like pictures.
@@ -43,6 +57,8 @@ private:
 
     Win32WindowSystem& m_windows;
     WindowHolder m_strip;
+    // Declared before the font made from it, which goes first.
+    std::optional<PrivateFont> m_shippedFont;
     FontHolder m_font;
     std::unique_ptr<Canvas> m_canvas;
     DisplayList m_list;
