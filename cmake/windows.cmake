@@ -60,6 +60,12 @@ if(PLOMVEX_TESTS)
 endif()
 
 add_subdirectory(src)
+
+# tools/measure-windows measures the program against this bare window with the same controls,
+# manifest and loop.
+add_executable(plomvex_measure_bare WIN32 tools/measure_bare/win32_main.cpp src/platform/windows/plomvex.rc)
+target_link_options(plomvex_measure_bare PRIVATE -municode $<$<CONFIG:Release>:-s>)
+target_link_libraries(plomvex_measure_bare PRIVATE user32 gdi32 comctl32)
 if(PLOMVEX_TESTS)
   add_subdirectory(tests)
   add_subdirectory(tests/windows)

@@ -21,7 +21,7 @@
 #include "platform/linux/qt_surface.h"
 #include "platform/linux/qt_window_system.h"
 #include "platform/linux/sdl_audio.h"
-#include "platform/linux/trace.h"
+#include "platform/trace.h"
 
 namespace {
 

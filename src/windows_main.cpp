@@ -4,6 +4,8 @@
 
 #include <shellapi.h>
 
+#include <chrono>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "app/program.h"
 #include "app/roll_command.h"
 #include "dice/fairness.h"
+#include "platform/trace.h"
 #include "platform/windows/wave_out_audio.h"
 #include "platform/windows/win32_console.h"
 #include "platform/windows/win32_files.h"
@@ -54,6 +57,7 @@ int rollInConsole(const plomvex::CommandLine& commandLine, plomvex::Win32Console
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    const auto startTime = std::chrono::steady_clock::now();
     plomvex::Win32Console console;
     const plomvex::CommandLine commandLine = plomvex::readCommandLine(commandLineWords());
     if (commandLine.exitCode) {
@@ -85,7 +89,24 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
     plomvex::Win32HostSystem host(console);
     plomvex::Win32HistoryWindow history(windows);
-    plomvex::Platform platform{windows, surface, mouse, media, sound, files, random, host, history, host};
+
+    std::optional<plomvex::TracingSound> tracedSound;
+    std::optional<plomvex::TracingSurface> tracedSurface;
+    wchar_t trace[4] = {};
+    if (GetEnvironmentVariableW(L"PLOMVEX_TRACE", trace, 4) == 1 && trace[0] == L'1') {
+        tracedSound.emplace(sound);
+        tracedSurface.emplace(surface, startTime);
+    }
+    plomvex::Platform platform{windows,
+                               tracedSurface ? static_cast<plomvex::Surface&>(*tracedSurface) : surface,
+                               mouse,
+                               media,
+                               tracedSound ? static_cast<plomvex::SoundOutput&>(*tracedSound) : sound,
+                               files,
+                               random,
+                               host,
+                               history,
+                               host};
     plomvex::Program program;
     program.quiet = commandLine.quiet;
     plomvex::runProgram(program, platform);

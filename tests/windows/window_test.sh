@@ -2,7 +2,8 @@
 # The Windows program under Wine as a player meets it: the window with its title and size and
 # the dice on the strip; the kind picked by the mouse and the count by the keys, and the close
 # button leaving the choices in data/cfg.px byte for byte; over the strip the pointer hidden and
-# held in it, off the strip free again; Ctrl+H opening the History window with the rolls.
+# held in it, off the strip free again; Ctrl+1 holding the first die; Ctrl+H opening the History
+# window with the rolls.
 source "$(dirname "$0")/lib.sh"
 
 start_program '0\r\n3\r\n100\r\n100\r\n'
@@ -47,6 +48,14 @@ fi
 activate
 before=$(grep -c . "$work/data/history.txt" || true)
 for _ in 1 2 3; do xdotool key Return; sleep 0.6; done
+# Ctrl+1 holds the first die, kept from the list that has the keyboard: it keeps its face.
+xdotool key ctrl+1
+sleep 0.3
+xdotool key Return
+sleep 0.8
+tail -1 "$work/data/history.txt" | grep -q '^[-0-9 :]*Dice D8: [1-8] (held), ' ||
+    fail "Ctrl+1 held no die: $(tail -1 "$work/data/history.txt")"
+before=$((before + 1))
 xdotool key ctrl+h
 history=$(wait_window '^Plomvex History$' 50)
 [[ -n "$history" ]] || fail "Ctrl+H opened no History window"

@@ -25,14 +25,30 @@ bool WaveOutAudio::loadSound(int number, std::span<const std::uint8_t> bytes) {
 }
 
 void WaveOutAudio::playSound(int number, int volume) {
-    if (!m_mixer || !openDevice()) return;
+    if (!m_mixer || m_unavailable) return;
     m_mixer->play(number, volume);
+    if (m_feeder.joinable()) {
+        SetEvent(m_ready.get());
+        return;
+    }
+    // The device is opened by the feeding thread: finding and starting Windows' audio drivers
+    // can take a few hundred milliseconds, which the window's first frame must not wait for.
+    // The first rattle, already in the mixer, starts when the device is there.
+    m_ready.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    if (!m_ready) {
+        m_unavailable = true;
+        return;
+    }
+    m_stop = false;
+    m_feeder = std::thread([this] {
+        if (openDevice())
+            feed();
+        else
+            m_unavailable = true;
+    });
 }
 
 bool WaveOutAudio::openDevice() {
-    if (m_device) return true;
-    if (m_unavailable) return false;
-    m_ready.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = static_cast<WORD>(m_mixer->channels());
@@ -40,10 +56,9 @@ bool WaveOutAudio::openDevice() {
     format.wBitsPerSample = 16;
     format.nBlockAlign = static_cast<WORD>(format.nChannels * 2);
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-    if (!m_ready || waveOutOpen(&m_device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(m_ready.get()), 0,
-                                CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+    if (waveOutOpen(&m_device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(m_ready.get()), 0, CALLBACK_EVENT) !=
+        MMSYSERR_NOERROR) {
         m_device = nullptr;
-        m_unavailable = true;
         std::fprintf(stderr, "plomvex: no sound output, the dice roll silently\n");
         return false;
     }
@@ -56,28 +71,30 @@ bool WaveOutAudio::openDevice() {
         // Marked done, so the feeder fills and queues each at once.
         m_headers[i].dwFlags |= WHDR_DONE;
     }
-    m_stop = false;
-    m_feeder = std::thread([this] { feed(); });
     return true;
 }
 
 void WaveOutAudio::feed() {
     while (!m_stop) {
+        // With nothing left to play the device is given nothing more and the thread sleeps until
+        // the next roll wakes it: an idle program costs no CPU.
+        const bool idle = m_mixer->silent();
         for (auto& header : m_headers) {
-            if (!(header.dwFlags & WHDR_DONE)) continue;
+            if (idle || !(header.dwFlags & WHDR_DONE)) continue;
             m_mixer->mix(reinterpret_cast<std::int16_t*>(header.lpData), kBufferFrames);
             header.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
             waveOutWrite(m_device, &header, sizeof(WAVEHDR));
         }
-        WaitForSingleObject(m_ready.get(), 100);
+        WaitForSingleObject(m_ready.get(), idle ? INFINITE : 100);
     }
 }
 
 void WaveOutAudio::closeDevice() {
-    if (!m_device) return;
+    if (!m_feeder.joinable()) return;
     m_stop = true;
     SetEvent(m_ready.get());
-    if (m_feeder.joinable()) m_feeder.join();
+    m_feeder.join();
+    if (!m_device) return;
     waveOutReset(m_device);
     for (auto& header : m_headers) waveOutUnprepareHeader(m_device, &header, sizeof(WAVEHDR));
     waveOutClose(m_device);

@@ -15,8 +15,12 @@
 namespace plomvex {
 
 // Sound through waveOut, which every Windows and Wine have: a feeding thread keeps a few short
-// buffers queued, each filled by the mixer as the device hands it back. Without a device the
-// dice roll silently; the device is opened at the first roll.
+// buffers queued, each filled by the mixer as the device hands it back, and sleeps while
+// nothing plays. Without a device the dice roll silently; the device is opened at the first roll.
+// waveOut rather than WASAPI or XAudio2: it is in every Windows and in Wine alike, needs no COM
+// and follows the default device by itself, and four buffers of 12 ms start a rattle well
+// within the time a player notices; XAudio2's library differs between Windows versions, and
+// WASAPI's lower latency would be spent on a sound that is already in time.
 class WaveOutAudio final : public SoundOutput {
 public:
     WaveOutAudio() = default;
@@ -44,7 +48,8 @@ private:
     std::array<std::vector<std::int16_t>, kBuffers> m_buffers;
     std::thread m_feeder;
     std::atomic<bool> m_stop{false};
-    bool m_unavailable = false;
+    // Set by the feeding thread when no device could be opened.
+    std::atomic<bool> m_unavailable{false};
 };
 
 }  // namespace plomvex

@@ -133,11 +133,14 @@ void Win32Surface::flip() {
     LARGE_INTEGER frequency{}, now{};
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&now);
-    HDC screen = GetDC(nullptr);
-    int hz = screen ? GetDeviceCaps(screen, VREFRESH) : 60;
-    if (screen) ReleaseDC(nullptr, screen);
-    if (hz < 20 || hz > 1000) hz = 60;
-    const LONGLONG interval = frequency.QuadPart / hz;
+    // Looked up once: asking the display on every pass costs more than the pass itself.
+    if (m_refreshHz == 0) {
+        HDC screen = GetDC(nullptr);
+        m_refreshHz = screen ? GetDeviceCaps(screen, VREFRESH) : 60;
+        if (screen) ReleaseDC(nullptr, screen);
+        if (m_refreshHz < 20 || m_refreshHz > 1000) m_refreshHz = 60;
+    }
+    const LONGLONG interval = frequency.QuadPart / m_refreshHz;
     const LONGLONG since = now.QuadPart - m_lastPresent.QuadPart;
     if (m_lastPresent.QuadPart != 0 && since < interval)
         Sleep(static_cast<DWORD>((interval - since) * 1000 / frequency.QuadPart));

@@ -66,6 +66,7 @@ private:
     std::string m_description;
     bool m_drawing = false;
     LARGE_INTEGER m_lastPresent{};
+    int m_refreshHz = 0;
 };
 
 }  // namespace plomvex
