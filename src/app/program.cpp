@@ -44,11 +44,17 @@ bool runPass(Program& p, Platform& platform) {
 void shutDown(Program& p, Platform& platform) {
     // A failed save opens a message box; a pointer still held on the strip could not reach it.
     platform.mouse.releaseMouse();
-    saveSettings(p.settings, platform.windows, platform.files);
+    if (writeSettings(p.settings, platform.windows.windowPosition(), platform.files) == SaveResult::Saved) return;
+    // Should the display go while the box waits, nobody will read it: its words go to the error
+    // output as the process ends.
+    platform.windows.setDisplayLostCallback([&platform] { platform.windows.printError(kSaveErrorText); });
+    reportSaveFailure(platform.windows);
+    platform.windows.setDisplayLostCallback(nullptr);
 }
 
 void saveOnDisplayLoss(const Program& p, Platform& platform) {
-    writeSettings(p.settings, platform.windows.windowPosition(), platform.files);
+    if (writeSettings(p.settings, platform.windows.windowPosition(), platform.files) != SaveResult::Saved)
+        platform.windows.printError(kSaveErrorText);
 }
 
 void runProgram(Program& program, Platform& platform) {

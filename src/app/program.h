@@ -51,7 +51,8 @@ void startUp(Program& program, Platform& platform);
 bool runPass(Program& program, Platform& platform);
 void shutDown(Program& program, Platform& platform);
 // Instead of shut-down when the display goes away under the loop: the choices made are kept,
-// with the window's last known place; no message box can tell of a failure then.
+// with the window's last known place; no message box can tell of a failure then, the error
+// output does.
 void saveOnDisplayLoss(const Program& program, Platform& platform);
 
 // Start-up, the loop until the window is closed, and shut-down.

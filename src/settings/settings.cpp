@@ -88,8 +88,13 @@ SaveResult writeSettings(const DiceSettings& settings, Point position, FileSyste
 }
 
 void saveSettings(const DiceSettings& settings, WindowSystem& windows, FileSystem& files) {
-    if (writeSettings(settings, windows.windowPosition(), files) != SaveResult::Saved)
-        windows.showMessageBox(kSaveErrorTitle, kSaveErrorText);
+    if (writeSettings(settings, windows.windowPosition(), files) != SaveResult::Saved) reportSaveFailure(windows);
+}
+
+void reportSaveFailure(WindowSystem& windows) {
+    // A signal or the session's end may come with nobody at the screen: a box would keep the
+    // process waiting until it is killed, and its words would be lost with it.
+    if (!windows.showMessageBox(kSaveErrorTitle, kSaveErrorText)) windows.printError(kSaveErrorText);
 }
 
 }  // namespace plomvex

@@ -30,6 +30,10 @@ void loadSettings(DiceSettings& settings, std::int32_t& windowX, std::int32_t& w
 // Writes data/cfg.px with the window's position as it is now; reports a failure in a message box.
 void saveSettings(const DiceSettings& settings, WindowSystem& windows, FileSystem& files);
 
+// The failed save told in the box, or, when nobody saw the box (an ending closed it or came
+// before it), on the error output.
+void reportSaveFailure(WindowSystem& windows);
+
 // Writes data/cfg.px with the given window position and reports nothing.
 SaveResult writeSettings(const DiceSettings& settings, Point windowPosition, FileSystem& files);
 

@@ -29,6 +29,9 @@ public:
     Point cursor{};
     Point clientOrigin{};
     std::vector<std::string> messages;
+    // False: an ending closes every box before anybody sees it.
+    bool boxSeen = true;
+    std::vector<std::string> errors;  // lines for the error output
     WindowCallback callback;
     std::function<void()> displayLost;
     int timerStarts = 0;
@@ -90,10 +93,15 @@ public:
     }
     Point cursorPosition() override { return cursor; }
     Point screenToClient(Point p) override { return {p.x - clientOrigin.x, p.y - clientOrigin.y}; }
-    void showMessageBox(std::string_view title, std::string_view text) override {
+    bool showMessageBox(std::string_view title, std::string_view text) override {
         messages.push_back(std::string(title) + ": " + std::string(text));
         m_log.push_back("message box");
         if (whileMessageBox) whileMessageBox();
+        return boxSeen;
+    }
+    void printError(std::string_view text) override {
+        errors.emplace_back(text);
+        m_log.push_back("error output");
     }
     std::vector<KeyEvent> takeKeyEvents() override {
         std::vector<KeyEvent> out;

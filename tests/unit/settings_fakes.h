@@ -52,9 +52,11 @@ public:
     int selected(ListId) override { return -1; }
     Point cursorPosition() override { return {}; }
     Point screenToClient(Point screen) override { return screen; }
-    void showMessageBox(std::string_view title, std::string_view text) override {
+    bool showMessageBox(std::string_view title, std::string_view text) override {
         boxes.emplace_back(std::string(title), std::string(text));
+        return boxSeen;
     }
+    void printError(std::string_view text) override { errors.emplace_back(text); }
     std::vector<KeyEvent> takeKeyEvents() override { return {}; }
     void copyText(std::string_view) override {}
     void showTotal(std::string_view) override {}
@@ -62,6 +64,9 @@ public:
 
     Point position;
     std::vector<std::pair<std::string, std::string>> boxes;
+    // False: an ending closes every box before anybody sees it.
+    bool boxSeen = true;
+    std::vector<std::string> errors;
 };
 
 struct Loaded {

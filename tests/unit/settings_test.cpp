@@ -131,20 +131,38 @@ TEST(SaveSettings, WritesFourDecimalLinesEachEndingInCrLf) {
     EXPECT_EQ(savedText(changed, {INT32_MIN, 0}), "0\r\n10\r\n-2147483648\r\n0\r\n");
 }
 
-TEST(SaveSettings, ShowsTheErrorBoxOnlyWhenNotSaved) {
-    const SaveResult results[] = {SaveResult::Saved, SaveResult::CannotCreate, SaveResult::WriteFailed};
-    for (const SaveResult result : results) {
+// The box when the save fails; its words on the error output only when nobody saw the box,
+// because an ending (a signal, the session going) closed it or came before it.
+TEST(SaveSettings, ShowsTheErrorBoxOnlyWhenNotSavedAndPrintsItWhenNobodySawIt) {
+    struct Case {
+        SaveResult result;
+        bool boxSeen;
+        bool box;
+        bool printed;
+    } cases[] = {
+        {SaveResult::Saved, true, false, false},
+        {SaveResult::Saved, false, false, false},
+        {SaveResult::CannotCreate, true, true, false},
+        {SaveResult::WriteFailed, true, true, false},
+        {SaveResult::CannotCreate, false, true, true},
+        {SaveResult::WriteFailed, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "result " << static_cast<int>(c.result) << ", seen " << c.boxSeen);
         MemoryFiles files;
-        files.result = result;
+        files.result = c.result;
         RecordingWindows windows;
+        windows.boxSeen = c.boxSeen;
         saveSettings(DiceSettings{}, windows, files);
-        if (result == SaveResult::Saved) {
-            EXPECT_TRUE(windows.boxes.empty());
-        } else {
-            ASSERT_EQ(windows.boxes.size(), 1u) << static_cast<int>(result);
+        if (c.box) {
+            ASSERT_EQ(windows.boxes.size(), 1u);
             EXPECT_EQ(windows.boxes[0].first, "Error");
             EXPECT_EQ(windows.boxes[0].second, "Невозможно сохранить изменения в файл cfg.px");
+        } else {
+            EXPECT_TRUE(windows.boxes.empty());
         }
+        EXPECT_EQ(windows.errors, c.printed ? std::vector<std::string>{"Невозможно сохранить изменения в файл cfg.px"}
+                                            : std::vector<std::string>{});
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/nested_loops.h"
 #include "platform/platform.h"
 
 class QLabel;
@@ -62,13 +63,19 @@ public:
     int selected(ListId list) override;
     Point cursorPosition() override;
     Point screenToClient(Point screen) override;
-    void showMessageBox(std::string_view title, std::string_view text) override;
+    bool showMessageBox(std::string_view title, std::string_view text) override;
+    void printError(std::string_view text) override;
     std::vector<KeyEvent> takeKeyEvents() override;
     void copyText(std::string_view utf8) override;
     void showTotal(std::string_view text) override;
     int showMenu(std::span<const MenuItem> items, Point at) override;
 
     void queueEvent(int code);
+    // An ending that nobody need be there to see (a signal, the session going): whatever menu or
+    // box is open closes as dismissed, none opens any more, and the loop takes the close request.
+    void queueEnding();
+    // Where every window with a loop of its own runs it.
+    NestedLoops& nestedLoops() { return m_loops; }
     QWidget* mainWindow() const { return m_window.get(); }
     QComboBox* list(ListId id) const { return id == ListId::Kind ? m_kindList : m_countList; }
     QLabel* totalLabel() const { return m_total; }
@@ -107,6 +114,7 @@ private:
     QLabel* m_total = nullptr;
     std::string m_totalText;
     std::vector<KeyEvent> m_keys;
+    NestedLoops m_loops;
 };
 
 // Where the window goes when the stored place is on no screen any more.
