@@ -135,7 +135,7 @@ run_case() {
             fail "data/cfg.px is not kind 9 with 2 dice at 40, 50: $(od -c "$work/data/cfg.px" | head -3)"
         ! grep -qF "$kSaveError" "$work/stderr" || fail "a save error on stderr after a save"
     else
-        [[ $(od -c "$work/data/cfg.px") == $(printf '%b' "$kStart" | od -c) ]] || fail "data/cfg.px changed"
+        [[ $(od -c "$work/data/cfg.px") == "$(printf '%b' "$kStart" | od -c)" ]] || fail "data/cfg.px changed"
         grep -qxF "$kSaveError" "$work/stderr" || fail "no save error on stderr: $(cat "$work/stderr")"
         if [[ $ending != X_gone ]]; then
             [[ -z $(xdotool search --classname plomvex 2>/dev/null || true) ]] || fail "a window was left"
