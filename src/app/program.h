@@ -42,7 +42,7 @@ struct Program {
     DiceSettings settings;
     std::int32_t windowX = 0;
     std::int32_t windowY = 0;
-    std::int32_t rollPhase = RollIdle;
+    RollPhase rollPhase = RollIdle;
     RollResults rollResults{};
     // The results as the strip showed them when the dice began to shake: a die held during a
     // shake keeps the face the player saw.

@@ -285,7 +285,7 @@ TEST(SelectionLists, AppliesChangesCountFirst) {
         std::vector<std::string> log;  // besides the two reads
         int countIndex;
         int kind_;
-        int rollPhase;
+        RollPhase rollPhase;
         int stripWidth;
     } cases[] = {
         {"same selection", 0, 0, {}, 0, 0, RollIdle, 126},
@@ -302,7 +302,6 @@ TEST(SelectionLists, AppliesChangesCountFirst) {
         s.fake.windows.selection[ListId::Kind] = c.kind;
         checkSelectionLists(s.program, s.fake.platform);
         EXPECT_EQ(without(s.fake.log, "selected"), c.log);
-        EXPECT_EQ(s.program.settings.countIndex, c.countIndex);
         EXPECT_EQ(s.program.settings.countIndex, c.countIndex);
         EXPECT_EQ(s.program.settings.kind, c.kind_);
         EXPECT_EQ(s.program.rollPhase, c.rollPhase);
