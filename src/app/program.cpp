@@ -5,6 +5,8 @@
 #include "app/window.h"
 #include "app/strip.h"
 
+#include <string>
+
 namespace plomvex {
 
 void startUp(Program& p, Platform& platform) {
@@ -51,9 +53,21 @@ bool runPass(Program& p, Platform& platform) {
 void shutDown(Program& p, Platform& platform) {
     // A failed save opens a message box; a pointer still held on the strip could not reach it.
     platform.mouse.releaseMouse();
-    if (saveSettings(p.settings, platform.windows.windowPosition(), platform.files) != SaveResult::Saved)
-        platform.windows.showMessageBox(kSaveErrorTitle, kSaveErrorText);
+    if (saveSettings(p.settings, platform.windows.windowPosition(), platform.files) == SaveResult::Saved) return;
+    // Should the display go while the box waits, nobody will read it: its words go to the error
+    // output as the process ends.
+    platform.windows.setDisplayLostCallback([&platform] { tellSaveFailure(platform.host); });
+    reportSaveFailure(platform);
+    platform.windows.setDisplayLostCallback(nullptr);
 }
+
+void reportSaveFailure(Platform& platform) {
+    // A signal or the session's end may come with nobody at the screen: a box would keep the
+    // process waiting until it is killed, and its words would be lost with it.
+    if (!platform.windows.showMessageBox(kSaveErrorTitle, kSaveErrorText)) tellSaveFailure(platform.host);
+}
+
+void tellSaveFailure(HostSystem& host) { host.printError(std::string("plomvex: ").append(kSaveErrorText)); }
 
 void publishChoices(Program& p) {
     const std::lock_guard hold(p.published.lock);
@@ -66,7 +80,8 @@ void saveOnDisplayLoss(Program& p, Platform& platform) {
         const std::lock_guard hold(p.published.lock);
         settings = p.published.settings;
     }
-    saveSettings(settings, platform.windows.windowPosition(), platform.files);
+    if (saveSettings(settings, platform.windows.windowPosition(), platform.files) != SaveResult::Saved)
+        tellSaveFailure(platform.host);
 }
 
 void runProgram(Program& program, Platform& platform) {

@@ -14,7 +14,7 @@ void updateDiceStrip(Program& p, Platform& platform) {
     // With every shown die held there is nothing to shake: the strip rests as it is.
     const bool allHeld = allShownHeld(p.holds, p.settings.countIndex);
     const bool firstDieShaken = platform.media.sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, 30, 5) == 1 &&
-                                p.pointer.leftButton == 1;
+                                p.pointer.leftButton;
     const bool shaking = (firstDieShaken || p.pointer.rollKey != RollKeyUp) && !allHeld;
     // The faces the player last saw: a die held during the shake keeps its own.
     if (shaking && !p.strip.shaking) p.facesBeforeShake = p.rollResults;
