@@ -63,7 +63,9 @@ add_subdirectory(src)
 
 # tools/measure-windows measures the program against this bare window with the same controls,
 # manifest and loop.
-add_executable(plomvex_measure_bare WIN32 tools/measure_bare/win32_main.cpp src/platform/windows/plomvex.rc)
+file(WRITE ${CMAKE_BINARY_DIR}/measure_bare.rc
+  "#include <winuser.h>\nCREATEPROCESS_MANIFEST_RESOURCE_ID RT_MANIFEST \"${PROJECT_SOURCE_DIR}/src/platform/windows/plomvex.manifest\"\n")
+add_executable(plomvex_measure_bare WIN32 tools/measure_bare/win32_main.cpp ${CMAKE_BINARY_DIR}/measure_bare.rc)
 target_link_options(plomvex_measure_bare PRIVATE -municode $<$<CONFIG:Release>:-s>)
 target_link_libraries(plomvex_measure_bare PRIVATE user32 gdi32 comctl32)
 if(PLOMVEX_TESTS)
