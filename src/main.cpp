@@ -126,6 +126,8 @@ int main(int argumentCount, char** arguments) {
                                random};
     plomvex::Program program;
     program.quiet = commandLine.quiet;
+    program.systemLanguages =
+        plomvex::languagesFromEnvironment([](const char* name) { return qEnvironmentVariable(name).toStdString(); });
     plomvex::runProgram(program, platform);
     return 0;
 }

@@ -7,6 +7,16 @@
 
 namespace plomvex {
 
+void chooseLanguage(Program& p, FileSystem& files) {
+    const std::vector<std::string> chosen{p.options.language};
+    p.translations = loadTranslations(p.options.language.empty() ? std::span<const std::string>(p.systemLanguages)
+                                                                 : std::span<const std::string>(chosen),
+                                      files);
+    buildDiceCatalogue(p.catalogue);
+    for (auto& label : p.catalogue.faceLabels) label = translate(p.translations, label);
+    fitStripLabels(p.catalogue);
+}
+
 void startUp(Program& p, Platform& platform) {
     buildDiceCatalogue(p.catalogue);
     p.rollPhase = RollIdle;
@@ -14,6 +24,10 @@ void startUp(Program& p, Platform& platform) {
     p.pointer = {};
     p.pointer.captured = 0;
     loadSettings(p.settings, p.windowX, p.windowY, platform.files);
+    p.loadedOptions = loadOptions(platform.files);
+    p.options = p.loadedOptions;
+    if (!p.options.soundOn) p.quiet = true;
+    chooseLanguage(p, platform.files);
     p.rollResults = {};
     p.holds = {};
     openMainWindow(p, platform);
@@ -44,11 +58,13 @@ bool runPass(Program& p, Platform& platform) {
 void shutDown(Program& p, Platform& platform) {
     // A failed save opens a message box; a pointer still held on the strip could not reach it.
     platform.mouse.releaseMouse();
-    saveSettings(p.settings, platform.windows, platform.files);
+    saveSettings(p.settings, platform.windows, platform.files, p.translations);
+    saveOptions(p.options, p.loadedOptions, platform.files);
 }
 
 void saveOnDisplayLoss(const Program& p, Platform& platform) {
     writeSettings(p.settings, platform.windows.windowPosition(), platform.files);
+    saveOptions(p.options, p.loadedOptions, platform.files);
 }
 
 void runProgram(Program& program, Platform& platform) {

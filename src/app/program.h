@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "app/pointer.h"
 #include "dice/catalogue.h"
@@ -9,7 +11,9 @@
 #include "dice/roll.h"
 #include "display/assets.h"
 #include "platform/platform.h"
+#include "settings/options.h"
 #include "settings/settings.h"
+#include "settings/translations.h"
 
 namespace plomvex {
 
@@ -31,8 +35,15 @@ struct Program {
     std::int32_t pointerY = 0;
     std::int32_t passEvent = 0;
     DescriptionBuffer description{};
-    // Quiet mode: rolls make no sound for the rest of the run. Never stored.
+    // Quiet mode: rolls make no sound. --mute sets it for one run; the player's own choice (M,
+    // the menu) is also kept in options.soundOn.
     bool quiet = false;
+    Options options;
+    // The languages the system asks for, best first, as the OS edge read them.
+    std::vector<std::string> systemLanguages;
+    Translations translations;
+    // As data/options.txt gave them: saved only when they changed.
+    Options loadedOptions;
 };
 
 // The platform's facilities, brought up before start-up and shut down after it ends.
@@ -47,6 +58,9 @@ struct Platform {
 };
 
 void startUp(Program& program, Platform& platform);
+// Loads the catalogue of the chosen language (the menu's, else the system's) and translates the
+// face labels; the window's own texts follow in setWindowTexts.
+void chooseLanguage(Program& program, FileSystem& files);
 // One pass of the main loop; false when it took the close request and the loop ends.
 bool runPass(Program& program, Platform& platform);
 void shutDown(Program& program, Platform& platform);

@@ -38,7 +38,7 @@ void drawDiceStrip(Program& p, Platform& platform) {
         if (p.rollPhase == RollFresh && !shaking && !p.quiet) playRollSound(platform.sound);
         s.drawPicture(images.currentFrame(kFaceImage), 66 * i + 30, 5);
         const std::string_view label =
-            face >= 0 && face < kFaceCount ? p.catalogue.faceLabels[static_cast<std::size_t>(face)] : "";
+            face >= 0 && face < kFaceCount ? std::string_view(p.catalogue.stripLabels[static_cast<std::size_t>(face)]) : "";
         const int n = textLength(label);
         s.drawText(66 * i - 4 * n + 64, 70, label, kWhite, kBlack);
         if (shaking) continue;
@@ -74,13 +74,13 @@ std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer, bool
         used += n;
     };
     const auto kind = p.settings.kind;
-    append(kind >= 0 && kind < kKindCount ? kKindNames[static_cast<std::size_t>(kind)] : "");
+    append(kind >= 0 && kind < kKindCount ? translate(p.translations, kKindNames[static_cast<std::size_t>(kind)]) : "");
     append(": ");
     for (int i = 0; i <= p.settings.countIndex && i < 10; ++i) {
         if (i > 0) append(", ");
         const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
         append(face >= 0 && face < kFaceCount ? p.catalogue.faceLabels[static_cast<std::size_t>(face)] : "?");
-        if (markHeld && isHeld(p.holds, i)) append(" (held)");
+        if (markHeld && isHeld(p.holds, i)) append(translate(p.translations, " (held)"));
     }
     return {buffer.data(), used};
 }

@@ -1,5 +1,7 @@
 #include "dice/catalogue.h"
 
+#include "platform/platform.h"
+
 namespace plomvex {
 
 namespace {
@@ -24,6 +26,11 @@ constexpr std::array<std::string_view, 33> kWordsFrom48 = {
 
 }  // namespace
 
+void fitStripLabels(DiceCatalogue& catalogue) {
+    for (std::size_t f = 0; f < catalogue.faceLabels.size(); ++f)
+        catalogue.stripLabels[f] = fitLabel(catalogue.faceLabels[f], kLabelColumns);
+}
+
 void buildDiceCatalogue(DiceCatalogue& catalogue) {
     auto& labels = catalogue.faceLabels;
     for (int f = 0; f <= 5; ++f) labels[f] = kNumbers[f];
@@ -33,6 +40,8 @@ void buildDiceCatalogue(DiceCatalogue& catalogue) {
     for (int f = 16; f <= 27; ++f) labels[f] = kNumbers[f - 16];
     for (int f = 28; f <= 47; ++f) labels[f] = kNumbers[f - 28];
     for (int f = 48; f <= 80; ++f) labels[f] = kWordsFrom48[f - 48];
+
+    fitStripLabels(catalogue);
 
     std::int32_t first = 0;
     for (int k = 0; k < kKindCount; ++k) {

@@ -95,6 +95,8 @@ public:
 
     virtual void createList(ListId list, int x, int y, int width, int height) = 0;
     virtual void appendItem(ListId list, std::string_view text) = 0;
+    // A new text for the item at a position, its selection kept: the language changed.
+    virtual void setItemText(ListId list, int position, std::string_view text) = 0;
     virtual void setTooltip(ListId list, std::string_view text) = 0;
     virtual void setSelected(ListId list, int position) = 0;
     // -1 when no item is selected.
@@ -166,5 +168,9 @@ std::int32_t randomInteger(RandomEngine& engine, std::int32_t first, std::int32_
 
 // Number of UTF-16 code units of a UTF-8 text: how the strip counts a label's characters.
 int textLength(std::string_view utf8);
+
+// Cut to fit `columns` (counted as textLength counts), the last one kept being an ellipsis; a
+// text that fits is returned as it is.
+std::string fitLabel(std::string_view utf8, int columns);
 
 }  // namespace plomvex

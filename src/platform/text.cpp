@@ -15,4 +15,22 @@ std::int32_t randomInteger(RandomEngine& engine, std::int32_t first, std::int32_
     return std::uniform_int_distribution<std::int32_t>(first, last)(engine);
 }
 
+std::string fitLabel(std::string_view utf8, int columns) {
+    if (textLength(utf8) <= columns) return std::string(utf8);
+    // Whole characters up to one column short, then the ellipsis.
+    std::string out;
+    int used = 0;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        std::size_t next = i + 1;
+        while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0u) == 0x80u) ++next;
+        const int width = textLength(utf8.substr(i, next - i));
+        if (used + width > columns - 1) break;
+        out.append(utf8.substr(i, next - i));
+        used += width;
+        i = next;
+    }
+    return out + "\u2026";
+}
+
 }  // namespace plomvex

@@ -87,9 +87,10 @@ SaveResult writeSettings(const DiceSettings& settings, Point position, FileSyste
     return files.replaceFile(std::string(kSettingsPath), {data, text.size()});
 }
 
-void saveSettings(const DiceSettings& settings, WindowSystem& windows, FileSystem& files) {
+void saveSettings(const DiceSettings& settings, WindowSystem& windows, FileSystem& files,
+                  const Translations& translations) {
     if (writeSettings(settings, windows.windowPosition(), files) != SaveResult::Saved)
-        windows.showMessageBox(kSaveErrorTitle, kSaveErrorText);
+        windows.showMessageBox(translate(translations, kSaveErrorTitle), translate(translations, kSaveErrorText));
 }
 
 }  // namespace plomvex

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "settings/translations.h"
 
 namespace plomvex {
 
@@ -28,7 +29,8 @@ inline constexpr std::string_view kSaveErrorText = "Невозможно сох�
 void loadSettings(DiceSettings& settings, std::int32_t& windowX, std::int32_t& windowY, FileSystem& files);
 
 // Writes data/cfg.px with the window's position as it is now; reports a failure in a message box.
-void saveSettings(const DiceSettings& settings, WindowSystem& windows, FileSystem& files);
+void saveSettings(const DiceSettings& settings, WindowSystem& windows, FileSystem& files,
+                  const Translations& translations = {});
 
 // Writes data/cfg.px with the given window position and reports nothing.
 SaveResult writeSettings(const DiceSettings& settings, Point windowPosition, FileSystem& files);

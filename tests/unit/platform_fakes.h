@@ -40,6 +40,9 @@ public:
     std::string total;                // the total as last shown
     std::vector<std::string> menus;   // "x,y Roll (Return), Sound (M) [x], ..." per menu shown
     int menuChoice = -1;
+    // Choices for the menus shown next, in order; menuChoice once they are used up.
+    std::vector<int> menuChoices;
+    std::map<ListId, std::string> tooltips;
 
     // Runs inside every wait, where the window system would dispatch messages.
     std::function<void()> onWait;
@@ -78,7 +81,9 @@ public:
                         std::to_string(w) + "x" + std::to_string(h));
     }
     void appendItem(ListId id, std::string_view text) override { items[id].emplace_back(text); }
+    void setItemText(ListId id, int position, std::string_view text) override { items[id].at(static_cast<std::size_t>(position)) = text; }
     void setTooltip(ListId id, std::string_view text) override {
+        tooltips[id] = text;
         m_log.push_back(std::string("tooltip ") + name(id) + " " + std::string(text));
     }
     void setSelected(ListId id, int position) override {
@@ -112,6 +117,11 @@ public:
         menus.push_back(shown);
         m_log.push_back("menu");
         if (whileMenu) whileMenu();
+        if (!menuChoices.empty()) {
+            const int choice = menuChoices.front();
+            menuChoices.erase(menuChoices.begin());
+            return choice;
+        }
         return menuChoice;
     }
 

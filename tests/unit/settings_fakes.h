@@ -47,6 +47,7 @@ public:
     void resizeWindow(int, int, int, int) override {}
     void createList(ListId, int, int, int, int) override {}
     void appendItem(ListId, std::string_view) override {}
+    void setItemText(ListId, int, std::string_view) override {}
     void setTooltip(ListId, std::string_view) override {}
     void setSelected(ListId, int) override {}
     int selected(ListId) override { return -1; }

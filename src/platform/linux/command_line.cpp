@@ -14,14 +14,14 @@ constexpr char kKeysAndSettings[] =
     "  left button on the first die  hold to shake every die, let go to roll\n"
     "  Return, Enter                 the same from the keyboard\n"
     "  Ctrl+C                        copy the roll as one line of text\n"
-    "  M                             sound off or on again, for this run\n"
+    "  M                             sound off or on again (kept for the next start)\n"
     "  right button on a die         hold that die (it keeps its face), or free it\n"
     "  Ctrl+1 .. Ctrl+9, Ctrl+0      the same for dice 1 to 10\n"
     "  Menu key, right button beside the lists\n"
     "                                a menu with all of these and About\n"
     "\n"
-    "Settings (kind, number of dice, window position) are kept in data/cfg.px in the folder the\n"
-    "program starts in. The plomvex launcher starts it in $XDG_DATA_HOME/plomvex, by default\n"
+    "Settings (kind, number of dice, window position) are kept in data/cfg.px, the choices of the\n"
+    "menu (sound, language) in data/options.txt, in the folder the program starts in. The plomvex launcher starts it in $XDG_DATA_HOME/plomvex, by default\n"
     "~/.local/share/plomvex.\n";
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
@@ -45,7 +45,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the program's name and version."));
     const QCommandLineOption mute(QStringLiteral("mute"),
-                                  QStringLiteral("Start with the rattle of the dice off (M turns it on)."));
+                                  QStringLiteral("Start with the rattle of the dice off for this run (M turns it on)."));
     parser.addOptions({help, version, mute});
 
     CommandLine result;
