@@ -59,7 +59,7 @@ struct Platform {
 
 void startUp(Program& program, Platform& platform);
 // Loads the catalogue of the chosen language (the menu's, else the system's) and translates the
-// face labels; the window's own texts follow in setWindowTexts.
+// face labels; the window's own texts follow in showWindowTexts.
 void chooseLanguage(Program& program, FileSystem& files);
 // One pass of the main loop; false when it took the close request and the loop ends.
 bool runPass(Program& program, Platform& platform);
