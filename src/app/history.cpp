@@ -20,7 +20,7 @@ void tellFailure(Program& p, Platform& platform) {
 }
 
 void showFairness(const Program& p, Platform& platform) {
-    platform.history.showFairness(fairnessChart(p.history.counts, p.settings.kind, p.catalogue));
+    platform.history.showFairness(fairnessChart(p.history.counts, p.settings.kind, p.catalogue, p.translations));
 }
 
 // Lines oldest first into the window, newest at the top.
@@ -79,7 +79,7 @@ void openHistory(Program& p, Platform& platform) {
         showLines(contents.lines, platform);
         p.history.loaded = true;
     }
-    showFairness(p, platform);
+    showHistoryTexts(p, platform);
     platform.history.openHistory();
 }
 
@@ -94,13 +94,14 @@ void copyHistorySelection(Platform& platform) {
 }
 
 void clearHistory(Program& p, Platform& platform) {
-    if (!platform.history.confirm(kClearTitle, kClearQuestion)) return;
+    const Translations& t = p.translations;
+    if (!platform.history.confirm(translate(t, kClearTitle), translate(t, kClearQuestion))) return;
     const std::string path(kHistoryPath);
     if (platform.files.replaceFile(path, {}) != SaveResult::Saved) {
         // No file, and no folder to make one in: there was nothing to empty.
         const auto left = platform.files.readWholeFile(path, 1);
         if (left && !left->empty()) {
-            platform.windows.showMessageBox(kClearFailedTitle, kClearFailedText);
+            platform.windows.showMessageBox(translate(t, kClearFailedTitle), translate(t, kClearFailedText));
             return;
         }
     }
@@ -110,28 +111,38 @@ void clearHistory(Program& p, Platform& platform) {
     showFairness(p, platform);
 }
 
-FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue) {
+void showHistoryTexts(const Program& p, Platform& platform) {
+    const Translations& t = p.translations;
+    platform.history.setHistoryTexts({translate(t, kHistoryTexts.title), translate(t, kHistoryTexts.rollsName),
+                                      translate(t, kHistoryTexts.clear), translate(t, kHistoryTexts.countsName)});
+    if (p.history.loaded) showFairness(p, platform);
+}
+
+FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue,
+                            const Translations& t) {
     FairnessChart chart;
     if (kind < 0 || kind >= kKindCount) return chart;
     const auto mine = kindCounts(counts, kind, catalogue);
     const Fairness f = judgeFairness(mine);
     const KindRange range = catalogue.kindRanges[static_cast<std::size_t>(kind)];
     for (std::int32_t face = range.first; face <= range.last; ++face)
-        chart.faces.push_back(catalogue.faceLabels[static_cast<std::size_t>(face)]);
+        chart.faces.push_back(translate(t, catalogue.faceLabels[static_cast<std::size_t>(face)]));
     chart.counts.assign(mine.begin(), mine.end());
     chart.expected = f.expected;
-    char text[160];
-    std::snprintf(text, sizeof text, "%s: %lld %s rolled", std::string(kKindNames[static_cast<std::size_t>(kind)]).c_str(),
-                  static_cast<long long>(f.rolls), f.rolls == 1 ? "die" : "dice");
-    chart.title = text;
-    std::snprintf(text, sizeof text, "Expected per face: %.1f", f.expected);
-    chart.figures.emplace_back(text);
-    std::snprintf(text, sizeof text, "Chi-square: %.2f with %d degrees of freedom", f.chiSquare, f.degreesOfFreedom);
-    chart.figures.emplace_back(text);
+    char number[64];
+    std::snprintf(number, sizeof number, "%lld", static_cast<long long>(f.rolls));
+    chart.title = fillIn(fillIn(translate(t, f.rolls == 1 ? kChartTitleOne : kChartTitle), "kind",
+                                translate(t, kKindNames[static_cast<std::size_t>(kind)])),
+                         "count", number);
+    std::snprintf(number, sizeof number, "%.1f", f.expected);
+    chart.figures.push_back(fillIn(translate(t, kChartExpected), "expected", number));
+    std::snprintf(number, sizeof number, "%.2f", f.chiSquare);
+    std::string chi = fillIn(translate(t, kChartChiSquare), "chi", number);
+    chart.figures.push_back(fillIn(chi, "df", std::to_string(f.degreesOfFreedom)));
     // Tiny p-values in the exponent form, where fixed decimals would show only zeros.
-    std::snprintf(text, sizeof text, f.p >= 0.0001 ? "p = %.4f" : "p = %.2g", f.p);
-    chart.figures.emplace_back(text);
-    chart.verdict = fairnessVerdict(f);
+    std::snprintf(number, sizeof number, f.p >= 0.0001 ? "%.4f" : "%.2g", f.p);
+    chart.figures.push_back(fillIn(translate(t, kChartP), "p", number));
+    chart.verdict = fairnessVerdict(f, [&t](std::string_view text) { return translate(t, text); });
     return chart;
 }
 

@@ -5,7 +5,23 @@
 #include "app/window.h"
 #include "app/strip.h"
 
+#include <cstddef>
+#include <mutex>
+
 namespace plomvex {
+
+Translations chosenTranslations(const Options& options, std::span<const std::string> system, FileSystem& files) {
+    const std::vector<std::string> chosen{options.language};
+    return loadTranslations(options.language.empty() ? system : std::span<const std::string>(chosen), files);
+}
+
+void chooseLanguage(Program& p, FileSystem& files) {
+    p.translations = chosenTranslations(p.options, p.systemLanguages, files);
+    for (std::size_t f = 0; f < kFaceCount; ++f) {
+        p.shown.whole[f] = translate(p.translations, p.catalogue.faceLabels[f]);
+        p.shown.strip[f] = fitLabel(p.shown.whole[f], kLabelColumns);
+    }
+}
 
 void startUp(Program& p, Platform& platform) {
     buildDiceCatalogue(p.catalogue);
@@ -14,6 +30,11 @@ void startUp(Program& p, Platform& platform) {
     p.pointer = {};
     p.pointer.captured = false;
     loadSettings(p.settings, p.windowX, p.windowY, platform.files);
+    p.loadedOptions = loadOptions(platform.files);
+    p.options = p.loadedOptions;
+    if (!p.options.soundOn) p.quiet = true;
+    p.systemLanguages = platform.host.uiLanguages();
+    chooseLanguage(p, platform.files);
     publishChoices(p);
     p.rollResults = {};
     p.holds = {};
@@ -52,21 +73,28 @@ void shutDown(Program& p, Platform& platform) {
     // A failed save opens a message box; a pointer still held on the strip could not reach it.
     platform.mouse.releaseMouse();
     if (saveSettings(p.settings, platform.windows.windowPosition(), platform.files) != SaveResult::Saved)
-        platform.windows.showMessageBox(kSaveErrorTitle, kSaveErrorText);
+        platform.windows.showMessageBox(translate(p.translations, kSaveErrorTitle), translate(p.translations, kSaveErrorText));
+    // The box above speaks of cfg.px alone; the choices' file is told where the start was.
+    if (saveOptions(p.options, p.loadedOptions, platform.files) != SaveResult::Saved)
+        platform.messages.tell(kOptionsSaveFailed);
 }
 
 void publishChoices(Program& p) {
     const std::lock_guard hold(p.published.lock);
     p.published.settings = p.settings;
+    p.published.options = p.options;
 }
 
 void saveOnDisplayLoss(Program& p, Platform& platform) {
     DiceSettings settings;
+    Options options;
     {
         const std::lock_guard hold(p.published.lock);
         settings = p.published.settings;
+        options = p.published.options;
     }
     saveSettings(settings, platform.windows.windowPosition(), platform.files);
+    saveOptions(options, p.loadedOptions, platform.files);
 }
 
 void runProgram(Program& program, Platform& platform) {

@@ -8,6 +8,21 @@
 
 namespace plomvex {
 
+namespace {
+
+// Before a language is chosen (and in tests that choose none) the program's own words show.
+std::string_view wholeLabel(const Program& p, std::size_t face) {
+    const std::string_view shown = p.shown.whole[face];
+    return shown.empty() ? p.catalogue.faceLabels[face] : shown;
+}
+
+std::string_view stripLabel(const Program& p, std::size_t face) {
+    const std::string& shown = p.shown.strip[face];
+    return shown.empty() ? p.catalogue.faceLabels[face] : std::string_view(shown);
+}
+
+}  // namespace
+
 void openDiceScreen(Surface& surface) { surface.openSurface(0, 0, kStripWidth, kStripHeight); }
 
 void updateDiceStrip(Program& p, Platform& platform) {
@@ -24,7 +39,7 @@ void updateDiceStrip(Program& p, Platform& platform) {
         if (shaking && !isHeld(p.holds, i)) continue;
         const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
         p.strip.labels[static_cast<std::size_t>(i)] =
-            face >= 0 && face < kFaceCount ? p.catalogue.faceLabels[static_cast<std::size_t>(face)] : "";
+            face >= 0 && face < kFaceCount ? stripLabel(p, static_cast<std::size_t>(face)) : "";
     }
     if (shaking) {
         // Some die is free, or nothing would shake: the roll is asked again on every pass.
@@ -90,13 +105,13 @@ std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer, bool
         used += n;
     };
     const auto kind = p.settings.kind;
-    append(kind >= 0 && kind < kKindCount ? kKindNames[static_cast<std::size_t>(kind)] : "");
+    append(kind >= 0 && kind < kKindCount ? translate(p.translations, kKindNames[static_cast<std::size_t>(kind)]) : "");
     append(": ");
     for (int i = 0; i <= p.settings.countIndex && i < 10; ++i) {
         if (i > 0) append(", ");
         const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
-        append(face >= 0 && face < kFaceCount ? p.catalogue.faceLabels[static_cast<std::size_t>(face)] : "?");
-        if (markHeld && isHeld(p.holds, i)) append(" (held)");
+        append(face >= 0 && face < kFaceCount ? wholeLabel(p, static_cast<std::size_t>(face)) : "?");
+        if (markHeld && isHeld(p.holds, i)) append(translate(p.translations, " (held)"));
     }
     return {buffer.data(), used};
 }

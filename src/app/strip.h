@@ -10,6 +10,8 @@ constexpr int kStripWidth = 706;
 constexpr int kStripHeight = 100;
 constexpr std::uint32_t kBlack = 0;
 constexpr std::uint32_t kWhite = 255 + 256 * 255 + 65536 * 255;
+// Dice stand 66 pixels apart and a glyph is 8 wide: a longer label would reach its neighbour's.
+constexpr int kLabelColumns = 8;
 
 void openDiceScreen(Surface& surface);
 // Works out this pass's strip: whether the dice shake (asking for a roll), the labels under

@@ -17,6 +17,8 @@ constexpr int clientWidth(std::int32_t countIndex) { return 130 + 64 * countInde
 constexpr int kClientHeight = 120;
 
 void openMainWindow(Program& program, Platform& platform);
+// The lists' texts again, in the language now chosen.
+void showWindowTexts(Program& program, Platform& platform);
 // Applies a changed number of dice (count first), then a changed kind.
 void checkSelectionLists(Program& program, Platform& platform);
 

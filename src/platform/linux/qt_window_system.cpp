@@ -304,6 +304,10 @@ void QtWindowSystem::appendItem(ListId id, std::string_view text) {
     if (auto* box = list(id)) box->addItem(toQString(text));
 }
 
+void QtWindowSystem::setItemText(ListId id, int position, std::string_view text) {
+    if (auto* box = list(id); box && position >= 0 && position < box->count()) box->setItemText(position, toQString(text));
+}
+
 void QtWindowSystem::setTooltip(ListId id, std::string_view text) {
     if (auto* box = list(id)) box->setToolTip(toQString(text));
 }
