@@ -38,8 +38,7 @@ const std::string_view kAboutText =
 
 namespace {
 
-// The lists take the row's first 130 pixels.
-constexpr int kListsRowTop = kClientHeight - 20;
+// The lists take the first 130 pixels of the row under the strip.
 constexpr int kListsRight = 130;
 
 bool shaking(const Program& p) { return p.pointer.rollKey != RollKeyUp || p.rollPhase != RollIdle; }
@@ -61,7 +60,7 @@ void chooseLanguageFromMenu(Program& p, Platform& platform) {
     std::vector<MenuItem> items;
     items.push_back({translate(p.translations, "System"), "", true, p.options.language.empty()});
     for (const Language& l : kLanguages) items.push_back({l.name, "", true, p.options.language == l.code});
-    const int chosen = platform.windows.showMenu(items, {0, kListsRowTop});
+    const int chosen = platform.windows.showMenu(items, {0, p.geometry.height()});
     if (chosen < 0 || chosen >= static_cast<int>(items.size())) return;
     p.options.language = chosen == 0 ? std::string() : std::string(kLanguages[static_cast<std::size_t>(chosen - 1)].code);
     publishChoices(p);
@@ -90,14 +89,14 @@ void openMenu(Program& p, Platform& platform, Point at) {
 
 }  // namespace
 
-KeyAction keyAction(const KeyEvent& e) {
+KeyAction keyAction(const KeyEvent& e, const StripGeometry& geometry) {
     if (e.key == kKeyFocusLost) return KeyAction::RollRelease;
     // A held key repeats as pairs of release and press; neither counts.
     if (e.autoRepeat) return KeyAction::None;
     // A release always ends a hold, even one a popup opened over.
     if (!e.pressed) return e.key == kKeyEnter ? KeyAction::RollRelease : KeyAction::None;
     if (e.popupOpen) return KeyAction::None;
-    if (e.key == kKeyRightButton && (e.at.y < kListsRowTop || e.at.x < kListsRight)) return KeyAction::None;
+    if (e.key == kKeyRightButton && (e.at.y < geometry.height() || e.at.x < kListsRight)) return KeyAction::None;
     for (const KeyBinding& b : kKeyBindings)
         if (b.key == e.key && b.modifiers == e.modifiers) return b.action;
     return KeyAction::None;
@@ -108,7 +107,7 @@ void readKeys(Program& p, Platform& platform) {
     if (p.pointer.rollKey == RollKeyLetGo) p.pointer.rollKey = RollKeyUp;
     for (const KeyEvent& e : platform.windows.takeKeyEvents()) {
         if (takeHoldKey(p, e)) continue;
-        switch (keyAction(e)) {
+        switch (keyAction(e, p.geometry)) {
             case KeyAction::RollPress: p.pointer.rollKey = RollKeyHeld; break;
             case KeyAction::RollRelease:
                 if (p.pointer.rollKey == RollKeyHeld) p.pointer.rollKey = RollKeyLetGo;
@@ -118,7 +117,7 @@ void readKeys(Program& p, Platform& platform) {
             case KeyAction::Menu:
                 openMenu(p, platform, e.key == kKeyRightButton ? e.at
                                                                : Point{p.settings.countIndex > 0 ? kListsRight : 0,
-                                                                       kListsRowTop});
+                                                                       p.geometry.height()});
                 break;
             case KeyAction::History: openHistory(p, platform); break;
             case KeyAction::CopyHistory: copyHistorySelection(platform); break;

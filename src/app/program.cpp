@@ -19,7 +19,7 @@ void chooseLanguage(Program& p, FileSystem& files) {
     p.translations = chosenTranslations(p.options, p.systemLanguages, files);
     for (std::size_t f = 0; f < kFaceCount; ++f) {
         p.shown.whole[f] = translate(p.translations, p.catalogue.faceLabels[f]);
-        p.shown.strip[f] = fitLabel(p.shown.whole[f], kLabelColumns);
+        p.shown.strip[f] = fitLabel(p.shown.whole[f], StripGeometry::kLabelColumns);
     }
 }
 
@@ -40,7 +40,7 @@ void startUp(Program& p, Platform& platform) {
     p.holds = {};
     openMainWindow(p, platform);
     for (const std::string& line : loadAssets(platform.media, platform.sound, platform.files,
-                                              p.settings.countIndex, platform.surface.pixelRatio()))
+                                              p.settings.countIndex, platform.surface.pixelRatio(), p.geometry))
         platform.messages.tell(line);
     p.rollPhase = RollRequested;
     rollDice(p.rollPhase, p.rollResults, p.settings.kind, p.catalogue, platform.random);

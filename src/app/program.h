@@ -15,6 +15,7 @@
 #include "dice/roll.h"
 #include "display/assets.h"
 #include "platform/platform.h"
+#include "platform/strip_geometry.h"
 #include "settings/options.h"
 #include "settings/settings.h"
 #include "settings/translations.h"
@@ -68,6 +69,8 @@ struct Program {
     std::int32_t pointerX = 0;
     std::int32_t pointerY = 0;
     std::int32_t passEvent = 0;
+    // Where the strip's parts stand at the dice size shown.
+    StripGeometry geometry;
     StripState strip;
     PublishedChoices published;
     // The window callback is in place; it is installed once, by the first pass.

@@ -23,12 +23,16 @@ std::string_view stripLabel(const Program& p, std::size_t face) {
 
 }  // namespace
 
-void openDiceScreen(Surface& surface) { surface.openSurface(0, 0, kStripWidth, kStripHeight); }
+void openDiceScreen(Surface& surface, const StripGeometry& geometry) {
+    surface.openSurface(0, 0, geometry.width(), geometry.height());
+}
 
 void updateDiceStrip(Program& p, Platform& platform) {
     // With every shown die held there is nothing to shake: the strip rests as it is.
     const bool allHeld = allShownHeld(p.holds, p.settings.countIndex);
-    const bool firstDieShaken = platform.media.sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, 30, 5) == 1 &&
+    const StripGeometry& g = p.geometry;
+    const bool firstDieShaken = platform.media.sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, g.dieLeft(0),
+                                                               g.dieTop()) == 1 &&
                                 p.pointer.leftButton == 1;
     const bool shaking = (firstDieShaken || p.pointer.rollKey != RollKeyUp) && !allHeld;
     // The faces the player last saw: a die held during the shake keeps its own.
@@ -64,18 +68,19 @@ void drawDiceStrip(const Program& p, Platform& platform) {
     s.flip();
     s.clear(kBlack);
     s.beginDrawing();
+    const StripGeometry& g = p.geometry;
     for (int i = 0; i <= p.settings.countIndex; ++i) {
         if (p.strip.shaking && !isHeld(p.holds, i)) {
-            s.drawPicture(images.frameAt(kShakerImage, p.pointer.shakerFrame), 66 * i + 30, 5);
+            s.drawPicture(images.frameAt(kShakerImage, p.pointer.shakerFrame), g.dieLeft(i), g.dieTop());
             continue;
         }
-        s.drawPicture(images.frameAt(kFaceImage, p.rollResults[static_cast<std::size_t>(i)]), 66 * i + 30, 5);
+        s.drawPicture(images.frameAt(kFaceImage, p.rollResults[static_cast<std::size_t>(i)]), g.dieLeft(i), g.dieTop());
         const std::string_view label = p.strip.labels[static_cast<std::size_t>(i)];
-        s.drawText(66 * i - 4 * textLength(label) + 64, 70, label, kWhite, kBlack);
+        s.drawText(g.labelLeft(i, textLength(label)), g.labelTop(), label, kWhite, kBlack);
     }
     s.endDrawing();
     for (int i = 0; i <= p.settings.countIndex; ++i)
-        if (isHeld(p.holds, i)) s.displaySprite(sprites.find(kHoldSprite), 66 * i + 30, 5, 255);
+        if (isHeld(p.holds, i)) s.displaySprite(sprites.find(kHoldSprite), g.dieLeft(i), g.dieTop(), 255);
     s.displaySprite(sprites.find(kCursorSprite), p.pointerX, p.pointerY, 255);
     if (!p.strip.shaking) {
         DescriptionBuffer buffer;
@@ -90,11 +95,8 @@ std::string totalText(const Program& p, bool shaking) {
     return "= " + std::to_string(diceTotal(p.rollResults, p.settings.countIndex + 1, p.settings.kind, p.catalogue));
 }
 
-int dieAtPoint(int x, int y, std::int32_t countIndex) {
-    if (y < 5 || y >= 69 || x < 30) return -1;
-    const int die = (x - 30) / 66;
-    if (x - 30 - 66 * die >= 64 || die > countIndex || die > 9) return -1;
-    return die;
+int dieAtPoint(int x, int y, std::int32_t countIndex, const StripGeometry& geometry) {
+    return geometry.dieAt(x, y, countIndex);
 }
 
 std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer, bool markHeld) {

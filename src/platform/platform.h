@@ -122,7 +122,7 @@ public:
     virtual int showMenu(std::span<const MenuItem> items, Point at) = 0;
 };
 
-// The 706 x 100 strip. Colours are r + 256 g + 65536 b.
+// The dice strip, as large as StripGeometry says. Colours are r + 256 g + 65536 b.
 class Surface {
 public:
     virtual ~Surface() = default;

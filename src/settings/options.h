@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/strip_geometry.h"
 
 namespace plomvex {
-
-enum class DiceSize { Normal, Large, Huge };
 
 // The choices kept in data/options.txt, beside data/cfg.px whose four numbers never change.
 struct Options {

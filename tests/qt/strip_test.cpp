@@ -350,7 +350,7 @@ TEST(StripRatio, WindowShowsTheCanvasPixelForPixelAtItsLogicalSize) {
     showStrip(s.program, s.platform);
     s.surface.flip();
     EXPECT_EQ(s.surface.widget()->geometry(), QRect(0, 0, 706, 100));
-    EXPECT_EQ(s.windows.mainWindow()->size(), QSize(clientWidth(9), kClientHeight));
+    EXPECT_EQ(s.windows.mainWindow()->size(), QSize(clientWidth(9), clientHeight()));
     const QImage grabbed = s.surface.widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const Picture shown = fromImage(grabbed);
     const Picture canvas = s.surface.backBuffer();

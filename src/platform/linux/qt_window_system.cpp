@@ -356,7 +356,12 @@ void QtWindowSystem::showTotal(std::string_view text) {
         QFont font = QApplication::font();
         font.setBold(true);
         m_total->setFont(font);
-        m_total->setGeometry(136, 100, 64 * 9, 20);
+        // In the lists row right of the Count list, wherever the program put that list; as wide
+        // as the row is beside the lists with ten dice.
+        constexpr int kGap = 6;
+        constexpr int kWidth = 576;
+        const QRect count = m_countList ? m_countList->geometry() : QRect(0, 0, 0, 0);
+        m_total->setGeometry(count.right() + 1 + kGap, count.y(), kWidth, count.height());
         m_total->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_total->setTextFormat(Qt::PlainText);
     }
