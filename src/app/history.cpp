@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "app/program.h"
@@ -23,10 +24,30 @@ void showFairness(const Program& p, Platform& platform) {
     platform.history.showFairness(fairnessChart(p.history.counts, p.settings.kind, p.catalogue, p.translations));
 }
 
+// A line of the file as the window shows it: in the player's language. The file keeps the
+// program's own words.
+std::string shownLine(const Program& p, const std::string& line) {
+    if (p.translations.texts.empty()) return line;
+    const std::optional<HistoryRoll> roll = parseHistoryLine(line, p.catalogue);
+    if (!roll) return line;
+    return historyLine(*roll, p.catalogue, [&p](std::string_view text) { return translate(p.translations, text); });
+}
+
 // Lines oldest first into the window, newest at the top.
-void showLines(const std::vector<std::string>& oldestFirst, Platform& platform) {
-    const std::vector<std::string> newestFirst(oldestFirst.rbegin(), oldestFirst.rend());
+void showLines(const Program& p, const std::vector<std::string>& oldestFirst, Platform& platform) {
+    std::vector<std::string> newestFirst;
+    newestFirst.reserve(oldestFirst.size());
+    for (auto line = oldestFirst.rbegin(); line != oldestFirst.rend(); ++line) newestFirst.push_back(shownLine(p, *line));
     platform.history.showHistory(newestFirst);
+}
+
+// The whole file into the window and the counts.
+void readIntoWindow(Program& p, Platform& platform) {
+    const auto bytes = platform.files.readWholeFile(std::string(kHistoryPath), kHistoryMaxReadBytes);
+    HistoryContents contents = bytes ? readHistory(textOf(*bytes), p.catalogue) : HistoryContents{};
+    p.history.counts = contents.counts;
+    showLines(p, contents.lines, platform);
+    p.history.loaded = true;
 }
 
 // At the cap the oldest half goes, by rewriting the file whole; a crash meanwhile leaves the
@@ -48,7 +69,7 @@ bool trimHistory(Program& p, Platform& platform, std::uint64_t size) {
     if (!p.history.loaded) return false;
     HistoryContents contents = readHistory(kept, p.catalogue);
     p.history.counts = contents.counts;
-    showLines(contents.lines, platform);
+    showLines(p, contents.lines, platform);
     return true;
 }
 
@@ -66,19 +87,13 @@ void keepSettledRoll(Program& p, Platform& platform) {
     if (!p.history.loaded) return;
     if (!reshown) {
         countRoll(roll, p.history.counts);
-        platform.history.addHistoryLine(line);
+        platform.history.addHistoryLine(shownLine(p, line));
     }
     showFairness(p, platform);
 }
 
 void openHistory(Program& p, Platform& platform) {
-    if (!p.history.loaded) {
-        const auto bytes = platform.files.readWholeFile(std::string(kHistoryPath), kHistoryMaxReadBytes);
-        HistoryContents contents = bytes ? readHistory(textOf(*bytes), p.catalogue) : HistoryContents{};
-        p.history.counts = contents.counts;
-        showLines(contents.lines, platform);
-        p.history.loaded = true;
-    }
+    if (!p.history.loaded) readIntoWindow(p, platform);
     showHistoryTexts(p, platform);
     platform.history.openHistory();
 }
@@ -116,6 +131,12 @@ void showHistoryTexts(const Program& p, Platform& platform) {
     platform.history.setHistoryTexts({translate(t, kHistoryTexts.title), translate(t, kHistoryTexts.rollsName),
                                       translate(t, kHistoryTexts.clear), translate(t, kHistoryTexts.countsName)});
     if (p.history.loaded) showFairness(p, platform);
+}
+
+void showHistoryInLanguage(Program& p, Platform& platform) {
+    // The lines shown are the file's in the language they were shown in: read them again.
+    if (p.history.loaded) readIntoWindow(p, platform);
+    showHistoryTexts(p, platform);
 }
 
 FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue,

@@ -52,7 +52,9 @@ void clearHistory(Program& program, Platform& platform);
 FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue,
                             const Translations& translations = {});
 
-// The window's words and its chart again, in the language now chosen.
+// The window's words and its chart, in the language chosen.
 void showHistoryTexts(const Program& program, Platform& platform);
+// After the language changed: the window's words, its chart and its lines in the new one.
+void showHistoryInLanguage(Program& program, Platform& platform);
 
 }  // namespace plomvex

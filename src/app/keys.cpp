@@ -66,7 +66,7 @@ void chooseLanguageFromMenu(Program& p, Platform& platform) {
     publishChoices(p);
     chooseLanguage(p, platform.files);
     showWindowTexts(p, platform);
-    showHistoryTexts(p, platform);
+    showHistoryInLanguage(p, platform);
 }
 
 void openMenu(Program& p, Platform& platform, Point at) {

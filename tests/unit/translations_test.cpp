@@ -264,8 +264,9 @@ TEST(ShippedCatalogues, CutLabelsStayWholeInTheCopiedLineAndTheErrorBoxIsTransla
 }
 
 }  // namespace
-// The History window, its chart, its question and the copied line speak the player's language;
-// the history file keeps the program's own words, so that it reads back whatever the language.
+// The History window, its lines, its chart, its question and the copied line speak the player's
+// language; the history file keeps the program's own words, so that it reads back whatever the
+// language.
 TEST(ShippedCatalogues, TheHistoryWindowSpeaksTheLanguageAndItsFileTheProgramsWords) {
     testing::FakePlatform fake;
     fake.files.files["locale/de.mo"] = fileBytes(std::string(PLOMVEX_CATALOGUES) + "/de.mo");
@@ -293,6 +294,19 @@ TEST(ShippedCatalogues, TheHistoryWindowSpeaksTheLanguageAndItsFileTheProgramsWo
               fake.history.fairness->faces.end()) << face;
     const std::string file = fake.files.text("data/history.txt");
     EXPECT_NE(file.find("  Compass: "), std::string::npos) << file;
+    ASSERT_EQ(fake.history.lines.size(), 1u);
+    EXPECT_EQ(fake.history.lines[0], file.substr(0, 21) + "Kompass: " + face);
+    // Another language from the menu shows the same file in it.
+    fake.windows.menuChoices = {MenuLanguage, 1};  // System, English, ...
+    fake.files.files["locale/en.mo"] = fileBytes(std::string(PLOMVEX_CATALOGUES) + "/en.mo");
+    pass({{kKeyMenu, 0, true}});
+    ASSERT_EQ(fake.history.lines.size(), 1u);
+    EXPECT_TRUE(fake.history.lines[0].starts_with(file.substr(0, 21) + "Compass: ")) << fake.history.lines[0];
+    EXPECT_EQ(fake.history.lines[0].find("Compass: " + std::string(program.catalogue.faceLabels[static_cast<std::size_t>(program.rollResults[0])])), std::string::npos);
+    EXPECT_EQ(fake.history.title, "Plomvex History");
+    fake.host.languages = {"de"};
+    fake.windows.menuChoices = {MenuLanguage, 2};
+    pass({{kKeyMenu, 0, true}});
     EXPECT_EQ(copyLine(program), "Kompass: " + face);
     fake.history.answer = false;
     pass({{kKeyHistoryClear, 0, true}});

@@ -9,6 +9,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QStyle>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -300,12 +303,32 @@ void QtWindowSystem::createList(ListId id, int x, int y, int width, int height) 
     if (m_kindList && m_countList) QWidget::setTabOrder(m_kindList, m_countList);
 }
 
+namespace {
+
+// The list stays as narrow as the program made it; its open list grows to show every item whole
+// when one is wider (a kind's name in a longer language), and is the list's width otherwise.
+void fitOpenList(QComboBox* box) {
+    QAbstractItemView* view = box->view();
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i) widest = std::max(widest, view->sizeHintForIndex(box->model()->index(i, 0)).width());
+    const int frame = 2 * view->frameWidth() + 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view);
+    view->setMinimumWidth(widest + frame > box->width() ? widest + frame : 0);
+}
+
+}  // namespace
+
 void QtWindowSystem::appendItem(ListId id, std::string_view text) {
-    if (auto* box = list(id)) box->addItem(toQString(text));
+    if (auto* box = list(id)) {
+        box->addItem(toQString(text));
+        fitOpenList(box);
+    }
 }
 
 void QtWindowSystem::setItemText(ListId id, int position, std::string_view text) {
-    if (auto* box = list(id); box && position >= 0 && position < box->count()) box->setItemText(position, toQString(text));
+    if (auto* box = list(id); box && position >= 0 && position < box->count()) {
+        box->setItemText(position, toQString(text));
+        fitOpenList(box);
+    }
 }
 
 void QtWindowSystem::setTooltip(ListId id, std::string_view text) {
