@@ -137,7 +137,7 @@ int main(int argumentCount, char** arguments) {
     // Brought up in this order and shut down in the reverse one: sound first, the mouse
     // (freeing the pointer), the surface, then the window with its lists.
     plomvex::QtWindowSystem windows;
-    plomvex::EndSignals endSignals([&windows] { windows.queueEvent(plomvex::kCloseRequest); });
+    plomvex::EndSignals endSignals([&windows] { windows.queueEnding(); });
     plomvex::QtSurface surface(windows);
     plomvex::QtPointerDevice pointerDevice(windows, surface);
     plomvex::Mouse mouse(pointerDevice);

@@ -8,7 +8,7 @@ namespace plomvex {
 void updatePointerState(PointerState& s, Mouse& mouse) {
     // A press let go within the same pass (a tap, a dwell click) still shakes this pass once.
     const int pressed = mouse.takeMousePress(1);
-    s.leftButton = mouse.mouseButton(1) == 1 || pressed == 1 ? 1 : 0;
+    s.leftButton = mouse.mouseButton(1) == 1 || pressed == 1;
     s.firstFrame = 0;
     s.lastFrame = 8;
     s.frameDelay = 5;

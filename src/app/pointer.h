@@ -13,7 +13,8 @@ struct Platform;
 enum RollKey : std::int32_t { RollKeyUp = 0, RollKeyHeld = 1, RollKeyLetGo = 2 };
 
 struct PointerState {
-    std::int32_t leftButton = 0;
+    // Held down on the first die this pass.
+    bool leftButton = false;
     std::int32_t shakerFrame = 0;
     std::int32_t firstFrame = 0;
     std::int32_t lastFrame = 0;
@@ -23,7 +24,7 @@ struct PointerState {
     std::int32_t pauseCounter = 0;
     bool captured = false;
     // The roll key: up, held, or let go but not yet shaken (a tap within one pass still rolls).
-    std::int32_t rollKey = RollKeyUp;
+    RollKey rollKey = RollKeyUp;
 };
 
 // Takes the left button as this pass's read left it and advances the shaker animation by one pass.

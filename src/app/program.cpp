@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <mutex>
+#include <string>
 
 namespace plomvex {
 
@@ -72,12 +73,26 @@ bool runPass(Program& p, Platform& platform) {
 void shutDown(Program& p, Platform& platform) {
     // A failed save opens a message box; a pointer still held on the strip could not reach it.
     platform.mouse.releaseMouse();
-    if (saveSettings(p.settings, platform.windows.windowPosition(), platform.files) != SaveResult::Saved)
-        platform.windows.showMessageBox(translate(p.translations, kSaveErrorTitle), translate(p.translations, kSaveErrorText));
-    // The box above speaks of cfg.px alone; the choices' file is told where the start was.
+    const bool saved = saveSettings(p.settings, platform.windows.windowPosition(), platform.files) == SaveResult::Saved;
+    // The box speaks of cfg.px alone; the choices' file is told on the error output.
     if (saveOptions(p.options, p.loadedOptions, platform.files) != SaveResult::Saved)
         platform.messages.tell(kOptionsSaveFailed);
+    if (saved) return;
+    // Should the display go while the box waits, nobody will read it: its words go to the error
+    // output as the process ends.
+    platform.windows.setDisplayLostCallback([&platform] { tellSaveFailure(platform.host); });
+    reportSaveFailure(platform, p.translations);
+    platform.windows.setDisplayLostCallback(nullptr);
 }
+
+void reportSaveFailure(Platform& platform, const Translations& translations) {
+    // A signal or the session's end may come with nobody at the screen: a box would keep the
+    // process waiting until it is killed, and its words would be lost with it.
+    if (!platform.windows.showMessageBox(translate(translations, kSaveErrorTitle), translate(translations, kSaveErrorText)))
+        tellSaveFailure(platform.host);
+}
+
+void tellSaveFailure(HostSystem& host) { host.printError(std::string("plomvex: ").append(kSaveErrorText)); }
 
 void publishChoices(Program& p) {
     const std::lock_guard hold(p.published.lock);
@@ -93,7 +108,8 @@ void saveOnDisplayLoss(Program& p, Platform& platform) {
         settings = p.published.settings;
         options = p.published.options;
     }
-    saveSettings(settings, platform.windows.windowPosition(), platform.files);
+    if (saveSettings(settings, platform.windows.windowPosition(), platform.files) != SaveResult::Saved)
+        tellSaveFailure(platform.host);
     saveOptions(options, p.loadedOptions, platform.files);
 }
 

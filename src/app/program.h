@@ -59,7 +59,7 @@ struct Program {
     DiceSettings settings;
     std::int32_t windowX = 0;
     std::int32_t windowY = 0;
-    std::int32_t rollPhase = RollIdle;
+    RollPhase rollPhase = RollIdle;
     RollResults rollResults{};
     // The results as the strip showed them when the dice began to shake: a die held during a
     // shake keeps the face the player saw.
@@ -116,9 +116,14 @@ bool runPass(Program& program, Platform& platform);
 // Saves the choices; a failed save is told in a message box.
 void shutDown(Program& program, Platform& platform);
 // Instead of shut-down when the display goes away under the loop: the choices last published
-// are kept, with the window's last known place; no message box can tell of a failure then. May
-// run on another thread than the loop's.
+// are kept, with the window's last known place; no message box can tell of a failure then, the
+// error output does. May run on another thread than the loop's.
 void saveOnDisplayLoss(Program& program, Platform& platform);
+// The failed save told in the box, or, when nobody saw the box (an ending closed it or came
+// before it), on the error output. The box speaks the player's language.
+void reportSaveFailure(Platform& platform, const Translations& translations = {});
+// The box's words, the program's own, on the error output.
+void tellSaveFailure(HostSystem& host);
 
 // Start-up, the loop until the window is closed, and shut-down.
 void runProgram(Program& program, Platform& platform);

@@ -33,7 +33,7 @@ void updateDiceStrip(Program& p, Platform& platform) {
     const StripGeometry& g = p.geometry;
     const bool firstDieShaken = platform.media.sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, g.dieLeft(0),
                                                                g.dieTop()) == 1 &&
-                                p.pointer.leftButton == 1;
+                                p.pointer.leftButton;
     const bool shaking = (firstDieShaken || p.pointer.rollKey != RollKeyUp) && !allHeld;
     // The faces the player last saw: a die held during the shake keeps its own.
     if (shaking && !p.strip.shaking) p.facesBeforeShake = p.rollResults;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,11 +22,32 @@ struct DiceCatalogue {
     std::array<KindRange, kKindCount> kindRanges{};
 };
 
-// The kind list shows these in this order; a list position is a DiceKind.
-constexpr std::array<std::string_view, kKindCount> kKindNames = {
-    "Classic", "Coin", "Dice D8", "Dice D12", "Dice D20",
-    "Compass", "Zodiac", "Suit D4", "Patch D5", "Elements",
+struct KindInfo {
+    std::string_view name;
+    // Faces that read as numbers and add up to a total (Classic and the numbered dice); the
+    // others are words or pictures.
+    bool facesAreNumbers = false;
 };
+
+// The kind list shows these in this order; a list position is a DiceKind.
+constexpr std::array<KindInfo, kKindCount> kKinds = {{
+    {"Classic", true},
+    {"Coin", false},
+    {"Dice D8", true},
+    {"Dice D12", true},
+    {"Dice D20", true},
+    {"Compass", false},
+    {"Zodiac", false},
+    {"Suit D4", false},
+    {"Patch D5", false},
+    {"Elements", false},
+}};
+
+constexpr std::array<std::string_view, kKindCount> kKindNames = [] {
+    std::array<std::string_view, kKindCount> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = kKinds[i].name;
+    return names;
+}();
 
 void buildDiceCatalogue(DiceCatalogue& catalogue);
 

@@ -65,7 +65,7 @@ void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& cat
     for (int die = 1; die < 10; ++die) holds.held[static_cast<std::size_t>(die)] = 1;
     RollResults results{};
     for (std::int64_t i = 0; i < rolls; ++i) {
-        std::int32_t phase = RollRequested;
+        RollPhase phase = RollRequested;
         rollDice(phase, results, kind, catalogue, random, holds, 9);
         ++counts[static_cast<std::size_t>(results[0])];
     }

@@ -2,12 +2,12 @@
 
 namespace plomvex {
 
-void rollDice(std::int32_t& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
+void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
               RandomEngine& random) {
     rollDice(rollPhase, results, kind, catalogue, random, HoldState{}, 9);
 }
 
-void rollDice(std::int32_t& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
+void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
               RandomEngine& random, const HoldState& holds, std::int32_t countIndex) {
     if (rollPhase != RollRequested) return;
     if (allShownHeld(holds, countIndex)) {

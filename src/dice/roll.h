@@ -14,15 +14,17 @@ enum RollPhase : std::int32_t { RollIdle = 0, RollRequested = 1, RollFresh = 2 }
 using RollResults = std::array<std::int32_t, 10>;
 
 // Draws all ten slots from the kind's range when a roll was requested.
-void rollDice(std::int32_t& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
+void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
               RandomEngine& random);
 // The same, drawing only the slots that are not held. With every shown die held there is
 // nothing to roll: the request is dropped and the results stay, so no rattle follows.
-void rollDice(std::int32_t& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
+void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
               RandomEngine& random, const HoldState& holds, std::int32_t countIndex);
 
-// Classic and the numbered Dice kinds: their faces read as numbers that add up.
-constexpr bool facesAreNumbers(DiceKind kind) { return kind == 0 || kind == 2 || kind == 3 || kind == 4; }
+// Whether the kind's faces read as numbers that add up; false for a kind outside the table.
+constexpr bool facesAreNumbers(DiceKind kind) {
+    return kind >= 0 && kind < kKindCount && kKinds[static_cast<std::size_t>(kind)].facesAreNumbers;
+}
 
 // The sum of the first `count` dice of a kind whose faces are numbers.
 int diceTotal(const RollResults& results, int count, DiceKind kind, const DiceCatalogue& catalogue);

@@ -109,8 +109,9 @@ public:
     virtual Point cursorPosition() = 0;
     virtual Point screenToClient(Point screen) = 0;
 
-    // Modal, one OK button, no icon; returns when dismissed.
-    virtual void showMessageBox(std::string_view title, std::string_view text) = 0;
+    // Modal, one OK button, no icon; returns when dismissed. False when nobody saw it: an ending
+    // (a signal, the session going) closed it, or had come before and it never opened.
+    virtual bool showMessageBox(std::string_view title, std::string_view text) = 0;
 
     // Every key and button event of the kinds above since the previous call, in order.
     virtual std::vector<KeyEvent> takeKeyEvents() = 0;
@@ -118,7 +119,8 @@ public:
     virtual void copyText(std::string_view utf8) = 0;
     // The total in the lists row, right of the lists; empty hides it.
     virtual void showTotal(std::string_view text) = 0;
-    // A context menu at a client position; the chosen item's position, or -1 when dismissed.
+    // A context menu at a client position; the chosen item's position, or -1 when dismissed, by a
+    // person or by an ending.
     virtual int showMenu(std::span<const MenuItem> items, Point at) = 0;
 };
 

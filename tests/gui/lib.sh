@@ -29,6 +29,8 @@ kTitle="^Plomvex v$("$program" --version | cut -d' ' -f2) 2019\$"
 
 # Extra environment for the program, as NAME=value words (the fault cases change the sound).
 program_env=(SDL_AUDIODRIVER=dummy)
+# A command the program runs under, such as one that drops root's rights; none by default.
+program_as=()
 
 # wait_window TITLE_REGEX [TENTHS]: prints the first window with that title, waiting up to TENTHS
 # tenths of a second (100 by default); prints nothing when none came.
@@ -45,7 +47,7 @@ wait_window() {
 # start_program [cfg text]: starts the program in the work folder and sets $pid and $wid.
 start_program() {
     [[ $# -gt 0 ]] && printf '%b' "$1" > "$work/data/cfg.px"
-    (cd "$work" && exec env PLOMVEX_TRACE=1 "${program_env[@]}" "$program" 2>"$work/stderr") &
+    (cd "$work" && exec "${program_as[@]}" env PLOMVEX_TRACE=1 "${program_env[@]}" "$program" 2>"$work/stderr") &
     pid=$!
     wid=$(wait_window "$kTitle")
     [[ -n "$wid" ]] || fail "the window did not appear"

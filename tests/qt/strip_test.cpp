@@ -159,7 +159,7 @@ TEST(StripGolden, EachStateAsItsGolden) {
         s.program.holds.held = c.held;
         s.program.pointerX = c.pointer.x;
         s.program.pointerY = c.pointer.y;
-        s.program.pointer.leftButton = c.leftButton ? 1 : 0;
+        s.program.pointer.leftButton = c.leftButton;
         s.program.pointer.shakerFrame = 5;
         showStrip(s.program, s.platform);
         expectGolden(s.backBuffer(), c.golden);

@@ -80,7 +80,7 @@ TEST(RollDice, HeldSlotsKeepTheirFacesAndFreeOnesRoll) {
         HoldState holds;
         int countIndex;
         std::set<int> kept;
-        std::int32_t phase;
+        RollPhase phase;
     } cases[] = {
         {"none held", {}, 2, {}, RollFresh},
         {"second of three held", holding({1}), 2, {1}, RollFresh},
@@ -92,7 +92,7 @@ TEST(RollDice, HeldSlotsKeepTheirFacesAndFreeOnesRoll) {
         SCOPED_TRACE(c.name);
         RandomEngine random(5);
         RollResults results = before;
-        std::int32_t phase = RollRequested;
+        RollPhase phase = RollRequested;
         rollDice(phase, results, 4, catalogue, random, c.holds, c.countIndex);
         EXPECT_EQ(phase, c.phase);
         for (int die = 0; die < 10; ++die) {
@@ -112,7 +112,7 @@ TEST(RollDice, WithNothingHeldDrawsExactlyAsBefore) {
     for (int countIndex : {0, 4, 9}) {
         RandomEngine a(77), b(77);
         RollResults plain{}, withHolds{};
-        std::int32_t phaseA = RollRequested, phaseB = RollRequested;
+        RollPhase phaseA = RollRequested, phaseB = RollRequested;
         rollDice(phaseA, plain, 3, catalogue, a);
         rollDice(phaseB, withHolds, 3, catalogue, b, HoldState{}, countIndex);
         EXPECT_EQ(plain, withHolds);

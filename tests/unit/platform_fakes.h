@@ -30,6 +30,8 @@ public:
     Point cursor{};
     Point clientOrigin{};
     std::vector<std::string> messages;
+    // False: an ending closes every box before anybody sees it.
+    bool boxSeen = true;
     WindowCallback callback;
     std::function<void()> displayLost;
     KeyFilter keptFromLists;
@@ -98,10 +100,11 @@ public:
     }
     Point cursorPosition() override { return cursor; }
     Point screenToClient(Point p) override { return {p.x - clientOrigin.x, p.y - clientOrigin.y}; }
-    void showMessageBox(std::string_view title, std::string_view text) override {
+    bool showMessageBox(std::string_view title, std::string_view text) override {
         messages.push_back(std::string(title) + ": " + std::string(text));
         m_log.push_back("message box");
         if (whileMessageBox) whileMessageBox();
+        return boxSeen;
     }
     std::vector<KeyEvent> takeKeyEvents() override {
         std::vector<KeyEvent> out;

@@ -107,18 +107,18 @@ TEST(LeftButton, EveryPressShakesAtLeastOnePass) {
     const MouseEvent up{Kind::Button, 0, 0, 1, false};
     struct Pass {
         Events events;  // taken by the pass's one read of the mouse
-        int leftButton;
+        bool leftButton;
     };
     struct Case {
         const char* name;
         std::vector<Pass> passes;
     } cases[] = {
-        {"press, then release a pass later", {{{down}, 1}, {{up}, 0}, {{}, 0}}},
-        {"held over three passes", {{{down}, 1}, {{}, 1}, {{}, 1}, {{up}, 0}}},
-        {"press and release in one read", {{{down, up}, 1}, {{}, 0}, {{}, 0}}},
-        {"two clicks in one read: one shaken pass", {{{down, up, down, up}, 1}, {{}, 0}}},
-        {"let go and pressed again in one read", {{{down}, 1}, {{up, down}, 1}, {{up}, 0}}},
-        {"a right click does not shake", {{{{Kind::Button, 0, 0, 2, true}, {Kind::Button, 0, 0, 2, false}}, 0}}},
+        {"press, then release a pass later", {{{down}, true}, {{up}, false}, {{}, false}}},
+        {"held over three passes", {{{down}, true}, {{}, true}, {{}, true}, {{up}, false}}},
+        {"press and release in one read", {{{down, up}, true}, {{}, false}, {{}, false}}},
+        {"two clicks in one read: one shaken pass", {{{down, up, down, up}, true}, {{}, false}}},
+        {"let go and pressed again in one read", {{{down}, true}, {{up, down}, true}, {{up}, false}}},
+        {"a right click does not shake", {{{{Kind::Button, 0, 0, 2, true}, {Kind::Button, 0, 0, 2, false}}, false}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

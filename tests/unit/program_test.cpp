@@ -11,6 +11,9 @@ namespace {
 
 using testing::FakePlatform;
 
+// What a failed save prints when nobody can see its box.
+const std::string kSaveErrorLine = "plomvex: Невозможно сохранить изменения в файл cfg.px";
+
 struct Started {
     FakePlatform fake;
     Program program;
@@ -138,6 +141,40 @@ TEST(MainLoop, SaveErrorBoxOpensWithThePointerFree) {
     EXPECT_FALSE(acquiredDuringBox);
 }
 
+// The save error box waits for a person. An ending that closes it (a signal) or takes the display
+// away under it leaves nobody to read it: the words go to the error output, and the process may
+// end. Nothing is written again, and a box a person dismissed prints nothing.
+TEST(MainLoop, SaveErrorBoxThatNobodySeesIsToldOnTheErrorOutput) {
+    struct Case {
+        const char* name;
+        bool boxSeen;
+        bool displayLostUnderBox;
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"dismissed by a person", true, false, {}},
+        {"closed by an ending", false, false, {kSaveErrorLine}},
+        {"display lost under it", true, true, {kSaveErrorLine}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Started s;
+        s.fake.files.saveResult = SaveResult::CannotCreate;
+        s.fake.windows.boxSeen = c.boxSeen;
+        bool lossCallbackUnderBox = false;
+        s.fake.windows.whileMessageBox = [&] {
+            lossCallbackUnderBox = static_cast<bool>(s.fake.windows.displayLost);
+            if (c.displayLostUnderBox && s.fake.windows.displayLost) s.fake.windows.displayLost();
+        };
+        shutDown(s.program, s.fake.platform);
+        EXPECT_EQ(s.fake.windows.messages.size(), 1u);
+        EXPECT_TRUE(lossCallbackUnderBox);
+        EXPECT_EQ(s.fake.host.errors, c.printed);
+        EXPECT_TRUE(s.fake.files.files.empty());
+        // Taken back once the box is gone: the window's teardown must not print it.
+        EXPECT_FALSE(s.fake.windows.displayLost);
+    }
+}
+
 TEST(MainLoop, TheWindowCallbackIsClearedWhenTheLoopEnds) {
     FakePlatform fake;
     Program program;
@@ -148,7 +185,8 @@ TEST(MainLoop, TheWindowCallbackIsClearedWhenTheLoopEnds) {
 }
 
 // The window system ends the process itself when the display goes away; until the loop ends,
-// the program's callback keeps the choices made by then, and shows nothing.
+// the program's callback keeps the choices made by then, and shows nothing: a failed save is told
+// on the error output.
 TEST(MainLoop, DisplayLostUnderTheLoopSavesTheChoicesWithoutAMessageBox) {
     struct Case {
         const char* name;
@@ -169,6 +207,7 @@ TEST(MainLoop, DisplayLostUnderTheLoopSavesTheChoicesWithoutAMessageBox) {
         int waits = 0;
         std::string saved;
         std::size_t boxes = 0;
+        std::vector<std::string> printed;
         fake.windows.onWait = [&] {
             if (++waits == 1) {
                 // The user chooses during the first wait; that pass applies it.
@@ -182,10 +221,12 @@ TEST(MainLoop, DisplayLostUnderTheLoopSavesTheChoicesWithoutAMessageBox) {
             const auto& file = fake.files.files["data/cfg.px"];
             saved.assign(file.begin(), file.end());
             boxes = fake.windows.messages.size();
+            printed = fake.host.errors;
         };
         runProgram(program, fake.platform);
         EXPECT_EQ(saved, c.savedAtLoss);
         EXPECT_EQ(boxes, 0u);
+        EXPECT_EQ(printed, c.failing ? std::vector<std::string>{kSaveErrorLine} : std::vector<std::string>{});
         // Taken back before the shut-down, whose save may show the box.
         EXPECT_FALSE(fake.windows.displayLost);
         const auto taken = std::find(fake.log.begin(), fake.log.end(), "no display lost callback");
@@ -244,7 +285,7 @@ TEST(SelectionLists, AppliesChangesCountFirst) {
         std::vector<std::string> log;  // besides the two reads
         int countIndex;
         int kind_;
-        int rollPhase;
+        RollPhase rollPhase;
         int stripWidth;
     } cases[] = {
         {"same selection", 0, 0, {}, 0, 0, RollIdle, 126},
@@ -261,7 +302,6 @@ TEST(SelectionLists, AppliesChangesCountFirst) {
         s.fake.windows.selection[ListId::Kind] = c.kind;
         checkSelectionLists(s.program, s.fake.platform);
         EXPECT_EQ(without(s.fake.log, "selected"), c.log);
-        EXPECT_EQ(s.program.settings.countIndex, c.countIndex);
         EXPECT_EQ(s.program.settings.countIndex, c.countIndex);
         EXPECT_EQ(s.program.settings.kind, c.kind_);
         EXPECT_EQ(s.program.rollPhase, c.rollPhase);

@@ -48,12 +48,12 @@ TEST(ShakerAnimation, LeftButtonReadsOnlyWhileCaptured) {
     device.incoming = {{MouseEvent::Kind::Button, 0, 0, 1, true}};
     mouse.readMouse();
     updatePointerState(state, mouse);
-    EXPECT_EQ(state.leftButton, 0);
+    EXPECT_FALSE(state.leftButton);
     mouse.captureMouse(kCaptureFlag);
     device.incoming = {{MouseEvent::Kind::Button, 0, 0, 1, true}};
     mouse.readMouse();
     updatePointerState(state, mouse);
-    EXPECT_EQ(state.leftButton, 1);
+    EXPECT_TRUE(state.leftButton);
 }
 
 TEST(RollDice, DrawsAllTenSlotsOnlyWhenRequested) {
@@ -61,15 +61,15 @@ TEST(RollDice, DrawsAllTenSlotsOnlyWhenRequested) {
     buildDiceCatalogue(catalogue);
     RandomEngine random(7);
     const RollResults before = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
-    for (std::int32_t phase : {RollIdle, RollFresh}) {
+    for (RollPhase phase : {RollIdle, RollFresh}) {
         RollResults results = before;
-        std::int32_t p = phase;
+        RollPhase p = phase;
         rollDice(p, results, 1, catalogue, random);
         EXPECT_EQ(p, phase);
         EXPECT_EQ(results, before);
     }
     RollResults results = before;
-    std::int32_t phase = RollRequested;
+    RollPhase phase = RollRequested;
     rollDice(phase, results, 1, catalogue, random);
     EXPECT_EQ(phase, RollFresh);
     for (int r : results) EXPECT_TRUE(r == 6 || r == 7) << r;
@@ -84,7 +84,7 @@ TEST(RollDice, BothEndsOfEveryRangeOccur) {
         bool first = false, last = false;
         for (int n = 0; n < 200; ++n) {
             RollResults results{};
-            std::int32_t phase = RollRequested;
+            RollPhase phase = RollRequested;
             rollDice(phase, results, kind, catalogue, random);
             for (int r : results) {
                 ASSERT_GE(r, range.first);

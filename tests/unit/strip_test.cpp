@@ -67,7 +67,7 @@ TEST(DiceStrip, FirstDieTestAtTheBoundaries) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
         Strip s(2);
-        s.program.pointer.leftButton = 1;
+        s.program.pointer.leftButton = true;
         s.program.pointer.shakerFrame = 4;
         s.program.rollPhase = RollIdle;
         s.program.pointerX = c.x;
@@ -84,7 +84,7 @@ TEST(DiceStrip, NoShakingWithoutTheButton) {
     Strip s(0);
     s.program.pointerX = 40;
     s.program.pointerY = 20;
-    s.program.pointer.leftButton = 0;
+    s.program.pointer.leftButton = false;
     s.draw();
     EXPECT_EQ(s.fake.surface.texts.size(), 1u);
 }
@@ -99,7 +99,7 @@ TEST(DiceStrip, SoundOncePerFreshResultNeverWhileShaking) {
     // Shaking: every pass requests a roll and the roll marks it fresh, yet nothing sounds.
     s.program.pointerX = 40;
     s.program.pointerY = 20;
-    s.program.pointer.leftButton = 1;
+    s.program.pointer.leftButton = true;
     for (int pass = 0; pass < 5; ++pass) {
         s.draw();
         EXPECT_EQ(s.program.rollPhase, RollRequested);
@@ -107,7 +107,7 @@ TEST(DiceStrip, SoundOncePerFreshResultNeverWhileShaking) {
     }
     EXPECT_EQ(s.fake.sound.plays.size(), 1u);
     // Letting go shows the faces and sounds once.
-    s.program.pointer.leftButton = 0;
+    s.program.pointer.leftButton = false;
     s.draw();
     s.draw();
     EXPECT_EQ(s.fake.sound.plays.size(), 2u);
@@ -149,7 +149,7 @@ TEST(DiceStrip, HeldDiceShowTheirFacesWhileTheOthersShake) {
         const char* name;
         std::vector<int> held;
         std::vector<std::string> labels;  // drawn while the left button is held on the first die
-        std::int32_t phase;
+        RollPhase phase;
         std::size_t sounds;
     } cases[] = {
         {"second held", {1}, {"126,70 5"}, RollRequested, 0},
@@ -167,7 +167,7 @@ TEST(DiceStrip, HeldDiceShowTheirFacesWhileTheOthersShake) {
         s.program.rollPhase = RollFresh;  // the last pass's roll, not shown yet
         s.program.pointerX = 40;
         s.program.pointerY = 20;
-        s.program.pointer.leftButton = 1;
+        s.program.pointer.leftButton = true;
         s.program.pointer.shakerFrame = 3;
         s.draw();
         EXPECT_EQ(s.fake.surface.texts, c.labels);
@@ -191,7 +191,7 @@ TEST(DiceStrip, DescribesHeldDice) {
     // While the others shake the name waits for their new faces.
     s.program.pointerX = 40;
     s.program.pointerY = 20;
-    s.program.pointer.leftButton = 1;
+    s.program.pointer.leftButton = true;
     s.program.rollResults = {3, 4, 3};
     s.draw();
     EXPECT_EQ(s.fake.surface.description, "Classic: 3, 5 (held), 1");

@@ -256,7 +256,8 @@ bool QtHistoryWindow::confirm(std::string_view title, std::string_view question)
     box.setDefaultButton(QMessageBox::No);
     // The main loop waits for the answer: no window of the program may take input meanwhile.
     box.setWindowModality(Qt::ApplicationModal);
-    return box.exec() == QMessageBox::Yes;
+    // An ending that closes the question answers it no.
+    return m_windows.nestedLoops().run(box) == QMessageBox::Yes;
 }
 
 }  // namespace plomvex

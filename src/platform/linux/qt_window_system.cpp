@@ -123,6 +123,11 @@ QtWindowSystem::~QtWindowSystem() {
 
 void QtWindowSystem::queueEvent(int code) { m_queue.push_back(code); }
 
+void QtWindowSystem::queueEnding() {
+    m_loops.endAll();
+    queueEvent(kCloseRequest);
+}
+
 int QtWindowSystem::waitEvent() {
     // Program events stay queued for the poll, which the loop compares with the close request.
     if (!m_queue.empty()) return 0;
@@ -355,12 +360,12 @@ Point QtWindowSystem::screenToClient(Point screen) {
     return {p.x(), p.y()};
 }
 
-void QtWindowSystem::showMessageBox(std::string_view title, std::string_view text) {
+bool QtWindowSystem::showMessageBox(std::string_view title, std::string_view text) {
     QMessageBox box(QMessageBox::NoIcon, toQString(title), toQString(text), QMessageBox::Ok, m_window.get());
     box.setWindowModality(Qt::ApplicationModal);
     // Some styles decorate dialog buttons with icons; this box has none anywhere.
     if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setIcon(QIcon());
-    box.exec();
+    return m_loops.run(box).has_value();
 }
 
 std::vector<KeyEvent> QtWindowSystem::takeKeyEvents() {
@@ -407,7 +412,7 @@ int QtWindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
         action->setChecked(item.checked);
         actions.push_back(action);
     }
-    const QAction* chosen = menu.exec(m_window->mapToGlobal(QPoint(at.x, at.y)));
+    const QAction* chosen = m_loops.run(menu, m_window->mapToGlobal(QPoint(at.x, at.y)));
     const auto found = std::find(actions.begin(), actions.end(), chosen);
     return found == actions.end() ? -1 : static_cast<int>(found - actions.begin());
 }

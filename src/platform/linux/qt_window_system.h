@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/key_reading.h"
+#include "platform/linux/nested_loops.h"
 #include "platform/platform.h"
 
 class QKeyEvent;
@@ -67,7 +68,7 @@ public:
     int selected(ListId list) override;
     Point cursorPosition() override;
     Point screenToClient(Point screen) override;
-    void showMessageBox(std::string_view title, std::string_view text) override;
+    bool showMessageBox(std::string_view title, std::string_view text) override;
     std::vector<KeyEvent> takeKeyEvents() override;
     void copyText(std::string_view utf8) override;
     void showTotal(std::string_view text) override;
@@ -76,6 +77,11 @@ public:
     void queueEvent(int code);
     // Input from the program's other windows, for the same rules as the main window's keys.
     void queueInput(const KeyEvent& event) { m_keys.push_back(event); }
+    // An ending that nobody need be there to see (a signal, the session going): whatever menu or
+    // box is open closes as dismissed, none opens any more, and the loop takes the close request.
+    void queueEnding();
+    // Where every window with a loop of its own runs it.
+    NestedLoops& nestedLoops() { return m_loops; }
     QWidget* mainWindow() const { return m_window.get(); }
     QComboBox* list(ListId id) const { return id == ListId::Kind ? m_kindList : m_countList; }
     QLabel* totalLabel() const { return m_total; }
@@ -126,6 +132,7 @@ private:
     std::string m_totalText;
     std::vector<KeyEvent> m_keys;
     KeyReleaseTimes m_releaseTimes;
+    NestedLoops m_loops;
 };
 
 // How Qt's Wayland plugin begins its last warning before it ends the process ("The Wayland
