@@ -44,6 +44,7 @@ struct FilesWithoutHistory : FileSystem {
 struct SilentHost : HostSystem {
     LocalTime localTime() override { return {2026, 12, 15, 14, 3, 7}; }
     void printError(std::string_view) override {}
+    std::vector<std::string> uiLanguages() override { return {}; }
 };
 
 struct SilentSound : SoundOutput {

@@ -104,7 +104,11 @@ public:
 int main(int argumentCount, char** arguments) {
     const auto startTime = std::chrono::steady_clock::now();
     const std::vector<std::string> words(arguments, arguments + argumentCount);
-    const plomvex::CommandLine commandLine = plomvex::readCommandLine(words);
+    plomvex::PosixFileSystem files;
+    plomvex::PosixHostSystem host;
+    // --help already speaks the player's language: the one chosen in the menu, else the system's.
+    const plomvex::CommandLine commandLine = plomvex::readCommandLine(
+        words, plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files));
     if (commandLine.exitCode) {
         std::fputs(commandLine.out.c_str(), stdout);
         std::fputs(commandLine.err.c_str(), stderr);
@@ -134,7 +138,6 @@ int main(int argumentCount, char** arguments) {
     // (freeing the pointer), the surface, then the window with its lists.
     plomvex::QtWindowSystem windows;
     plomvex::EndSignals endSignals([&windows] { windows.queueEnding(); });
-    plomvex::PosixFileSystem files;
     plomvex::QtSurface surface(windows);
     plomvex::QtPointerDevice pointerDevice(windows, surface);
     plomvex::Mouse mouse(pointerDevice);
@@ -143,7 +146,6 @@ int main(int argumentCount, char** arguments) {
     plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
     StderrMessages messages;
     plomvex::QtHistoryWindow history(windows);
-    plomvex::PosixHostSystem host;
 
     std::optional<plomvex::TracingSound> tracedSound;
     std::optional<plomvex::TracingSurface> tracedSurface;

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace plomvex {
@@ -10,14 +11,16 @@ namespace {
 
 constexpr char kMoreHelp[] = "; see 'plomvex --help'\n";
 
-constexpr char kHelp[] =
+// The help in parts, each translated whole so that a translator keeps its columns.
+constexpr std::string_view kHelpUsage =
     "Usage: plomvex [options]\n"
-    "Plomvex rolls one to ten dice for tabletop games.\n"
-    "\n"
+    "Plomvex rolls one to ten dice for tabletop games.\n";
+
+constexpr std::string_view kHelpOptions =
     "Options:\n"
     "  -h, --help     Show this help.\n"
     "  -v, --version  Show the program's name and version.\n"
-    "  --mute         Start with the rattle of the dice off (M turns it on).\n"
+    "  --mute         Start with the rattle of the dice off for this run (M turns it on).\n"
     "  -r, --roll EXPR\n"
     "                 Roll the dice written in EXPR and print them, with no window. Several\n"
     "                 --roll, or expressions parted by ';', are rolled in order.\n"
@@ -25,8 +28,9 @@ constexpr char kHelp[] =
     "  --seed S       Start the dice from S (0 to 18446744073709551615): the same seed rolls\n"
     "                 the same dice again.\n"
     "  --fairness [N] Roll every kind N times (1000000 if not given) and print how evenly the\n"
-    "                 faces came up, without a window.\n"
-    "\n"
+    "                 faces came up, without a window.\n";
+
+constexpr std::string_view kHelpNotation =
     "Dice for --roll, in upper or lower case, with spaces between the parts:\n"
     "  NdM               N dice (1 to 1000, 1 if left out) of M sides (2 to 1000)\n"
     "  d%  dF            d100; Fudge dice (-1, 0, +1)\n"
@@ -39,22 +43,24 @@ constexpr char kHelp[] =
     "  >=N >N <=N <N =N  count the dice that meet it instead of adding them up\n"
     "  adv dis           2d20kh1, 2d20kl1\n"
     "  6x4d6dl1          roll the whole expression six times\n"
-    "  1d20+5 [attack]   a label at the end\n"
-    "\n"
+    "  1d20+5 [attack]   a label at the end\n";
+
+constexpr std::string_view kHelpKeys =
     "Mouse and keys:\n"
     "  left button on the first die  hold to shake every die, let go to roll\n"
     "  Return, Enter                 the same from the keyboard\n"
     "  Ctrl+C                        copy the roll as one line of text\n"
-    "  M                             sound off or on again, for this run\n"
+    "  M                             sound off or on again (kept for the next start)\n"
     "  right button on a die         hold that die (it keeps its face), or free it\n"
     "  Ctrl+1 .. Ctrl+9, Ctrl+0      the same for dice 1 to 10\n"
     "  Ctrl+H                        the history of every roll, and how fair the dice were\n"
     "  Menu key, right button beside the lists\n"
-    "                                a menu with all of these and About\n"
-    "\n"
-    "Settings (kind, number of dice, window position) are kept in data/cfg.px in the folder the\n"
-    "program starts in. The plomvex launcher starts it in $XDG_DATA_HOME/plomvex, by default\n"
-    "~/.local/share/plomvex.\n";
+    "                                a menu with all of these, the language and About\n";
+
+constexpr std::string_view kHelpFiles =
+    "Settings (kind, number of dice, window position) are kept in data/cfg.px, the choices of the\n"
+    "menu (sound, language) in data/options.txt, in the folder the program starts in. The plomvex\n"
+    "launcher starts it in $XDG_DATA_HOME/plomvex, by default ~/.local/share/plomvex.\n";
 
 constexpr std::string_view kFlags[] = {"help", "version", "mute", "json", "fairness"};
 constexpr std::string_view kValueOptions[] = {"-r", "--roll", "--seed"};
@@ -91,7 +97,18 @@ CommandLine failure(const std::string& what) {
 
 }  // namespace
 
-CommandLine readCommandLine(std::span<const std::string> arguments) {
+const std::array<std::string_view, 5> kHelpParts = {kHelpUsage, kHelpOptions, kHelpNotation, kHelpKeys, kHelpFiles};
+
+std::string helpText(const Translations& translations) {
+    std::string text;
+    for (const std::string_view part : kHelpParts) {
+        if (!text.empty()) text += "\n";
+        text += translate(translations, part);
+    }
+    return text;
+}
+
+CommandLine readCommandLine(std::span<const std::string> arguments, const Translations& translations) {
     const std::span<const std::string> words = arguments.empty() ? arguments : arguments.subspan(1);
     CLI::App app;
     app.set_help_flag();
@@ -137,7 +154,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments) {
     CommandLine result;
     if (help) {
         result.exitCode = 0;
-        result.out = kHelp;
+        result.out = helpText(translations);
         return result;
     }
     if (version) {

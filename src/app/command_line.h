@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <array>
+#include <string_view>
 #include <string>
 #include <vector>
+
+#include "settings/translations.h"
 
 namespace plomvex {
 
@@ -23,6 +27,11 @@ struct CommandLine {
 };
 
 // The program's options, read before anything opens a display; arguments include the name.
-CommandLine readCommandLine(std::span<const std::string> arguments);
+// --help speaks the given language.
+CommandLine readCommandLine(std::span<const std::string> arguments, const Translations& translations = {});
+
+// The parts of --help, each a text for the catalogues, and the whole in a language.
+extern const std::array<std::string_view, 5> kHelpParts;
+std::string helpText(const Translations& translations);
 
 }  // namespace plomvex

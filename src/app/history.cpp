@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "app/program.h"
@@ -20,13 +21,33 @@ void tellFailure(Program& p, Platform& platform) {
 }
 
 void showFairness(const Program& p, Platform& platform) {
-    platform.history.showFairness(fairnessChart(p.history.counts, p.settings.kind, p.catalogue));
+    platform.history.showFairness(fairnessChart(p.history.counts, p.settings.kind, p.catalogue, p.translations));
+}
+
+// A line of the file as the window shows it: in the player's language. The file keeps the
+// program's own words.
+std::string shownLine(const Program& p, const std::string& line) {
+    if (p.translations.texts.empty()) return line;
+    const std::optional<HistoryRoll> roll = parseHistoryLine(line, p.catalogue);
+    if (!roll) return line;
+    return historyLine(*roll, p.catalogue, [&p](std::string_view text) { return translate(p.translations, text); });
 }
 
 // Lines oldest first into the window, newest at the top.
-void showLines(const std::vector<std::string>& oldestFirst, Platform& platform) {
-    const std::vector<std::string> newestFirst(oldestFirst.rbegin(), oldestFirst.rend());
+void showLines(const Program& p, const std::vector<std::string>& oldestFirst, Platform& platform) {
+    std::vector<std::string> newestFirst;
+    newestFirst.reserve(oldestFirst.size());
+    for (auto line = oldestFirst.rbegin(); line != oldestFirst.rend(); ++line) newestFirst.push_back(shownLine(p, *line));
     platform.history.showHistory(newestFirst);
+}
+
+// The whole file into the window and the counts.
+void readIntoWindow(Program& p, Platform& platform) {
+    const auto bytes = platform.files.readWholeFile(std::string(kHistoryPath), kHistoryMaxReadBytes);
+    HistoryContents contents = bytes ? readHistory(textOf(*bytes), p.catalogue) : HistoryContents{};
+    p.history.counts = contents.counts;
+    showLines(p, contents.lines, platform);
+    p.history.loaded = true;
 }
 
 // At the cap the oldest half goes, by rewriting the file whole; a crash meanwhile leaves the
@@ -48,7 +69,7 @@ bool trimHistory(Program& p, Platform& platform, std::uint64_t size) {
     if (!p.history.loaded) return false;
     HistoryContents contents = readHistory(kept, p.catalogue);
     p.history.counts = contents.counts;
-    showLines(contents.lines, platform);
+    showLines(p, contents.lines, platform);
     return true;
 }
 
@@ -66,20 +87,14 @@ void keepSettledRoll(Program& p, Platform& platform) {
     if (!p.history.loaded) return;
     if (!reshown) {
         countRoll(roll, p.history.counts);
-        platform.history.addHistoryLine(line);
+        platform.history.addHistoryLine(shownLine(p, line));
     }
     showFairness(p, platform);
 }
 
 void openHistory(Program& p, Platform& platform) {
-    if (!p.history.loaded) {
-        const auto bytes = platform.files.readWholeFile(std::string(kHistoryPath), kHistoryMaxReadBytes);
-        HistoryContents contents = bytes ? readHistory(textOf(*bytes), p.catalogue) : HistoryContents{};
-        p.history.counts = contents.counts;
-        showLines(contents.lines, platform);
-        p.history.loaded = true;
-    }
-    showFairness(p, platform);
+    if (!p.history.loaded) readIntoWindow(p, platform);
+    showHistoryTexts(p, platform);
     platform.history.openHistory();
 }
 
@@ -94,13 +109,14 @@ void copyHistorySelection(Platform& platform) {
 }
 
 void clearHistory(Program& p, Platform& platform) {
-    if (!platform.history.confirm(kClearTitle, kClearQuestion)) return;
+    const Translations& t = p.translations;
+    if (!platform.history.confirm(translate(t, kClearTitle), translate(t, kClearQuestion))) return;
     const std::string path(kHistoryPath);
     if (platform.files.replaceFile(path, {}) != SaveResult::Saved) {
         // No file, and no folder to make one in: there was nothing to empty.
         const auto left = platform.files.readWholeFile(path, 1);
         if (left && !left->empty()) {
-            platform.windows.showMessageBox(kClearFailedTitle, kClearFailedText);
+            platform.windows.showMessageBox(translate(t, kClearFailedTitle), translate(t, kClearFailedText));
             return;
         }
     }
@@ -110,28 +126,44 @@ void clearHistory(Program& p, Platform& platform) {
     showFairness(p, platform);
 }
 
-FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue) {
+void showHistoryTexts(const Program& p, Platform& platform) {
+    const Translations& t = p.translations;
+    platform.history.setHistoryTexts({translate(t, kHistoryTexts.title), translate(t, kHistoryTexts.rollsName),
+                                      translate(t, kHistoryTexts.clear), translate(t, kHistoryTexts.countsName)});
+    if (p.history.loaded) showFairness(p, platform);
+}
+
+void showHistoryInLanguage(Program& p, Platform& platform) {
+    // The lines shown are the file's in the language they were shown in: read them again.
+    if (p.history.loaded) readIntoWindow(p, platform);
+    showHistoryTexts(p, platform);
+}
+
+FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue,
+                            const Translations& t) {
     FairnessChart chart;
     if (kind < 0 || kind >= kKindCount) return chart;
     const auto mine = kindCounts(counts, kind, catalogue);
     const Fairness f = judgeFairness(mine);
     const KindRange range = catalogue.kindRanges[static_cast<std::size_t>(kind)];
     for (std::int32_t face = range.first; face <= range.last; ++face)
-        chart.faces.push_back(catalogue.faceLabels[static_cast<std::size_t>(face)]);
+        chart.faces.push_back(translate(t, catalogue.faceLabels[static_cast<std::size_t>(face)]));
     chart.counts.assign(mine.begin(), mine.end());
     chart.expected = f.expected;
-    char text[160];
-    std::snprintf(text, sizeof text, "%s: %lld %s rolled", std::string(kKindNames[static_cast<std::size_t>(kind)]).c_str(),
-                  static_cast<long long>(f.rolls), f.rolls == 1 ? "die" : "dice");
-    chart.title = text;
-    std::snprintf(text, sizeof text, "Expected per face: %.1f", f.expected);
-    chart.figures.emplace_back(text);
-    std::snprintf(text, sizeof text, "Chi-square: %.2f with %d degrees of freedom", f.chiSquare, f.degreesOfFreedom);
-    chart.figures.emplace_back(text);
+    char number[64];
+    std::snprintf(number, sizeof number, "%lld", static_cast<long long>(f.rolls));
+    chart.title = fillIn(fillIn(translate(t, f.rolls == 1 ? kChartTitleOne : kChartTitle), "kind",
+                                translate(t, kKindNames[static_cast<std::size_t>(kind)])),
+                         "count", number);
+    std::snprintf(number, sizeof number, "%.1f", f.expected);
+    chart.figures.push_back(fillIn(translate(t, kChartExpected), "expected", number));
+    std::snprintf(number, sizeof number, "%.2f", f.chiSquare);
+    std::string chi = fillIn(translate(t, kChartChiSquare), "chi", number);
+    chart.figures.push_back(fillIn(chi, "df", std::to_string(f.degreesOfFreedom)));
     // Tiny p-values in the exponent form, where fixed decimals would show only zeros.
-    std::snprintf(text, sizeof text, f.p >= 0.0001 ? "p = %.4f" : "p = %.2g", f.p);
-    chart.figures.emplace_back(text);
-    chart.verdict = fairnessVerdict(f);
+    std::snprintf(number, sizeof number, f.p >= 0.0001 ? "%.4f" : "%.2g", f.p);
+    chart.figures.push_back(fillIn(translate(t, kChartP), "p", number));
+    chart.verdict = fairnessVerdict(f, [&t](std::string_view text) { return translate(t, text); });
     return chart;
 }
 

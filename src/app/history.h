@@ -3,6 +3,7 @@
 #include "dice/fairness.h"
 #include "dice/history.h"
 #include "platform/platform.h"
+#include "settings/translations.h"
 
 namespace plomvex {
 
@@ -28,6 +29,13 @@ inline constexpr std::string_view kClearQuestion = "Remove every roll from the h
 inline constexpr std::string_view kClearFailedTitle = "Error";
 inline constexpr std::string_view kClearFailedText = "The history file data/history.txt could not be emptied.";
 
+inline constexpr HistoryTexts kHistoryTexts = {"Plomvex History", "Rolls, newest first", "Clear", "Counts per face"};
+inline constexpr std::string_view kChartTitleOne = "{kind}: {count} die rolled";
+inline constexpr std::string_view kChartTitle = "{kind}: {count} dice rolled";
+inline constexpr std::string_view kChartExpected = "Expected per face: {expected}";
+inline constexpr std::string_view kChartChiSquare = "Chi-square: {chi} with {df} degrees of freedom";
+inline constexpr std::string_view kChartP = "p = {p}";
+
 // A roll has settled on the strip: it joins the file and, once shown, the window.
 void keepSettledRoll(Program& program, Platform& platform);
 
@@ -40,7 +48,13 @@ void copyHistorySelection(Platform& platform);
 // The Clear button: asks, then empties the list, the counts and the file.
 void clearHistory(Program& program, Platform& platform);
 
-// The fairness part for one kind, as the window shows it.
-FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue);
+// The fairness part for one kind, as the window shows it, in the given language.
+FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue,
+                            const Translations& translations = {});
+
+// The window's words and its chart, in the language chosen.
+void showHistoryTexts(const Program& program, Platform& platform);
+// After the language changed: the window's words, its chart and its lines in the new one.
+void showHistoryInLanguage(Program& program, Platform& platform);
 
 }  // namespace plomvex

@@ -23,7 +23,7 @@ void holdOrFree(Program& p, int die) {
 void takeHoldClick(Program& p, Platform& platform) {
     // The mouse takes buttons only while it is captured, so a press here was made on the strip.
     if (platform.mouse.takeMousePress(2) == 0) return;
-    holdOrFree(p, dieAtPoint(p.pointerX, p.pointerY, p.settings.countIndex));
+    holdOrFree(p, dieAtPoint(p.pointerX, p.pointerY, p.settings.countIndex, p.geometry));
 }
 
 int holdKeyDie(const KeyEvent& e) {

@@ -1,6 +1,8 @@
 #include "app/keys.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "app/history.h"
 #include "app/holds.h"
@@ -36,8 +38,7 @@ const std::string_view kAboutText =
 
 namespace {
 
-// The lists take the row's first 130 pixels.
-constexpr int kListsRowTop = kClientHeight - 20;
+// The lists take the first 130 pixels of the row under the strip.
 constexpr int kListsRight = 130;
 
 bool shaking(const Program& p) { return p.pointer.rollKey != RollKeyUp || p.rollPhase != RollIdle; }
@@ -47,13 +48,36 @@ void copyRoll(const Program& p, Platform& platform) {
     if (!line.empty()) platform.windows.copyText(line);
 }
 
+// The player's choice: kept for the next run, unlike --mute.
+void toggleSound(Program& p) {
+    p.quiet = !p.quiet;
+    p.options.soundOn = !p.quiet;
+    publishChoices(p);
+}
+
+// "System" follows the environment again; each catalogue is named in its own language.
+void chooseLanguageFromMenu(Program& p, Platform& platform) {
+    std::vector<MenuItem> items;
+    items.push_back({translate(p.translations, "System"), "", true, p.options.language.empty()});
+    for (const Language& l : kLanguages) items.push_back({l.name, "", true, p.options.language == l.code});
+    const int chosen = platform.windows.showMenu(items, {0, p.geometry.height()});
+    if (chosen < 0 || chosen >= static_cast<int>(items.size())) return;
+    p.options.language = chosen == 0 ? std::string() : std::string(kLanguages[static_cast<std::size_t>(chosen - 1)].code);
+    publishChoices(p);
+    chooseLanguage(p, platform.files);
+    showWindowTexts(p, platform);
+    showHistoryInLanguage(p, platform);
+}
+
 void openMenu(Program& p, Platform& platform, Point at) {
-    const std::array<MenuItem, 5> items = {{
-        {"Roll", "Return", false, false},
-        {"Copy", "Ctrl+C", false, false},
-        {"History…", "Ctrl+H", false, false},
-        {"Sound", "M", true, !p.quiet},
-        {"About Plomvex", "", false, false},
+    const Translations& t = p.translations;
+    const std::array<MenuItem, 6> items = {{
+        {translate(t, "Roll"), "Return", false, false},
+        {translate(t, "Copy"), "Ctrl+C", false, false},
+        {translate(t, "History…"), "Ctrl+H", false, false},
+        {translate(t, "Sound"), "M", true, !p.quiet},
+        {translate(t, "Language"), "", false, false},
+        {translate(t, kAboutTitle), "", false, false},
     }};
     // The Menu key works with the pointer resting on the strip: a menu or the About box under
     // our grab would get no clicks and no visible pointer. Let go first; the next pass takes the
@@ -65,14 +89,14 @@ void openMenu(Program& p, Platform& platform, Point at) {
 
 }  // namespace
 
-KeyAction keyAction(const KeyEvent& e) {
+KeyAction keyAction(const KeyEvent& e, const StripGeometry& geometry) {
     if (e.key == kKeyFocusLost) return KeyAction::RollRelease;
     // A held key repeats as pairs of release and press; neither counts.
     if (e.autoRepeat) return KeyAction::None;
     // A release always ends a hold, even one a popup opened over.
     if (!e.pressed) return e.key == kKeyEnter ? KeyAction::RollRelease : KeyAction::None;
     if (e.popupOpen) return KeyAction::None;
-    if (e.key == kKeyRightButton && (e.at.y < kListsRowTop || e.at.x < kListsRight)) return KeyAction::None;
+    if (e.key == kKeyRightButton && (e.at.y < geometry.height() || e.at.x < kListsRight)) return KeyAction::None;
     for (const KeyBinding& b : kKeyBindings)
         if (b.key == e.key && b.modifiers == e.modifiers) return b.action;
     return KeyAction::None;
@@ -83,17 +107,17 @@ void readKeys(Program& p, Platform& platform) {
     if (p.pointer.rollKey == RollKeyLetGo) p.pointer.rollKey = RollKeyUp;
     for (const KeyEvent& e : platform.windows.takeKeyEvents()) {
         if (takeHoldKey(p, e)) continue;
-        switch (keyAction(e)) {
+        switch (keyAction(e, p.geometry)) {
             case KeyAction::RollPress: p.pointer.rollKey = RollKeyHeld; break;
             case KeyAction::RollRelease:
                 if (p.pointer.rollKey == RollKeyHeld) p.pointer.rollKey = RollKeyLetGo;
                 break;
             case KeyAction::Copy: copyRoll(p, platform); break;
-            case KeyAction::ToggleSound: p.quiet = !p.quiet; break;
+            case KeyAction::ToggleSound: toggleSound(p); break;
             case KeyAction::Menu:
                 openMenu(p, platform, e.key == kKeyRightButton ? e.at
                                                                : Point{p.settings.countIndex > 0 ? kListsRight : 0,
-                                                                       kListsRowTop});
+                                                                       p.geometry.height()});
                 break;
             case KeyAction::History: openHistory(p, platform); break;
             case KeyAction::CopyHistory: copyHistorySelection(platform); break;
@@ -119,8 +143,17 @@ void chooseMenuEntry(Program& p, Platform& platform, int entry) {
             break;
         case MenuCopy: copyRoll(p, platform); break;
         case MenuHistory: openHistory(p, platform); break;
-        case MenuSound: p.quiet = !p.quiet; break;
-        case MenuAbout: platform.windows.showMessageBox(kAboutTitle, kAboutText); break;
+        case MenuSound: toggleSound(p); break;
+        case MenuLanguage: chooseLanguageFromMenu(p, platform); break;
+        case MenuAbout: {
+            // The licence stays in the words it was given in; the line about the program is ours.
+            std::string text(kAboutText);
+            const std::string_view line = kAboutLine;
+            if (const auto at = text.find(line); at != std::string::npos)
+                text.replace(at, line.size(), translate(p.translations, line));
+            platform.windows.showMessageBox(translate(p.translations, kAboutTitle), text);
+            break;
+        }
         default: break;
     }
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/strip_geometry.h"
 
 namespace plomvex {
 
@@ -32,10 +33,13 @@ inline constexpr KeyBinding kKeyBindings[] = {
 
 inline constexpr std::string_view kAboutTitle = "About Plomvex";
 extern const std::string_view kAboutText;
+// The About box's line about the program, which a translation replaces.
+inline constexpr std::string_view kAboutLine =
+    "A dice roller for tabletop games: one to ten dice, shaken and rolled with the mouse or the keyboard.";
 
 // What one key event asks for. An open popup keeps its keys; auto-repeat changes nothing; the
 // right button opens the menu only in the lists row outside the lists.
-KeyAction keyAction(const KeyEvent& event);
+KeyAction keyAction(const KeyEvent& event, const StripGeometry& geometry = {});
 
 // Acts on the keys that came since the previous pass.
 void readKeys(Program& program, Platform& platform);
@@ -44,7 +48,7 @@ void readKeys(Program& program, Platform& platform);
 std::string copyLine(const Program& program);
 
 // The menu's entries in order, the sound entry checked when the rolls are heard.
-enum MenuEntry { MenuRoll = 0, MenuCopy = 1, MenuHistory = 2, MenuSound = 3, MenuAbout = 4 };
+enum MenuEntry { MenuRoll = 0, MenuCopy = 1, MenuHistory = 2, MenuSound = 3, MenuLanguage = 4, MenuAbout = 5 };
 // Acts on a chosen menu entry as its key would.
 void chooseMenuEntry(Program& program, Platform& platform, int entry);
 

@@ -5,9 +5,24 @@
 #include "app/window.h"
 #include "app/strip.h"
 
+#include <cstddef>
+#include <mutex>
 #include <string>
 
 namespace plomvex {
+
+Translations chosenTranslations(const Options& options, std::span<const std::string> system, FileSystem& files) {
+    const std::vector<std::string> chosen{options.language};
+    return loadTranslations(options.language.empty() ? system : std::span<const std::string>(chosen), files);
+}
+
+void chooseLanguage(Program& p, FileSystem& files) {
+    p.translations = chosenTranslations(p.options, p.systemLanguages, files);
+    for (std::size_t f = 0; f < kFaceCount; ++f) {
+        p.shown.whole[f] = translate(p.translations, p.catalogue.faceLabels[f]);
+        p.shown.strip[f] = fitLabel(p.shown.whole[f], StripGeometry::kLabelColumns);
+    }
+}
 
 void startUp(Program& p, Platform& platform) {
     buildDiceCatalogue(p.catalogue);
@@ -16,12 +31,17 @@ void startUp(Program& p, Platform& platform) {
     p.pointer = {};
     p.pointer.captured = false;
     loadSettings(p.settings, p.windowX, p.windowY, platform.files);
+    p.loadedOptions = loadOptions(platform.files);
+    p.options = p.loadedOptions;
+    if (!p.options.soundOn) p.quiet = true;
+    p.systemLanguages = platform.host.uiLanguages();
+    chooseLanguage(p, platform.files);
     publishChoices(p);
     p.rollResults = {};
     p.holds = {};
     openMainWindow(p, platform);
     for (const std::string& line : loadAssets(platform.media, platform.sound, platform.files,
-                                              p.settings.countIndex, platform.surface.pixelRatio()))
+                                              p.settings.countIndex, platform.surface.pixelRatio(), p.geometry))
         platform.messages.tell(line);
     p.rollPhase = RollRequested;
     rollDice(p.rollPhase, p.rollResults, p.settings.kind, p.catalogue, platform.random);
@@ -53,18 +73,23 @@ bool runPass(Program& p, Platform& platform) {
 void shutDown(Program& p, Platform& platform) {
     // A failed save opens a message box; a pointer still held on the strip could not reach it.
     platform.mouse.releaseMouse();
-    if (saveSettings(p.settings, platform.windows.windowPosition(), platform.files) == SaveResult::Saved) return;
+    const bool saved = saveSettings(p.settings, platform.windows.windowPosition(), platform.files) == SaveResult::Saved;
+    // The box speaks of cfg.px alone; the choices' file is told on the error output.
+    if (saveOptions(p.options, p.loadedOptions, platform.files) != SaveResult::Saved)
+        platform.messages.tell(kOptionsSaveFailed);
+    if (saved) return;
     // Should the display go while the box waits, nobody will read it: its words go to the error
     // output as the process ends.
     platform.windows.setDisplayLostCallback([&platform] { tellSaveFailure(platform.host); });
-    reportSaveFailure(platform);
+    reportSaveFailure(platform, p.translations);
     platform.windows.setDisplayLostCallback(nullptr);
 }
 
-void reportSaveFailure(Platform& platform) {
+void reportSaveFailure(Platform& platform, const Translations& translations) {
     // A signal or the session's end may come with nobody at the screen: a box would keep the
     // process waiting until it is killed, and its words would be lost with it.
-    if (!platform.windows.showMessageBox(kSaveErrorTitle, kSaveErrorText)) tellSaveFailure(platform.host);
+    if (!platform.windows.showMessageBox(translate(translations, kSaveErrorTitle), translate(translations, kSaveErrorText)))
+        tellSaveFailure(platform.host);
 }
 
 void tellSaveFailure(HostSystem& host) { host.printError(std::string("plomvex: ").append(kSaveErrorText)); }
@@ -72,16 +97,20 @@ void tellSaveFailure(HostSystem& host) { host.printError(std::string("plomvex: "
 void publishChoices(Program& p) {
     const std::lock_guard hold(p.published.lock);
     p.published.settings = p.settings;
+    p.published.options = p.options;
 }
 
 void saveOnDisplayLoss(Program& p, Platform& platform) {
     DiceSettings settings;
+    Options options;
     {
         const std::lock_guard hold(p.published.lock);
         settings = p.published.settings;
+        options = p.published.options;
     }
     if (saveSettings(settings, platform.windows.windowPosition(), platform.files) != SaveResult::Saved)
         tellSaveFailure(platform.host);
+    saveOptions(options, p.loadedOptions, platform.files);
 }
 
 void runProgram(Program& program, Platform& platform) {

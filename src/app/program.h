@@ -3,7 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string_view>
+#include <string>
+#include <vector>
 
 #include "app/history.h"
 #include "app/pointer.h"
@@ -12,13 +15,17 @@
 #include "dice/roll.h"
 #include "display/assets.h"
 #include "platform/platform.h"
+#include "platform/strip_geometry.h"
+#include "settings/options.h"
 #include "settings/settings.h"
+#include "settings/translations.h"
 
 namespace plomvex {
 
-// Room for the strip's description without allocating on a pass. The longest, ten held
-// "Развилка" (16 bytes each), takes 258 bytes.
-using DescriptionBuffer = std::array<char, 512>;
+// Room for the strip's description without allocating on a pass. The longest in the program's
+// own words, ten held "Развилка" (16 bytes each), takes 258 bytes; a translation's longer words
+// and held mark fit in four times that.
+using DescriptionBuffer = std::array<char, 1024>;
 
 // What the strip shows in a pass, worked out before it is drawn.
 struct StripState {
@@ -34,6 +41,16 @@ struct StripState {
 struct PublishedChoices {
     std::mutex lock;
     DiceSettings settings;
+    Options options;
+};
+
+// The face labels in the chosen language. The catalogue keeps the program's own words, which
+// the history file is written in whatever the language.
+struct ShownLabels {
+    // Whole, for the copied line and what a screen reader hears.
+    std::array<std::string_view, kFaceCount> whole{};
+    // Cut with an ellipsis where wider than a die's column, for the strip.
+    std::array<std::string, kFaceCount> strip{};
 };
 
 // Everything the program keeps between passes; zero at start.
@@ -52,13 +69,23 @@ struct Program {
     std::int32_t pointerX = 0;
     std::int32_t pointerY = 0;
     std::int32_t passEvent = 0;
+    // Where the strip's parts stand at the dice size shown.
+    StripGeometry geometry;
     StripState strip;
     PublishedChoices published;
     // The window callback is in place; it is installed once, by the first pass.
     bool trackingPointer = false;
-    // Quiet mode: rolls make no sound for the rest of the run. Never stored.
+    // Quiet mode: rolls make no sound. --mute sets it for one run; the player's own choice (M,
+    // the menu) is also kept in options.soundOn.
     bool quiet = false;
     HistoryState history;
+    Options options;
+    // As data/options.txt gave them: saved only when they changed.
+    Options loadedOptions;
+    // The languages the system asks for, best first, as the OS edge read them.
+    std::vector<std::string> systemLanguages;
+    Translations translations;
+    ShownLabels shown;
 };
 
 // The platform's facilities, brought up before start-up and shut down after it ends.
@@ -76,6 +103,12 @@ struct Platform {
 };
 
 void startUp(Program& program, Platform& platform);
+// The catalogue of the language chosen in the menu, else of the first the system asks for that
+// ships; none (the program's own texts) without either.
+Translations chosenTranslations(const Options& options, std::span<const std::string> system, FileSystem& files);
+// Loads the catalogue of the chosen language (the menu's, else the system's) and the face labels
+// in it; the window's own texts follow in showWindowTexts.
+void chooseLanguage(Program& program, FileSystem& files);
 // Copies the choices where the display-loss save reads them; after every change.
 void publishChoices(Program& program);
 // One pass of the main loop; false when it took the close request and the loop ends.
@@ -87,9 +120,9 @@ void shutDown(Program& program, Platform& platform);
 // error output does. May run on another thread than the loop's.
 void saveOnDisplayLoss(Program& program, Platform& platform);
 // The failed save told in the box, or, when nobody saw the box (an ending closed it or came
-// before it), on the error output.
-void reportSaveFailure(Platform& platform);
-// The box's words on the error output.
+// before it), on the error output. The box speaks the player's language.
+void reportSaveFailure(Platform& platform, const Translations& translations = {});
+// The box's words, the program's own, on the error output.
 void tellSaveFailure(HostSystem& host);
 
 // Start-up, the loop until the window is closed, and shut-down.
@@ -97,6 +130,7 @@ void runProgram(Program& program, Platform& platform);
 
 inline constexpr std::string_view kSaveErrorTitle = "Error";
 inline constexpr std::string_view kSaveErrorText = "Невозможно сохранить изменения в файл cfg.px";
+inline constexpr std::string_view kOptionsSaveFailed = "plomvex: cannot save the choices in data/options.txt";
 
 constexpr int kWakeTimerId = 200;
 constexpr int kWakePeriodMs = 50;

@@ -8,12 +8,31 @@
 
 namespace plomvex {
 
-void openDiceScreen(Surface& surface) { surface.openSurface(0, 0, kStripWidth, kStripHeight); }
+namespace {
+
+// Before a language is chosen (and in tests that choose none) the program's own words show.
+std::string_view wholeLabel(const Program& p, std::size_t face) {
+    const std::string_view shown = p.shown.whole[face];
+    return shown.empty() ? p.catalogue.faceLabels[face] : shown;
+}
+
+std::string_view stripLabel(const Program& p, std::size_t face) {
+    const std::string& shown = p.shown.strip[face];
+    return shown.empty() ? p.catalogue.faceLabels[face] : std::string_view(shown);
+}
+
+}  // namespace
+
+void openDiceScreen(Surface& surface, const StripGeometry& geometry) {
+    surface.openSurface(0, 0, geometry.width(), geometry.height());
+}
 
 void updateDiceStrip(Program& p, Platform& platform) {
     // With every shown die held there is nothing to shake: the strip rests as it is.
     const bool allHeld = allShownHeld(p.holds, p.settings.countIndex);
-    const bool firstDieShaken = platform.media.sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, 30, 5) == 1 &&
+    const StripGeometry& g = p.geometry;
+    const bool firstDieShaken = platform.media.sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, g.dieLeft(0),
+                                                               g.dieTop()) == 1 &&
                                 p.pointer.leftButton;
     const bool shaking = (firstDieShaken || p.pointer.rollKey != RollKeyUp) && !allHeld;
     // The faces the player last saw: a die held during the shake keeps its own.
@@ -24,7 +43,7 @@ void updateDiceStrip(Program& p, Platform& platform) {
         if (shaking && !isHeld(p.holds, i)) continue;
         const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
         p.strip.labels[static_cast<std::size_t>(i)] =
-            face >= 0 && face < kFaceCount ? p.catalogue.faceLabels[static_cast<std::size_t>(face)] : "";
+            face >= 0 && face < kFaceCount ? stripLabel(p, static_cast<std::size_t>(face)) : "";
     }
     if (shaking) {
         // Some die is free, or nothing would shake: the roll is asked again on every pass.
@@ -49,18 +68,19 @@ void drawDiceStrip(const Program& p, Platform& platform) {
     s.flip();
     s.clear(kBlack);
     s.beginDrawing();
+    const StripGeometry& g = p.geometry;
     for (int i = 0; i <= p.settings.countIndex; ++i) {
         if (p.strip.shaking && !isHeld(p.holds, i)) {
-            s.drawPicture(images.frameAt(kShakerImage, p.pointer.shakerFrame), 66 * i + 30, 5);
+            s.drawPicture(images.frameAt(kShakerImage, p.pointer.shakerFrame), g.dieLeft(i), g.dieTop());
             continue;
         }
-        s.drawPicture(images.frameAt(kFaceImage, p.rollResults[static_cast<std::size_t>(i)]), 66 * i + 30, 5);
+        s.drawPicture(images.frameAt(kFaceImage, p.rollResults[static_cast<std::size_t>(i)]), g.dieLeft(i), g.dieTop());
         const std::string_view label = p.strip.labels[static_cast<std::size_t>(i)];
-        s.drawText(66 * i - 4 * textLength(label) + 64, 70, label, kWhite, kBlack);
+        s.drawText(g.labelLeft(i, textLength(label)), g.labelTop(), label, kWhite, kBlack);
     }
     s.endDrawing();
     for (int i = 0; i <= p.settings.countIndex; ++i)
-        if (isHeld(p.holds, i)) s.displaySprite(sprites.find(kHoldSprite), 66 * i + 30, 5, 255);
+        if (isHeld(p.holds, i)) s.displaySprite(sprites.find(kHoldSprite), g.dieLeft(i), g.dieTop(), 255);
     s.displaySprite(sprites.find(kCursorSprite), p.pointerX, p.pointerY, 255);
     if (!p.strip.shaking) {
         DescriptionBuffer buffer;
@@ -75,11 +95,8 @@ std::string totalText(const Program& p, bool shaking) {
     return "= " + std::to_string(diceTotal(p.rollResults, p.settings.countIndex + 1, p.settings.kind, p.catalogue));
 }
 
-int dieAtPoint(int x, int y, std::int32_t countIndex) {
-    if (y < 5 || y >= 69 || x < 30) return -1;
-    const int die = (x - 30) / 66;
-    if (x - 30 - 66 * die >= 64 || die > countIndex || die > 9) return -1;
-    return die;
+int dieAtPoint(int x, int y, std::int32_t countIndex, const StripGeometry& geometry) {
+    return geometry.dieAt(x, y, countIndex);
 }
 
 std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer, bool markHeld) {
@@ -90,13 +107,13 @@ std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer, bool
         used += n;
     };
     const auto kind = p.settings.kind;
-    append(kind >= 0 && kind < kKindCount ? kKindNames[static_cast<std::size_t>(kind)] : "");
+    append(kind >= 0 && kind < kKindCount ? translate(p.translations, kKindNames[static_cast<std::size_t>(kind)]) : "");
     append(": ");
     for (int i = 0; i <= p.settings.countIndex && i < 10; ++i) {
         if (i > 0) append(", ");
         const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
-        append(face >= 0 && face < kFaceCount ? p.catalogue.faceLabels[static_cast<std::size_t>(face)] : "?");
-        if (markHeld && isHeld(p.holds, i)) append(" (held)");
+        append(face >= 0 && face < kFaceCount ? wholeLabel(p, static_cast<std::size_t>(face)) : "?");
+        if (markHeld && isHeld(p.holds, i)) append(translate(p.translations, " (held)"));
     }
     return {buffer.data(), used};
 }

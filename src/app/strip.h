@@ -6,12 +6,10 @@
 
 namespace plomvex {
 
-constexpr int kStripWidth = 706;
-constexpr int kStripHeight = 100;
 constexpr std::uint32_t kBlack = 0;
 constexpr std::uint32_t kWhite = 255 + 256 * 255 + 65536 * 255;
 
-void openDiceScreen(Surface& surface);
+void openDiceScreen(Surface& surface, const StripGeometry& geometry);
 // Works out this pass's strip: whether the dice shake (asking for a roll), the labels under
 // the faces shown and the strip in words; plays the rattle when fresh faces show first.
 void updateDiceStrip(Program& program, Platform& platform);
@@ -21,7 +19,7 @@ void drawDiceStrip(const Program& program, Platform& platform);
 
 // The die whose picture covers the point, or -1: beside the dice, between two of them, on the
 // labels, or where a die is not shown.
-int dieAtPoint(int x, int y, std::int32_t countIndex);
+int dieAtPoint(int x, int y, std::int32_t countIndex, const StripGeometry& geometry = {});
 
 // "Classic: 3, 5 (held), 1" — the faces on the strip in words, written into the buffer; without
 // markHeld the held dice read like the others.

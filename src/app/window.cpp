@@ -7,20 +7,28 @@ namespace plomvex {
 
 void openMainWindow(Program& p, Platform& platform) {
     auto& w = platform.windows;
-    w.openWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex), kClientHeight, kWindowTitle);
-    openDiceScreen(platform.surface);
+    w.openWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry), kWindowTitle);
+    openDiceScreen(platform.surface, p.geometry);
 
-    w.createList(ListId::Kind, 0, 100, 75, 20);
-    for (auto name : kKindNames) w.appendItem(ListId::Kind, name);
-    w.setTooltip(ListId::Kind, kKindTooltip);
+    w.createList(ListId::Kind, 0, p.geometry.height(), 75, kListsRowHeight);
+    for (auto name : kKindNames) w.appendItem(ListId::Kind, translate(p.translations, name));
+    w.setTooltip(ListId::Kind, translate(p.translations, kKindTooltip));
     w.setSelected(ListId::Kind, p.settings.kind);
 
-    w.createList(ListId::Count, 80, 100, 50, 20);
+    w.createList(ListId::Count, 80, p.geometry.height(), 50, kListsRowHeight);
     static constexpr std::string_view kCounts[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
     for (auto count : kCounts) w.appendItem(ListId::Count, count);
-    w.setTooltip(ListId::Count, kCountTooltip);
+    w.setTooltip(ListId::Count, translate(p.translations, kCountTooltip));
     w.setSelected(ListId::Count, p.settings.countIndex);
     w.keepKeysFromLists(keptFromLists);
+}
+
+void showWindowTexts(Program& p, Platform& platform) {
+    auto& w = platform.windows;
+    for (int k = 0; k < kKindCount; ++k)
+        w.setItemText(ListId::Kind, k, translate(p.translations, kKindNames[static_cast<std::size_t>(k)]));
+    w.setTooltip(ListId::Kind, translate(p.translations, kKindTooltip));
+    w.setTooltip(ListId::Count, translate(p.translations, kCountTooltip));
 }
 
 void checkSelectionLists(Program& p, Platform& platform) {
@@ -34,9 +42,9 @@ void checkSelectionLists(Program& p, Platform& platform) {
         p.windowY = at.y;
         p.settings.countIndex = count;
         p.settings.countIndex = count;
-        createStripBox(platform.media.sprites, p.settings.countIndex);
+        createStripBox(platform.media.sprites, p.settings.countIndex, p.geometry);
         keepShownHolds(p.holds, p.settings.countIndex);
-        w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex), kClientHeight);
+        w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry));
         publishChoices(p);
     }
     const int kind = w.selected(ListId::Kind);

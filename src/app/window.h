@@ -13,10 +13,16 @@ inline constexpr std::string_view kWindowTitle = "Plomvex v" PLOMVEX_VERSION " 2
 inline constexpr std::string_view kKindTooltip = "Выбор кубиков";
 inline constexpr std::string_view kCountTooltip = "Количество кубиков";
 
-constexpr int clientWidth(std::int32_t countIndex) { return 130 + 64 * countIndex; }
-constexpr int kClientHeight = 120;
+// The lists row under the strip keeps the system's size whatever the dice size.
+constexpr int kListsRowHeight = 20;
+constexpr int clientWidth(std::int32_t countIndex, const StripGeometry& geometry = {}) {
+    return geometry.shownWidth(countIndex);
+}
+constexpr int clientHeight(const StripGeometry& geometry = {}) { return geometry.height() + kListsRowHeight; }
 
 void openMainWindow(Program& program, Platform& platform);
+// The lists' texts again, in the language now chosen.
+void showWindowTexts(Program& program, Platform& platform);
 // Applies a changed number of dice (count first), then a changed kind.
 void checkSelectionLists(Program& program, Platform& platform);
 

@@ -41,15 +41,14 @@ Fairness judgeFairness(std::span<const std::int64_t> counts) {
     return f;
 }
 
-std::string fairnessVerdict(const Fairness& f) {
+std::string fairnessVerdict(const Fairness& f, const TextTranslator& translate) {
+    auto words = [&](std::string_view text) { return translate ? translate(text) : text; };
     if (f.rollsNeeded > 0 || f.rolls == 0)
-        return format("Not enough rolls to judge yet: %lld more rolls of this kind needed.",
-                      static_cast<long long>(std::max<std::int64_t>(f.rollsNeeded, 1)));
-    if (f.p >= kUnusualBelow) return "Consistent with fair dice.";
+        return fillIn(words(kVerdictTooFew), "count", format("%lld", static_cast<long long>(std::max<std::int64_t>(f.rollsNeeded, 1))));
+    if (f.p >= kUnusualBelow) return std::string(words(kVerdictFair));
     const double tries = f.p > 0 ? std::round(1 / f.p) : HUGE_VAL;
-    if (tries > kLargestTries)
-        return format("Unusual: fair dice give counts this uneven about once in more than %.0f tries.", kLargestTries);
-    return format("Unusual: fair dice give counts this uneven about once in %.0f tries.", tries);
+    if (tries > kLargestTries) return fillIn(words(kVerdictBeyond), "tries", format("%.0f", kLargestTries));
+    return fillIn(words(kVerdictUnusual), "tries", format("%.0f", tries));
 }
 
 std::span<const std::int64_t> kindCounts(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -33,8 +34,15 @@ struct Fairness {
 // Pearson's chi-square test of the counts of one kind's faces against even odds.
 Fairness judgeFairness(std::span<const std::int64_t> counts);
 
-// The one plain sentence a player reads.
-std::string fairnessVerdict(const Fairness& fairness);
+// The one plain sentence a player reads, its words through `translate` (as they stand without).
+using TextTranslator = std::function<std::string_view(std::string_view)>;
+std::string fairnessVerdict(const Fairness& fairness, const TextTranslator& translate = nullptr);
+
+inline constexpr std::string_view kVerdictTooFew = "Not enough rolls to judge yet: {count} more rolls of this kind needed.";
+inline constexpr std::string_view kVerdictFair = "Consistent with fair dice.";
+inline constexpr std::string_view kVerdictBeyond =
+    "Unusual: fair dice give counts this uneven about once in more than {tries} tries.";
+inline constexpr std::string_view kVerdictUnusual = "Unusual: fair dice give counts this uneven about once in {tries} tries.";
 
 std::span<const std::int64_t> kindCounts(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue);
 

@@ -59,20 +59,21 @@ HistoryRoll settledRoll(const LocalTime& time, DiceKind kind, int count, const R
     return roll;
 }
 
-std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue) {
+std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    auto words = [&](std::string_view text) { return translate ? translate(text) : text; };
     char time[32];
     std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", roll.time.year % 10000, roll.time.month % 100,
                   roll.time.day % 100, roll.time.hour % 100, roll.time.minute % 100, roll.time.second % 100);
     std::string line = time;
     line += kAfterTime;
     const bool known = roll.kind >= 0 && roll.kind < kKindCount;
-    line += known ? kKindNames[static_cast<std::size_t>(roll.kind)] : "?";
+    line += known ? words(kKindNames[static_cast<std::size_t>(roll.kind)]) : "?";
     line += kListStart;
     for (int i = 0; i < roll.count && i < 10; ++i) {
         if (i > 0) line += kSeparator;
         const std::int32_t face = roll.faces[static_cast<std::size_t>(i)];
-        line += face >= 0 && face < kFaceCount ? catalogue.faceLabels[static_cast<std::size_t>(face)] : "?";
-        if (isHeld(roll.holds, i)) line += kHeld;
+        line += face >= 0 && face < kFaceCount ? words(catalogue.faceLabels[static_cast<std::size_t>(face)]) : "?";
+        if (isHeld(roll.holds, i)) line += words(kHeld);
     }
     if (known && facesAreNumbers(roll.kind)) {
         line += kTotal;

@@ -38,8 +38,9 @@ HistoryRoll settledRoll(const LocalTime& time, DiceKind kind, int count, const R
                         const HoldState& holds);
 
 // "2026-12-15 14:03:07  Dice D20: 17, 3 (held), 20 = 40": the labels in strip order, held dice
-// marked, and the total of all shown for the kinds whose faces are numbers. No line feed.
-std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue);
+// marked, and the total of all shown for the kinds whose faces are numbers. No line feed. The file
+// takes it in the program's own words; shown, its words go through `translate`.
+std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate = nullptr);
 
 // A line read back; nothing for one that is not a whole line of this form.
 std::optional<HistoryRoll> parseHistoryLine(std::string_view line, const DiceCatalogue& catalogue);

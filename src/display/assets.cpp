@@ -38,17 +38,17 @@ std::string detailPath(std::string_view path) {
     return result;
 }
 
-void createStripBox(SpriteTable& sprites, std::int32_t countIndex) {
+void createStripBox(SpriteTable& sprites, std::int32_t countIndex, const StripGeometry& geometry) {
     sprites.free(kStripBox);
-    sprites.createBlank(kStripBox, 126 + 64 * countIndex, 96);
+    sprites.createBlank(kStripBox, geometry.captureWidth(countIndex), geometry.captureHeight());
 }
 
 std::vector<std::string> loadAssets(Media& media, SoundOutput& sound, FileSystem& files,
-                                    std::int32_t countIndex, double pixelRatio) {
+                                    std::int32_t countIndex, double pixelRatio, const StripGeometry& geometry) {
     // On an ordinary screen the large pictures would only cost memory and start-up time.
     const bool detailed = pixelRatio > 1;
-    createStripBox(media.sprites, countIndex);
-    media.sprites.createBlank(kDieBox, 64, 64);
+    createStripBox(media.sprites, countIndex, geometry);
+    media.sprites.createBlank(kDieBox, geometry.dieSide(), geometry.dieSide());
     // Each file, and what the player misses without it.
     struct Sprite {
         int number;

@@ -7,6 +7,7 @@
 
 #include "media/media.h"
 #include "platform/platform.h"
+#include "platform/strip_geometry.h"
 
 namespace plomvex {
 
@@ -30,12 +31,13 @@ struct Media {
 // "image/curs@2x.png".
 std::string detailPath(std::string_view path);
 
-void createStripBox(SpriteTable& sprites, std::int32_t countIndex);
+// The capture region: the pointer is taken while it is over this box of the shown dice.
+void createStripBox(SpriteTable& sprites, std::int32_t countIndex, const StripGeometry& geometry = {});
 // Loads the files drawn at twice the size too, beside the others, when the strip's pixel ratio
 // is above 1; a missing or undecodable one leaves its picture to be scaled up. Gives one line for
 // each picture or sound that is missing or cannot be read, naming it and what goes without it.
 std::vector<std::string> loadAssets(Media& media, SoundOutput& sound, FileSystem& files,
-                                    std::int32_t countIndex, double pixelRatio);
+                                    std::int32_t countIndex, double pixelRatio, const StripGeometry& geometry = {});
 void playRollSound(SoundOutput& sound);
 
 }  // namespace plomvex

@@ -28,8 +28,8 @@ int Mouse::readMouse() {
         const auto at = m_device.pointerOnSurface();
         if (!at) return 0;
         m_popupInterrupted = false;
-        m_trackedX = std::clamp(at->x, 0, kSurfaceWidth - 1);
-        m_trackedY = std::clamp(at->y, 0, kSurfaceHeight - 1);
+        m_trackedX = std::clamp(at->x, 0, m_geometry.width() - 1);
+        m_trackedY = std::clamp(at->y, 0, m_geometry.height() - 1);
     }
     if (!m_hidden) {
         // Not held yet: nothing is read and the next read tries again, so the pointer is never
@@ -62,8 +62,8 @@ int Mouse::readMouse() {
             if (e.pressed) m_presses[static_cast<std::size_t>(e.button - 1)] = 1;
         }
     }
-    m_trackedX = std::clamp(m_trackedX + dx, 0, kSurfaceWidth - 1);
-    m_trackedY = std::clamp(m_trackedY + dy, 0, kSurfaceHeight - 1);
+    m_trackedX = std::clamp(m_trackedX + dx, 0, m_geometry.width() - 1);
+    m_trackedY = std::clamp(m_trackedY + dy, 0, m_geometry.height() - 1);
     m_device.movePointer(m_trackedX, m_trackedY);
     return 1;
 }

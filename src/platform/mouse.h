@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/strip_geometry.h"
+
 namespace plomvex {
 
 struct SurfacePosition {
@@ -47,10 +49,9 @@ public:
 // Capture, release and reading of the one mouse, by the rules the shaking relies on.
 class Mouse {
 public:
-    static constexpr int kSurfaceWidth = 706;
-    static constexpr int kSurfaceHeight = 100;
-
     explicit Mouse(PointerDevice& device) : m_device(device) {}
+    // The strip the tracked position stays on.
+    void setGeometry(const StripGeometry& geometry) { m_geometry = geometry; }
 
     // 1 when it took input.
     int readMouse();
@@ -73,6 +74,7 @@ private:
     void freePointer();
 
     PointerDevice& m_device;
+    StripGeometry m_geometry;
     bool m_released = false;
     bool m_deviceSetUp = false;
     bool m_hidden = false;

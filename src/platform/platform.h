@@ -99,6 +99,8 @@ public:
 
     virtual void createList(ListId list, int x, int y, int width, int height) = 0;
     virtual void appendItem(ListId list, std::string_view text) = 0;
+    // A new text for the item at a position, its selection kept: the language changed.
+    virtual void setItemText(ListId list, int position, std::string_view text) = 0;
     virtual void setTooltip(ListId list, std::string_view text) = 0;
     virtual void setSelected(ListId list, int position) = 0;
     // -1 when no item is selected.
@@ -122,7 +124,7 @@ public:
     virtual int showMenu(std::span<const MenuItem> items, Point at) = 0;
 };
 
-// The 706 x 100 strip. Colours are r + 256 g + 65536 b.
+// The dice strip, as large as StripGeometry says. Colours are r + 256 g + 65536 b.
 class Surface {
 public:
     virtual ~Surface() = default;
@@ -187,6 +189,9 @@ public:
     virtual LocalTime localTime() = 0;
     // One line on the standard error; the line feed is added.
     virtual void printError(std::string_view line) = 0;
+    // The languages the user's settings ask for, best first, as catalogue names ("de_AT", "de");
+    // none for the C locale.
+    virtual std::vector<std::string> uiLanguages() = 0;
 };
 
 // What the History window shows of the fairness of one kind: a bar per face with its count,
@@ -199,6 +204,14 @@ struct FairnessChart {
     // One line per figure: the expected count, the chi-square with its degrees of freedom, p.
     std::vector<std::string> figures;
     std::string verdict;
+};
+
+// The History window's own words.
+struct HistoryTexts {
+    std::string_view title;
+    std::string_view rollsName;
+    std::string_view clear;
+    std::string_view countsName;
 };
 
 // A window of its own beside the main window, not modal: the rolls of every run, newest first,
@@ -217,6 +230,8 @@ public:
     // The selected lines as the list shows them, top to bottom.
     virtual std::vector<std::string> selectedHistoryLines() = 0;
     virtual void showFairness(const FairnessChart& chart) = 0;
+    // The window's title, its button and its parts' accessible names, in the player's language.
+    virtual void setHistoryTexts(const HistoryTexts& texts) = 0;
     // A question over the History window, answered Yes or No; dismissed is No.
     virtual bool confirm(std::string_view title, std::string_view question) = 0;
 };
@@ -239,5 +254,13 @@ std::int32_t randomInteger(RandomEngine& engine, std::int32_t first, std::int32_
 
 // Number of UTF-16 code units of a UTF-8 text: how the strip counts a label's characters.
 int textLength(std::string_view utf8);
+
+// Cut to fit `columns` (counted as textLength counts), the last one kept being an ellipsis; a
+// text that fits is returned as it is.
+std::string fitLabel(std::string_view utf8, int columns);
+
+// The pattern with every "{name}" in it replaced by the value: how a translated text takes its
+// numbers and names, in whatever order its language puts them.
+std::string fillIn(std::string_view pattern, std::string_view name, std::string_view value);
 
 }  // namespace plomvex

@@ -29,4 +29,33 @@ std::int32_t randomInteger(RandomEngine& engine, std::int32_t first, std::int32_
     return static_cast<std::int32_t>(first + static_cast<std::int64_t>(draw % span));
 }
 
+std::string fitLabel(std::string_view utf8, int columns) {
+    if (textLength(utf8) <= columns) return std::string(utf8);
+    // Whole characters up to one column short, then the ellipsis.
+    std::string out;
+    int used = 0;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        std::size_t next = i + 1;
+        while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0u) == 0x80u) ++next;
+        const int width = textLength(utf8.substr(i, next - i));
+        if (used + width > columns - 1) break;
+        out.append(utf8.substr(i, next - i));
+        used += width;
+        i = next;
+    }
+    return out + "\u2026";
+}
+
+std::string fillIn(std::string_view pattern, std::string_view name, std::string_view value) {
+    const std::string marker = "{" + std::string(name) + "}";
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = pattern.find(marker); at != std::string_view::npos; at = pattern.find(marker, from)) {
+        out.append(pattern.substr(from, at - from)).append(value);
+        from = at + marker.size();
+    }
+    return out.append(pattern.substr(from));
+}
+
 }  // namespace plomvex

@@ -8,7 +8,10 @@
 namespace plomvex {
 
 // With PLOMVEX_TRACE=1 the program tells on stderr when it plays a sound and when it first
-// presents the strip, so tests and measurements can see what a player hears and sees.
+// presents the strip, the strip's size ("strip width height") and where the first drawn strip
+// put each picture ("picture x y width
+// height", the dice in order), so tests and measurements can see what a player hears and sees
+// without knowing the strip's geometry themselves.
 class TracingSound : public SoundOutput {
 public:
     explicit TracingSound(SoundOutput& inner) : m_inner(inner) {}
@@ -28,7 +31,10 @@ public:
     ~TracingSurface() override { std::fprintf(stderr, "flips %lld\n", m_flips); }
     TracingSurface(const TracingSurface&) = delete;
     TracingSurface& operator=(const TracingSurface&) = delete;
-    void openSurface(int x, int y, int w, int h) override { m_inner.openSurface(x, y, w, h); }
+    void openSurface(int x, int y, int w, int h) override {
+        std::fprintf(stderr, "strip %d %d\n", w, h);
+        m_inner.openSurface(x, y, w, h);
+    }
     void flip() override {
         m_inner.flip();
         if (++m_flips == 2) {
@@ -39,7 +45,10 @@ public:
     }
     void clear(std::uint32_t colour) override { m_inner.clear(colour); }
     void beginDrawing() override { m_inner.beginDrawing(); }
-    void drawPicture(const Picture* p, int x, int y) override { m_inner.drawPicture(p, x, y); }
+    void drawPicture(const Picture* p, int x, int y) override {
+        if (m_flips == 1 && p) std::fprintf(stderr, "picture %d %d %d %d\n", x, y, p->width, p->height);
+        m_inner.drawPicture(p, x, y);
+    }
     void drawText(int x, int y, std::string_view t, std::uint32_t f, std::uint32_t b) override { m_inner.drawText(x, y, t, f, b); }
     void endDrawing() override { m_inner.endDrawing(); }
     void displaySprite(const Picture* p, int x, int y, int i) override { m_inner.displaySprite(p, x, y, i); }

@@ -12,17 +12,31 @@ xdotool windowactivate --sync "$wid" 2>/dev/null || true
 
 sounds() { grep -c '^sound' "$work/stderr" || true; }
 shoot() { import -window root "$work/shot.png"; }
-# A fingerprint of die i (0-based) of the last shot: its picture and its label.
-die() { convert "$work/shot.png" -crop 64x85+$((cx + 66 * $1 + 30))+$((cy + 5)) +repage rgb:- | md5sum | cut -c1-32; }
+[[ -n $(die_box 5) ]] || fail "the first frame did not draw six dice"
+box() { die_box "$1"; }
+# A fingerprint of die i of the last shot: its picture and the label band under it.
+die() {
+    local x y w h
+    read -r x y w h <<< "$(box "$1")"
+    convert "$work/shot.png" -crop ${w}x$((h + 21))+$((cx + x))+$((cy + y)) +repage rgb:- | md5sum | cut -c1-32
+}
 # Pixels of the hold marker's amber edge along the bottom of die i.
 amber() {
-    convert "$work/shot.png" -crop 60x2+$((cx + 66 * $1 + 32))+$((cy + 66)) +repage \
+    local x y w h
+    read -r x y w h <<< "$(box "$1")"
+    convert "$work/shot.png" -crop $((w - 4))x2+$((cx + x + 2))+$((cy + y + h - 3)) +repage \
         -fx 'r>0.85 && g>0.55 && g<0.8 && b<0.3' -format '%[fx:mean*w*h]' info:
 }
+# A point on die i, left of its middle and above it.
+on_die() {
+    local x y w h
+    read -r x y w h <<< "$(box "$1")"
+    echo $((cx + x + w / 4 + ${2:-0})) $((cy + y + h / 3))
+}
 # The program's pointer rests on the first die, away from the dice the test looks at.
-rest() { xdotool mousemove $((cx + 50)) $((cy + 30)); sleep 0.4; }
+rest() { xdotool mousemove $(on_die 0); sleep 0.4; }
 right_click_die2() {
-    xdotool mousemove $((cx + 130)) $((cy + 30))
+    xdotool mousemove $(on_die 1 16)
     sleep 0.4
     [[ $("$xprobe" grab) == grabbed ]] || fail "the pointer is not captured over the second die"
     xdotool click 3

@@ -18,11 +18,23 @@ xdotool mousemove $((cx + 60)) $((cy + 400))
 sleep 0.3
 
 sounds() { grep -c '^sound' "$work/stderr" || true; }
-shot() { import -window root -crop 706x100+"$cx"+"$cy" +repage "$work/$1.png"; }
-# White label pixels in the label row of a strip picture.
-label_pixels() { convert "$work/$1.png" -crop 200x20+20+70 +repage -threshold 90% -format '%[fx:mean*w*h]' info:; }
+read -r strip_w strip_h <<< "$(strip_size)"
+[[ -n $strip_h ]] || fail "the program did not tell its strip's size"
+read -r die0_x die0_y die0_w die0_h <<< "$(die_box 0)"
+read -r die2_x _ die2_w _ <<< "$(die_box 2)"
+[[ -n $die2_w ]] || fail "the first frame did not draw three dice"
+shot() { import -window root -crop ${strip_w}x${strip_h}+"$cx"+"$cy" +repage "$work/$1.png"; }
+# White label pixels in the label row under the three dice of a strip picture.
+label_pixels() {
+    convert "$work/$1.png" -crop $((die2_x + die2_w - die0_x + 20))x20+$((die0_x - 10))+$((die0_y + die0_h + 1)) +repage \
+        -threshold 90% -format '%[fx:mean*w*h]' info:
+}
 # The picture in the slot of die $2 (0-based).
-die() { convert "$work/$1.png" -crop 64x64+$((66 * $2 + 30))+5 +repage "$work/$1_die$2.png"; }
+die() {
+    local x y w h
+    read -r x y w h <<< "$(die_box "$2")"
+    convert "$work/$1.png" -crop ${w}x${h}+${x}+${y} +repage "$work/$1_die$2.png"
+}
 same() { [[ $(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true) == 0 ]]; }
 
 # hold_and_roll WHAT: Return held shakes all three dice, letting go rolls once.

@@ -60,6 +60,17 @@ client_origin() {
     cy=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ {print $4}')
 }
 
+# die_box I: where the program drew die I (0-based) in its first frame, as its trace tells it:
+# "x y width height" on the strip, whose corner is the client area's. The strip's geometry is
+# the program's own; the tests read it rather than know it.
+die_box() {
+    for _ in $(seq 50); do [[ $(grep -c '^picture ' "$work/stderr") -gt $1 ]] && break; sleep 0.1; done
+    grep '^picture ' "$work/stderr" | sed -n "$(($1 + 1))p" | cut -d' ' -f2-
+}
+
+# strip_size: "width height" of the strip, as the program opened it.
+strip_size() { grep -m1 '^strip ' "$work/stderr" | cut -d' ' -f2-; }
+
 # wait_exit: waits for the program and sets $rc.
 wait_exit() {
     rc=0

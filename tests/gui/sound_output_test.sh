@@ -69,7 +69,7 @@ for row in "${cases[@]}"; do
         [[ $rc -eq 0 ]] || fail "exit code $rc"
         rolls=$(grep -c '^sound' "$work/stderr" || true)
         (( rolls >= 3 )) || fail "$rolls rolls sounded, expected the start's and two more"
-        own=$(grep -v '^sound \|^first frame \|^flips ' "$work/stderr" || true)
+        own=$(grep -v '^sound \|^first frame \|^flips \|^picture \|^strip ' "$work/stderr" || true)
         [[ $(grep -c . <<< "$own") -eq $lines ]] || fail "expected $lines lines, got: $own"
         [[ $lines -eq 0 ]] || [[ $own == "plomvex: no sound output, the dice roll silently ("*")" ]] ||
             fail "not the program's own line: $own"

@@ -70,11 +70,11 @@ close_program() {
     [[ $rc -eq 0 ]] || fail "exit code $rc"
 }
 
-# expect_home FOLDER ASSETS: the per-user folder links to the pictures and sound in ASSETS and
-# holds the settings.
+# expect_home FOLDER ASSETS: the per-user folder links to the pictures, sound and translations in
+# ASSETS and holds the settings.
 expect_home() {
     local home=$1 assets=$2 name
-    for name in image sound; do
+    for name in image sound locale; do
         [[ $(readlink "$home/$name") == "$assets/$name" ]] ||
             fail "$home/$name links to '$(readlink "$home/$name")', not into $assets"
     done
@@ -116,6 +116,7 @@ layout)
               share/plomvex/image/curs@2x.png share/plomvex/image/dice1/dice@2x.gif
               share/plomvex/image/sprite/dice_a@2x.gif
               share/plomvex/sound/001.ogg share/man/man6/plomvex.6.gz)
+    for mo in "$build"/runtime/locale/*.mo; do expected+=("share/plomvex/locale/${mo##*/}"); done
     while IFS= read -r icon; do expected+=("share/icons/$icon"); done < <(cd "$build/icons" && find hicolor -type f)
     [[ ${#expected[@]} -gt 10 ]] || fail "the build drew no icons"
     diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f -printf '%P\n' | sort) ||
@@ -181,7 +182,7 @@ package)
     for path in usr/games/plomvex usr/lib/games/plomvex/plomvex usr/share/games/plomvex/image/dice1/dice.gif \
                 usr/share/games/plomvex/image/dice1/dice@2x.gif usr/share/games/plomvex/image/sprite/dice_a@2x.gif \
                 usr/share/games/plomvex/image/curs@2x.png usr/share/games/plomvex/image/hold@2x.png \
-                usr/share/games/plomvex/sound/001.ogg usr/share/man/man6/plomvex.6.gz \
+                usr/share/games/plomvex/sound/001.ogg usr/share/games/plomvex/locale/de.mo usr/share/man/man6/plomvex.6.gz \
                 usr/share/doc/plomvex/copyright usr/share/doc/plomvex/changelog.gz; do
         grep -qx -- "$path" "$tmp/contents" || fail "no /$path in the package"
     done

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/linux/posix_files.h"
+#include "settings/options.h"
 #include "settings/settings.h"
 #include "unit/settings_fakes.h"
 
@@ -300,6 +301,58 @@ TEST_F(SettingsOnDisk, InPlaceWriteThatFailsHalfWayKeepsThePreviousContent) {
         EXPECT_EQ(files.replaceFile(std::string(kSettingsPath), bytesOf(c.next)), c.result);
         EXPECT_EQ(readText(kSettingsPath), c.nextKept ? c.next : c.previous);
     }
+}
+
+}  // namespace
+}  // namespace plomvex
+
+namespace plomvex {
+namespace {
+
+// Whatever stands where data/options.txt should be, the program starts at once with the
+// defaults; the real file operations decide what counts as no file.
+TEST_F(SettingsOnDisk, AnOptionsFileThatIsNoTextGivesTheDefaultsAtOnce) {
+    fs::create_directory("data");
+    const std::string path(kOptionsPath);
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+    } cases[] = {
+        {"10 MB", [](const std::string& p) { writeText(p, "sound=off\n" + std::string(10u << 20, 'x')); }},
+        {"directory", [](const std::string& p) { fs::create_directory(p); }},
+        {"FIFO without a writer", [](const std::string& p) { ::mkfifo(p.c_str(), 0666); }},
+        {"binary", [](const std::string& p) { writeText(p, std::string("sound=off\n\x7F" "ELF\x02\x01\x01\0\0", 14)); }},
+        {"link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+        {"unreadable", [](const std::string& p) {
+             writeText(p, "sound=off\n");
+             fs::permissions(p, fs::perms::none);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(path);
+        const auto started = std::chrono::steady_clock::now();
+        const Options options = loadOptions(m_files);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        // Root reads a file without permissions; that case says nothing then.
+        if (std::string_view(c.name) != "unreadable" || ::geteuid() != 0) {
+            EXPECT_TRUE(options.soundOn);
+        }
+        EXPECT_EQ(options.size, DiceSize::Normal);
+        fs::remove_all(path);
+    }
+}
+
+TEST_F(SettingsOnDisk, OptionsAreSavedBesideTheSettingsAndReadBack) {
+    fs::create_directory("data");
+    writeText(kOptionsPath, "theme=dark\n");
+    Options options = loadOptions(m_files);
+    const Options loaded = options;
+    options.soundOn = false;
+    options.size = DiceSize::Large;
+    EXPECT_EQ(saveOptions(options, loaded, m_files), SaveResult::Saved);
+    EXPECT_EQ(readText(kOptionsPath), "theme=dark\nsound=off\nsize=large\nlanguage=\n");
+    EXPECT_EQ(entries("data"), std::vector<std::string>{"options.txt"});
 }
 
 }  // namespace

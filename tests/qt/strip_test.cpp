@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "platform/linux/qt_surface.h"
 #include "platform/linux/qt_window_system.h"
 #include "unit/platform_fakes.h"
+#include "settings/translations.h"
 
 namespace plomvex {
 namespace {
@@ -347,7 +350,7 @@ TEST(StripRatio, WindowShowsTheCanvasPixelForPixelAtItsLogicalSize) {
     showStrip(s.program, s.platform);
     s.surface.flip();
     EXPECT_EQ(s.surface.widget()->geometry(), QRect(0, 0, 706, 100));
-    EXPECT_EQ(s.windows.mainWindow()->size(), QSize(clientWidth(9), kClientHeight));
+    EXPECT_EQ(s.windows.mainWindow()->size(), QSize(clientWidth(9), clientHeight()));
     const QImage grabbed = s.surface.widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const Picture shown = fromImage(grabbed);
     const Picture canvas = s.surface.backBuffer();
@@ -417,6 +420,41 @@ TEST(StripSurface, AccessibleNameFollowsTheFacesShown) {
     s.program.rollResults = {6, 7, 6};
     showStrip(s.program, s.platform);
     EXPECT_EQ(s.surface.widget()->accessibleName(), QString::fromUtf8("Coin: Орёл, Решка, Орёл"));
+}
+
+// Every label of every language, as the real font draws it, stays within its die's column: a
+// label too wide for it is cut with an ellipsis, never drawn into the next die's.
+TEST(StripLabels, EveryLanguagesLabelsStayInTheirColumn) {
+    for (const Language& language : kLanguages) {
+        std::ifstream in(std::string(PLOMVEX_CATALOGUES "/") + std::string(language.code) + ".mo", std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        QtStrip s(0);
+        testing::MemoryFiles files;
+        files.files["locale/" + std::string(language.code) + ".mo"] = bytes;
+        s.program.options.language = language.code;
+        chooseLanguage(s.program, files);
+        ASSERT_EQ(s.program.translations.language, language.code);
+        s.program.pointerY = 200;
+        for (int face = 0; face < kFaceCount; ++face) {
+            s.program.rollResults = {face};
+            s.program.rollPhase = RollIdle;
+            showStrip(s.program, s.platform);
+            const QImage img = s.backBuffer();
+            // The die's centre is at x = 64 and its neighbour's 66 further.
+            int left = 706;
+            int right = -1;
+            for (int y = 70; y < 100; ++y)
+                for (int x = 0; x < 706; ++x)
+                    if (img.pixel(x, y) != 0xFF000000u) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            const std::string label(s.program.shown.whole[static_cast<std::size_t>(face)]);
+            ASSERT_LE(left, right) << language.code << ": nothing drawn for " << label;
+            EXPECT_GE(left, 64 - 33) << language.code << ": " << label;
+            EXPECT_LT(right, 64 + 33) << language.code << ": " << label;
+        }
+    }
 }
 
 }  // namespace

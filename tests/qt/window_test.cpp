@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -117,6 +118,20 @@ TEST(MainWindow, TitleFrameSizeAndLists) {
     EXPECT_EQ(strip->focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(strip->testAttribute(Qt::WA_NativeWindow));
     EXPECT_TRUE(strip->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+// The kind list keeps its width in every language; its open list grows to show a longer
+// translated name whole, and is the list's own width while every name fits.
+TEST(MainWindow, TheOpenListShowsEveryKindWhole) {
+    QtPlatform q;
+    QComboBox* kinds = q.windows.list(ListId::Kind);
+    EXPECT_EQ(kinds->view()->minimumWidth(), 0);
+    const QString longest = QString::fromUtf8("Przejścia k5 (labirynt)");
+    q.windows.setItemText(ListId::Kind, 8, longest.toStdString());
+    EXPECT_EQ(kinds->width(), 75);
+    EXPECT_GE(kinds->view()->minimumWidth(), QFontMetrics(kinds->view()->font()).horizontalAdvance(longest));
+    q.windows.setItemText(ListId::Kind, 8, "Patch D5");
+    EXPECT_EQ(kinds->view()->minimumWidth(), 0);
 }
 
 TEST(MainWindow, ResizeKeepsTheCornerAndTheStripItsSize) {

@@ -44,6 +44,9 @@ public:
     std::string total;                // the total as last shown
     std::vector<std::string> menus;   // "x,y Roll (Return), Sound (M) [x], ..." per menu shown
     int menuChoice = -1;
+    // Choices for the menus shown next, in order; menuChoice once they are used up.
+    std::vector<int> menuChoices;
+    std::map<ListId, std::string> tooltips;
 
     // Runs inside every wait, where the window system would dispatch messages.
     std::function<void()> onWait;
@@ -83,7 +86,9 @@ public:
                         std::to_string(w) + "x" + std::to_string(h));
     }
     void appendItem(ListId id, std::string_view text) override { items[id].emplace_back(text); }
+    void setItemText(ListId id, int position, std::string_view text) override { items[id].at(static_cast<std::size_t>(position)) = text; }
     void setTooltip(ListId id, std::string_view text) override {
+        tooltips[id] = text;
         m_log.push_back(std::string("tooltip ") + name(id) + " " + std::string(text));
     }
     void setSelected(ListId id, int position) override {
@@ -118,6 +123,11 @@ public:
         menus.push_back(shown);
         m_log.push_back("menu");
         if (whileMenu) whileMenu();
+        if (!menuChoices.empty()) {
+            const int choice = menuChoices.front();
+            menuChoices.erase(menuChoices.begin());
+            return choice;
+        }
         return menuChoice;
     }
 
@@ -282,6 +292,8 @@ public:
         return out;
     }
     void showFairness(const FairnessChart& chart) override { fairness = chart; }
+    void setHistoryTexts(const HistoryTexts& texts) override { title = texts.title; }
+    std::string title;
     bool confirm(std::string_view title, std::string_view question) override {
         questions.push_back(std::string(title) + ": " + std::string(question));
         return answer;
@@ -294,6 +306,8 @@ public:
     std::vector<std::string> errors;
     LocalTime localTime() override { return now; }
     void printError(std::string_view line) override { errors.emplace_back(line); }
+    std::vector<std::string> uiLanguages() override { return languages; }
+    std::vector<std::string> languages;
 };
 
 class FakeMessages : public Messages {

@@ -199,3 +199,37 @@ TEST(DiceStrip, DescribesHeldDice) {
 
 }  // namespace
 }  // namespace plomvex
+
+namespace plomvex {
+namespace {
+
+// At every dice size the parts of the strip keep their places to each other: ten dice and the
+// window's width fill the strip, each die is found where it is drawn and nowhere in the gap
+// after it, the widest label ends before its neighbour's begins, and the capture region lies
+// inside the strip around the shown dice.
+TEST(StripGeometryTable, EverySizeKeepsThePartsInTheirPlaces) {
+    for (const DiceSize size : {DiceSize::Normal, DiceSize::Large, DiceSize::Huge}) {
+        const StripGeometry g(size);
+        SCOPED_TRACE(g.scale());
+        EXPECT_EQ(g.shownWidth(9), g.width());
+        EXPECT_LE(g.dieLeft(9) + g.dieSide(), g.width());
+        EXPECT_LE(g.labelTop() + 20 * g.scale(), g.height());
+        for (int die = 0; die < 10; ++die) {
+            EXPECT_EQ(g.dieAt(g.dieLeft(die), g.dieTop(), 9), die);
+            EXPECT_EQ(g.dieAt(g.dieLeft(die) + g.dieSide() - 1, g.dieTop() + g.dieSide() - 1, 9), die);
+            EXPECT_EQ(g.dieAt(g.dieLeft(die) + g.dieSide(), g.dieTop(), 9), -1);
+            EXPECT_EQ(g.dieAt(g.dieLeft(die), g.dieTop() + g.dieSide(), 9), -1);
+            const int labelRight = g.labelLeft(die, StripGeometry::kLabelColumns) + StripGeometry::kLabelColumns * g.glyphWidth();
+            EXPECT_LT(labelRight, g.labelLeft(die + 1, StripGeometry::kLabelColumns));
+        }
+        for (const int countIndex : {0, 9}) {
+            EXPECT_LE(g.captureLeft(), g.dieLeft(0));
+            EXPECT_GE(g.captureLeft() + g.captureWidth(countIndex), g.dieLeft(countIndex) + g.dieSide());
+            EXPECT_LE(g.captureLeft() + g.captureWidth(countIndex), g.width());
+            EXPECT_LE(g.captureTop() + g.captureHeight(), g.height());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace plomvex

@@ -1,6 +1,9 @@
 #include "platform/linux/posix_host.h"
 
+#include "platform/languages.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace plomvex {
@@ -15,6 +18,13 @@ LocalTime PosixHostSystem::localTime() {
 void PosixHostSystem::printError(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     std::fflush(stderr);
+}
+
+std::vector<std::string> PosixHostSystem::uiLanguages() {
+    return languagesFromEnvironment([](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    });
 }
 
 }  // namespace plomvex

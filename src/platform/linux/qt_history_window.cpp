@@ -46,7 +46,6 @@ void FairnessBars::setChart(const FairnessChart& chart) {
     QStringList said;
     for (qsizetype i = 0; i < m_faces.size() && i < static_cast<qsizetype>(m_counts.size()); ++i)
         said << QStringLiteral("%1: %2").arg(m_faces[i]).arg(m_counts[static_cast<std::size_t>(i)]);
-    setAccessibleName(QStringLiteral("Counts per face"));
     setAccessibleDescription(said.join(QStringLiteral(", ")));
     update();
 }
@@ -124,6 +123,7 @@ HistoryWidget::HistoryWidget(QtWindowSystem& windows) : QWidget(nullptr, Qt::Win
     bold.setBold(true);
     m_title->setFont(bold);
     m_bars = new FairnessBars(this);
+    m_bars->setAccessibleName(QStringLiteral("Counts per face"));
     m_figures = new QLabel(this);
     m_verdict = new QLabel(this);
     m_verdict->setWordWrap(true);
@@ -170,7 +170,10 @@ void HistoryWidget::keyPressEvent(QKeyEvent* event) {
 QtHistoryWindow::~QtHistoryWindow() = default;
 
 HistoryWidget& QtHistoryWindow::made() {
-    if (!m_widget) m_widget = std::make_unique<HistoryWidget>(m_windows);
+    if (!m_widget) {
+        m_widget = std::make_unique<HistoryWidget>(m_windows);
+        if (!m_texts[0].empty()) m_widget->setTexts({m_texts[0], m_texts[1], m_texts[2], m_texts[3]});
+    }
     return *m_widget;
 }
 
@@ -208,6 +211,18 @@ void QtHistoryWindow::showHistory(std::span<const std::string> newestFirst) {
     lines.reserve(static_cast<qsizetype>(newestFirst.size()));
     for (const std::string& line : newestFirst) lines << QString::fromStdString(line);
     made().lines()->setStringList(lines);
+}
+
+void HistoryWidget::setTexts(const HistoryTexts& texts) {
+    setWindowTitle(toQString(texts.title));
+    m_list->setAccessibleName(toQString(texts.rollsName));
+    m_clear->setText(toQString(texts.clear));
+    m_bars->setAccessibleName(toQString(texts.countsName));
+}
+
+void QtHistoryWindow::setHistoryTexts(const HistoryTexts& texts) {
+    m_texts = {std::string(texts.title), std::string(texts.rollsName), std::string(texts.clear), std::string(texts.countsName)};
+    if (m_widget) m_widget->setTexts(texts);
 }
 
 void QtHistoryWindow::addHistoryLine(std::string_view line) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <memory>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -42,6 +44,7 @@ public:
     QLabel* fairnessTitle() const { return m_title; }
     QLabel* figures() const { return m_figures; }
     QLabel* verdict() const { return m_verdict; }
+    void setTexts(const HistoryTexts& texts);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,6 +74,7 @@ public:
     std::vector<std::string> selectedHistoryLines() override;
     void showFairness(const FairnessChart& chart) override;
     bool confirm(std::string_view title, std::string_view question) override;
+    void setHistoryTexts(const HistoryTexts& texts) override;
 
     HistoryWidget* widget() const { return m_widget.get(); }
 
@@ -79,6 +83,8 @@ private:
 
     QtWindowSystem& m_windows;
     std::unique_ptr<HistoryWidget> m_widget;
+    // As last given, for a window made later; empty until then (the widget's own words).
+    std::array<std::string, 4> m_texts;
 };
 
 }  // namespace plomvex

@@ -9,6 +9,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QStyle>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -305,8 +308,32 @@ void QtWindowSystem::createList(ListId id, int x, int y, int width, int height) 
     if (m_kindList && m_countList) QWidget::setTabOrder(m_kindList, m_countList);
 }
 
+namespace {
+
+// The list stays as narrow as the program made it; its open list grows to show every item whole
+// when one is wider (a kind's name in a longer language), and is the list's width otherwise.
+void fitOpenList(QComboBox* box) {
+    QAbstractItemView* view = box->view();
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i) widest = std::max(widest, view->sizeHintForIndex(box->model()->index(i, 0)).width());
+    const int frame = 2 * view->frameWidth() + 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view);
+    view->setMinimumWidth(widest + frame > box->width() ? widest + frame : 0);
+}
+
+}  // namespace
+
 void QtWindowSystem::appendItem(ListId id, std::string_view text) {
-    if (auto* box = list(id)) box->addItem(toQString(text));
+    if (auto* box = list(id)) {
+        box->addItem(toQString(text));
+        fitOpenList(box);
+    }
+}
+
+void QtWindowSystem::setItemText(ListId id, int position, std::string_view text) {
+    if (auto* box = list(id); box && position >= 0 && position < box->count()) {
+        box->setItemText(position, toQString(text));
+        fitOpenList(box);
+    }
 }
 
 void QtWindowSystem::setTooltip(ListId id, std::string_view text) {
@@ -357,7 +384,12 @@ void QtWindowSystem::showTotal(std::string_view text) {
         QFont font = QApplication::font();
         font.setBold(true);
         m_total->setFont(font);
-        m_total->setGeometry(136, 100, 64 * 9, 20);
+        // In the lists row right of the Count list, wherever the program put that list; as wide
+        // as the row is beside the lists with ten dice.
+        constexpr int kGap = 6;
+        constexpr int kWidth = 576;
+        const QRect count = m_countList ? m_countList->geometry() : QRect(0, 0, 0, 0);
+        m_total->setGeometry(count.right() + 1 + kGap, count.y(), kWidth, count.height());
         m_total->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_total->setTextFormat(Qt::PlainText);
     }

@@ -1,0 +1,152 @@
+#include "settings/options.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "settings/settings.h"
+
+namespace plomvex {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kSizeNames = {"normal", "large", "huge"};
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameWord(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+// Well-formed UTF-8 (no overlong forms, no surrogates) without control characters but tab,
+// LF and CR: what a person edits in a text editor.
+bool isEditableText(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<std::uint8_t>(text[i]);
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        int more = 0;
+        std::uint32_t code = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+            code = c & 0x1Fu;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            code = c & 0x0Fu;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            code = c & 0x07u;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(more) >= text.size()) return false;
+        for (int k = 1; k <= more; ++k) {
+            const auto next = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0u) != 0x80u) return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+            (more == 3 && (code < 0x10000 || code > 0x10FFFF)))
+            return false;
+        i += static_cast<std::size_t>(more) + 1;
+    }
+    return true;
+}
+
+// A language code as the catalogues are named: two or three letters, then perhaps "_" and a
+// region ("pt_BR"). Anything else could reach a file name.
+bool isLanguageCode(std::string_view code) {
+    std::size_t letters = 0;
+    while (letters < code.size() && code[letters] >= 'a' && code[letters] <= 'z') ++letters;
+    if (letters < 2 || letters > 3) return false;
+    if (letters == code.size()) return true;
+    if (code[letters] != '_' || code.size() - letters - 1 != 2) return false;
+    for (std::size_t i = letters + 1; i < code.size(); ++i)
+        if (code[i] < 'A' || code[i] > 'Z') return false;
+    return true;
+}
+
+}  // namespace
+
+std::string_view diceSizeName(DiceSize size) { return kSizeNames[static_cast<std::size_t>(size)]; }
+
+Options parseOptions(std::string_view text) {
+    Options options;
+    if (!isEditableText(text)) return options;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const std::string_view line = readLine(text, position);
+        const auto equals = line.find('=');
+        const std::string_view name = trimmed(line.substr(0, equals));
+        const std::string_view value = equals == std::string_view::npos ? std::string_view{} : trimmed(line.substr(equals + 1));
+        const int here = static_cast<int>(options.keptLines.size());
+        // A known name given twice keeps the first one's place and the last one's value.
+        if (equals != std::string_view::npos && sameWord(name, "sound")) {
+            if (options.soundLine < 0) options.soundLine = here;
+            options.soundOn = !sameWord(value, "off");
+            continue;
+        }
+        if (equals != std::string_view::npos && sameWord(name, "size")) {
+            if (options.sizeLine < 0) options.sizeLine = here;
+            options.size = DiceSize::Normal;
+            for (std::size_t s = 0; s < kSizeNames.size(); ++s)
+                if (sameWord(value, kSizeNames[s])) options.size = static_cast<DiceSize>(s);
+            continue;
+        }
+        if (equals != std::string_view::npos && sameWord(name, "language")) {
+            if (options.languageLine < 0) options.languageLine = here;
+            options.language = isLanguageCode(value) ? std::string(value) : std::string();
+            continue;
+        }
+        options.keptLines.emplace_back(line);
+    }
+    // Blank lines at the end are the file's last line end, not something to keep.
+    while (!options.keptLines.empty() && trimmed(options.keptLines.back()).empty()) options.keptLines.pop_back();
+    return options;
+}
+
+std::string optionsText(const Options& options) {
+    const std::string sound = std::string("sound=") + (options.soundOn ? "on" : "off");
+    const std::string size = "size=" + std::string(diceSizeName(options.size));
+    const std::string language = "language=" + options.language;
+    const std::pair<int, const std::string*> known[] = {
+        {options.soundLine, &sound}, {options.sizeLine, &size}, {options.languageLine, &language}};
+    const int kept = static_cast<int>(options.keptLines.size());
+    std::string text;
+    for (int i = 0; i <= kept; ++i) {
+        // A known choice without a place among the kept lines (a new file) comes last.
+        for (const auto& [line, value] : known)
+            if (line == i || (i == kept && (line < 0 || line > kept))) text += *value + "\n";
+        if (i < kept) text += options.keptLines[static_cast<std::size_t>(i)] + "\n";
+    }
+    return text;
+}
+
+Options loadOptions(FileSystem& files) {
+    // One byte past the limit tells a file at the limit from a larger one.
+    const auto bytes = files.readWholeFile(std::string(kOptionsPath), kOptionsMaxBytes + 1);
+    if (!bytes || bytes->size() > kOptionsMaxBytes) return {};
+    return parseOptions({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+}
+
+SaveResult saveOptions(const Options& options, const Options& loaded, FileSystem& files) {
+    const std::string text = optionsText(options);
+    if (text == optionsText(loaded)) return SaveResult::Saved;
+    return files.replaceFile(std::string(kOptionsPath), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+}  // namespace plomvex

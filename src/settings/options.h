@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/strip_geometry.h"
+
+namespace plomvex {
+
+// The choices kept in data/options.txt, beside data/cfg.px whose four numbers never change.
+struct Options {
+    bool soundOn = true;
+    DiceSize size = DiceSize::Normal;
+    // A catalogue's language code ("de"), empty to follow the system.
+    std::string language;
+    // Every line of the file that is no known choice (comments, names of later versions), in
+    // order, exactly as read, so that saving never loses what someone wrote there.
+    std::vector<std::string> keptLines;
+    // Where each known choice stood among keptLines, so that it is written back in its place;
+    // -1 puts it at the end.
+    int soundLine = -1;
+    int sizeLine = -1;
+    int languageLine = -1;
+};
+
+inline constexpr std::string_view kOptionsPath = "data/options.txt";
+// A handful of short lines; a larger file is no options file and gives the defaults.
+inline constexpr std::size_t kOptionsMaxBytes = 64 * 1024;
+
+// Options from the file's bytes. Text that is not UTF-8 or holds control characters other than
+// tabs and line ends is taken as no file at all; a known name with a value it cannot have keeps
+// that option's default.
+Options parseOptions(std::string_view text);
+
+// The file's text: the kept lines in their order with every known choice in its place.
+std::string optionsText(const Options& options);
+
+Options loadOptions(FileSystem& files);
+
+// Writes data/options.txt when its text would differ from what `loaded` gives, so that a
+// program whose choices were never touched leaves no file behind and rewrites none.
+SaveResult saveOptions(const Options& options, const Options& loaded, FileSystem& files);
+
+std::string_view diceSizeName(DiceSize size);
+
+}  // namespace plomvex

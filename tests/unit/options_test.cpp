@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/keys.h"
+#include "platform_fakes.h"
+#include "settings/options.h"
+
+namespace plomvex {
+namespace {
+
+using namespace std::string_view_literals;
+
+struct Choices {
+    bool soundOn = true;
+    DiceSize size = DiceSize::Normal;
+    std::string language;
+    friend bool operator==(const Choices&, const Choices&) = default;
+};
+
+Choices choicesOf(const Options& o) { return {o.soundOn, o.size, o.language}; }
+
+void PrintTo(const Choices& c, std::ostream* out) {
+    *out << "sound " << (c.soundOn ? "on" : "off") << ", size " << diceSizeName(c.size) << ", language '"
+         << c.language << "'";
+}
+
+TEST(OptionsFile, ReadsWhatPeopleWriteAndDefaultsWhatItCannotUse) {
+    struct Case {
+        std::string_view name;
+        std::string_view text;
+        Choices expected;
+    } cases[] = {
+        {"empty", "", {}},
+        {"every choice", "sound=off\nsize=huge\nlanguage=de\n", {false, DiceSize::Huge, "de"}},
+        {"spaces, CR LF, case, BOM", "\xEF\xBB\xBF  Sound = OFF \r\nSIZE=Large\r\n", {false, DiceSize::Large, ""}},
+        {"region", "language=pt_BR", {true, DiceSize::Normal, "pt_BR"}},
+        {"bad sound", "sound=maybe\nsize=large", {true, DiceSize::Large, ""}},
+        {"bad size", "sound=off\nsize=enormous", {false, DiceSize::Normal, ""}},
+        {"language reaching a path", "language=../../etc/passwd", {}},
+        {"language too long", "language=deutsch", {}},
+        {"no equals sign", "sound off\nsize", {}},
+        {"last one counts", "size=huge\nsize=large", {true, DiceSize::Large, ""}},
+        {"comment", "# size=huge\n", {}},
+        {"binary", "sound=off\n\x01\x02\x03\xFF\xFE", {}},
+        {"NUL", "sound=off\n\0size=huge"sv, {}},
+        {"broken UTF-8", "sound=off\nname=\xC3", {}},
+        {"overlong UTF-8", "sound=off\nname=\xC0\xAF", {}},
+        {"UTF-8 text", "sound=off\nname=Ёж\n", {false, DiceSize::Normal, ""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(choicesOf(parseOptions(c.text)), c.expected) << c.name;
+}
+
+TEST(OptionsFile, SavingKeepsEveryOtherLineInItsPlace) {
+    struct Case {
+        std::string_view name;
+        std::string_view read;
+        void (*change)(Options&);
+        std::string_view written;
+    } cases[] = {
+        {"new file", "", [](Options& o) { o.soundOn = false; }, "sound=off\nsize=normal\nlanguage=\n"},
+        {"unknown names and comments kept",
+         "# mine\r\ntheme=dark\r\nsize=large\r\nfuture = x=y\r\n\r\n\r\n",
+         [](Options& o) { o.size = DiceSize::Huge; },
+         "# mine\ntheme=dark\nsize=huge\nfuture = x=y\nsound=on\nlanguage=\n"},
+        {"a bad value written back as what counts", "sound=loud\n", [](Options& o) { o.language = "fr"; },
+         "sound=on\nsize=normal\nlanguage=fr\n"},
+        {"a name given twice once", "size=huge\nx=1\nsize=large\n", [](Options& o) { o.soundOn = false; },
+         "size=large\nx=1\nsound=off\nlanguage=\n"},
+    };
+    for (const auto& c : cases) {
+        testing::MemoryFiles files;
+        if (!c.read.empty()) files.files["data/options.txt"].assign(c.read.begin(), c.read.end());
+        const Options loaded = loadOptions(files);
+        Options changed = loaded;
+        c.change(changed);
+        EXPECT_EQ(saveOptions(changed, loaded, files), SaveResult::Saved);
+        const auto& saved = files.files["data/options.txt"];
+        EXPECT_EQ(std::string(saved.begin(), saved.end()), c.written) << c.name;
+        EXPECT_EQ(choicesOf(parseOptions(c.written)), choicesOf(changed)) << c.name;
+    }
+}
+
+TEST(OptionsFile, UntouchedChoicesWriteNothing) {
+    for (const std::string_view read : {""sv, "size=huge\n# kept\n"sv, "sound=loud\r\n"sv}) {
+        testing::MemoryFiles files;
+        if (!read.empty()) files.files["data/options.txt"].assign(read.begin(), read.end());
+        const Options loaded = loadOptions(files);
+        files.saveResult = SaveResult::CannotCreate;  // a write would show
+        EXPECT_EQ(saveOptions(loaded, loaded, files), SaveResult::Saved) << read;
+    }
+}
+
+TEST(OptionsFile, AFileOverTheCapGivesTheDefaults) {
+    testing::MemoryFiles files;
+    std::string huge = "sound=off\n";
+    huge.resize(kOptionsMaxBytes + 1, '#');
+    files.files["data/options.txt"].assign(huge.begin(), huge.end());
+    EXPECT_EQ(choicesOf(loadOptions(files)), Choices{});
+    // The cap asked for lets a file just over it be told apart.
+    EXPECT_EQ(files.readCaps["data/options.txt"], kOptionsMaxBytes + 1);
+    huge.resize(kOptionsMaxBytes);
+    files.files["data/options.txt"].assign(huge.begin(), huge.end());
+    EXPECT_FALSE(loadOptions(files).soundOn);
+}
+
+// M and the menu are the player's choice and stay; --mute is for one run.
+TEST(OptionsFile, SoundChoiceStaysAndMuteIsForOneRun) {
+    struct Case {
+        std::string_view name;
+        std::string_view read;
+        bool muteArgument;
+        int toggles;
+        bool quietAtStart;
+        std::optional<std::string> written;
+    } cases[] = {
+        {"nothing done", "", false, 0, false, std::nullopt},
+        {"M turns it off", "", false, 1, false, "sound=off\nsize=normal\nlanguage=\n"},
+        {"off from the file", "sound=off\n", false, 0, true, "sound=off\n"},
+        {"M turns it on again", "sound=off\n", false, 1, true, "sound=on\nsize=normal\nlanguage=\n"},
+        {"--mute writes nothing", "", true, 0, true, std::nullopt},
+        {"--mute then M: the player chose sound", "sound=off\n", true, 1, true, "sound=on\nsize=normal\nlanguage=\n"},
+    };
+    for (const auto& c : cases) {
+        testing::FakePlatform fake;
+        if (!c.read.empty()) fake.files.files["data/options.txt"].assign(c.read.begin(), c.read.end());
+        Program program;
+        program.quiet = c.muteArgument;
+        startUp(program, fake.platform);
+        EXPECT_EQ(program.quiet, c.quietAtStart) << c.name;
+        for (int i = 0; i < c.toggles; ++i) {
+            fake.windows.keys = {{'M', 0, true}, {'M', 0, false}};
+            readKeys(program, fake.platform);
+        }
+        shutDown(program, fake.platform);
+        const auto found = fake.files.files.find("data/options.txt");
+        if (!c.written) {
+            EXPECT_EQ(found, fake.files.files.end()) << c.name;
+            continue;
+        }
+        ASSERT_NE(found, fake.files.files.end()) << c.name;
+        EXPECT_EQ(std::string(found->second.begin(), found->second.end()), *c.written) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace plomvex
