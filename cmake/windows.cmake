@@ -60,6 +60,7 @@ if(PLOMVEX_TESTS)
 endif()
 
 add_subdirectory(src)
+add_subdirectory(po)
 
 # tools/measure-windows measures the program against this bare window with the same controls,
 # manifest and loop.

@@ -59,7 +59,11 @@ int rollInConsole(const plomvex::CommandLine& commandLine, plomvex::Win32Console
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const auto startTime = std::chrono::steady_clock::now();
     plomvex::Win32Console console;
-    const plomvex::CommandLine commandLine = plomvex::readCommandLine(commandLineWords());
+    plomvex::Win32FileSystem files;
+    plomvex::Win32HostSystem host(console);
+    // --help already speaks the player's language: the one chosen in the menu, else the system's.
+    const plomvex::CommandLine commandLine = plomvex::readCommandLine(
+        commandLineWords(), plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files));
     if (commandLine.exitCode) {
         console.write(plomvex::Win32Console::Stream::Out, commandLine.out);
         console.write(plomvex::Win32Console::Stream::Error, commandLine.err);
@@ -80,14 +84,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     plomvex::Win32WindowSystem windows(instance);
     // Ctrl+C, Ctrl+Break and a closed console end the run as the close button does.
     console.onEnding([&windows] { windows.postEnding(); });
-    plomvex::Win32FileSystem files;
     plomvex::Win32Surface surface(windows);
     plomvex::Win32PointerDevice pointerDevice(windows, surface);
     plomvex::Mouse mouse(pointerDevice);
     plomvex::Media media;
     plomvex::WaveOutAudio sound;
     plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
-    plomvex::Win32HostSystem host(console);
     plomvex::Win32HistoryWindow history(windows);
 
     std::optional<plomvex::TracingSound> tracedSound;

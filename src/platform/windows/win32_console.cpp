@@ -1,8 +1,12 @@
 #include "platform/windows/win32_console.h"
 
+#include "platform/languages.h"
+
 #include <algorithm>
+#include <cwchar>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace plomvex {
 
@@ -107,6 +111,54 @@ void Win32HostSystem::printError(std::string_view line) {
     std::string text(line);
     text += '\n';
     m_console.write(Win32Console::Stream::Error, text);
+}
+
+namespace {
+
+std::string environmentVariable(const char* name) {
+    const std::wstring wideName = toWide(name);
+    const DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+    if (size == 0) return {};
+    std::wstring value(size, L'\0');
+    const DWORD got = GetEnvironmentVariableW(wideName.c_str(), value.data(), size);
+    value.resize(got < size ? got : 0);
+    return fromWide(value);
+}
+
+// "de-AT" as the catalogues name it: "de_AT", then "de".
+void addLanguage(std::wstring_view tag, std::vector<std::string>& out) {
+    std::string name = fromWide(tag);
+    std::replace(name.begin(), name.end(), '-', '_');
+    const std::size_t cut = name.find('_');
+    const std::string language = name.substr(0, cut);
+    if (language.empty()) return;
+    // Only "language_REGION": a script ("sr-Latn-RS") names no catalogue of ours.
+    if (cut != std::string::npos && name.size() == cut + 3) out.push_back(name);
+    out.push_back(language);
+}
+
+}  // namespace
+
+std::vector<std::string> Win32HostSystem::uiLanguages() {
+    // As GNU gettext does on Windows: variables that a user or a shell set speak first (they are
+    // how a run asks for the C locale's texts), else the languages of the user's Windows.
+    const auto variable = [](const char* name) { return environmentVariable(name); };
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+        if (!variable(name).empty()) return languagesFromEnvironment(variable);
+    std::vector<std::string> languages;
+    ULONG count = 0;
+    ULONG size = 0;
+    if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) && size > 0) {
+        std::wstring tags(size, L'\0');
+        if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, tags.data(), &size)) {
+            for (const wchar_t* tag = tags.c_str(); *tag; tag += std::wcslen(tag) + 1) addLanguage(tag, languages);
+            return languages;
+        }
+    }
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) > 0)
+        addLanguage(name, languages);
+    return languages;
 }
 
 }  // namespace plomvex

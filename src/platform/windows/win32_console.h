@@ -44,6 +44,7 @@ public:
     explicit Win32HostSystem(Win32Console& console) : m_console(console) {}
     LocalTime localTime() override;
     void printError(std::string_view line) override;
+    std::vector<std::string> uiLanguages() override;
     void tell(std::string_view line) override { printError(line); }
 
 private:

@@ -77,7 +77,7 @@ void Win32HistoryWindow::made() {
     if (m_window) return;
     RECT outer{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
-    m_window.reset(CreateWindowExW(0, kHistoryClass, L"Plomvex History", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+    m_window.reset(CreateWindowExW(0, kHistoryClass, m_titleText.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                    outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                                    m_windows.instance(), this));
     if (!m_window) return;
@@ -89,13 +89,13 @@ void Win32HistoryWindow::made() {
         SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
         return made;
     };
-    m_list = child(WC_LISTBOXW, L"Rolls, newest first",
+    m_list = child(WC_LISTBOXW, m_rollsName.c_str(),
                    WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
                    0);
-    m_clear = child(WC_BUTTONW, L"Clear", WS_TABSTOP | BS_PUSHBUTTON, kClearId);
+    m_clear = child(WC_BUTTONW, m_clearText.c_str(), WS_TABSTOP | BS_PUSHBUTTON, kClearId);
     m_title = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
     SendMessageW(m_title, WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont.get()), FALSE);
-    m_chart = child(kChartClass, L"Counts per face", 0, 0);
+    m_chart = child(kChartClass, m_countsName.c_str(), 0, 0);
     m_figures = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
     m_verdict = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
     layOut();
@@ -360,7 +360,7 @@ void Win32HistoryWindow::showFairness(const FairnessChart& chart) {
     m_counts = chart.counts;
     m_expected = chart.expected;
     // A screen reader hears the bars as the numbers they stand for.
-    SetWindowTextW(m_chart, said.empty() ? L"Counts per face" : (L"Counts per face: " + said).c_str());
+    SetWindowTextW(m_chart, said.empty() ? m_countsName.c_str() : (m_countsName + L": " + said).c_str());
     std::wstring figures;
     for (const std::string& line : chart.figures) figures += (figures.empty() ? L"" : L"\r\n") + toWide(line);
     SetWindowTextW(m_figures, figures.c_str());
@@ -375,6 +375,19 @@ bool Win32HistoryWindow::confirm(std::string_view title, std::string_view questi
     const std::optional<int> answer = m_windows.loops().runMessageBox(
         owner, toWide(question), toWide(title), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL);
     return answer && *answer == IDYES;
+}
+
+void Win32HistoryWindow::setHistoryTexts(const HistoryTexts& texts) {
+    m_titleText = toWide(texts.title);
+    m_rollsName = toWide(texts.rollsName);
+    m_clearText = toWide(texts.clear);
+    m_countsName = toWide(texts.countsName);
+    if (!m_window) return;
+    SetWindowTextW(m_window.get(), m_titleText.c_str());
+    SetWindowTextW(m_list, m_rollsName.c_str());
+    SetWindowTextW(m_clear, m_clearText.c_str());
+    // The chart's name carries the counts; the next chart shown names it anew.
+    layOut();
 }
 
 }  // namespace plomvex

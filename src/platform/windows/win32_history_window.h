@@ -26,6 +26,7 @@ public:
     void addHistoryLine(std::string_view line) override;
     std::vector<std::string> selectedHistoryLines() override;
     void showFairness(const FairnessChart& chart) override;
+    void setHistoryTexts(const HistoryTexts& texts) override;
     bool confirm(std::string_view title, std::string_view question) override;
 
     HWND window() const { return m_window.get(); }
@@ -52,6 +53,11 @@ private:
     FontHolder m_boldFont;
     int m_widest = 0;
     std::vector<std::wstring> m_faces;
+    // The window's words in the player's language; until told, the program's own.
+    std::wstring m_titleText = L"Plomvex History";
+    std::wstring m_rollsName = L"Rolls, newest first";
+    std::wstring m_clearText = L"Clear";
+    std::wstring m_countsName = L"Counts per face";
     std::vector<std::int64_t> m_counts;
     double m_expected = 0;
 };

@@ -260,6 +260,16 @@ void Win32WindowSystem::appendItem(ListId id, std::string_view text) {
     if (HWND box = list(id)) SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(toWide(text).c_str()));
 }
 
+void Win32WindowSystem::setItemText(ListId id, int position, std::string_view text) {
+    HWND box = list(id);
+    if (!box || position < 0 || position >= SendMessageW(box, CB_GETCOUNT, 0, 0)) return;
+    // A combo box has no way to rename an item: it is replaced, and the selection put back.
+    const LRESULT chosen = SendMessageW(box, CB_GETCURSEL, 0, 0);
+    SendMessageW(box, CB_DELETESTRING, static_cast<WPARAM>(position), 0);
+    SendMessageW(box, CB_INSERTSTRING, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(toWide(text).c_str()));
+    if (chosen != CB_ERR) SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+}
+
 void Win32WindowSystem::setTooltip(ListId id, std::string_view text) {
     HWND box = list(id);
     if (!box || !m_tooltip) return;

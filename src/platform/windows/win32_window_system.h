@@ -31,6 +31,7 @@ public:
     void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
     void createList(ListId list, int x, int y, int width, int height) override;
     void appendItem(ListId list, std::string_view text) override;
+    void setItemText(ListId list, int position, std::string_view text) override;
     void setTooltip(ListId list, std::string_view text) override;
     void setSelected(ListId list, int position) override;
     int selected(ListId list) override;
