@@ -9,8 +9,9 @@
 
 namespace {
 
-// The ways Qt runs a loop that waits for a person. Any of them outside NestedLoops would keep a
-// signal or the session's end from ending the program until somebody answered the window.
+// The ways Qt and Win32 run a loop that waits for a person. Any of them outside the edge's nested
+// loops would keep a signal or the session's end from ending the program until somebody answered
+// the window.
 struct Opener {
     const char* what;
     const char* pattern;
@@ -21,6 +22,11 @@ const Opener kOpeners[] = {
     {"a static QMessageBox", R"(\bQMessageBox\s*::\s*(information|question|warning|critical|about|aboutQt)\s*\()"},
     {"a static dialog", R"(\bQ(File|Input|Color|Font)Dialog\s*::\s*get\w*\s*\()"},
     {"processEvents()", R"(\bprocessEvents\s*\()"},
+    // And the ways Win32 does.
+    {"a Win32 message box", R"(\bMessageBox(W|A|ExW|ExA|IndirectW|IndirectA)?\s*\()"},
+    {"a Win32 popup menu", R"(\bTrackPopupMenu(Ex)?\s*\()"},
+    {"a Win32 dialog", R"(\bDialogBox(Param|Indirect|IndirectParam)?(W|A)?\s*\()"},
+    {"a Win32 message loop", R"(\bGetMessage(W|A)?\s*\()"},
 };
 
 // Where they may stand: the one place endings can close, and the main loop's own wait and poll.
@@ -30,6 +36,7 @@ struct Allowed {
 };
 const Allowed kAllowed[] = {
     {"platform/linux/nested_loops.cpp", nullptr},
+    {"platform/windows/win32_nested_loops.cpp", nullptr},
     {"platform/linux/qt_window_system.cpp", "processEvents()"},
 };
 
@@ -73,12 +80,20 @@ TEST(NestedLoopsRule, FindsEveryWayOfOpeningALoopThatWaitsForAPerson) {
         {"    QInputDialog::getInt(window, title, label);", {"1: a static dialog"}},
         {"    while (!done) qApp->processEvents();", {"1: processEvents()"}},
         {"    dispatcher->processEvents(QEventLoop::WaitForMoreEvents);", {"1: processEvents()"}},
+        {"    MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK);", {"1: a Win32 message box"}},
+        {"    if (MessageBox (nullptr, L\"?\", L\"!\", MB_YESNO) == IDYES)", {"1: a Win32 message box"}},
+        {"    TrackPopupMenuEx(menu, TPM_RETURNCMD, x, y, window, nullptr);", {"1: a Win32 popup menu"}},
+        {"    DialogBoxParamW(instance, MAKEINTRESOURCEW(1), window, procedure, 0);", {"1: a Win32 dialog"}},
+        {"    while (GetMessageW(&message, nullptr, 0, 0) > 0)", {"1: a Win32 message loop"}},
         // What is no loop of that kind.
         {"    execvp(arguments[0], arguments);", {}},
         {"    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, window);", {}},
         {"    box.setStandardButtons(QMessageBox::Ok);", {}},
         {"    dialog.open();", {}},
         {"    int executed = 0; // its exec() ran", {}},
+        {"    PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);", {}},
+        {"    EndMenu();", {}},
+        {"    return m_loops.runMessageBox(window, text, title, MB_OK);", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(loopOpeners(c.line), c.found) << c.line;
     EXPECT_EQ(loopOpeners("int a;\n\n  menu.exec(at);\n"), std::vector<std::string>{"3: exec()"});

@@ -60,7 +60,7 @@ ending() {
     code=$(tr -d '\r' <"$work/probe_out")
     # Wine 8's console sends Ctrl+C but refuses Ctrl+Break (the program takes both the same way).
     if [[ $sent -eq 3 && $key == break ]]; then
-        echo "Ctrl+$key: Wine does not send it ($(tr -d '\r' <"$work/probe_err")), skipped"
+        echo "Ctrl+$key: Wine does not send it ($(tr -d '\r' <"$work/probe_err" | tail -1)), skipped"
         return
     fi
     [[ $sent -eq 0 ]] || fail "Ctrl+$key, $opened: the probe failed: $(cat "$work/probe_err")"
@@ -71,6 +71,37 @@ ending() {
 }
 for opened in open_nothing open_menu open_about open_clear_question; do ending c "$opened"; done
 ending break open_nothing
+
+# Ctrl+C where nothing can be saved: no box waits for a person, the message goes to the error
+# output and the program ends with 0. Root writes through file modes: for root, data/ is a
+# read-only mount.
+mounted=""
+trap '[[ -n "$mounted" ]] && umount "$mounted" 2>/dev/null; finish' EXIT
+printf '%b' '1\r\n2\r\n100\r\n100\r\n' > "$work/data/cfg.px"
+rm -f "$work/data/history.txt"
+unwritable=1
+if [[ $(id -u) -ne 0 ]]; then
+    chmod a-w "$work/data/cfg.px" "$work/data"
+elif mount -t tmpfs -o size=64k tmpfs "$work/data" 2>/dev/null; then
+    mounted=$work/data
+    printf '%b' '1\r\n2\r\n100\r\n100\r\n' > "$work/data/cfg.px"
+    mount -o remount,ro "$work/data" || unwritable=0
+else
+    unwritable=0
+fi
+if [[ $unwritable -eq 1 ]]; then
+    code=$(cd "$work" && wine "$probe" ctrl c 3000 "$program" 2>"$work/probe_err" | tr -d '\r')
+    [[ "$code" == 0 ]] || fail "Ctrl+C with nothing saved: the program ended with '$code'"
+    grep -q '^plomvex: Невозможно сохранить изменения в файл cfg.px' "$work/probe_err" ||
+        fail "Ctrl+C with nothing saved told: $(cat "$work/probe_err")"
+    [[ -z $(xdotool search --name '^Error$' 2>/dev/null || true) ]] || fail "a box was left open"
+    echo "Ctrl+C with nothing saved: told on the error output, ended with 0"
+    [[ -n "$mounted" ]] && umount "$mounted"
+    mounted=""
+    [[ $(id -u) -ne 0 ]] && chmod u+w "$work/data" "$work/data/cfg.px"
+else
+    echo "Ctrl+C with nothing saved: no read-only folder can be made here, skipped"
+fi
 
 # The session's end with the menu open: saved, and ended with 0.
 start_program '3\r\n4\r\n100\r\n100\r\n'

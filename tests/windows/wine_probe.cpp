@@ -60,6 +60,16 @@ int endSession() {
 }
 
 int control(const std::wstring& how, DWORD waitMs, const std::wstring& commandLine) {
+    // The program's output is the probe's own, where the test reads it: taken before the new
+    // console replaces the probe's standard handles.
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    start.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    for (HANDLE handle : {start.hStdInput, start.hStdOutput, start.hStdError})
+        if (handle && handle != INVALID_HANDLE_VALUE) SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     FreeConsole();
     if (!AllocConsole()) {
         std::fputs("no console\n", stderr);
@@ -68,13 +78,11 @@ int control(const std::wstring& how, DWORD waitMs, const std::wstring& commandLi
     // The probe shares the console and its Ctrl+C: it is the program's to answer, not the probe's.
     // A handler of its own, not the ignoring one, which the program would inherit.
     SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE);
-    STARTUPINFOW start{};
-    start.cb = sizeof start;
     PROCESS_INFORMATION process{};
     std::wstring line = commandLine;
     // Ctrl+Break goes to a process group: the program starts one of its own.
     const DWORD group = how == L"break" ? CREATE_NEW_PROCESS_GROUP : 0;
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, group, nullptr, nullptr,
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, group, nullptr, nullptr,
                         &start, &process)) {
         std::fputs("cannot start the program\n", stderr);
         return 2;
