@@ -302,8 +302,8 @@ Point Win32WindowSystem::screenToClient(Point screen) {
     return {p.x, p.y};
 }
 
-void Win32WindowSystem::showMessageBox(std::string_view title, std::string_view text) {
-    m_loops.runMessageBox(m_window.get(), toWide(text), toWide(title), MB_OK | MB_TASKMODAL);
+bool Win32WindowSystem::showMessageBox(std::string_view title, std::string_view text) {
+    return m_loops.runMessageBox(m_window.get(), toWide(text), toWide(title), MB_OK | MB_TASKMODAL).has_value();
 }
 
 std::vector<KeyEvent> Win32WindowSystem::takeKeyEvents() {

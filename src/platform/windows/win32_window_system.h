@@ -36,7 +36,7 @@ public:
     int selected(ListId list) override;
     Point cursorPosition() override;
     Point screenToClient(Point screen) override;
-    void showMessageBox(std::string_view title, std::string_view text) override;
+    bool showMessageBox(std::string_view title, std::string_view text) override;
     std::vector<KeyEvent> takeKeyEvents() override;
     void copyText(std::string_view utf8) override;
     void showTotal(std::string_view text) override;
