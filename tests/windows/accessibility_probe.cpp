@@ -2,8 +2,8 @@
 // through Microsoft Active Accessibility as Windows screen readers read it:
 //   accessibility_probe [EVENTS]
 // finds the program's strip and prints what its accessible object answers, one line each:
-//   role N / state 0xN / name TEXT (UTF-8) / location X Y W H / window X Y W H (the strip's
-//   own rectangle on the screen, to compare with)
+//   role N / state 0xN / name TEXT (UTF-8) / location X Y W H (on the screen) / total TEXT (the
+//   name of the program's static control for the total, where it shows)
 // then listens to the program's name changes from outside it, as a screen reader does, prints
 // "listening", and for each of EVENTS changes of the strip's name prints "changed TEXT", read
 // from the object that the event names. Exits 1 when the strip or its object is missing, or when
@@ -125,10 +125,16 @@ int probe(int events) {
     if (FAILED(object->accLocation(&x, &y, &width, &height, self()))) x = y = width = height = -1;
     say("location " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
         std::to_string(height));
-    RECT r{};
-    GetWindowRect(strip, &r);
-    say("window " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) +
-        " " + std::to_string(r.bottom - r.top));
+    // The total is the system's own static control, read through Windows' object for it.
+    if (HWND total = FindWindowExW(GetParent(strip), nullptr, L"Static", nullptr); total && IsWindowVisible(total)) {
+        IAccessible* standard = nullptr;
+        if (SUCCEEDED(AccessibleObjectFromWindow(total, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                 reinterpret_cast<void**>(&standard))) &&
+            standard) {
+            const Held<IAccessible> held(standard);
+            say("total " + nameOf(*held, self()));
+        }
+    }
     if (events <= 0) return 0;
 
     // Out of context, for the program's process: what reaches a screen reader.

@@ -34,8 +34,9 @@ wait_line '^listening$' || fail "the reader did not start listening: $(cat "$out
 [[ $(said role) == 41 ]] || fail "the strip's role is $(said role), not static text (41)"
 state=$(said state)
 (( (${state:-0} & 0x40) != 0 )) || fail "the strip's state $state is not read-only"
-[[ $(said location) == "$(said window)" ]] ||
-    fail "the strip's object is at $(said location), the strip at $(said window)"
+# The strip is as wide as ten dice: the object covers what the window shows of it.
+shown="$cx $cy $(xwininfo -id "$wid" | awk '/ Width:/ {print $2}') 100"
+[[ $(said location) == "$shown" ]] || fail "the strip's object is at $(said location), the strip shows at $shown"
 before=$(said name)
 sign='(Овен|Телец|Близ-цы|Рак|Лев|Дева|Весы|Скорп-н|Стрелец|Козерог|Водолей|Рыбы)'
 [[ $before =~ ^Zodiac:\ $sign(,\ $sign){5}$ ]] || fail "the strip's name is '$before', not six zodiac faces"
@@ -59,4 +60,16 @@ first=${first%%, *}
 
 close_window
 [[ $rc -eq 0 ]] || fail "exit code $rc"
-echo "read as static text '$before', then '$after' after Return and '$held' after Ctrl+1"
+
+# Three ordinary dice: the name lists the three numbers and the total, a system static control,
+# is named after their sum.
+start_program '0\r\n3\r\n100\r\n100\r\n'
+wine "$reader" >"$out" 2>"$work/reader.err" || fail "the reader: $(cat "$out" "$work/reader.err")"
+classic=$(said name)
+[[ $classic =~ ^Classic:\ ([1-6]),\ ([1-6]),\ ([1-6])$ ]] || fail "the strip's name is '$classic', not three dice"
+sum=$((BASH_REMATCH[1] + BASH_REMATCH[2] + BASH_REMATCH[3]))
+[[ $(said total) == "= $sum" ]] || fail "the total reads '$(said total)' beside '$classic'"
+close_window
+[[ $rc -eq 0 ]] || fail "exit code $rc"
+echo "read as static text '$before', then '$after' after Return and '$held' after Ctrl+1;" \
+    "'$classic' beside the total '$(said total)'"

@@ -16,6 +16,21 @@ struct ComReleaser {
 template <typename T>
 using ComHolder = std::unique_ptr<T, ComReleaser>;
 
+// The strip on the screen as far as the window shows it: the strip is as wide as ten dice, the
+// window only as wide as the dice it shows, and a reader's highlight belongs on what is seen.
+RECT shownRect(HWND strip) {
+    RECT r{};
+    GetClientRect(strip, &r);
+    MapWindowPoints(strip, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    if (HWND parent = GetParent(strip)) {
+        RECT window{};
+        GetClientRect(parent, &window);
+        MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&window), 2);
+        IntersectRect(&r, &r, &window);
+    }
+    return r;
+}
+
 bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
 // Asked of a property that the strip does not have.
@@ -154,9 +169,7 @@ public:
         *x = *y = *width = *height = 0;
         if (!m_strip) return RPC_E_DISCONNECTED;
         if (!isSelf(child)) return E_INVALIDARG;
-        RECT r{};
-        GetClientRect(m_strip, &r);
-        MapWindowPoints(m_strip, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        const RECT r = shownRect(m_strip);
         *x = r.left;
         *y = r.top;
         *width = r.right - r.left;
@@ -182,8 +195,7 @@ public:
         if (!found) return E_POINTER;
         VariantInit(found);
         if (!m_strip) return RPC_E_DISCONNECTED;
-        RECT r{};
-        GetWindowRect(m_strip, &r);
+        const RECT r = shownRect(m_strip);
         if (!PtInRect(&r, POINT{x, y})) return S_FALSE;
         found->vt = VT_I4;
         found->lVal = CHILDID_SELF;
