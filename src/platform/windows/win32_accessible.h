@@ -26,9 +26,11 @@ struct StripObjectReleaser {
 };
 
 // The strip as screen readers read it through Microsoft Active Accessibility, which they and
-// Wine all speak: an object of our own, named after the faces as the window's text is, and a
-// name change announced to them. The holder keeps the program's reference to the object and
-// cuts the readers' ones when it goes, before the window does.
+// Wine all speak, and which Windows hands on to UI Automation clients such as Narrator: an
+// object of our own, named after the faces as the window's text is, and a name change announced
+// to them. A UI Automation provider of our own would add nothing a reader needs for one line of
+// text, and could not be tried under Wine. The holder keeps the program's reference to the
+// object and cuts the readers' ones when it goes, before the window does.
 class AccessibleStrip {
 public:
     AccessibleStrip(HWND strip, std::wstring name);
