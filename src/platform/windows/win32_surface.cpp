@@ -112,6 +112,10 @@ LRESULT CALLBACK Win32Surface::windowProcedure(HWND window, UINT message, WPARAM
             if (self && self->m_accessible && AccessibleStrip::asksForStrip(lParam))
                 return self->m_accessible->answer(wParam);
             break;
+        // A strip that goes with the main window, before its holder lets it go, takes its object along.
+        case WM_DESTROY:
+            if (self) self->m_accessible.reset();
+            break;
         case WM_PAINT:
             if (self) {
                 self->paint();
