@@ -5,7 +5,7 @@
 set -euo pipefail
 program=$1
 objdump=$2
-shipped='^(kernel32|user32|gdi32|comctl32|winmm|msvcrt|advapi32|shell32|ole32|ws2_32)\.dll$'
+shipped='^(kernel32|user32|gdi32|comctl32|winmm|msvcrt|advapi32|shell32|ole32|oleaut32|oleacc|ws2_32)\.dll$'
 headers=$("$objdump" -p "$program")
 status=0
 while read -r dll; do

@@ -80,6 +80,7 @@ Win32Surface::Win32Surface(Win32WindowSystem& windows) : m_windows(windows) {
 }
 
 Win32Surface::~Win32Surface() {
+    m_accessible.reset();
     m_strip.reset();
     UnregisterClassW(kStripClass, m_windows.instance());
 }
@@ -87,9 +88,12 @@ Win32Surface::~Win32Surface() {
 void Win32Surface::openSurface(int x, int y, int width, int height) {
     m_canvas = std::make_unique<Canvas>(width, height);
     m_list = DisplayList{};
+    m_accessible.reset();
     if (HWND parent = m_windows.mainWindow()) {
-        m_strip.reset(CreateWindowExW(0, kStripClass, L"", WS_CHILD | WS_VISIBLE, x, y, width, height, parent, nullptr,
-                                      m_windows.instance(), this));
+        const std::wstring name = toWide(m_description);
+        m_strip.reset(CreateWindowExW(0, kStripClass, name.c_str(), WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
+                                      nullptr, m_windows.instance(), this));
+        if (m_strip) m_accessible.emplace(m_strip.get(), name);
     }
 }
 
@@ -103,6 +107,15 @@ LRESULT CALLBACK Win32Surface::windowProcedure(HWND window, UINT message, WPARAM
         // The pointer over the strip is the main window's: it tells the strip from the lists.
         case WM_NCHITTEST: return HTTRANSPARENT;
         case WM_ERASEBKGND: return 1;
+        // Screen readers ask for the strip's object; every other object is Windows' own.
+        case WM_GETOBJECT:
+            if (self && self->m_accessible && AccessibleStrip::asksForStrip(lParam))
+                return self->m_accessible->answer(wParam);
+            break;
+        // A strip that goes with the main window, before its holder lets it go, takes its object along.
+        case WM_DESTROY:
+            if (self) self->m_accessible.reset();
+            break;
         case WM_PAINT:
             if (self) {
                 self->paint();
@@ -222,8 +235,10 @@ void Win32Surface::displaySprite(const Picture* sprite, int x, int y, int intens
 void Win32Surface::describe(std::string_view text) {
     if (text == m_description) return;
     m_description.assign(text);
-    // Screen readers read a window's name.
-    if (m_strip) SetWindowTextW(m_strip.get(), toWide(text).c_str());
+    // The window's text says the same, for whatever reads windows rather than their objects.
+    const std::wstring name = toWide(text);
+    if (m_strip) SetWindowTextW(m_strip.get(), name.c_str());
+    if (m_accessible) m_accessible->rename(name);
 }
 
 }  // namespace plomvex

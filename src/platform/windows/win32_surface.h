@@ -10,6 +10,7 @@
 #include "media/display_list.h"
 #include "platform/platform.h"
 #include "platform/windows/win32.h"
+#include "platform/windows/win32_accessible.h"
 
 namespace plomvex {
 
@@ -57,6 +58,8 @@ private:
 
     Win32WindowSystem& m_windows;
     WindowHolder m_strip;
+    // What screen readers read of the strip; goes before the strip does.
+    std::optional<AccessibleStrip> m_accessible;
     // Declared before the font made from it, which goes first.
     std::optional<PrivateFont> m_shippedFont;
     FontHolder m_font;
