@@ -76,7 +76,7 @@ ending break open_nothing
 # output and the program ends with 0. Root writes through file modes: for root, data/ is a
 # read-only mount.
 mounted=""
-trap '[[ -n "$mounted" ]] && umount "$mounted" 2>/dev/null; finish' EXIT
+trap 'if [[ -n "$mounted" ]]; then umount "$mounted" 2>/dev/null || true; fi; finish' EXIT
 printf '%b' '1\r\n2\r\n100\r\n100\r\n' > "$work/data/cfg.px"
 rm -f "$work/data/history.txt"
 unwritable=1

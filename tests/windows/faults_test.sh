@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh"
 kSaved='4\r\n3\r\n100\r\n100\r\n'
 kSaveError='Невозможно сохранить изменения в файл cfg.px'
 mounted=""
-trap '[[ -n "$mounted" ]] && umount "$mounted" 2>/dev/null; finish' EXIT
+trap 'if [[ -n "$mounted" ]]; then umount "$mounted" 2>/dev/null || true; fi; finish' EXIT
 
 no_assets() { rm -rf "$work/image" "$work/sound"; }
 truncated_assets() {

@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 command -v pulseaudio >/dev/null && command -v parec >/dev/null || { echo "no pulseaudio or parec: skipped"; exit 77; }
 server=""
-trap '[[ -n "$server" ]] && kill "$server" 2>/dev/null; finish' EXIT
+trap 'if [[ -n "$server" ]]; then kill "$server" 2>/dev/null || true; fi; finish' EXIT
 
 mkdir -m 700 "$work/pulse"
 socket=$work/pulse/native
