@@ -20,4 +20,12 @@ std::string fromWide(std::wstring_view wide) {
     return utf8;
 }
 
+FontHolder messageFont(bool bold) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    if (bold) metrics.lfMessageFont.lfWeight = FW_BOLD;
+    return FontHolder(CreateFontIndirectW(&metrics.lfMessageFont));
+}
+
 }  // namespace plomvex

@@ -33,6 +33,9 @@ struct GdiObjectDeleter {
 using FontHolder = std::unique_ptr<HFONT__, GdiObjectDeleter>;
 using BitmapHolder = std::unique_ptr<HBITMAP__, GdiObjectDeleter>;
 
+// The font the user's settings give message boxes, which the program's controls use too.
+FontHolder messageFont(bool bold);
+
 struct DcDeleter {
     void operator()(HDC dc) const { DeleteDC(dc); }
 };

@@ -57,12 +57,8 @@ Win32HistoryWindow::Win32HistoryWindow(Win32WindowSystem& windows) : m_windows(w
     chartClass.lpszClassName = kChartClass;
     RegisterClassExW(&chartClass);
 
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    m_font.reset(CreateFontIndirectW(&metrics.lfMessageFont));
-    metrics.lfMessageFont.lfWeight = FW_BOLD;
-    m_boldFont.reset(CreateFontIndirectW(&metrics.lfMessageFont));
+    m_font = messageFont(false);
+    m_boldFont = messageFont(true);
 }
 
 Win32HistoryWindow::~Win32HistoryWindow() {

@@ -76,12 +76,8 @@ Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : m_instance(instance) 
     windowClass.lpszClassName = kWindowClass;
     RegisterClassExW(&windowClass);
 
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    m_font.reset(CreateFontIndirectW(&metrics.lfMessageFont));
-    metrics.lfMessageFont.lfWeight = FW_BOLD;
-    m_boldFont.reset(CreateFontIndirectW(&metrics.lfMessageFont));
+    m_font = messageFont(false);
+    m_boldFont = messageFont(true);
 }
 
 Win32WindowSystem::~Win32WindowSystem() {
