@@ -69,13 +69,23 @@ void chooseLanguageFromMenu(Program& p, Platform& platform) {
     showHistoryInLanguage(p, platform);
 }
 
+// One step through Normal, Large and Huge; nothing beyond either end.
+DiceSize steppedSize(DiceSize size, int step) {
+    const int stepped = static_cast<int>(size) + step;
+    return stepped < 0 || stepped > static_cast<int>(DiceSize::Huge) ? size : static_cast<DiceSize>(stepped);
+}
+
 void openMenu(Program& p, Platform& platform, Point at) {
     const Translations& t = p.translations;
-    const std::array<MenuItem, 6> items = {{
+    const DiceSize size = p.options.size;
+    const std::array<MenuItem, 9> items = {{
         {translate(t, "Roll"), "Return", false, false},
         {translate(t, "Copy"), "Ctrl+C", false, false},
         {translate(t, "History…"), "Ctrl+H", false, false},
         {translate(t, "Sound"), "M", true, !p.quiet},
+        {translate(t, "Normal Dice"), "", true, size == DiceSize::Normal},
+        {translate(t, "Large Dice"), "", true, size == DiceSize::Large},
+        {translate(t, "Huge Dice"), "", true, size == DiceSize::Huge},
         {translate(t, "Language"), "", false, false},
         {translate(t, kAboutTitle), "", false, false},
     }};
@@ -122,6 +132,8 @@ void readKeys(Program& p, Platform& platform) {
             case KeyAction::History: openHistory(p, platform); break;
             case KeyAction::CopyHistory: copyHistorySelection(platform); break;
             case KeyAction::ClearHistory: clearHistory(p, platform); break;
+            case KeyAction::LargerDice: changeDiceSize(p, platform, steppedSize(p.options.size, 1)); break;
+            case KeyAction::SmallerDice: changeDiceSize(p, platform, steppedSize(p.options.size, -1)); break;
             case KeyAction::None: break;
         }
     }
@@ -144,6 +156,9 @@ void chooseMenuEntry(Program& p, Platform& platform, int entry) {
         case MenuCopy: copyRoll(p, platform); break;
         case MenuHistory: openHistory(p, platform); break;
         case MenuSound: toggleSound(p); break;
+        case MenuNormalDice: changeDiceSize(p, platform, DiceSize::Normal); break;
+        case MenuLargeDice: changeDiceSize(p, platform, DiceSize::Large); break;
+        case MenuHugeDice: changeDiceSize(p, platform, DiceSize::Huge); break;
         case MenuLanguage: chooseLanguageFromMenu(p, platform); break;
         case MenuAbout: {
             // The licence stays in the words it was given in; the line about the program is ours.

@@ -11,7 +11,19 @@ namespace plomvex {
 struct Program;
 struct Platform;
 
-enum class KeyAction { None, RollPress, RollRelease, Copy, ToggleSound, Menu, History, CopyHistory, ClearHistory };
+enum class KeyAction {
+    None,
+    RollPress,
+    RollRelease,
+    Copy,
+    ToggleSound,
+    Menu,
+    History,
+    CopyHistory,
+    ClearHistory,
+    LargerDice,
+    SmallerDice
+};
 
 struct KeyBinding {
     int key = 0;
@@ -29,6 +41,10 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {'H', kModCtrl, KeyAction::History},
     {kKeyHistoryCopy, 0, KeyAction::CopyHistory},
     {kKeyHistoryClear, 0, KeyAction::ClearHistory},
+    // Ctrl+= is Ctrl++ without reaching for Shift, as in every program that zooms.
+    {kKeyPlus, kModCtrl, KeyAction::LargerDice},
+    {kKeyPlus, kModCtrl | kModShift, KeyAction::LargerDice},
+    {kKeyMinus, kModCtrl, KeyAction::SmallerDice},
 };
 
 inline constexpr std::string_view kAboutTitle = "About Plomvex";
@@ -47,8 +63,19 @@ void readKeys(Program& program, Platform& platform);
 // "Dice D20: 17, 3, 20 = 40": what Copy puts on the clipboard; empty while the dice shake.
 std::string copyLine(const Program& program);
 
-// The menu's entries in order, the sound entry checked when the rolls are heard.
-enum MenuEntry { MenuRoll = 0, MenuCopy = 1, MenuHistory = 2, MenuSound = 3, MenuLanguage = 4, MenuAbout = 5 };
+// The menu's entries in order, the sound entry checked when the rolls are heard and the dice
+// size's entry checked.
+enum MenuEntry {
+    MenuRoll = 0,
+    MenuCopy = 1,
+    MenuHistory = 2,
+    MenuSound = 3,
+    MenuNormalDice = 4,
+    MenuLargeDice = 5,
+    MenuHugeDice = 6,
+    MenuLanguage = 7,
+    MenuAbout = 8
+};
 // Acts on a chosen menu entry as its key would.
 void chooseMenuEntry(Program& program, Platform& platform, int entry);
 

@@ -36,8 +36,8 @@ void trackPointer(Program& p, WindowSystem& windows, int message) {
 
 void updateHoverCapture(Program& p, Platform& platform) {
     takeHoldClick(p, platform);
-    const int over = platform.media.sprites.overlap(kProbeSprite, p.pointerX, p.pointerY, kStripBox, p.geometry.captureLeft(),
-                                                            p.geometry.captureTop());
+    const int over = overlapOnStrip(platform.media.sprites, kProbeSprite, p.pointerX, p.pointerY, kStripBox,
+                                    p.geometry.captureLeft(), p.geometry.captureTop(), p.geometry);
     if (over == 1 && !p.pointer.captured) {
         platform.mouse.setMousePosition(p.pointerX, p.pointerY);
         platform.mouse.captureMouse(kCaptureFlag);

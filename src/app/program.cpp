@@ -34,6 +34,8 @@ void startUp(Program& p, Platform& platform) {
     p.loadedOptions = loadOptions(platform.files);
     p.options = p.loadedOptions;
     if (!p.options.soundOn) p.quiet = true;
+    p.geometry = StripGeometry(p.options.size);
+    platform.mouse.setGeometry(p.geometry);
     p.systemLanguages = platform.host.uiLanguages();
     chooseLanguage(p, platform.files);
     publishChoices(p);

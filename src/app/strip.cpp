@@ -24,16 +24,16 @@ std::string_view stripLabel(const Program& p, std::size_t face) {
 }  // namespace
 
 void openDiceScreen(Surface& surface, const StripGeometry& geometry) {
-    surface.openSurface(0, 0, geometry.width(), geometry.height());
+    surface.openSurface(0, 0, geometry);
 }
 
 void updateDiceStrip(Program& p, Platform& platform) {
     // With every shown die held there is nothing to shake: the strip rests as it is.
     const bool allHeld = allShownHeld(p.holds, p.settings.countIndex);
     const StripGeometry& g = p.geometry;
-    const bool firstDieShaken = platform.media.sprites.overlap(kCursorSprite, p.pointerX, p.pointerY, kDieBox, g.dieLeft(0),
-                                                               g.dieTop()) == 1 &&
-                                p.pointer.leftButton;
+    const bool firstDieShaken =
+        overlapOnStrip(platform.media.sprites, kCursorSprite, p.pointerX, p.pointerY, kDieBox, g.dieLeft(0), g.dieTop(), g) == 1 &&
+        p.pointer.leftButton;
     const bool shaking = (firstDieShaken || p.pointer.rollKey != RollKeyUp) && !allHeld;
     // The faces the player last saw: a die held during the shake keeps its own.
     if (shaking && !p.strip.shaking) p.facesBeforeShake = p.rollResults;

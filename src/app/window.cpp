@@ -31,6 +31,25 @@ void showWindowTexts(Program& p, Platform& platform) {
     w.setTooltip(ListId::Count, translate(p.translations, kCountTooltip));
 }
 
+void changeDiceSize(Program& p, Platform& platform, DiceSize size) {
+    if (StripGeometry(size) == p.geometry) return;
+    auto& w = platform.windows;
+    // The pointer is held within the strip as it was: let go, it is taken again over the new one.
+    platform.mouse.releaseMouse();
+    p.pointer.captured = false;
+    const Point at = w.windowPosition();
+    p.windowX = at.x;
+    p.windowY = at.y;
+    p.options.size = size;
+    p.geometry = StripGeometry(size);
+    platform.mouse.setGeometry(p.geometry);
+    w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry));
+    openDiceScreen(platform.surface, p.geometry);
+    w.moveLists(p.geometry.height());
+    fitStripPictures(platform.media, platform.files, p.settings.countIndex, platform.surface.pixelRatio(), p.geometry);
+    publishChoices(p);
+}
+
 void checkSelectionLists(Program& p, Platform& platform) {
     auto& w = platform.windows;
     const int count = w.selected(ListId::Count);

@@ -23,6 +23,9 @@ constexpr int clientHeight(const StripGeometry& geometry = {}) { return geometry
 void openMainWindow(Program& program, Platform& platform);
 // The lists' texts again, in the language now chosen.
 void showWindowTexts(Program& program, Platform& platform);
+// Shows the dice at another size: the strip, the window around it (its top-left corner kept where
+// it is), the lists under it and the region that takes the pointer; kept for the next run.
+void changeDiceSize(Program& program, Platform& platform, DiceSize size);
 // Applies a changed number of dice (count first), then a changed kind.
 void checkSelectionLists(Program& program, Platform& platform);
 

@@ -25,6 +25,38 @@ std::string unusable(std::string_view path, std::string_view without) {
     return line;
 }
 
+// On an ordinary screen at the Normal size the large pictures would only cost memory and
+// start-up time.
+bool needsDetail(double pixelRatio, const StripGeometry& geometry) { return pixelRatio * geometry.scale() > 1; }
+
+void createBoxes(SpriteTable& sprites, std::int32_t countIndex, const StripGeometry& geometry) {
+    createStripBox(sprites, countIndex, geometry);
+    sprites.free(kDieBox);
+    sprites.createBlank(kDieBox, geometry.dieSide(), geometry.dieSide());
+}
+
+// Each picture file, and what the player misses without it. The probe is never drawn.
+struct SpriteFile {
+    int number;
+    const char* path;
+    bool detailed;
+    const char* without;
+};
+constexpr SpriteFile kSpriteFiles[] = {
+    {kProbeSprite, "image/0.png", false, "the strip never holds the pointer, so the mouse cannot shake the dice"},
+    {kCursorSprite, "image/curs.png", true, "no pointer picture on the strip, and the mouse cannot shake the dice"},
+    {kHoldSprite, "image/hold.png", true, "held dice show no padlock"},
+};
+struct ImageFile {
+    int number;
+    const char* path;
+    const char* without;
+};
+constexpr ImageFile kImageFiles[] = {
+    {kFaceImage, "image/dice1/dice.gif", "the dice show their labels but no faces"},
+    {kShakerImage, "image/sprite/dice_a.gif", "shaking dice leave their places black"},
+};
+
 }  // namespace
 
 std::string detailPath(std::string_view path) {
@@ -45,44 +77,40 @@ void createStripBox(SpriteTable& sprites, std::int32_t countIndex, const StripGe
 
 std::vector<std::string> loadAssets(Media& media, SoundOutput& sound, FileSystem& files,
                                     std::int32_t countIndex, double pixelRatio, const StripGeometry& geometry) {
-    // On an ordinary screen the large pictures would only cost memory and start-up time.
-    const bool detailed = pixelRatio > 1;
-    createStripBox(media.sprites, countIndex, geometry);
-    media.sprites.createBlank(kDieBox, geometry.dieSide(), geometry.dieSide());
-    // Each file, and what the player misses without it.
-    struct Sprite {
-        int number;
-        const char* path;
-        bool detailed;
-        const char* without;
-    };
-    const Sprite sprites[] = {
-        // The probe is never drawn.
-        {kProbeSprite, "image/0.png", false, "the strip never holds the pointer, so the mouse cannot shake the dice"},
-        {kCursorSprite, "image/curs.png", detailed, "no pointer picture on the strip, and the mouse cannot shake the dice"},
-        {kHoldSprite, "image/hold.png", detailed, "held dice show no padlock"},
-    };
-    struct Image {
-        int number;
-        const char* path;
-        const char* without;
-    };
-    const Image images[] = {
-        {kFaceImage, "image/dice1/dice.gif", "the dice show their labels but no faces"},
-        {kShakerImage, "image/sprite/dice_a.gif", "shaking dice leave their places black"},
-    };
+    const bool detailed = needsDetail(pixelRatio, geometry);
+    media.detailed = detailed;
+    createBoxes(media.sprites, countIndex, geometry);
     std::vector<std::string> unusableFiles;
-    for (const Sprite& s : sprites) {
-        loadPictures(media.sprites, files, s.number, s.path, s.detailed);
+    for (const SpriteFile& s : kSpriteFiles) {
+        loadPictures(media.sprites, files, s.number, s.path, detailed && s.detailed);
         if (!media.sprites.find(s.number)) unusableFiles.push_back(unusable(s.path, s.without));
     }
-    for (const Image& i : images) {
+    for (const ImageFile& i : kImageFiles) {
         loadPictures(media.images, files, i.number, i.path, detailed);
         if (media.images.frameCount(i.number) == 0) unusableFiles.push_back(unusable(i.path, i.without));
     }
     if (!sound.loadSound(kRollSound, readOrEmpty(files, "sound/001.ogg")))
         unusableFiles.push_back(unusable("sound/001.ogg", "the dice roll silently"));
     return unusableFiles;
+}
+
+void fitStripPictures(Media& media, FileSystem& files, std::int32_t countIndex, double pixelRatio,
+                      const StripGeometry& geometry) {
+    createBoxes(media.sprites, countIndex, geometry);
+    if (media.detailed || !needsDetail(pixelRatio, geometry)) return;
+    media.detailed = true;
+    for (const SpriteFile& s : kSpriteFiles)
+        if (s.detailed) media.sprites.loadDetail(s.number, readOrEmpty(files, detailPath(s.path)));
+    for (const ImageFile& i : kImageFiles) media.images.loadDetail(i.number, readOrEmpty(files, detailPath(i.path)));
+}
+
+int overlapOnStrip(const SpriteTable& sprites, int number, int x, int y, int box, int boxX, int boxY,
+                   const StripGeometry& geometry) {
+    const Picture* a = sprites.find(number);
+    const Picture* b = sprites.find(box);
+    if (!a || !b) return 0;
+    return boxesOverlap(x, y, geometry.scaled(a->width), geometry.scaled(a->height), boxX, boxY, b->width, b->height) ? 1
+                                                                                                                     : 0;
 }
 
 void playRollSound(SoundOutput& sound) { sound.playSound(kRollSound, kRollVolume); }

@@ -25,6 +25,8 @@ constexpr int kRollVolume = 50;
 struct Media {
     SpriteTable sprites;
     ImageTable images;
+    // The pictures drawn at twice the size were read (those that are there).
+    bool detailed = false;
 };
 
 // Where the picture drawn at twice the size lies beside a picture's file: "image/curs.png" gives
@@ -34,10 +36,18 @@ std::string detailPath(std::string_view path);
 // The capture region: the pointer is taken while it is over this box of the shown dice.
 void createStripBox(SpriteTable& sprites, std::int32_t countIndex, const StripGeometry& geometry = {});
 // Loads the files drawn at twice the size too, beside the others, when the strip's pixel ratio
-// is above 1; a missing or undecodable one leaves its picture to be scaled up. Gives one line for
+// times the dice size is above 1; a missing or undecodable one leaves its picture to be scaled up. Gives one line for
 // each picture or sound that is missing or cannot be read, naming it and what goes without it.
 std::vector<std::string> loadAssets(Media& media, SoundOutput& sound, FileSystem& files,
                                     std::int32_t countIndex, double pixelRatio, const StripGeometry& geometry = {});
+// The strip's boxes made again for another dice size, and the pictures drawn at twice the size
+// read when the new size is the first to need them.
+void fitStripPictures(Media& media, FileSystem& files, std::int32_t countIndex, double pixelRatio,
+                      const StripGeometry& geometry);
+// 1 when sprite `number`, drawn at the geometry's scale with its corner at x, y, overlaps the box
+// `box` (made at its size on the strip) at boxX, boxY; boxes that only touch do not.
+int overlapOnStrip(const SpriteTable& sprites, int number, int x, int y, int box, int boxX, int boxY,
+                   const StripGeometry& geometry);
 void playRollSound(SoundOutput& sound);
 
 }  // namespace plomvex

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "media/picture.h"
+#include "platform/strip_geometry.h"
 
 namespace plomvex {
 
@@ -42,6 +43,8 @@ constexpr int kKeyRightButton = 0x1003; // the right mouse button on the window 
 constexpr int kKeyFocusLost = 0x1004;   // the window lost the keyboard: every key counts as let go
 constexpr int kKeyHistoryCopy = 0x1005;  // the platform's Copy shortcut in the History window's list
 constexpr int kKeyHistoryClear = 0x1006; // the History window's Clear button
+constexpr int kKeyPlus = 0x1007;         // the key with + or = on it, or + on the keypad
+constexpr int kKeyMinus = 0x1008;        // the key with - on it, or - on the keypad
 constexpr int kModCtrl = 1;
 constexpr int kModShift = 2;
 constexpr int kModAlt = 4;
@@ -96,6 +99,8 @@ public:
     virtual void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) = 0;
     virtual Point windowPosition() = 0;
     virtual void resizeWindow(int x, int y, int clientWidth, int clientHeight) = 0;
+    // The lists and the total go to a new top: the strip above them changed its height.
+    virtual void moveLists(int top) = 0;
 
     virtual void createList(ListId list, int x, int y, int width, int height) = 0;
     virtual void appendItem(ListId list, std::string_view text) = 0;
@@ -128,12 +133,15 @@ public:
 class Surface {
 public:
     virtual ~Surface() = default;
-    virtual void openSurface(int x, int y, int width, int height) = 0;
+    // Opens the strip at a place in the main window, as large as the geometry says; opened again,
+    // it takes the new size. Pictures, sprites and text are drawn at the geometry's scale of
+    // their own size, from their large forms where that is finer.
+    virtual void openSurface(int x, int y, const StripGeometry& geometry) = 0;
     // Presents the back buffer, at most once per display refresh.
     virtual void flip() = 0;
     virtual void clear(std::uint32_t colour) = 0;
     virtual void beginDrawing() = 0;
-    // Opaque copy at the picture's own size, cut at the edges. Null draws nothing.
+    // Opaque copy at the picture's own size (times the scale), cut at the edges. Null draws nothing.
     virtual void drawPicture(const Picture* picture, int x, int y) = 0;
     // Glyphs in front on an opaque box of back covering the text's extent.
     virtual void drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) = 0;

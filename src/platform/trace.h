@@ -31,9 +31,10 @@ public:
     ~TracingSurface() override { std::fprintf(stderr, "flips %lld\n", m_flips); }
     TracingSurface(const TracingSurface&) = delete;
     TracingSurface& operator=(const TracingSurface&) = delete;
-    void openSurface(int x, int y, int w, int h) override {
-        std::fprintf(stderr, "strip %d %d\n", w, h);
-        m_inner.openSurface(x, y, w, h);
+    void openSurface(int x, int y, const StripGeometry& geometry) override {
+        std::fprintf(stderr, "strip %d %d\n", geometry.width(), geometry.height());
+        m_geometry = geometry;
+        m_inner.openSurface(x, y, geometry);
     }
     void flip() override {
         m_inner.flip();
@@ -46,7 +47,8 @@ public:
     void clear(std::uint32_t colour) override { m_inner.clear(colour); }
     void beginDrawing() override { m_inner.beginDrawing(); }
     void drawPicture(const Picture* p, int x, int y) override {
-        if (m_flips == 1 && p) std::fprintf(stderr, "picture %d %d %d %d\n", x, y, p->width, p->height);
+        if (m_flips == 1 && p)
+            std::fprintf(stderr, "picture %d %d %d %d\n", x, y, m_geometry.scaled(p->width), m_geometry.scaled(p->height));
         m_inner.drawPicture(p, x, y);
     }
     void drawText(int x, int y, std::string_view t, std::uint32_t f, std::uint32_t b) override { m_inner.drawText(x, y, t, f, b); }
@@ -57,6 +59,7 @@ public:
 
 private:
     Surface& m_inner;
+    StripGeometry m_geometry;
     std::chrono::steady_clock::time_point m_start;
     long long m_flips = 0;
 };

@@ -74,7 +74,7 @@ Picture pointerSprite() {
 
 struct QtStrip {
     QtWindowSystem windows;
-    QtSurface surface{windows};
+    QtSurface surface;
     QtPointerDevice device{windows, surface};
     Mouse mouse{device};
     Media media;
@@ -87,11 +87,14 @@ struct QtStrip {
     Platform platform{windows, surface, mouse, media, sound, files, random, messages, history, host};
     Program program;
 
-    explicit QtStrip(int countIndex) {
+    explicit QtStrip(int countIndex, DiceSize size = DiceSize::Normal, QtSurface::Pacing pacing = QtSurface::Pacing::Refresh)
+        : surface(windows, pacing) {
         buildDiceCatalogue(program.catalogue);
         program.settings.countIndex = countIndex;
+        program.options.size = size;
+        program.geometry = StripGeometry(size);
         openMainWindow(program, platform);
-        media.sprites.createBlank(kDieBox, 64, 64);
+        media.sprites.createBlank(kDieBox, program.geometry.dieSide(), program.geometry.dieSide());
         media.sprites.put(kCursorSprite, pointerSprite());
         media.images.put(kFaceImage, frames(81, [](int f) { return 0x2040u + static_cast<std::uint32_t>(f) * 0x030200u; }));
         media.images.put(kShakerImage, frames(9, [](int f) { return 0x600000u + static_cast<std::uint32_t>(f) * 0x001810u; }));
@@ -232,8 +235,9 @@ Picture largePointerSprite() {
 }
 
 struct DenseStrip : QtStrip {
-    explicit DenseStrip(int countIndex, bool withDetails) : QtStrip(countIndex) {
+    explicit DenseStrip(int countIndex, bool withDetails, DiceSize size = DiceSize::Normal) : QtStrip(countIndex, size) {
         if (!withDetails) return;
+        media.detailed = true;
         FrameSet faces = frames(81, [](int f) { return 0x2040u + static_cast<std::uint32_t>(f) * 0x030200u; });
         FrameSet shaker = frames(9, [](int f) { return 0x600000u + static_cast<std::uint32_t>(f) * 0x001810u; });
         giveDetails(faces);
@@ -274,6 +278,42 @@ TEST(StripRatio, GoldenAtTheScreensRatio) {
     EXPECT_EQ(shown.width(), static_cast<int>(std::ceil(706 * ratio)));
     EXPECT_EQ(shown.height(), static_cast<int>(std::ceil(100 * ratio)));
     expectGolden(shown, golden);
+}
+
+// Large draws everything half as large again, smoothly from the large frames; Huge draws the
+// large frames pixel for pixel; labels, the held marker (which has no large form here) and the
+// pointer grow with the dice. On a dense screen the same strip is drawn at the product of both.
+TEST(StripSizes, LargeAndHugeAsTheirGoldens) {
+    struct Case {
+        DiceSize size;
+        const char* golden;
+    } cases[] = {{DiceSize::Large, "strip_large.png"}, {DiceSize::Huge, "strip_huge.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        DenseStrip s(2, true, c.size);
+        s.media.sprites.put(kHoldSprite, holdMarker());
+        const StripGeometry g(c.size);
+        s.program.rollResults = {74, 6, 47};
+        s.program.holds.held = {false, false, true};
+        s.program.pointerX = g.scaled(120);
+        s.program.pointerY = g.scaled(50);
+        showStrip(s.program, s.platform);
+        const QImage shown = s.backBuffer();
+        const double ratio = s.ratio();
+        EXPECT_EQ(shown.width(), static_cast<int>(std::ceil(g.width() * ratio)));
+        EXPECT_EQ(shown.height(), static_cast<int>(std::ceil(g.height() * ratio)));
+        if (ratio != 1) continue;
+        expectGolden(shown, c.golden);
+        // Huge at ratio 1 shows the large frame itself (the first die's, clear of the pointer).
+        if (c.size == DiceSize::Huge) {
+            const Picture* face = s.media.images.frameAt(kFaceImage, 74);
+            ASSERT_NE(face, nullptr);
+            int differing = 0;
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128; ++x) differing += shown.pixel(g.dieLeft(0) + x, g.dieTop() + y) != (face->detail->at(x, y) | 0xFF000000u);
+            EXPECT_EQ(differing, 0);
+        }
+    }
 }
 
 // At ratio 2 the large frames land pixel for pixel; without them the small ones are blown up
@@ -425,10 +465,14 @@ TEST(StripSurface, AccessibleNameFollowsTheFacesShown) {
 // Every label of every language, as the real font draws it, stays within its die's column: a
 // label too wide for it is cut with an ellipsis, never drawn into the next die's.
 TEST(StripLabels, EveryLanguagesLabelsStayInTheirColumn) {
+    for (const DiceSize size : {DiceSize::Normal, DiceSize::Large, DiceSize::Huge})
     for (const Language& language : kLanguages) {
+        const StripGeometry g(size);
         std::ifstream in(std::string(PLOMVEX_CATALOGUES "/") + std::string(language.code) + ".mo", std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-        QtStrip s(0);
+        // Hundreds of strips: not held to the display's refresh.
+        QtStrip s(0, size, QtSurface::Pacing::None);
+        if (s.surface.pixelRatio() != 1) GTEST_SKIP() << "read in strip pixels";
         testing::MemoryFiles files;
         files.files["locale/" + std::string(language.code) + ".mo"] = bytes;
         s.program.options.language = language.code;
@@ -440,19 +484,21 @@ TEST(StripLabels, EveryLanguagesLabelsStayInTheirColumn) {
             s.program.rollPhase = RollIdle;
             showStrip(s.program, s.platform);
             const QImage img = s.backBuffer();
-            // The die's centre is at x = 64 and its neighbour's 66 further.
-            int left = 706;
+            // The die's centre is at x = 64 and its neighbour's 66 further, at the Normal size.
+            int left = g.width();
             int right = -1;
-            for (int y = 70; y < 100; ++y)
-                for (int x = 0; x < 706; ++x)
-                    if (img.pixel(x, y) != 0xFF000000u) {
+            for (int y = g.labelTop(); y < g.height(); ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
+                for (int x = 0; x < g.width(); ++x)
+                    if (row[x] != 0xFF000000u) {
                         left = std::min(left, x);
                         right = std::max(right, x);
                     }
+            }
             const std::string label(s.program.shown.whole[static_cast<std::size_t>(face)]);
             ASSERT_LE(left, right) << language.code << ": nothing drawn for " << label;
-            EXPECT_GE(left, 64 - 33) << language.code << ": " << label;
-            EXPECT_LT(right, 64 + 33) << language.code << ": " << label;
+            EXPECT_GE(left, g.scaled(64 - 33)) << language.code << ": " << label << " at size " << static_cast<int>(size);
+            EXPECT_LT(right, g.scaled(64 + 33)) << language.code << ": " << label << " at size " << static_cast<int>(size);
         }
     }
 }

@@ -155,7 +155,7 @@ TEST(MainWindow, TheStripGoesWithItsSurface) {
         auto windows = std::make_unique<QtWindowSystem>();
         windows->openWindow(0, 0, 130, 120, "strip");
         auto surface = std::make_unique<QtSurface>(*windows);
-        surface->openSurface(0, 0, 706, 100);
+        surface->openSurface(0, 0, StripGeometry());
         const QPointer<QWidget> strip = surface->widget();
         ASSERT_FALSE(strip.isNull());
         if (surfaceFirst) {

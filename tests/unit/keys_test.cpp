@@ -244,14 +244,14 @@ TEST(ContextMenu, ShowsEveryEntryWithItsShortcutAndDoesWhatItSays) {
         bool shakesNext;
     } cases[] = {
         {"Menu key, dismissed", press(kKeyMenu), -1,
-         "130,100 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Language, About Plomvex", false, 0, 0, false},
+         "130,100 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex", false, 0, 0, false},
         {"right button, Roll", rightButtonAt(200, 110), MenuRoll,
-         "200,110 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Language, About Plomvex", false, 0, 0, true},
-        {"Copy", press(kKeyMenu), MenuCopy, "130,100 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Language, About Plomvex", false,
+         "200,110 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex", false, 0, 0, true},
+        {"Copy", press(kKeyMenu), MenuCopy, "130,100 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex", false,
          1, 0, false},
-        {"Sound off", press(kKeyMenu), MenuSound, "130,100 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Language, About Plomvex",
+        {"Sound off", press(kKeyMenu), MenuSound, "130,100 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex",
          true, 0, 0, false},
-        {"About", press(kKeyMenu), MenuAbout, "130,100 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Language, About Plomvex",
+        {"About", press(kKeyMenu), MenuAbout, "130,100 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex",
          false, 0, 1, false},
     };
     for (const auto& c : cases) {

@@ -80,6 +80,7 @@ public:
         m_log.push_back("resize " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
                         std::to_string(h));
     }
+    void moveLists(int top) override { m_log.push_back("lists at " + std::to_string(top)); }
     void createList(ListId id, int x, int y, int w, int h) override {
         items[id];
         m_log.push_back(std::string("list ") + name(id) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
@@ -153,8 +154,14 @@ public:
     std::string description;
     int flips = 0;
     double ratio = 1;
+    StripGeometry geometry;
 
-    void openSurface(int, int, int w, int h) override { m_log.push_back("surface " + std::to_string(w) + "x" + std::to_string(h)); }
+    // Pictures are drawn at their own size whatever the scale: what is checked here is where.
+    void openSurface(int, int, const StripGeometry& g) override {
+        geometry = g;
+        if (g.width() != canvas.pixels().width || g.height() != canvas.pixels().height) canvas = Canvas(g.width(), g.height());
+        m_log.push_back("surface " + std::to_string(g.width()) + "x" + std::to_string(g.height()));
+    }
     void flip() override {
         ++flips;
         texts.clear();

@@ -174,7 +174,8 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
     for (const auto label : c.faceLabels)
         if (!label.empty() && (label[0] < '0' || label[0] > '9')) texts.push_back(label);
     for (const std::string_view t : {"Выбор кубиков", "Количество кубиков", "Error", "Невозможно сохранить изменения в файл cfg.px",
-                                     "Roll", "Copy", "Sound", "Language", "System", "About Plomvex", " (held)"})
+                                     "Roll", "Copy", "Sound", "Normal Dice", "Large Dice", "Huge Dice", "Language", "System",
+                                     "About Plomvex", " (held)"})
         texts.push_back(t);
     texts.push_back(kAboutLine);
     for (const std::string_view t : {kHistoryTexts.title, kHistoryTexts.rollsName, kHistoryTexts.clear, kHistoryTexts.countsName,
@@ -200,10 +201,10 @@ TEST(ShippedCatalogues, TheProgramSpeaksTheSystemsLanguage) {
         std::string_view label;
         std::string_view menu;
     } cases[] = {
-        {{}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Language, About Plomvex"},
-        {{"de_DE", "de"}, "Kompass", "Nord", "Würfeln (Return), Kopieren (Ctrl+C), Verlauf… (Ctrl+H), Ton (M) [x], Sprache, Über Plomvex"},
-        {{"it"}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Language, About Plomvex"},
-        {{"en_GB", "en"}, "Compass", "North", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Language, About Plomvex"},
+        {{}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex"},
+        {{"de_DE", "de"}, "Kompass", "Nord", "Würfeln (Return), Kopieren (Ctrl+C), Verlauf… (Ctrl+H), Ton (M) [x], Normale Würfel [x], Große Würfel [ ], Riesige Würfel [ ], Sprache, Über Plomvex"},
+        {{"it"}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex"},
+        {{"en_GB", "en"}, "Compass", "North", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex"},
     };
     for (const auto& c : cases) {
         testing::FakePlatform fake;

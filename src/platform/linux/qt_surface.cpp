@@ -51,12 +51,22 @@ QFont labelFont(double pixelRatio) {
     // denser screen the same font is drawn at that many device pixels, never scaled up.
     static const QString kFamily = QStringLiteral("DejaVu Sans Mono");
     QFont font(kFamily);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(13 * pixelRatio))));
+    const int pixels = std::max(1, static_cast<int>(std::lround(13 * pixelRatio)));
+    font.setPixelSize(pixels);
     font.setStyleStrategy(QFont::NoAntialias);
     font.setHintingPreference(QFont::PreferFullHinting);
     if (QFontInfo(font).family() != kFamily)
         QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
     if (QFontInfo(font).family() != kFamily) font.setStyleHint(QFont::Monospace);
+    // Labels are placed by eight strip pixels a character: where hinting rounds the advance
+    // away from that at this size, a neighbouring size that keeps it is taken, or long labels
+    // would drift off their dice's centres.
+    const int advance = static_cast<int>(std::lround(8 * pixelRatio));
+    for (const int step : {0, -1, 1, -2, 2}) {
+        QFont candidate = font;
+        candidate.setPixelSize(std::max(1, pixels + step));
+        if (QFontMetrics(candidate).horizontalAdvance(QLatin1Char('0')) == advance) return candidate;
+    }
     return font;
 }
 
@@ -82,9 +92,14 @@ QtSurface::QtSurface(QtWindowSystem& windows, Pacing pacing) : m_windows(windows
 
 QtSurface::~QtSurface() { delete m_widget; }
 
-void QtSurface::openSurface(int x, int y, int width, int height) {
+void QtSurface::openSurface(int x, int y, const StripGeometry& geometry) {
+    const int width = geometry.width();
+    const int height = geometry.height();
     m_width = width;
     m_height = height;
+    m_scale = geometry.scale();
+    // A new size needs a new canvas even on the same screen.
+    m_canvas.reset();
     if (QWidget* parent = m_windows.mainWindow()) {
         delete m_widget;
         m_widget = new StripWidget(parent, m_presented);
@@ -105,6 +120,7 @@ void QtSurface::adoptPixelRatio() {
     const double ratio = m_widget ? m_widget->devicePixelRatioF() : 1.0;
     if (m_canvas && ratio == m_ratio) return;
     m_ratio = ratio > 0 ? ratio : 1.0;
+    m_pictureRatio = m_ratio * m_scale;
     m_canvas = std::make_unique<Canvas>(static_cast<int>(std::ceil(m_width * m_ratio)),
                                         static_cast<int>(std::ceil(m_height * m_ratio)));
     // The canvas only changes when a flip renders onto it, so the window shows it directly: its
@@ -115,7 +131,7 @@ void QtSurface::adoptPixelRatio() {
     m_presented.setDevicePixelRatio(m_ratio);
     m_list = DisplayList{};
     m_scaled.clear();
-    m_font = labelFont(m_ratio);
+    m_font = labelFont(m_pictureRatio);
     const QFontMetrics metrics(m_font);
     m_fontAscent = metrics.ascent();
     m_fontHeight = metrics.height();
@@ -137,10 +153,10 @@ int QtSurface::toDevice(int logical) const {
 }
 
 const Picture& QtSurface::devicePicture(const Picture& picture) {
-    if (m_ratio == 1) return picture;
+    if (m_pictureRatio == 1) return picture;
     const Picture* detail = picture.detail.get();
     if (detail && (detail->width != 2 * picture.width || detail->height != 2 * picture.height)) detail = nullptr;
-    if (detail && m_ratio == 2) return *detail;
+    if (detail && m_pictureRatio == 2) return *detail;
     const Picture& source = detail ? *detail : picture;
     // Known by the picture and the large form it has, if any: the same pixels can be a picture of
     // their own and another's large form, which come out at different sizes.
@@ -150,8 +166,8 @@ const Picture& QtSurface::devicePicture(const Picture& picture) {
     // Few pictures are ever shown; the limit only matters for a session spent on many kinds.
     if (m_scaled.size() >= 64) m_scaled.clear();
 
-    const int width = std::max(1, static_cast<int>(std::lround(picture.width * m_ratio)));
-    const int height = std::max(1, static_cast<int>(std::lround(picture.height * m_ratio)));
+    const int width = std::max(1, static_cast<int>(std::lround(picture.width * m_pictureRatio)));
+    const int height = std::max(1, static_cast<int>(std::lround(picture.height * m_pictureRatio)));
     const QImage image(reinterpret_cast<const uchar*>(source.pixels.data()), source.width, source.height,
                        source.width * 4, QImage::Format_ARGB32);
     // From the large picture smoothly, in premultiplied form so clear pixels lend no colour to
@@ -209,7 +225,7 @@ void QtSurface::drawPicture(const Picture* picture, int x, int y) {
 const Picture& QtSurface::labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back) {
     // Labels are a few fixed texts: each is rendered once, then copied like any picture, so a
     // pass draws no glyphs at all.
-    auto it = m_labels.find(LabelLookup{utf8, front, back, m_ratio});
+    auto it = m_labels.find(LabelLookup{utf8, front, back, m_pictureRatio});
     if (it != m_labels.end()) return it->second;
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     const QFontMetrics metrics(m_font);
@@ -221,7 +237,7 @@ const Picture& QtSurface::labelPicture(std::string_view utf8, std::uint32_t fron
         painter.setPen(toQColor(front));
         painter.drawText(0, m_fontAscent, text);
     }
-    return m_labels.emplace(LabelKey{std::string(utf8), front, back, m_ratio}, pictureFrom(image)).first->second;
+    return m_labels.emplace(LabelKey{std::string(utf8), front, back, m_pictureRatio}, pictureFrom(image)).first->second;
 }
 
 void QtSurface::drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) {

@@ -42,7 +42,7 @@ public:
     explicit QtSurface(QtWindowSystem& windows, Pacing pacing = Pacing::Refresh);
     ~QtSurface() override;
 
-    void openSurface(int x, int y, int width, int height) override;
+    void openSurface(int x, int y, const StripGeometry& geometry) override;
     void flip() override;
     void clear(std::uint32_t colour) override;
     void beginDrawing() override;
@@ -82,8 +82,9 @@ private:
         bool operator()(const auto& a, const auto& b) const { return tied(a) < tied(b); }
     };
     const Picture& labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back);
-    // The picture as the device canvas takes it: itself at ratio 1, its detail at ratio 2, else
-    // scaled to the ratio (smoothly from the detail, pixel by pixel from itself without one).
+    // The picture as the device canvas takes it at the dice size: itself at picture ratio 1, its
+    // detail at 2, else scaled to the ratio (smoothly from the detail, pixel by pixel from itself
+    // without one).
     const Picture& devicePicture(const Picture& picture);
     int toDevice(int logical) const;
     // Sets the canvas, the font and the caches up for the widget's current pixel ratio.
@@ -95,6 +96,10 @@ private:
     int m_width = 0;
     int m_height = 0;
     double m_ratio = 1;
+    // Strip pixels to a picture's own pixel: the dice size.
+    double m_scale = 1;
+    // Device pixels to a picture's own pixel: what pictures and labels are drawn at.
+    double m_pictureRatio = 1;
     bool m_ratioStale = false;
     std::unique_ptr<Canvas> m_canvas;
     DisplayList m_list;
@@ -115,8 +120,8 @@ private:
     std::uint64_t m_presentations = 0;
 };
 
-// A crisp font with Cyrillic whose characters are about 8 strip pixels wide, sized for a
-// screen of the given device pixel ratio.
+// A crisp font with Cyrillic whose characters are about 8 pixels wide at ratio 1, sized for that
+// many device pixels to a pixel (the screen's density times the dice size).
 QFont labelFont(double pixelRatio = 1);
 
 }  // namespace plomvex

@@ -91,6 +91,8 @@ int keyCode(const QKeyEvent& e) {
     const int key = e.key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) return kKeyEnter;
     if (key == Qt::Key_Menu) return kKeyMenu;
+    if (key == Qt::Key_Plus || key == Qt::Key_Equal) return kKeyPlus;
+    if (key == Qt::Key_Minus) return kKeyMinus;
     if (e.type() == QEvent::KeyPress && e.matches(QKeySequence::Copy)) return kKeyCopy;
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
     return 0;
@@ -270,6 +272,11 @@ void QtWindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeigh
         placedAt = m_placedAt;
     }
     if (m_window->pos() != placedAt) m_window->move(placedAt);
+}
+
+void QtWindowSystem::moveLists(int top) {
+    for (QWidget* part : {static_cast<QWidget*>(m_kindList), static_cast<QWidget*>(m_countList), static_cast<QWidget*>(m_total)})
+        if (part) part->move(part->x(), top);
 }
 
 QRect NarrowListStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,

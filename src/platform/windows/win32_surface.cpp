@@ -85,7 +85,9 @@ Win32Surface::~Win32Surface() {
     UnregisterClassW(kStripClass, m_windows.instance());
 }
 
-void Win32Surface::openSurface(int x, int y, int width, int height) {
+void Win32Surface::openSurface(int x, int y, const StripGeometry& geometry) {
+    const int width = geometry.width();
+    const int height = geometry.height();
     m_canvas = std::make_unique<Canvas>(width, height);
     m_list = DisplayList{};
     m_accessible.reset();

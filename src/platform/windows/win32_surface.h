@@ -38,7 +38,7 @@ public:
     Win32Surface(const Win32Surface&) = delete;
     Win32Surface& operator=(const Win32Surface&) = delete;
 
-    void openSurface(int x, int y, int width, int height) override;
+    void openSurface(int x, int y, const StripGeometry& geometry) override;
     void flip() override;
     void clear(std::uint32_t colour) override;
     void beginDrawing() override;

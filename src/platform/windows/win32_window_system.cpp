@@ -26,6 +26,8 @@ int modifierBits() {
 int keyCode(WPARAM key, bool pressed, int modifiers) {
     if (key == VK_RETURN) return kKeyEnter;
     if (key == VK_APPS) return kKeyMenu;
+    if (key == VK_OEM_PLUS || key == VK_ADD) return kKeyPlus;
+    if (key == VK_OEM_MINUS || key == VK_SUBTRACT) return kKeyMinus;
     if (pressed && key == 'C' && modifiers == kModCtrl) return kKeyCopy;
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return static_cast<int>(key);
     if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) return static_cast<int>('0' + (key - VK_NUMPAD0));
@@ -225,6 +227,16 @@ void Win32WindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHe
     const RECT outer = outerRect(clientWidth, clientHeight);
     SetWindowPos(m_window.get(), nullptr, x, y, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32WindowSystem::moveLists(int top) {
+    for (const WindowHolder* part : {&m_kindList, &m_countList, &m_total}) {
+        if (!*part) continue;
+        RECT r{};
+        GetWindowRect(part->get(), &r);
+        MapWindowPoints(nullptr, m_window.get(), reinterpret_cast<POINT*>(&r), 2);
+        SetWindowPos(part->get(), nullptr, r.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void Win32WindowSystem::createList(ListId id, int x, int y, int width, int height) {

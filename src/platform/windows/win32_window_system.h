@@ -29,6 +29,7 @@ public:
     void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) override;
     Point windowPosition() override;
     void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
+    void moveLists(int top) override;
     void createList(ListId list, int x, int y, int width, int height) override;
     void appendItem(ListId list, std::string_view text) override;
     void setItemText(ListId list, int position, std::string_view text) override;
