@@ -78,22 +78,25 @@ struct Setup {
     Platform platform{windows, surface, mouse, media, sound, files, random, messages, history, host};
     Program program;
 
-    explicit Setup(QtSurface::Pacing pacing = QtSurface::Pacing::Refresh, double ratio = 1) : surface(windows, pacing) {
+    explicit Setup(QtSurface::Pacing pacing = QtSurface::Pacing::Refresh, double ratio = 1, DiceSize size = DiceSize::Normal)
+        : surface(windows, pacing) {
         std::filesystem::current_path(PLOMVEX_RUNTIME_DIR);
         buildDiceCatalogue(program.catalogue);
         program.settings.countIndex = 9;
+        program.options.size = size;
+        program.geometry = StripGeometry(size);
         // The window opens where it was left: on the screen of the ratio asked for.
         program.windowX = screenLeft(ratio) + 100;
         program.windowY = 100;
         openMainWindow(program, platform);
         if (surface.pixelRatio() != ratio)
             std::fprintf(stderr, "the strip's pixel ratio is %g, not %g\n", surface.pixelRatio(), ratio);
-        loadAssets(media, sound, files, 9, surface.pixelRatio());
+        loadAssets(media, sound, files, 9, surface.pixelRatio(), program.geometry);
         program.rollPhase = RollRequested;
         rollDice(program.rollPhase, program.rollResults, 4, program.catalogue, random);
         // The program's pointer picture rests over the fifth die.
-        program.pointerX = 300;
-        program.pointerY = 40;
+        program.pointerX = program.geometry.scaled(300);
+        program.pointerY = program.geometry.scaled(40);
     }
 };
 
@@ -125,6 +128,36 @@ void passDrawingTenDiceUnchangedAtRatio2(benchmark::State& state) {
     for (auto _ : state) showStrip(s.program, s.platform);
 }
 BENCHMARK(passDrawingTenDiceUnchangedAtRatio2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The dice at the Large and Huge sizes: 2.25 and 4 times the pixels of a changed pass, drawn
+// from the large pictures.
+void passDrawingTenDiceLarge(benchmark::State& state) {
+    Setup s(QtSurface::Pacing::None, 1, DiceSize::Large);
+    drawChangedPasses(s, state);
+}
+BENCHMARK(passDrawingTenDiceLarge)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+void passDrawingTenDiceHuge(benchmark::State& state) {
+    Setup s(QtSurface::Pacing::None, 1, DiceSize::Huge);
+    drawChangedPasses(s, state);
+}
+BENCHMARK(passDrawingTenDiceHuge)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+void passDrawingTenDiceUnchangedHuge(benchmark::State& state) {
+    Setup s(QtSurface::Pacing::None, 1, DiceSize::Huge);
+    for (auto _ : state) showStrip(s.program, s.platform);
+}
+BENCHMARK(passDrawingTenDiceUnchangedHuge)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+void passPointerMovingHuge(benchmark::State& state) {
+    Setup s(QtSurface::Pacing::None, 1, DiceSize::Huge);
+    int step = 0;
+    for (auto _ : state) {
+        s.program.pointerX = 200 + 2 * (step++ % 400);
+        showStrip(s.program, s.platform);
+    }
+}
+BENCHMARK(passPointerMovingHuge)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The idle pass: nothing changed, so the flip presents nothing.
 void passDrawingTenDiceUnchanged(benchmark::State& state) {

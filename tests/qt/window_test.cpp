@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QMessageBox>
@@ -145,6 +146,32 @@ TEST(MainWindow, ResizeKeepsTheCornerAndTheStripItsSize) {
     checkSelectionLists(q.program, q.platform);
     EXPECT_EQ(q.windows.mainWindow()->size(), QSize(130, 120));
     EXPECT_EQ(q.surface.widget()->size(), QSize(706, 100));
+}
+
+// Each dice size: the window as large as the strip at that size and the lists row, the strip
+// widget that size, the lists and the total right under it at their own size.
+TEST(MainWindow, EachDiceSizeGrowsTheStripAndKeepsTheListsRow) {
+    QtPlatform q(6, 2);
+    q.windows.showTotal("= 12");
+    const QSize listSize = q.windows.list(ListId::Count)->size();
+    const struct {
+        DiceSize size;
+        QSize window;
+        QSize strip;
+    } steps[] = {{DiceSize::Huge, {516, 220}, {1412, 200}},
+                 {DiceSize::Large, {387, 170}, {1059, 150}},
+                 {DiceSize::Normal, {258, 120}, {706, 100}}};
+    for (const auto& step : steps) {
+        changeDiceSize(q.program, q.platform, step.size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(q.windows.mainWindow()->size(), step.window);
+        EXPECT_EQ(q.surface.widget()->size(), step.strip);
+        for (QWidget* part : {static_cast<QWidget*>(q.windows.list(ListId::Kind)),
+                              static_cast<QWidget*>(q.windows.list(ListId::Count)), static_cast<QWidget*>(q.windows.totalLabel())})
+            EXPECT_EQ(part->y(), step.strip.height());
+        EXPECT_EQ(q.windows.list(ListId::Count)->size(), listSize);
+        EXPECT_EQ(q.windows.list(ListId::Count)->x(), 80);
+    }
 }
 
 // The strip shows its surface's pictures: it goes with the surface, whichever of the two the
