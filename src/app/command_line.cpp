@@ -54,8 +54,9 @@ constexpr std::string_view kHelpKeys =
     "  right button on a die         hold that die (it keeps its face), or free it\n"
     "  Ctrl+1 .. Ctrl+9, Ctrl+0      the same for dice 1 to 10\n"
     "  Ctrl+H                        the history of every roll, and how fair the dice were\n"
+    "  Ctrl+=, Ctrl++, Ctrl+-        larger or smaller dice (kept for the next start)\n"
     "  Menu key, right button beside the lists\n"
-    "                                a menu with all of these, the language and About\n";
+    "                                a menu with all of these, the dice size, the language and About\n";
 
 constexpr std::string_view kHelpFiles =
     "Settings (kind, number of dice, window position) are kept in data/cfg.px, the choices of the\n"
