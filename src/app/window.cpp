@@ -5,6 +5,20 @@
 
 namespace plomvex {
 
+namespace {
+
+// Under the program's own words the system's buttons stay as they are, mnemonics and all.
+void showDialogWords(const Program& p, WindowSystem& w) {
+    const Translations& t = p.translations;
+    if (t.language.empty()) {
+        w.setDialogWords({});
+        return;
+    }
+    w.setDialogWords({translate(t, "OK"), translate(t, "&Yes"), translate(t, "&No")});
+}
+
+}  // namespace
+
 void openMainWindow(Program& p, Platform& platform) {
     auto& w = platform.windows;
     w.openWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry), kWindowTitle);
@@ -21,10 +35,12 @@ void openMainWindow(Program& p, Platform& platform) {
     w.setTooltip(ListId::Count, translate(p.translations, kCountTooltip));
     w.setSelected(ListId::Count, p.settings.countIndex);
     w.keepKeysFromLists(keptFromLists);
+    showDialogWords(p, w);
 }
 
 void showWindowTexts(Program& p, Platform& platform) {
     auto& w = platform.windows;
+    showDialogWords(p, w);
     for (int k = 0; k < kKindCount; ++k)
         w.setItemText(ListId::Kind, k, translate(p.translations, kKindNames[static_cast<std::size_t>(k)]));
     w.setTooltip(ListId::Kind, translate(p.translations, kKindTooltip));

@@ -68,6 +68,14 @@ struct MenuItem {
     bool checked = false;
 };
 
+// The words on the buttons of the program's boxes, in the player's language; empty ones leave the
+// system's own.
+struct DialogWords {
+    std::string_view ok;
+    std::string_view yes;
+    std::string_view no;
+};
+
 using WindowCallback = std::function<void(int message)>;
 // True for a key (with its modifiers) that the program takes for itself even while a list has
 // the keyboard focus.
@@ -114,6 +122,9 @@ public:
     virtual Point cursorPosition() = 0;
     virtual Point screenToClient(Point screen) = 0;
 
+    // The buttons of the boxes opened from now on, the History window's question among them.
+    // Kept as copies. Where the system draws its boxes in its own language (Windows), ignored.
+    virtual void setDialogWords(const DialogWords& words) = 0;
     // Modal, one OK button, no icon; returns when dismissed. False when nobody saw it: an ending
     // (a signal, the session going) closed it, or had come before and it never opened.
     virtual bool showMessageBox(std::string_view title, std::string_view text) = 0;

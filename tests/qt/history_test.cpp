@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QListView>
 #include <QPushButton>
 #include <QStringListModel>
@@ -38,6 +40,49 @@ std::vector<int> keys(QtWindowSystem& windows) {
     std::vector<int> codes;
     for (const KeyEvent& e : windows.takeKeyEvents()) codes.push_back(e.key);
     return codes;
+}
+
+// The boxes' buttons take the words the program sets, and keep Qt's own where none is set.
+TEST(HistoryWindowEdge, TheBoxesButtonsSpeakTheWordsGiven) {
+    struct Case {
+        DialogWords words;
+        QString ok;
+        QString yes;
+        QString no;
+    } cases[] = {
+        {{}, "", "", ""},
+        {{"OK", "&Ja", "&Nein"}, "OK", "&Ja", "&Nein"},
+        {{"Гаразд", "&Так", "&Ні"}, "Гаразд", "&Так", "&Ні"},
+    };
+    const auto buttonText = [](QMessageBox::StandardButton which) {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QString text = box && box->button(which) ? box->button(which)->text() : QStringLiteral("(none)");
+        if (box) box->reject();
+        return text;
+    };
+    for (const auto& c : cases) {
+        Windows w;
+        w.history.openHistory();
+        const QString qtOk = QMessageBox(QMessageBox::NoIcon, "", "", QMessageBox::Ok).button(QMessageBox::Ok)->text();
+        w.windows.setDialogWords(c.words);
+        QString ok;
+        QTimer::singleShot(0, [&] { ok = buttonText(QMessageBox::Ok); });
+        w.windows.showMessageBox("Error", "text");
+        EXPECT_EQ(ok, c.ok.isEmpty() ? qtOk : c.ok);
+        QString yes;
+        QTimer::singleShot(0, [&] { yes = buttonText(QMessageBox::Yes); });
+        EXPECT_FALSE(w.history.confirm("Clear", "Clear?"));
+        QString no;
+        QTimer::singleShot(0, [&] { no = buttonText(QMessageBox::No); });
+        EXPECT_FALSE(w.history.confirm("Clear", "Clear?"));
+        if (c.yes.isEmpty()) {
+            EXPECT_FALSE(yes.isEmpty());
+            EXPECT_NE(yes, no);
+        } else {
+            EXPECT_EQ(yes, c.yes);
+            EXPECT_EQ(no, c.no);
+        }
+    }
 }
 
 TEST(HistoryWindowEdge, ListsNewestFirstAndGivesTheSelectionTopToBottom) {

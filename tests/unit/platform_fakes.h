@@ -44,6 +44,8 @@ public:
     std::string total;                // the total as last shown
     std::vector<std::string> menus;   // "x,y Roll (Return), Sound (M) [x], ..." per menu shown
     int menuChoice = -1;
+    // "OK &Yes &No" as last set; "  " for the system's own.
+    std::string dialogWords;
     // Choices for the menus shown next, in order; menuChoice once they are used up.
     std::vector<int> menuChoices;
     std::map<ListId, std::string> tooltips;
@@ -81,6 +83,9 @@ public:
                         std::to_string(h));
     }
     void moveLists(int top) override { m_log.push_back("lists at " + std::to_string(top)); }
+    void setDialogWords(const DialogWords& words) override {
+        dialogWords = std::string(words.ok) + " " + std::string(words.yes) + " " + std::string(words.no);
+    }
     void createList(ListId id, int x, int y, int w, int h) override {
         items[id];
         m_log.push_back(std::string("list ") + name(id) + " " + std::to_string(x) + "," + std::to_string(y) + " " +

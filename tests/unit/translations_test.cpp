@@ -175,7 +175,7 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
         if (!label.empty() && (label[0] < '0' || label[0] > '9')) texts.push_back(label);
     for (const std::string_view t : {"Выбор кубиков", "Количество кубиков", "Error", "Невозможно сохранить изменения в файл cfg.px",
                                      "Roll", "Copy", "Sound", "Normal Dice", "Large Dice", "Huge Dice", "Language", "System",
-                                     "About Plomvex", " (held)"})
+                                     "About Plomvex", " (held)", "OK", "&Yes", "&No"})
         texts.push_back(t);
     texts.push_back(kAboutLine);
     for (const std::string_view t : {kHistoryTexts.title, kHistoryTexts.rollsName, kHistoryTexts.clear, kHistoryTexts.countsName,
@@ -200,11 +200,12 @@ TEST(ShippedCatalogues, TheProgramSpeaksTheSystemsLanguage) {
         std::string_view kind;
         std::string_view label;
         std::string_view menu;
+        std::string_view buttons;
     } cases[] = {
-        {{}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex"},
-        {{"de_DE", "de"}, "Kompass", "Nord", "Würfeln (Return), Kopieren (Ctrl+C), Verlauf… (Ctrl+H), Ton (M) [x], Normale Würfel [x], Große Würfel [ ], Riesige Würfel [ ], Sprache, Über Plomvex"},
-        {{"it"}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex"},
-        {{"en_GB", "en"}, "Compass", "North", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex"},
+        {{}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex", "  "},
+        {{"de_DE", "de"}, "Kompass", "Nord", "Würfeln (Return), Kopieren (Ctrl+C), Verlauf… (Ctrl+H), Ton (M) [x], Normale Würfel [x], Große Würfel [ ], Riesige Würfel [ ], Sprache, Über Plomvex", "OK &Ja &Nein"},
+        {{"it"}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex", "  "},
+        {{"en_GB", "en"}, "Compass", "North", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex", "OK &Yes &No"},
     };
     for (const auto& c : cases) {
         testing::FakePlatform fake;
@@ -216,6 +217,7 @@ TEST(ShippedCatalogues, TheProgramSpeaksTheSystemsLanguage) {
         startUp(program, fake.platform);
         EXPECT_EQ(fake.windows.items[ListId::Kind].at(5), c.kind);
         EXPECT_EQ(program.shown.strip[48], c.label);
+        EXPECT_EQ(fake.windows.dialogWords, c.buttons);
         fake.windows.keys = {{kKeyMenu, 0, true}};
         readKeys(program, fake.platform);
         ASSERT_FALSE(fake.windows.menus.empty());
@@ -235,6 +237,7 @@ TEST(ShippedCatalogues, TheLanguageMenuChangesEveryTextAtOnceAndIsKept) {
     EXPECT_EQ(fake.windows.items[ListId::Kind].at(1), "Pièce");
     EXPECT_EQ(program.shown.strip[6], "Face");
     EXPECT_EQ(fake.windows.tooltips[ListId::Kind], "Type de dés");
+    EXPECT_EQ(fake.windows.dialogWords, "OK &Oui &Non");
     shutDown(program, fake.platform);
     const auto& saved = fake.files.files["data/options.txt"];
     EXPECT_EQ(std::string(saved.begin(), saved.end()), "sound=on\nsize=normal\nlanguage=fr\n");

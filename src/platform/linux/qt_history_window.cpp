@@ -254,6 +254,7 @@ bool QtHistoryWindow::confirm(std::string_view title, std::string_view question)
     QMessageBox box(QMessageBox::Question, toQString(title), toQString(question), QMessageBox::Yes | QMessageBox::No,
                     m_widget.get());
     box.setDefaultButton(QMessageBox::No);
+    m_windows.nameButtons(box);
     // The main loop waits for the answer: no window of the program may take input meanwhile.
     box.setWindowModality(Qt::ApplicationModal);
     // An ending that closes the question answers it no.

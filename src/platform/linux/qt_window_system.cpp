@@ -367,11 +367,21 @@ Point QtWindowSystem::screenToClient(Point screen) {
     return {p.x(), p.y()};
 }
 
+void QtWindowSystem::setDialogWords(const DialogWords& words) {
+    m_dialogWords = {{QMessageBox::Ok, toQString(words.ok)}, {QMessageBox::Yes, toQString(words.yes)}, {QMessageBox::No, toQString(words.no)}};
+}
+
+void QtWindowSystem::nameButtons(QMessageBox& box) const {
+    for (const auto& [button, word] : m_dialogWords)
+        if (QAbstractButton* shown = box.button(button); shown && !word.isEmpty()) shown->setText(word);
+}
+
 bool QtWindowSystem::showMessageBox(std::string_view title, std::string_view text) {
     QMessageBox box(QMessageBox::NoIcon, toQString(title), toQString(text), QMessageBox::Ok, m_window.get());
     box.setWindowModality(Qt::ApplicationModal);
     // Some styles decorate dialog buttons with icons; this box has none anywhere.
     if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setIcon(QIcon());
+    nameButtons(box);
     return m_loops.run(box).has_value();
 }
 

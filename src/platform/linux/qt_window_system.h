@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QMessageBox>
 #include <QObject>
 #include <QProxyStyle>
 #include <QTimer>
@@ -61,6 +62,9 @@ public:
     Point windowPosition() override;
     void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
     void moveLists(int top) override;
+    void setDialogWords(const DialogWords& words) override;
+    // Gives the box's standard buttons the words last set, where one was set.
+    void nameButtons(QMessageBox& box) const;
     void createList(ListId list, int x, int y, int width, int height) override;
     void appendItem(ListId list, std::string_view text) override;
     void setItemText(ListId list, int position, std::string_view text) override;
@@ -130,6 +134,7 @@ private:
     QComboBox* m_kindList = nullptr;
     QComboBox* m_countList = nullptr;
     QLabel* m_total = nullptr;
+    std::vector<std::pair<QMessageBox::StandardButton, QString>> m_dialogWords;
     std::string m_totalText;
     std::vector<KeyEvent> m_keys;
     KeyReleaseTimes m_releaseTimes;

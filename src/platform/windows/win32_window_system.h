@@ -30,6 +30,8 @@ public:
     Point windowPosition() override;
     void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
     void moveLists(int top) override;
+    // MessageBoxW's buttons speak Windows' own language.
+    void setDialogWords(const DialogWords&) override {}
     void createList(ListId list, int x, int y, int width, int height) override;
     void appendItem(ListId list, std::string_view text) override;
     void setItemText(ListId list, int position, std::string_view text) override;
