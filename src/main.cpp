@@ -108,7 +108,8 @@ int main(int argumentCount, char** arguments) {
     plomvex::PosixHostSystem host;
     // --help already speaks the player's language: the one chosen in the menu, else the system's.
     const plomvex::CommandLine commandLine = plomvex::readCommandLine(
-        words, plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files));
+        words, plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files),
+        plomvex::kHelpLauncherFolder);
     if (commandLine.exitCode) {
         std::fputs(commandLine.out.c_str(), stdout);
         std::fputs(commandLine.err.c_str(), stderr);

@@ -63,7 +63,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     plomvex::Win32HostSystem host(console);
     // --help already speaks the player's language: the one chosen in the menu, else the system's.
     const plomvex::CommandLine commandLine = plomvex::readCommandLine(
-        commandLineWords(), plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files));
+        commandLineWords(), plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files),
+        plomvex::kHelpStartMenuFolder);
     if (commandLine.exitCode) {
         console.write(plomvex::Win32Console::Stream::Out, commandLine.out);
         console.write(plomvex::Win32Console::Stream::Error, commandLine.err);

@@ -60,8 +60,7 @@ constexpr std::string_view kHelpKeys =
 
 constexpr std::string_view kHelpFiles =
     "Settings (kind, number of dice, window position) are kept in data/cfg.px, the choices of the\n"
-    "menu (sound, language) in data/options.txt, in the folder the program starts in. The plomvex\n"
-    "launcher starts it in $XDG_DATA_HOME/plomvex, by default ~/.local/share/plomvex.\n";
+    "menu (sound, dice size, language) in data/options.txt, in the folder the program starts in.\n";
 
 constexpr std::string_view kFlags[] = {"help", "version", "mute", "json", "fairness"};
 constexpr std::string_view kValueOptions[] = {"-r", "--roll", "--seed"};
@@ -99,17 +98,22 @@ CommandLine failure(const std::string& what) {
 }  // namespace
 
 const std::array<std::string_view, 5> kHelpParts = {kHelpUsage, kHelpOptions, kHelpNotation, kHelpKeys, kHelpFiles};
+const std::string_view kHelpLauncherFolder =
+    "The plomvex launcher starts it in $XDG_DATA_HOME/plomvex, by default ~/.local/share/plomvex.\n";
+const std::string_view kHelpStartMenuFolder = "The Start menu's Plomvex starts it in the folder it is installed in.\n";
 
-std::string helpText(const Translations& translations) {
+std::string helpText(const Translations& translations, std::string_view startFolder) {
     std::string text;
     for (const std::string_view part : kHelpParts) {
         if (!text.empty()) text += "\n";
         text += translate(translations, part);
     }
+    text += translate(translations, startFolder);
     return text;
 }
 
-CommandLine readCommandLine(std::span<const std::string> arguments, const Translations& translations) {
+CommandLine readCommandLine(std::span<const std::string> arguments, const Translations& translations,
+                            std::string_view startFolder) {
     const std::span<const std::string> words = arguments.empty() ? arguments : arguments.subspan(1);
     CLI::App app;
     app.set_help_flag();
@@ -155,7 +159,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     CommandLine result;
     if (help) {
         result.exitCode = 0;
-        result.out = helpText(translations);
+        result.out = helpText(translations, startFolder);
         return result;
     }
     if (version) {

@@ -26,12 +26,18 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;
 };
 
+// How --help ends on each system: where the system's own way of starting the program starts it,
+// which is where its settings are.
+extern const std::string_view kHelpLauncherFolder;
+extern const std::string_view kHelpStartMenuFolder;
+
 // The program's options, read before anything opens a display; arguments include the name.
-// --help speaks the given language.
-CommandLine readCommandLine(std::span<const std::string> arguments, const Translations& translations = {});
+// --help speaks the given language and ends with the start folder's sentence.
+CommandLine readCommandLine(std::span<const std::string> arguments, const Translations& translations = {},
+                            std::string_view startFolder = kHelpLauncherFolder);
 
 // The parts of --help, each a text for the catalogues, and the whole in a language.
 extern const std::array<std::string_view, 5> kHelpParts;
-std::string helpText(const Translations& translations);
+std::string helpText(const Translations& translations, std::string_view startFolder = kHelpLauncherFolder);
 
 }  // namespace plomvex

@@ -184,6 +184,8 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
                                      kClearFailedText, std::string_view("History…")})
         texts.push_back(t);
     for (const std::string_view part : kHelpParts) texts.push_back(part);
+    texts.push_back(kHelpLauncherFolder);
+    texts.push_back(kHelpStartMenuFolder);
     for (const auto& language : shipped) {
         Translations t;
         ASSERT_TRUE(readCatalogue(fileBytes(std::string(PLOMVEX_CATALOGUES) + "/" + language + ".mo"), t)) << language;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The console and the endings under Wine. --help, --version, a wrong option and --roll write the
 # same bytes with the same exit codes as the Linux program ($PLOMVEX_LINUX_PROGRAM), also
-# through a pipe. Ctrl+C and Ctrl+Break in the console it was started from, and the session
+# through a pipe, but for the last line of --help, which names each system's own start folder. Ctrl+C and Ctrl+Break in the console it was started from, and the session
 # ending (also with the menu open), save the choices and end the program with 0.
 source "$(dirname "$0")/lib.sh"
 linux=${PLOMVEX_LINUX_PROGRAM:-}
@@ -26,6 +26,12 @@ for row in "${cases[@]}"; do
     if [[ -n "$linux" ]]; then
         expected_rc=0
         "$linux" "${words[@]}" >"$work/linux_out" 2>"$work/linux_err" </dev/null || expected_rc=$?
+        # Each ends its --help with where its own way of starting the program starts it.
+        if [[ $row == --help ]]; then
+            grep -qx "The Start menu's Plomvex starts it in the folder it is installed in." "$work/out" ||
+                fail "--help does not say where the Start menu starts the program"
+            sed -i '$d' "$work/out" "$work/linux_out"
+        fi
         [[ $rc -eq $expected_rc ]] || fail "$row: exit code $rc, on Linux $expected_rc"
         cmp -s "$work/out" "$work/linux_out" || fail "$row: printed $(head -c 300 "$work/out"), on Linux $(head -c 300 "$work/linux_out")"
         cmp -s "$work/err" "$work/linux_err" || fail "$row: told $(head -c 300 "$work/err"), on Linux $(head -c 300 "$work/linux_err")"
