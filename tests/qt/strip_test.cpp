@@ -460,6 +460,10 @@ TEST(StripSurface, AccessibleNameFollowsTheFacesShown) {
     s.program.rollResults = {6, 7, 6};
     showStrip(s.program, s.platform);
     EXPECT_EQ(s.surface.widget()->accessibleName(), QString::fromUtf8("Coin: Орёл, Решка, Орёл"));
+    // The strip made anew for larger dice says the same before anything changes.
+    changeDiceSize(s.program, s.platform, DiceSize::Large);
+    showStrip(s.program, s.platform);
+    EXPECT_EQ(s.surface.widget()->accessibleName(), QString::fromUtf8("Coin: Орёл, Решка, Орёл"));
 }
 
 // Every label of every language, as the real font draws it, stays within its die's column: a

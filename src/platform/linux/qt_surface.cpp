@@ -103,6 +103,9 @@ void QtSurface::openSurface(int x, int y, const StripGeometry& geometry) {
     if (QWidget* parent = m_windows.mainWindow()) {
         delete m_widget;
         m_widget = new StripWidget(parent, m_presented);
+        // Opened again at another size, the strip still says what it shows.
+        if (!m_description.empty())
+            m_widget->setAccessibleName(QString::fromUtf8(m_description.data(), static_cast<qsizetype>(m_description.size())));
         m_widget->setGeometry(x, y, width, height);
         m_widget->setFixedSize(width, height);
         m_widget->show();
