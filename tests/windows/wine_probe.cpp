@@ -136,11 +136,23 @@ int parts() {
 int dpiChanged(int dpi, RECT suggested) {
     HWND main = waitFor(L"PlomvexWindow", nullptr, 100);
     if (!main) return 1;
-    DWORD_PTR answer = 0;
-    // Sent, not posted: the rectangle lives in this process and is copied across with the message.
-    SendMessageTimeoutW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested), SMTO_NORMAL,
-                        5000, &answer);
-    return 0;
+    // Neither Windows nor Wine carries this message's rectangle into another process: it is
+    // written into the program's memory, where Windows' own message would have it.
+    DWORD id = 0;
+    GetWindowThreadProcessId(main, &id);
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, id);
+    if (!process) return 1;
+    void* there = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    int status = 1;
+    if (there && WriteProcessMemory(process, there, &suggested, sizeof suggested, nullptr)) {
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(there), SMTO_NORMAL,
+                                5000, &answer))
+            status = 0;
+    }
+    if (there) VirtualFreeEx(process, there, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return status;
 }
 
 }  // namespace

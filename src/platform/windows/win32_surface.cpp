@@ -6,6 +6,7 @@
 
 #include "media/picture_scale.h"
 
+#include "platform/windows/win32_dpi.h"
 #include "platform/windows/win32_window_system.h"
 
 namespace plomvex {
@@ -103,26 +104,52 @@ Win32Surface::Win32Surface(Win32WindowSystem& windows) : m_windows(windows) {
     windowClass.hInstance = windows.instance();
     windowClass.lpszClassName = kStripClass;
     RegisterClassExW(&windowClass);
+    m_windows.setDpiListener([this] {
+        m_ratio = m_windows.pixelRatio();
+        if (m_strip) {
+            const RECT box = stripBox();
+            SetWindowPos(m_strip.get(), nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        adoptRatio();
+        if (m_strip) InvalidateRect(m_strip.get(), nullptr, FALSE);
+    });
 }
 
 Win32Surface::~Win32Surface() {
+    m_windows.setDpiListener(nullptr);
     m_accessible.reset();
     m_strip.reset();
     UnregisterClassW(kStripClass, m_windows.instance());
 }
 
 void Win32Surface::openSurface(int x, int y, const StripGeometry& geometry) {
+    m_x = x;
+    m_y = y;
     m_width = geometry.width();
     m_height = geometry.height();
     m_scale = geometry.scale();
+    m_ratio = m_windows.pixelRatio();
     m_accessible.reset();
     if (HWND parent = m_windows.mainWindow()) {
         const std::wstring name = toWide(m_description);
-        m_strip.reset(CreateWindowExW(0, kStripClass, name.c_str(), WS_CHILD | WS_VISIBLE, x, y, m_width, m_height,
-                                      parent, nullptr, m_windows.instance(), this));
+        const RECT box = stripBox();
+        m_strip.reset(CreateWindowExW(0, kStripClass, name.c_str(), WS_CHILD | WS_VISIBLE, box.left, box.top,
+                                      box.right - box.left, box.bottom - box.top, parent, nullptr, m_windows.instance(),
+                                      this));
         if (m_strip) m_accessible.emplace(m_strip.get(), name);
     }
     adoptRatio();
+}
+
+double Win32Surface::pixelRatio() { return m_windows.pixelRatio(); }
+
+RECT Win32Surface::stripBox() const {
+    // One canvas pixel to one device pixel.
+    const int left = toDevice(m_x);
+    const int top = toDevice(m_y);
+    return {left, top, left + static_cast<int>(std::ceil(m_width * m_ratio)),
+            top + static_cast<int>(std::ceil(m_height * m_ratio))};
 }
 
 void Win32Surface::adoptRatio() {
@@ -134,12 +161,7 @@ void Win32Surface::adoptRatio() {
     m_font = labelFont(m_pictureRatio);
 }
 
-int Win32Surface::toDevice(int logical) const {
-    if (m_ratio == 1) return logical;
-    // Positions come from the pointer and can be anything; far outside is as good as anywhere.
-    const long long scaled = std::llround(static_cast<double>(logical) * m_ratio);
-    return static_cast<int>(std::clamp<long long>(scaled, -(1LL << 30), 1LL << 30));
-}
+int Win32Surface::toDevice(int logical) const { return toDevicePixels(logical, m_ratio); }
 
 const Picture& Win32Surface::devicePicture(const Picture& picture) {
     if (m_pictureRatio == 1) return picture;

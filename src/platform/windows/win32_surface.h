@@ -48,9 +48,12 @@ public:
     void endDrawing() override;
     void displaySprite(const Picture* sprite, int x, int y, int intensity) override;
     void describe(std::string_view text) override;
-    double pixelRatio() override { return m_ratio; }
+    // The screen's, as the window it stands in has it.
+    double pixelRatio() override;
 
     HWND strip() const { return m_strip.get(); }
+    // What the next flip would show, in device pixels.
+    Picture backBuffer() const { return m_canvas ? m_list.preview(*m_canvas) : Picture{}; }
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -63,6 +66,8 @@ private:
     int toDevice(int logical) const;
     // Sets the canvas, the font and the caches up for the current ratio and dice size.
     void adoptRatio();
+    // The strip's child window's box in the main window, in device pixels.
+    RECT stripBox() const;
 
     Win32WindowSystem& m_windows;
     WindowHolder m_strip;
@@ -75,7 +80,9 @@ private:
     DisplayList m_list;
     std::map<std::tuple<std::string, std::uint32_t, std::uint32_t, double>, Picture> m_labels;
     std::unordered_map<std::uint64_t, Picture> m_scaled;
-    // The strip's size in strip pixels.
+    // The strip's place and size in strip pixels.
+    int m_x = 0;
+    int m_y = 0;
     int m_width = 0;
     int m_height = 0;
     // Device pixels to a strip pixel.
