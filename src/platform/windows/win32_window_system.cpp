@@ -271,11 +271,14 @@ void Win32WindowSystem::adoptDpi(UINT dpi, const RECT& suggested) {
     if (!m_window || dpi == 0) return;
     m_dpi = dpi;
     m_ratio = static_cast<double>(dpi) / kOrdinaryDpi;
-    m_font = messageFontForDpi(false, dpi);
-    m_boldFont = messageFontForDpi(true, dpi);
+    // The old fonts go only once no control uses them.
+    FontHolder font = messageFontForDpi(false, dpi);
+    FontHolder boldFont = messageFontForDpi(true, dpi);
     for (HWND box : {m_kindList.get(), m_countList.get()})
-        if (box) SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
-    if (m_total) SendMessageW(m_total.get(), WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont.get()), FALSE);
+        if (box) SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    if (m_total) SendMessageW(m_total.get(), WM_SETFONT, reinterpret_cast<WPARAM>(boldFont.get()), FALSE);
+    m_font = std::move(font);
+    m_boldFont = std::move(boldFont);
     layOutParts();
     // Where Windows suggests, at the size the window's contents take at the new DPI: the
     // suggestion only scales the old size, which rounding can leave a pixel short.
