@@ -82,6 +82,21 @@ if [[ -n "$xprobe" ]]; then
     xdotool mousemove $((cx + 80)) $((cy + 400))
     sleep 0.8
 fi
+# The History window is laid out for the screen too: its 900 x 400 at 100 % in device pixels,
+# as much of that as the screen holds (1800 x 800 does not fit a small test screen).
+activate
+xdotool key ctrl+h
+history=$(wait_window '^Plomvex History$' 50)
+[[ -n "$history" ]] || fail "192 DPI: Ctrl+H opened no History window"
+sleep 0.5
+read -r width height < <(xwininfo -id "$history" | awk '/Width|Height/ {printf "%s ", $2} END {print ""}')
+read -r screen_width screen_height < <(xwininfo -root | awk '/Width|Height/ {printf "%s ", $2} END {print ""}')
+(( (width == 1800 || width > screen_width - 100) && (height == 800 || height > screen_height - 100) )) ||
+    fail "192 DPI: the History window's client area is $width x $height, not 1800 x 800 or the screen's"
+import -window root "$work/history192.png"
+xdotool key Escape
+sleep 0.5
+activate
 # Large at 200 %: three device pixels to a picture's pixel, smoothly from the large pictures.
 xdotool key ctrl+equal
 sleep 1.5
