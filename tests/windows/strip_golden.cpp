@@ -1,11 +1,12 @@
 // The strip as the Win32 edge draws it, against the goldens the Linux build's strip is held to:
 // the same scenes with the same patterned pictures, at the ratio of the screen Wine gives (96
-// DPI: the ordinary goldens; 192 DPI: the ratio 2 golden). Pictures, markers and the pointer
+// DPI: the ordinary goldens and Huge dice; 192 DPI: the ratio 2 golden). Pictures, markers and the pointer
 // must match pixel for pixel everywhere; the labels are drawn by GDI here and by FreeType there,
 // so in the rows the labels take a few of their lit pixels may differ (see kLabelSlack).
 // Prints one line a scene; exits 1 when one does not match.
 //   plomvex_strip_golden GOLDEN_FOLDER
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -70,12 +71,27 @@ Picture pointerSprite(int size, int step) {
 std::uint32_t faceColour(int f) { return 0x2040u + static_cast<std::uint32_t>(f) * 0x030200u; }
 std::uint32_t shakerColour(int f) { return 0x600000u + static_cast<std::uint32_t>(f) * 0x001810u; }
 
+// A marker whose alpha steps down from its solid corner, and which has no large form.
+Picture holdMarker() {
+    Picture p;
+    p.width = p.height = 64;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool corner = x >= 50 && y < 14;
+            const bool edge = x < 3 || y < 3 || x > 60 || y > 60;
+            p.pixels.push_back(corner ? argb(255, 20, 20, 30) : edge ? argb(static_cast<std::uint32_t>(160 + x), 255, 184, 28) : 0u);
+        }
+    return p;
+}
+
 struct Scene {
     const char* golden;
     int countIndex;
     RollResults results;
     Point pointer;
     bool withDetails;
+    DiceSize size = DiceSize::Normal;
+    std::array<bool, 10> held = {};
 };
 
 int compare(const std::string& folder, const Scene& scene) {
@@ -94,11 +110,15 @@ int compare(const std::string& folder, const Scene& scene) {
     Program program;
     buildDiceCatalogue(program.catalogue);
     program.settings.countIndex = scene.countIndex;
+    program.options.size = scene.size;
+    program.geometry = StripGeometry(scene.size);
     openMainWindow(program, platform);
     media.sprites.createBlank(kDieBox, program.geometry.dieSide(), program.geometry.dieSide());
     Picture pointer = pointerSprite(24, 10);
     if (scene.withDetails) pointer.detail = std::make_shared<const Picture>(pointerSprite(48, 5));
     media.sprites.put(kCursorSprite, std::move(pointer));
+    media.sprites.put(kHoldSprite, holdMarker());
+    program.holds.held = scene.held;
     media.detailed = scene.withDetails;
     media.images.put(kFaceImage, frames(81, faceColour, scene.withDetails));
     media.images.put(kShakerImage, frames(9, shakerColour, scene.withDetails));
@@ -154,6 +174,9 @@ int wmain(int count, wchar_t** words) {
     const Scene ordinary[] = {
         {"strip_one_die.png", 0, {74}, {0, 0}, false},
         {"strip_ten_dice.png", 9, {0, 6, 7, 47, 52, 58, 63, 70, 76, 80}, {300, 40}, false},
+        // Huge: the large frames pixel for pixel, the held marker without one doubled, the
+        // labels twice as tall.
+        {"strip_huge.png", 2, {74, 6, 47}, {240, 100}, true, DiceSize::Huge, {false, false, true}},
     };
     // A long Cyrillic label, a short one and one of the pointer's size, the pointer over the second die.
     const Scene dense[] = {{"strip_ratio_2.png", 2, {74, 6, 47}, {120, 50}, true}};
