@@ -23,4 +23,6 @@ done
 manifest=$(wrestool -x --raw --type=24 "$program")
 grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' <<<"$manifest" ||
     fail "the manifest does not ask for common controls 6: $manifest"
+grep -q '<dpiAwareness [^>]*>PerMonitorV2' <<<"$manifest" ||
+    fail "the manifest does not ask to draw for each screen's scaling (PerMonitorV2): $manifest"
 echo "icon $sizes; version and manifest in place"

@@ -8,6 +8,13 @@
 //                                   waits for its window and MS milliseconds more, sends the
 //                                   console Ctrl+C or Ctrl+Break, and prints the program's exit
 //                                   code, or "still running" 10 s later
+//   wine_probe parts                prints each child window of the main window, one a line:
+//                                   its class and its box in the main window's client area
+//                                   ("CLASS LEFT TOP WIDTH HEIGHT", device pixels)
+//   wine_probe dpichanged DPI LEFT TOP RIGHT BOTTOM
+//                                   tells the main window that it now stands on a screen of DPI
+//                                   dots an inch, suggesting that screen rectangle for it, as
+//                                   Windows does when a window moves between screens
 
 #ifndef UNICODE
 #define UNICODE
@@ -112,17 +119,57 @@ int control(const std::wstring& how, DWORD waitMs, const std::wstring& commandLi
     return 0;
 }
 
+int parts() {
+    HWND main = waitFor(L"PlomvexWindow", nullptr, 100);
+    if (!main) return 1;
+    for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[256] = {};
+        GetClassNameW(child, name, 256);
+        RECT r{};
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
+        std::printf("%s %ld %ld %ld %ld\n", utf8(name).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    return 0;
+}
+
+int dpiChanged(int dpi, RECT suggested) {
+    HWND main = waitFor(L"PlomvexWindow", nullptr, 100);
+    if (!main) return 1;
+    // Neither Windows nor Wine carries this message's rectangle into another process: it is
+    // written into the program's memory, where Windows' own message would have it.
+    DWORD id = 0;
+    GetWindowThreadProcessId(main, &id);
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, id);
+    if (!process) return 1;
+    void* there = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    int status = 1;
+    if (there && WriteProcessMemory(process, there, &suggested, sizeof suggested, nullptr)) {
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(there), SMTO_NORMAL,
+                                5000, &answer))
+            status = 0;
+    }
+    if (there) VirtualFreeEx(process, there, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return status;
+}
+
 }  // namespace
 
 int wmain(int count, wchar_t** words) {
     const std::wstring what = count > 1 ? words[1] : L"";
     if (what == L"box" && count == 3) return box(words[2]);
     if (what == L"endsession") return endSession();
+    if (what == L"parts") return parts();
+    if (what == L"dpichanged" && count == 7)
+        return dpiChanged(_wtoi(words[2]), RECT{_wtoi(words[3]), _wtoi(words[4]), _wtoi(words[5]), _wtoi(words[6])});
     if (what == L"ctrl" && count >= 5) {
         std::wstring commandLine;
         for (int i = 4; i < count; ++i) commandLine += (i > 4 ? L" \"" : L"\"") + std::wstring(words[i]) + L"\"";
         return control(words[2], static_cast<DWORD>(_wtoi(words[3])), commandLine);
     }
-    std::fputs("usage: wine_probe box TITLE | endsession | ctrl c|break MS PROGRAM [ARG...]\n", stderr);
+    std::fputs("usage: wine_probe box TITLE | endsession | parts | dpichanged DPI LEFT TOP RIGHT BOTTOM |"
+               " ctrl c|break MS PROGRAM [ARG...]\n", stderr);
     return 2;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/placement.h"
+#include "platform/windows/win32_dpi.h"
 #include "platform/windows/win32_window_system.h"
 
 namespace plomvex {
@@ -71,8 +72,12 @@ Win32HistoryWindow::~Win32HistoryWindow() {
 
 void Win32HistoryWindow::made() {
     if (m_window) return;
-    RECT outer{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
+    // Opened at the main window's scaling; a screen of another one tells the window so.
+    m_ratio = m_windows.pixelRatio();
+    const UINT dpi = static_cast<UINT>(std::lround(m_ratio * kOrdinaryDpi));
+    m_font = messageFontForDpi(false, dpi);
+    m_boldFont = messageFontForDpi(true, dpi);
+    const RECT outer = outerRectForDpi(scaled(kClientWidth), scaled(kClientHeight), kStyle, 0, dpi);
     m_window.reset(CreateWindowExW(0, kHistoryClass, m_titleText.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                    outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                                    m_windows.instance(), this));
@@ -103,22 +108,23 @@ void Win32HistoryWindow::layOut() {
     GetClientRect(m_window.get(), &client);
     const int width = client.right;
     const int height = client.bottom;
-    const int half = (width - 3 * kGap) / 2;
-    constexpr int kButtonWidth = 88;
-    constexpr int kButtonHeight = 26;
-    constexpr int kLine = 18;
-    const int listHeight = std::max(20, height - 3 * kGap - kButtonHeight);
-    MoveWindow(m_list, kGap, kGap, half, listHeight, TRUE);
-    MoveWindow(m_clear, kGap + half - kButtonWidth, 2 * kGap + listHeight, kButtonWidth, kButtonHeight, TRUE);
-    const int right = 2 * kGap + half;
-    const int figuresHeight = 3 * kLine;
-    const int verdictHeight = 2 * kLine;
-    const int chartTop = kGap + kLine + 4;
-    const int chartHeight = std::max(20, height - chartTop - figuresHeight - verdictHeight - 2 * kGap);
-    MoveWindow(m_title, right, kGap, half, kLine, TRUE);
+    const int gap = scaled(kGap);
+    const int half = (width - 3 * gap) / 2;
+    const int buttonWidth = scaled(88);
+    const int buttonHeight = scaled(26);
+    const int line = scaled(18);
+    const int listHeight = std::max(20, height - 3 * gap - buttonHeight);
+    MoveWindow(m_list, gap, gap, half, listHeight, TRUE);
+    MoveWindow(m_clear, gap + half - buttonWidth, 2 * gap + listHeight, buttonWidth, buttonHeight, TRUE);
+    const int right = 2 * gap + half;
+    const int figuresHeight = 3 * line;
+    const int verdictHeight = 2 * line;
+    const int chartTop = gap + line + scaled(4);
+    const int chartHeight = std::max(20, height - chartTop - figuresHeight - verdictHeight - 2 * gap);
+    MoveWindow(m_title, right, gap, half, line, TRUE);
     MoveWindow(m_chart, right, chartTop, half, chartHeight, TRUE);
-    MoveWindow(m_figures, right, chartTop + chartHeight + 4, half, figuresHeight, TRUE);
-    MoveWindow(m_verdict, right, chartTop + chartHeight + 4 + figuresHeight, half, verdictHeight, TRUE);
+    MoveWindow(m_figures, right, chartTop + chartHeight + scaled(4), half, figuresHeight, TRUE);
+    MoveWindow(m_verdict, right, chartTop + chartHeight + scaled(4) + figuresHeight, half, verdictHeight, TRUE);
 }
 
 bool Win32HistoryWindow::filter(MSG& message) {
@@ -147,9 +153,12 @@ LRESULT CALLBACK Win32HistoryWindow::windowProcedure(HWND window, UINT message, 
         case WM_SIZE: self->layOut(); return 0;
         case WM_GETMINMAXINFO: {
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            limits->ptMinTrackSize = {480, 300};
+            limits->ptMinTrackSize = {self->scaled(480), self->scaled(300)};
             return 0;
         }
+        case WM_DPICHANGED:
+            if (lParam) self->adoptDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
         case WM_COMMAND:
             if (LOWORD(wParam) == kClearId && HIWORD(wParam) == BN_CLICKED) {
                 self->m_windows.queueInput({kKeyHistoryClear, 0, true, false, false, {}});
@@ -276,7 +285,7 @@ void Win32HistoryWindow::openHistory() {
             const RECT& room = monitor.rcWork;
             const Point at = besideWindow({frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
                                           {outer.right - outer.left, outer.bottom - outer.top},
-                                          {room.left, room.top, room.right - room.left, room.bottom - room.top}, kGap);
+                                          {room.left, room.top, room.right - room.left, room.bottom - room.top}, scaled(kGap));
             SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         ShowWindow(window, SW_SHOWNORMAL);
@@ -285,6 +294,30 @@ void Win32HistoryWindow::openHistory() {
     SetFocus(m_list);
     if (SendMessageW(m_list, LB_GETSELCOUNT, 0, 0) == 0 && SendMessageW(m_list, LB_GETCOUNT, 0, 0) > 0)
         SendMessageW(m_list, LB_SETCARETINDEX, 0, FALSE);
+}
+
+int Win32HistoryWindow::scaled(int pixels) const { return toDevicePixels(pixels, m_ratio); }
+
+void Win32HistoryWindow::adoptDpi(UINT dpi, const RECT& suggested) {
+    if (dpi == 0) return;
+    m_ratio = static_cast<double>(dpi) / kOrdinaryDpi;
+    // The old fonts go only once no control uses them.
+    FontHolder font = messageFontForDpi(false, dpi);
+    FontHolder boldFont = messageFontForDpi(true, dpi);
+    for (HWND part : {m_list, m_clear, m_chart, m_figures, m_verdict})
+        if (part) SendMessageW(part, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    if (m_title) SendMessageW(m_title, WM_SETFONT, reinterpret_cast<WPARAM>(boldFont.get()), FALSE);
+    m_font = std::move(font);
+    m_boldFont = std::move(boldFont);
+    // The lines' width is measured again in the new font's pixels.
+    m_widest = 0;
+    SendMessageW(m_list, LB_SETHORIZONTALEXTENT, 0, 0);
+    const int rows = static_cast<int>(SendMessageW(m_list, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row) widenFor(textOf(m_list, row));
+    SetWindowPos(m_window.get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    layOut();
+    RedrawWindow(m_window.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 bool Win32HistoryWindow::historyShown() { return m_window && IsWindowVisible(m_window.get()); }

@@ -36,6 +36,9 @@ private:
     static LRESULT CALLBACK chartProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void made();
     void layOut();
+    // Pixels at 100 % to the device pixels of the window's screen.
+    int scaled(int pixels) const;
+    void adoptDpi(UINT dpi, const RECT& suggested);
     void paintChart(HDC dc, RECT area);
     // The keys the window answers itself, before the main loop dispatches them.
     bool filter(MSG& message);
@@ -52,6 +55,8 @@ private:
     FontHolder m_font;
     FontHolder m_boldFont;
     int m_widest = 0;
+    // Device pixels to a pixel at 100 %: the DPI of the window's screen over 96.
+    double m_ratio = 1;
     std::vector<std::wstring> m_faces;
     // The window's words in the player's language; until told, the program's own.
     std::wstring m_titleText = L"Plomvex History";

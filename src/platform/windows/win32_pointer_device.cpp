@@ -1,5 +1,6 @@
 #include "platform/windows/win32_pointer_device.h"
 
+#include "platform/windows/win32_dpi.h"
 #include "platform/windows/win32_surface.h"
 #include "platform/windows/win32_window_system.h"
 
@@ -37,7 +38,8 @@ std::optional<SurfacePosition> Win32PointerDevice::pointerOnSurface() {
     GetClientRect(window, &client);
     MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
     if (!PtInRect(&stripRect, p) || !PtInRect(&client, p)) return std::nullopt;
-    return SurfacePosition{p.x - stripRect.left, p.y - stripRect.top};
+    const double ratio = m_windows.pixelRatio();
+    return SurfacePosition{toLogicalPixels(p.x - stripRect.left, ratio), toLogicalPixels(p.y - stripRect.top, ratio)};
 }
 
 bool Win32PointerDevice::confine() {
@@ -65,8 +67,9 @@ bool Win32PointerDevice::acquire() {
     m_pending.clear();
     POINT p{};
     GetCursorPos(&p);
-    m_lastX = p.x;
-    m_lastY = p.y;
+    // Motion is counted in the program's pixels: where the pointer stands in them.
+    m_lastX = toLogicalPixels(p.x, m_windows.pixelRatio());
+    m_lastY = toLogicalPixels(p.y, m_windows.pixelRatio());
     return true;
 }
 
@@ -80,10 +83,12 @@ std::vector<MouseEvent> Win32PointerDevice::takeEvents() {
     events.swap(m_pending);
     POINT p{};
     GetCursorPos(&p);
-    const int dx = p.x - m_lastX;
-    const int dy = p.y - m_lastY;
-    m_lastX = p.x;
-    m_lastY = p.y;
+    const int x = toLogicalPixels(p.x, m_windows.pixelRatio());
+    const int y = toLogicalPixels(p.y, m_windows.pixelRatio());
+    const int dx = x - m_lastX;
+    const int dy = y - m_lastY;
+    m_lastX = x;
+    m_lastY = y;
     if (dx != 0 || dy != 0) events.insert(events.begin(), {MouseEvent::Kind::Motion, dx, dy, 0, false});
     return events;
 }
@@ -91,11 +96,12 @@ std::vector<MouseEvent> Win32PointerDevice::takeEvents() {
 void Win32PointerDevice::movePointer(int surfaceX, int surfaceY) {
     const HWND strip = m_surface.strip();
     if (!strip) return;
-    POINT p{surfaceX, surfaceY};
+    const double ratio = m_windows.pixelRatio();
+    POINT p{toDevicePixels(surfaceX, ratio), toDevicePixels(surfaceY, ratio)};
     ClientToScreen(strip, &p);
     SetCursorPos(p.x, p.y);
-    m_lastX = p.x;
-    m_lastY = p.y;
+    m_lastX = toLogicalPixels(p.x, ratio);
+    m_lastY = toLogicalPixels(p.y, ratio);
 }
 
 }  // namespace plomvex

@@ -1,8 +1,12 @@
 #include "platform/windows/win32_surface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "media/picture_scale.h"
+
+#include "platform/windows/win32_dpi.h"
 #include "platform/windows/win32_window_system.h"
 
 namespace plomvex {
@@ -44,17 +48,41 @@ bool faceInstalled() {
     return found;
 }
 
-// The labels' face: monospaced, with Cyrillic, eight pixels a character at 13 pixels, drawn
-// without smoothing so that each label sits crisp and centred under its die.
-FontHolder labelFont() {
+FontHolder fontOfHeight(int pixels) {
     LOGFONTW font{};
-    font.lfHeight = -13;
+    font.lfHeight = -pixels;
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = NONANTIALIASED_QUALITY;
     font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
     std::wcscpy(font.lfFaceName, kLabelFace);
     return FontHolder(CreateFontIndirectW(&font));
+}
+
+int advanceOf(HFONT font) {
+    const DcHolder dc(CreateCompatibleDC(nullptr));
+    if (!dc || !font) return 0;
+    const HGDIOBJ old = SelectObject(dc.get(), font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc.get(), L"0", 1, &size);
+    SelectObject(dc.get(), old);
+    return size.cx;
+}
+
+// The labels' face: monospaced, with Cyrillic, eight pixels a character at 13 pixels, drawn
+// without smoothing so that each label sits crisp and centred under its die. At `ratio` device
+// pixels to a strip pixel it is drawn that much taller, never scaled up.
+FontHolder labelFont(double ratio) {
+    const int pixels = std::max(1, static_cast<int>(std::lround(13 * ratio)));
+    // Labels are placed by eight strip pixels a character: where hinting rounds the advance away
+    // from that at this size, a neighbouring size that keeps it is taken, or long labels would
+    // drift off their dice's centres.
+    const int advance = static_cast<int>(std::lround(8 * ratio));
+    for (const int step : {0, -1, 1, -2, 2}) {
+        FontHolder candidate = fontOfHeight(std::max(1, pixels + step));
+        if (advanceOf(candidate.get()) == advance) return candidate;
+    }
+    return fontOfHeight(pixels);
 }
 
 }  // namespace
@@ -70,33 +98,89 @@ PrivateFont::~PrivateFont() {
 Win32Surface::Win32Surface(Win32WindowSystem& windows) : m_windows(windows) {
     // Loaded for this process only, and only where Windows has no face of that name.
     if (!faceInstalled()) m_shippedFont.emplace(kLabelFontFile);
-    m_font = labelFont();
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = windowProcedure;
     windowClass.hInstance = windows.instance();
     windowClass.lpszClassName = kStripClass;
     RegisterClassExW(&windowClass);
+    m_windows.setDpiListener([this] {
+        m_ratio = m_windows.pixelRatio();
+        if (m_strip) {
+            const RECT box = stripBox();
+            SetWindowPos(m_strip.get(), nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        adoptRatio();
+        if (m_strip) InvalidateRect(m_strip.get(), nullptr, FALSE);
+    });
 }
 
 Win32Surface::~Win32Surface() {
+    m_windows.setDpiListener(nullptr);
     m_accessible.reset();
     m_strip.reset();
     UnregisterClassW(kStripClass, m_windows.instance());
 }
 
 void Win32Surface::openSurface(int x, int y, const StripGeometry& geometry) {
-    const int width = geometry.width();
-    const int height = geometry.height();
-    m_canvas = std::make_unique<Canvas>(width, height);
-    m_list = DisplayList{};
+    m_x = x;
+    m_y = y;
+    m_width = geometry.width();
+    m_height = geometry.height();
+    m_scale = geometry.scale();
+    m_ratio = m_windows.pixelRatio();
     m_accessible.reset();
     if (HWND parent = m_windows.mainWindow()) {
         const std::wstring name = toWide(m_description);
-        m_strip.reset(CreateWindowExW(0, kStripClass, name.c_str(), WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
-                                      nullptr, m_windows.instance(), this));
+        const RECT box = stripBox();
+        m_strip.reset(CreateWindowExW(0, kStripClass, name.c_str(), WS_CHILD | WS_VISIBLE, box.left, box.top,
+                                      box.right - box.left, box.bottom - box.top, parent, nullptr, m_windows.instance(),
+                                      this));
         if (m_strip) m_accessible.emplace(m_strip.get(), name);
     }
+    adoptRatio();
+}
+
+double Win32Surface::pixelRatio() { return m_windows.pixelRatio(); }
+
+RECT Win32Surface::stripBox() const {
+    // One canvas pixel to one device pixel.
+    const int left = toDevice(m_x);
+    const int top = toDevice(m_y);
+    return {left, top, left + static_cast<int>(std::ceil(m_width * m_ratio)),
+            top + static_cast<int>(std::ceil(m_height * m_ratio))};
+}
+
+void Win32Surface::adoptRatio() {
+    m_pictureRatio = m_ratio * m_scale;
+    m_canvas = std::make_unique<Canvas>(static_cast<int>(std::ceil(m_width * m_ratio)),
+                                        static_cast<int>(std::ceil(m_height * m_ratio)));
+    m_list = DisplayList{};
+    m_scaled.clear();
+    m_font = labelFont(m_pictureRatio);
+}
+
+int Win32Surface::toDevice(int logical) const { return toDevicePixels(logical, m_ratio); }
+
+const Picture& Win32Surface::devicePicture(const Picture& picture) {
+    if (m_pictureRatio == 1) return picture;
+    const Picture* detail = picture.detail.get();
+    if (detail && (detail->width != 2 * picture.width || detail->height != 2 * picture.height)) detail = nullptr;
+    if (detail && m_pictureRatio == 2) return *detail;
+    // Known by the picture and the large form it has, if any: the same pixels can be a picture of
+    // their own and another's large form, which come out at different sizes.
+    const auto fingerprint = [](const Picture& p) { return p.fingerprint != 0 ? p.fingerprint : fingerprintOf(p); };
+    const std::uint64_t id = fingerprint(picture) * 0x9E3779B97F4A7C15ull + (detail ? fingerprint(*detail) : 0);
+    if (auto it = m_scaled.find(id); it != m_scaled.end()) return it->second;
+    // Few pictures are ever shown; the limit only matters for a session spent on many kinds.
+    if (m_scaled.size() >= 64) m_scaled.clear();
+    const int width = std::max(1, static_cast<int>(std::lround(picture.width * m_pictureRatio)));
+    const int height = std::max(1, static_cast<int>(std::lround(picture.height * m_pictureRatio)));
+    // From the large picture smoothly; from the small one pixel by pixel, as it was always shown
+    // on such screens.
+    Picture scaled = detail ? scaleSmoothly(*detail, width, height) : scaleNearest(picture, width, height);
+    return m_scaled.emplace(id, std::move(scaled)).first->second;
 }
 
 LRESULT CALLBACK Win32Surface::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -179,12 +263,12 @@ void Win32Surface::clear(std::uint32_t colour) {
 void Win32Surface::beginDrawing() { m_drawing = m_canvas != nullptr; }
 
 void Win32Surface::drawPicture(const Picture* picture, int x, int y) {
-    if (m_canvas && picture) m_list.drawPicture(*picture, x, y);
+    if (m_canvas && picture) m_list.drawPicture(devicePicture(*picture), toDevice(x), toDevice(y));
 }
 
 const Picture& Win32Surface::labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back) {
     // Labels are a few fixed texts: each is rendered once, then copied like any picture.
-    const auto key = std::make_tuple(std::string(utf8), front, back);
+    const auto key = std::make_tuple(std::string(utf8), front, back, m_pictureRatio);
     if (auto it = m_labels.find(key); it != m_labels.end()) return it->second;
     const std::wstring text = toWide(utf8);
     Picture picture;
@@ -225,13 +309,13 @@ const Picture& Win32Surface::labelPicture(std::string_view utf8, std::uint32_t f
 
 void Win32Surface::drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) {
     if (!m_drawing || !m_canvas || utf8.empty()) return;
-    m_list.drawPicture(labelPicture(utf8, front, back), x, y);
+    m_list.drawPicture(labelPicture(utf8, front, back), toDevice(x), toDevice(y));
 }
 
 void Win32Surface::endDrawing() { m_drawing = false; }
 
 void Win32Surface::displaySprite(const Picture* sprite, int x, int y, int intensity) {
-    if (m_canvas && sprite) m_list.displaySprite(*sprite, x, y, intensity);
+    if (m_canvas && sprite) m_list.displaySprite(devicePicture(*sprite), toDevice(x), toDevice(y), intensity);
 }
 
 void Win32Surface::describe(std::string_view text) {

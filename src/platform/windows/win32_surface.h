@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "media/canvas.h"
 #include "media/display_list.h"
@@ -47,14 +48,26 @@ public:
     void endDrawing() override;
     void displaySprite(const Picture* sprite, int x, int y, int intensity) override;
     void describe(std::string_view text) override;
-    double pixelRatio() override { return 1.0; }
+    // The screen's, as the window it stands in has it.
+    double pixelRatio() override;
 
     HWND strip() const { return m_strip.get(); }
+    // What the next flip would show, in device pixels.
+    Picture backBuffer() const { return m_canvas ? m_list.preview(*m_canvas) : Picture{}; }
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
     const Picture& labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back);
+    // The picture as the device canvas takes it at the dice size: itself at picture ratio 1, its
+    // detail at 2, else scaled to the ratio (smoothly from the detail, pixel by pixel from itself
+    // without one).
+    const Picture& devicePicture(const Picture& picture);
+    int toDevice(int logical) const;
+    // Sets the canvas, the font and the caches up for the current ratio and dice size.
+    void adoptRatio();
+    // The strip's child window's box in the main window, in device pixels.
+    RECT stripBox() const;
 
     Win32WindowSystem& m_windows;
     WindowHolder m_strip;
@@ -65,7 +78,19 @@ private:
     FontHolder m_font;
     std::unique_ptr<Canvas> m_canvas;
     DisplayList m_list;
-    std::map<std::tuple<std::string, std::uint32_t, std::uint32_t>, Picture> m_labels;
+    std::map<std::tuple<std::string, std::uint32_t, std::uint32_t, double>, Picture> m_labels;
+    std::unordered_map<std::uint64_t, Picture> m_scaled;
+    // The strip's place and size in strip pixels.
+    int m_x = 0;
+    int m_y = 0;
+    int m_width = 0;
+    int m_height = 0;
+    // Device pixels to a strip pixel.
+    double m_ratio = 1;
+    // Strip pixels to a picture's own pixel: the dice size.
+    double m_scale = 1;
+    // Device pixels to a picture's own pixel: what pictures and labels are drawn at.
+    double m_pictureRatio = 1;
     std::string m_description;
     bool m_drawing = false;
     LARGE_INTEGER m_lastPresent{};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/placement.h"
+#include "platform/windows/win32_dpi.h"
 
 namespace plomvex {
 
@@ -54,11 +55,17 @@ Point visiblePosition(Point stored, Size outer) {
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
-RECT outerRect(int clientWidth, int clientHeight) {
-    RECT r{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&r, kWindowStyle, FALSE, 0);
-    return r;
+RECT outerRect(int clientWidth, int clientHeight, UINT dpi) {
+    return outerRectForDpi(clientWidth, clientHeight, kWindowStyle, 0, dpi);
 }
+
+// The total's box beside the lists, in the program's pixels.
+constexpr int kTotalLeft = 136;
+constexpr int kTotalWidth = 64 * 9;
+constexpr int kTotalHeight = 20;
+
+// The height given to a drop-down list is that of the list it opens: room for ten items.
+int openListHeight(int height) { return height + 10 * (height - 4) + 4; }
 
 }  // namespace
 
@@ -116,7 +123,7 @@ bool Win32WindowSystem::noteInput(const MSG& message) {
         case WM_RBUTTONDOWN: {
             POINT p{static_cast<short>(LOWORD(message.lParam)), static_cast<short>(HIWORD(message.lParam))};
             MapWindowPoints(message.hwnd, main, &p, 1);
-            m_keys.push_back({kKeyRightButton, modifierBits(), true, false, popupOpen, {p.x, p.y}});
+            m_keys.push_back({kKeyRightButton, modifierBits(), true, false, popupOpen, {toLogical(p.x), toLogical(p.y)}});
             break;
         }
         default: break;
@@ -201,11 +208,23 @@ void Win32WindowSystem::postEnding() {
     if (!target || !PostMessageW(target, kEndingMessage, 0, 0)) PostThreadMessageW(m_thread, kEndingMessage, 0, 0);
 }
 
+int Win32WindowSystem::toDevice(int logical) const { return toDevicePixels(logical, m_ratio); }
+
+int Win32WindowSystem::toLogical(int device) const { return toLogicalPixels(device, m_ratio); }
+
 void Win32WindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) {
-    const RECT outer = outerRect(clientWidth, clientHeight);
+    // Opened at the DPI of the system's screen; a window that lands on a screen of another DPI
+    // is told so and laid out again.
+    m_dpi = windowDpi(nullptr);
+    m_ratio = static_cast<double>(m_dpi) / kOrdinaryDpi;
+    m_font = messageFontForDpi(false, m_dpi);
+    m_boldFont = messageFontForDpi(true, m_dpi);
+    m_clientWidth = clientWidth;
+    m_clientHeight = clientHeight;
+    const RECT outer = outerRect(toDevice(clientWidth), toDevice(clientHeight), m_dpi);
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
-    const Point at = visiblePosition({x, y}, {width, height});
+    const Point at = visiblePosition({toDevice(x), toDevice(y)}, {width, height});
     m_window.reset(CreateWindowExW(0, kWindowClass, toWide(title).c_str(), kWindowStyle, at.x, at.y, width, height,
                                    nullptr, nullptr, m_instance, this));
     if (!m_window) return;
@@ -219,32 +238,73 @@ void Win32WindowSystem::openWindow(int x, int y, int clientWidth, int clientHeig
 Point Win32WindowSystem::windowPosition() {
     RECT r{};
     if (!m_window || !GetWindowRect(m_window.get(), &r)) return {};
-    return {r.left, r.top};
+    return {toLogical(r.left), toLogical(r.top)};
 }
 
 void Win32WindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeight) {
     if (!m_window) return;
-    const RECT outer = outerRect(clientWidth, clientHeight);
-    SetWindowPos(m_window.get(), nullptr, x, y, outer.right - outer.left, outer.bottom - outer.top,
+    m_clientWidth = clientWidth;
+    m_clientHeight = clientHeight;
+    const RECT outer = outerRect(toDevice(clientWidth), toDevice(clientHeight), m_dpi);
+    SetWindowPos(m_window.get(), nullptr, toDevice(x), toDevice(y), outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32WindowSystem::moveLists(int top) {
-    for (const WindowHolder* part : {&m_kindList, &m_countList, &m_total}) {
-        if (!*part) continue;
-        RECT r{};
-        GetWindowRect(part->get(), &r);
-        MapWindowPoints(nullptr, m_window.get(), reinterpret_cast<POINT*>(&r), 2);
-        SetWindowPos(part->get(), nullptr, r.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    m_listsTop = top;
+    for (RECT* box : {&m_kindBox, &m_countBox}) OffsetRect(box, 0, top - box->top);
+    layOutParts();
+}
+
+void Win32WindowSystem::layOutParts() {
+    const auto place = [this](HWND part, const RECT& box) {
+        if (part)
+            SetWindowPos(part, nullptr, toDevice(box.left), toDevice(box.top), toDevice(box.right - box.left),
+                         toDevice(box.bottom - box.top), SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    place(m_kindList.get(), m_kindBox);
+    place(m_countList.get(), m_countBox);
+    place(m_total.get(), RECT{kTotalLeft, m_listsTop, kTotalLeft + kTotalWidth, m_listsTop + kTotalHeight});
+}
+
+void Win32WindowSystem::adoptDpi(UINT dpi, const RECT& suggested) {
+    if (!m_window || dpi == 0) return;
+    m_dpi = dpi;
+    m_ratio = static_cast<double>(dpi) / kOrdinaryDpi;
+    // The old fonts go only once no control uses them.
+    FontHolder font = messageFontForDpi(false, dpi);
+    FontHolder boldFont = messageFontForDpi(true, dpi);
+    for (HWND box : {m_kindList.get(), m_countList.get()})
+        if (box) SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    if (m_total) SendMessageW(m_total.get(), WM_SETFONT, reinterpret_cast<WPARAM>(boldFont.get()), FALSE);
+    m_font = std::move(font);
+    m_boldFont = std::move(boldFont);
+    layOutParts();
+    // Where Windows suggests, at the size the window's contents take at the new DPI: the
+    // suggestion only scales the old size, which rounding can leave a pixel short.
+    const RECT outer = outerRect(toDevice(m_clientWidth), toDevice(m_clientHeight), dpi);
+    SetWindowPos(m_window.get(), nullptr, suggested.left, suggested.top, outer.right - outer.left,
+                 outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // A frame that keeps the old screen's size (Wine's, drawn by the X window manager) leaves
+    // the client area off by its difference: the window is grown or shrunk by that.
+    RECT client{};
+    GetClientRect(m_window.get(), &client);
+    const int dx = toDevice(m_clientWidth) - (client.right - client.left);
+    const int dy = toDevice(m_clientHeight) - (client.bottom - client.top);
+    if (dx != 0 || dy != 0)
+        SetWindowPos(m_window.get(), nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_dpiListener) m_dpiListener();
+    RedrawWindow(m_window.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Win32WindowSystem::createList(ListId id, int x, int y, int width, int height) {
     if (!m_window) return;
-    // The height given to a drop-down list is that of the list it opens: room for ten items.
-    const int openHeight = height + 10 * (height - 4) + 4;
+    const int openHeight = openListHeight(height);
+    (id == ListId::Kind ? m_kindBox : m_countBox) = RECT{x, y, x + width, y + openHeight};
     HWND box = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                               x, y, width, openHeight, m_window.get(), nullptr, m_instance, nullptr);
+                               toDevice(x), toDevice(y), toDevice(width), toDevice(openHeight), m_window.get(), nullptr,
+                               m_instance, nullptr);
     if (!box) return;
     SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
     (id == ListId::Kind ? m_kindList : m_countList).reset(box);
@@ -311,13 +371,13 @@ bool Win32WindowSystem::listOpen() const {
 Point Win32WindowSystem::cursorPosition() {
     POINT p{};
     GetCursorPos(&p);
-    return {p.x, p.y};
+    return {toLogical(p.x), toLogical(p.y)};
 }
 
 Point Win32WindowSystem::screenToClient(Point screen) {
-    POINT p{screen.x, screen.y};
+    POINT p{toDevice(screen.x), toDevice(screen.y)};
     if (m_window) ScreenToClient(m_window.get(), &p);
-    return {p.x, p.y};
+    return {toLogical(p.x), toLogical(p.y)};
 }
 
 bool Win32WindowSystem::showMessageBox(std::string_view title, std::string_view text) {
@@ -355,8 +415,10 @@ void Win32WindowSystem::showTotal(std::string_view text) {
     if (!m_window || text == m_totalText) return;
     m_totalText.assign(text);
     if (!m_total) {
-        m_total.reset(CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, 136, 100,
-                                      64 * 9, 20, m_window.get(), nullptr, m_instance, nullptr));
+        // Under the strip at whatever size the dice have now.
+        m_total.reset(CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX,
+                                      toDevice(kTotalLeft), toDevice(m_listsTop), toDevice(kTotalWidth),
+                                      toDevice(kTotalHeight), m_window.get(), nullptr, m_instance, nullptr));
         if (!m_total) return;
         SendMessageW(m_total.get(), WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont.get()), FALSE);
     }
@@ -376,7 +438,7 @@ int Win32WindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
         AppendMenuW(menu.get(), MF_STRING | (item.checkable && item.checked ? MF_CHECKED : MF_UNCHECKED), id++,
                     text.c_str());
     }
-    POINT p{at.x, at.y};
+    POINT p{toDevice(at.x), toDevice(at.y)};
     ClientToScreen(m_window.get(), &p);
     m_menuOpen = true;
     const std::optional<int> chosen = m_loops.runMenu(menu.get(), TPM_NONOTIFY | TPM_RIGHTBUTTON, p, m_window.get());
@@ -439,6 +501,10 @@ LRESULT Win32WindowSystem::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_PAINT: m_exposed = true; break;
+        case WM_DPICHANGED:
+            // Another screen: Windows asks for the window at its DPI, in the rectangle it suggests.
+            if (lParam) adoptDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
         case kEndingMessage: queueEnding(); return 0;
         case WM_QUERYENDSESSION: return TRUE;
         case WM_ENDSESSION:

@@ -67,6 +67,12 @@ public:
     void setButtonListener(std::function<void(int button, bool pressed)> listener) {
         m_buttonListener = std::move(listener);
     }
+    // Device pixels to one of the program's pixels: the screen's DPI over 96. Every place and
+    // size the program gives or is given is in its own pixels, as on Linux; only this edge
+    // speaks the device's.
+    double pixelRatio() const { return m_ratio; }
+    // Told after the window moved to a screen of another DPI and was laid out for it.
+    void setDpiListener(std::function<void()> listener) { m_dpiListener = std::move(listener); }
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -75,6 +81,11 @@ private:
     bool noteInput(const MSG& message);
     bool dispatchPending();
     HWND list(ListId id) const { return (id == ListId::Kind ? m_kindList : m_countList).get(); }
+    int toDevice(int logical) const;
+    int toLogical(int device) const;
+    // The lists and the total placed and lettered for the current DPI.
+    void layOutParts();
+    void adoptDpi(UINT dpi, const RECT& suggested);
 
     HINSTANCE m_instance;
     // Read by postEnding() on the console's thread.
@@ -94,10 +105,19 @@ private:
     std::function<void()> m_displayLost;
     std::function<void(int, bool)> m_buttonListener;
     std::function<bool(MSG&)> m_sideFilter;
+    std::function<void()> m_dpiListener;
     KeyFilter m_keptFromLists;
     Win32NestedLoops m_loops;
     std::optional<RECT> m_pointerHold;
     UINT_PTR m_timer = 0;
+    UINT m_dpi = 96;
+    double m_ratio = 1;
+    // In the program's pixels, as given: laid out again at another DPI.
+    int m_clientWidth = 0;
+    int m_clientHeight = 0;
+    RECT m_kindBox{};
+    RECT m_countBox{};
+    int m_listsTop = 100;
     bool m_exposed = false;
     bool m_menuOpen = false;
 };

@@ -1,0 +1,194 @@
+// The strip as the Win32 edge draws it, against the goldens the Linux build's strip is held to:
+// the same scenes with the same patterned pictures, at the ratio of the screen Wine gives (96
+// DPI: the ordinary goldens and Huge dice; 192 DPI: the ratio 2 golden). Pictures, markers and the pointer
+// must match pixel for pixel everywhere; the labels are drawn by GDI here and by FreeType there,
+// so in the rows the labels take a few of their lit pixels may differ (see kLabelSlack).
+// Prints one line a scene; exits 1 when one does not match.
+//   plomvex_strip_golden GOLDEN_FOLDER
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/strip.h"
+#include "app/window.h"
+#include "media/decoders.h"
+#include "platform/windows/win32_dpi.h"
+#include "platform/windows/win32_pointer_device.h"
+#include "platform/windows/win32_surface.h"
+#include "platform/windows/win32_window_system.h"
+#include "unit/platform_fakes.h"
+
+namespace plomvex {
+namespace {
+
+// Differing pixels allowed in the label rows, as a share of the golden's lit pixels there: the
+// same face at the same size, hinted by two rasterisers, may put a stem or a serif a pixel apart
+// here and there, never a whole glyph; a label a pixel off its place, in another size or face,
+// or missing differs in half its lit pixels or more. Wine's GDI draws exactly what FreeType draws
+// on Linux (no pixel differs there); the slack is for Windows' own rasteriser.
+constexpr double kLabelSlack = 0.10;
+
+Picture patterned(int size, std::uint32_t colour) {
+    Picture p;
+    p.width = p.height = size;
+    p.pixels.resize(static_cast<std::size_t>(size) * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            p.pixels[static_cast<std::size_t>(y) * size + x] =
+                x == y ? 0xFFFFFFFFu : (x == 0 || y == 0 ? 0xFF808080u : (0xFF000000u | colour));
+    return p;
+}
+
+FrameSet frames(int count, std::uint32_t (*colour)(int), bool withDetails) {
+    FrameSet set;
+    set.width = set.height = 64;
+    for (int f = 0; f < count; ++f) {
+        Picture frame = patterned(64, colour(f));
+        if (withDetails) {
+            Picture large = patterned(128, colour(f));
+            large.fingerprint = fingerprintOf(large);
+            frame.detail = std::make_shared<const Picture>(std::move(large));
+        }
+        set.frames.push_back(std::move(frame));
+    }
+    return set;
+}
+
+Picture pointerSprite(int size, int step) {
+    Picture p;
+    p.width = p.height = size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) p.pixels.push_back(x > y ? 0u : argb(static_cast<std::uint32_t>(255 - x * step), 255, 200, 0));
+    p.fingerprint = fingerprintOf(p);
+    return p;
+}
+
+std::uint32_t faceColour(int f) { return 0x2040u + static_cast<std::uint32_t>(f) * 0x030200u; }
+std::uint32_t shakerColour(int f) { return 0x600000u + static_cast<std::uint32_t>(f) * 0x001810u; }
+
+// A marker whose alpha steps down from its solid corner, and which has no large form.
+Picture holdMarker() {
+    Picture p;
+    p.width = p.height = 64;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool corner = x >= 50 && y < 14;
+            const bool edge = x < 3 || y < 3 || x > 60 || y > 60;
+            p.pixels.push_back(corner ? argb(255, 20, 20, 30) : edge ? argb(static_cast<std::uint32_t>(160 + x), 255, 184, 28) : 0u);
+        }
+    return p;
+}
+
+struct Scene {
+    const char* golden;
+    int countIndex;
+    RollResults results;
+    Point pointer;
+    bool withDetails;
+    DiceSize size = DiceSize::Normal;
+    std::array<bool, 10> held = {};
+};
+
+int compare(const std::string& folder, const Scene& scene) {
+    Win32WindowSystem windows(GetModuleHandleW(nullptr));
+    Win32Surface surface(windows);
+    Win32PointerDevice device(windows, surface);
+    Mouse mouse(device);
+    Media media;
+    testing::FakeSound sound;
+    testing::MemoryFiles files;
+    RandomEngine random{1};
+    testing::FakeMessages messages;
+    testing::FakeHistoryWindow history;
+    testing::FakeHost host;
+    Platform platform{windows, surface, mouse, media, sound, files, random, messages, history, host};
+    Program program;
+    buildDiceCatalogue(program.catalogue);
+    program.settings.countIndex = scene.countIndex;
+    program.options.size = scene.size;
+    program.geometry = StripGeometry(scene.size);
+    openMainWindow(program, platform);
+    media.sprites.createBlank(kDieBox, program.geometry.dieSide(), program.geometry.dieSide());
+    Picture pointer = pointerSprite(24, 10);
+    if (scene.withDetails) pointer.detail = std::make_shared<const Picture>(pointerSprite(48, 5));
+    media.sprites.put(kCursorSprite, std::move(pointer));
+    media.sprites.put(kHoldSprite, holdMarker());
+    program.holds.held = scene.held;
+    media.detailed = scene.withDetails;
+    media.images.put(kFaceImage, frames(81, faceColour, scene.withDetails));
+    media.images.put(kShakerImage, frames(9, shakerColour, scene.withDetails));
+    program.rollResults = scene.results;
+    program.pointerX = scene.pointer.x;
+    program.pointerY = scene.pointer.y;
+    updateDiceStrip(program, platform);
+    drawDiceStrip(program, platform);
+    const Picture shown = surface.backBuffer();
+
+    std::ifstream in(folder + "/" + scene.golden, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const auto golden = decodePng(bytes);
+    if (!golden) {
+        std::printf("%s: cannot read the golden\n", scene.golden);
+        return 1;
+    }
+    const Picture& g = golden->picture;
+    if (g.width != shown.width || g.height != shown.height) {
+        std::printf("%s: %dx%d drawn, the golden is %dx%d\n", scene.golden, shown.width, shown.height, g.width, g.height);
+        return 1;
+    }
+    const double ratio = surface.pixelRatio();
+    // The rows the labels take: from their top to the strip's foot.
+    const int labelTop = static_cast<int>(std::floor(program.geometry.labelTop() * ratio));
+    int outside = 0, inside = 0, lit = 0;
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) {
+            const bool differs = ((g.at(x, y) ^ shown.at(x, y)) & 0xFFFFFF) != 0;
+            if (y < labelTop) {
+                outside += differs;
+            } else {
+                lit += (g.at(x, y) & 0xFFFFFF) != 0;
+                inside += differs;
+            }
+        }
+    const int allowed = static_cast<int>(lit * kLabelSlack);
+    std::printf("%s at ratio %g: %d pixels differ above the labels, %d in the label rows (%d allowed of %d lit)\n",
+                scene.golden, ratio, outside, inside, allowed, lit);
+    return outside == 0 && inside <= allowed ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace plomvex
+
+int wmain(int count, wchar_t** words) {
+    using namespace plomvex;
+    if (count < 2) {
+        std::fputs("usage: plomvex_strip_golden GOLDEN_FOLDER\n", stderr);
+        return 2;
+    }
+    const std::string folder = fromWide(words[1]);
+    const Scene ordinary[] = {
+        {"strip_one_die.png", 0, {74}, {0, 0}, false},
+        {"strip_ten_dice.png", 9, {0, 6, 7, 47, 52, 58, 63, 70, 76, 80}, {300, 40}, false},
+        // Huge: the large frames pixel for pixel, the held marker without one doubled, the
+        // labels twice as tall.
+        {"strip_huge.png", 2, {74, 6, 47}, {240, 100}, true, DiceSize::Huge, {false, false, true}},
+    };
+    // A long Cyrillic label, a short one and one of the pointer's size, the pointer over the second die.
+    const Scene dense[] = {{"strip_ratio_2.png", 2, {74, 6, 47}, {120, 50}, true}};
+    const UINT dpi = windowDpi(nullptr);
+    if (dpi != kOrdinaryDpi && dpi != 2 * kOrdinaryDpi) {
+        std::printf("no golden for %u DPI\n", dpi);
+        return 1;
+    }
+    int failed = 0;
+    if (dpi == kOrdinaryDpi)
+        for (const Scene& s : ordinary) failed |= compare(folder, s);
+    else
+        for (const Scene& s : dense) failed |= compare(folder, s);
+    return failed;
+}
