@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program under Wine as a player meets it: the window with its title and size and
-# the dice on the strip; the kind picked by the mouse and the count by the keys, and the close
-# button leaving the choices in data/cfg.px byte for byte; over the strip the pointer hidden and
-# held in it, off the strip free again; Ctrl+1 holding the first die; Ctrl+H opening the History
-# window with the rolls.
+# the dice on the strip; each list's tooltip; the kind picked by the mouse and the count by the
+# keys, and the close button leaving the choices in data/cfg.px byte for byte; over the strip the
+# pointer hidden and held in it, off the strip free again; Ctrl+1 holding the first die; Ctrl+H
+# opening the History window with the rolls.
 source "$(dirname "$0")/lib.sh"
 
 start_program '0\r\n3\r\n100\r\n100\r\n'
@@ -12,6 +12,15 @@ geometry=$(xwininfo -id "$wid" | awk '/Width|Height/ {printf "%s ", $2}')
 import -window root -crop 258x100+"$cx"+"$cy" +repage "$work/strip.png"
 colours=$(convert "$work/strip.png" -format '%k' info:)
 (( colours > 4 )) || fail "the strip shows $colours colours: no dice on it"
+
+# Resting on a list, the pointer brings up that list's tooltip; moved to the other, the other's
+# (in the program's own words: like the History's below, the tests run in the C locale).
+for rest in "30 Выбор кубиков" "100 Количество кубиков"; do
+    xdotool mousemove $((cx + ${rest%% *})) $((cy + 110))
+    sleep 1
+    tip=$(wine "$probe" tip | tr -d '\r')
+    [[ "$tip" == "${rest#* }" ]] || fail "over the list at x ${rest%% *} the tooltip reads '$tip', not '${rest#* }'"
+done
 
 # The kind list opened by a click and the third kind picked by a click in it (13 pixels an item).
 xdotool mousemove $((cx + 30)) $((cy + 110)) click 1
@@ -76,4 +85,4 @@ client_origin
 close_window
 [[ $rc -eq 0 ]] || fail "exit code $rc"
 saved_is '2\r\n5\r\n100\r\n100\r\n'
-echo "window, lists by mouse and keys, pointer held over the strip, History with the rolls, saved on close"
+echo "window, lists by mouse and keys, their tooltips, pointer held over the strip, History with the rolls, saved on close"

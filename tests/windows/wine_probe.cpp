@@ -1,6 +1,8 @@
 // What the window tests ask of Windows itself, from a second program under the same Wine:
 //   wine_probe box TITLE            waits up to 10 s for a message box with that title and prints
 //                                   its text (UTF-8), then closes it
+//   wine_probe tip                  waits up to 5 s for a tooltip of the program's window to show
+//                                   and prints its text (UTF-8), or "no tip"
 //   wine_probe endsession           tells the program's main window that the session ends, as
 //                                   Windows does at log-off (WM_QUERYENDSESSION, WM_ENDSESSION)
 //   wine_probe ctrl c|break MS PROGRAM [ARG...]
@@ -21,9 +23,11 @@
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -54,6 +58,41 @@ int box(const wchar_t* title) {
     GetDlgItemTextW(found, 0xFFFF, text, 1024);
     std::fputs((utf8(text) + "\n").c_str(), stdout);
     PostMessageW(found, WM_COMMAND, IDOK, 0);
+    return 0;
+}
+
+struct Tip {
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK noteShownTip(HWND window, LPARAM tip) {
+    wchar_t name[32] = {};
+    if (IsWindowVisible(window) && GetClassNameW(window, name, 32) && std::wstring_view(name) == TOOLTIPS_CLASSW) {
+        reinterpret_cast<Tip*>(tip)->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int tip() {
+    HWND main = waitFor(L"PlomvexWindow", nullptr, 100);
+    if (!main) return 1;
+    const DWORD thread = GetWindowThreadProcessId(main, nullptr);
+    for (int i = 0; i < 50; ++i) {
+        Tip shown;
+        EnumThreadWindows(thread, noteShownTip, reinterpret_cast<LPARAM>(&shown));
+        if (shown.found) {
+            // A tooltip answers WM_GETTEXT with the text it shows.
+            wchar_t text[256] = {};
+            DWORD_PTR length = 0;
+            SendMessageTimeoutW(shown.found, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 2000,
+                                &length);
+            std::fputs((utf8(text) + "\n").c_str(), stdout);
+            return 0;
+        }
+        Sleep(100);
+    }
+    std::fputs("no tip\n", stdout);
     return 0;
 }
 
@@ -164,12 +203,13 @@ int wmain(int count, wchar_t** words) {
     if (what == L"parts") return parts();
     if (what == L"dpichanged" && count == 7)
         return dpiChanged(_wtoi(words[2]), RECT{_wtoi(words[3]), _wtoi(words[4]), _wtoi(words[5]), _wtoi(words[6])});
+    if (what == L"tip") return tip();
     if (what == L"ctrl" && count >= 5) {
         std::wstring commandLine;
         for (int i = 4; i < count; ++i) commandLine += (i > 4 ? L" \"" : L"\"") + std::wstring(words[i]) + L"\"";
         return control(words[2], static_cast<DWORD>(_wtoi(words[3])), commandLine);
     }
-    std::fputs("usage: wine_probe box TITLE | endsession | parts | dpichanged DPI LEFT TOP RIGHT BOTTOM |"
+    std::fputs("usage: wine_probe box TITLE | tip | endsession | parts | dpichanged DPI LEFT TOP RIGHT BOTTOM |"
                " ctrl c|break MS PROGRAM [ARG...]\n", stderr);
     return 2;
 }

@@ -106,7 +106,9 @@ Win32WindowSystem::~Win32WindowSystem() {
 bool Win32WindowSystem::noteInput(const MSG& message) {
     const HWND main = m_window.get();
     if (!main || (message.hwnd != main && GetAncestor(message.hwnd, GA_ROOT) != main)) return true;
-    const bool popupOpen = listOpen() || m_menuOpen;
+    // Asked only of input: each question to a list is a message through it, and the timer's
+    // message that wakes every pass has no need of the answer.
+    const auto popupOpen = [this] { return listOpen() || m_menuOpen; };
     switch (message.message) {
         case WM_KEYDOWN:
         case WM_KEYUP:
@@ -117,13 +119,13 @@ bool Win32WindowSystem::noteInput(const MSG& message) {
             const int code = keyCode(message.wParam, pressed, modifiers);
             const bool repeat = pressed && (message.lParam & (1 << 30)) != 0;
             if (code != 0)
-                m_keys.push_back({code, code == kKeyCopy ? 0 : modifiers, pressed, repeat, popupOpen, {}});
+                m_keys.push_back({code, code == kKeyCopy ? 0 : modifiers, pressed, repeat, popupOpen(), {}});
             return !(m_keptFromLists && m_keptFromLists(code, modifiers));
         }
         case WM_RBUTTONDOWN: {
             POINT p{static_cast<short>(LOWORD(message.lParam)), static_cast<short>(HIWORD(message.lParam))};
             MapWindowPoints(message.hwnd, main, &p, 1);
-            m_keys.push_back({kKeyRightButton, modifierBits(), true, false, popupOpen, {toLogical(p.x), toLogical(p.y)}});
+            m_keys.push_back({kKeyRightButton, modifierBits(), true, false, popupOpen(), {toLogical(p.x), toLogical(p.y)}});
             break;
         }
         default: break;
@@ -142,6 +144,23 @@ bool Win32WindowSystem::noteInput(const MSG& message) {
     return true;
 }
 
+void Win32WindowSystem::relayToTooltip(MSG& message) {
+    // The tooltips learn of the pointer over the lists here rather than by hooking the lists:
+    // under a hook every message to a list, the loop's own question for its selection on each
+    // pass included, goes through the hook, which looks up its data in Windows every time.
+    if (!m_tooltip || (message.hwnd != m_kindList.get() && message.hwnd != m_countList.get())) return;
+    switch (message.message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP: SendMessageW(m_tooltip.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message)); break;
+        default: break;
+    }
+}
+
 bool Win32WindowSystem::dispatchPending() {
     bool dispatched = false;
     MSG message;
@@ -157,6 +176,7 @@ bool Win32WindowSystem::dispatchPending() {
         }
         if (m_sideFilter && m_sideFilter(message)) continue;
         if (!noteInput(message)) continue;
+        relayToTooltip(message);
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
@@ -316,7 +336,8 @@ void Win32WindowSystem::createList(ListId id, int x, int y, int width, int heigh
     if (m_tooltip) {
         TTTOOLINFOW tool{};
         tool.cbSize = sizeof tool;
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        // The list's mouse messages reach the tooltip through relayToTooltip().
+        tool.uFlags = TTF_IDISHWND;
         tool.hwnd = m_window.get();
         tool.uId = reinterpret_cast<UINT_PTR>(box);
         tool.lpszText = const_cast<wchar_t*>(L"");

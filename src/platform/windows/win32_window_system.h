@@ -79,6 +79,7 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     // False when the message was the program's and must not reach the window it was sent to.
     bool noteInput(const MSG& message);
+    void relayToTooltip(MSG& message);
     bool dispatchPending();
     HWND list(ListId id) const { return (id == ListId::Kind ? m_kindList : m_countList).get(); }
     int toDevice(int logical) const;
