@@ -42,8 +42,9 @@ void startUp(Program& p, Platform& platform) {
     p.rollResults = {};
     p.holds = {};
     openMainWindow(p, platform);
+    p.pixelRatio = platform.surface.pixelRatio();
     for (const std::string& line : loadAssets(platform.media, platform.sound, platform.files,
-                                              p.settings.countIndex, platform.surface.pixelRatio(), p.geometry))
+                                              p.settings.countIndex, p.pixelRatio, p.geometry))
         platform.messages.tell(line);
     p.rollPhase = RollRequested;
     rollDice(p.rollPhase, p.rollResults, p.settings.kind, p.catalogue, platform.random);
@@ -59,6 +60,7 @@ bool runPass(Program& p, Platform& platform) {
     readKeys(p, platform);
     updateDiceStrip(p, platform);
     drawDiceStrip(p, platform);
+    fitPicturesToScreen(p, platform);
     if (p.passEvent == kCloseRequest) return false;
     platform.windows.startWakeTimer(kWakeTimerId, kWakePeriodMs);
     if (!p.trackingPointer) {

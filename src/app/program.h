@@ -75,6 +75,8 @@ struct Program {
     PublishedChoices published;
     // The window callback is in place; it is installed once, by the first pass.
     bool trackingPointer = false;
+    // The strip's device pixels to a pixel when its pictures were last fitted to it.
+    double pixelRatio = 1;
     // Quiet mode: rolls make no sound. --mute sets it for one run; the player's own choice (M,
     // the menu) is also kept in options.soundOn.
     bool quiet = false;

@@ -89,6 +89,15 @@ void drawDiceStrip(const Program& p, Platform& platform) {
     platform.windows.showTotal(totalText(p, p.strip.shaking));
 }
 
+void fitPicturesToScreen(Program& p, Platform& platform) {
+    const double ratio = platform.surface.pixelRatio();
+    if (ratio == p.pixelRatio) return;
+    // The window went to a screen of another density: the pictures drawn at twice the size, if
+    // the start did not need them, are read now, and the next pass draws from them.
+    p.pixelRatio = ratio;
+    fitStripPictures(platform.media, platform.files, p.settings.countIndex, ratio, p.geometry);
+}
+
 std::string totalText(const Program& p, bool shaking) {
     // One die wide, the lists fill the row and leave it no room.
     if (shaking || !facesAreNumbers(p.settings.kind) || p.settings.countIndex < 1) return {};

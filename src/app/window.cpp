@@ -62,7 +62,8 @@ void changeDiceSize(Program& p, Platform& platform, DiceSize size) {
     w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry));
     openDiceScreen(platform.surface, p.geometry);
     w.moveLists(p.geometry.height());
-    fitStripPictures(platform.media, platform.files, p.settings.countIndex, platform.surface.pixelRatio(), p.geometry);
+    p.pixelRatio = platform.surface.pixelRatio();
+    fitStripPictures(platform.media, platform.files, p.settings.countIndex, p.pixelRatio, p.geometry);
     publishChoices(p);
 }
 

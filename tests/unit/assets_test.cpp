@@ -198,5 +198,29 @@ TEST(Assets, StartUpAsksTheOpenedSurfaceForItsRatio) {
     }
 }
 
+// A window that moves to a denser screen gets the large pictures the start left out, once.
+TEST(Assets, ADenserScreenGetsTheLargePicturesAfterItsFirstPass) {
+    testing::FakePlatform f;
+    f.files.files["image/curs.png"] = solidPng(24, 11);
+    f.files.files["image/curs@2x.png"] = solidPng(48, 77);
+    Program program;
+    startUp(program, f.platform);
+    ASSERT_TRUE(runPass(program, f.platform));
+    EXPECT_EQ(f.media.sprites.find(kCursorSprite)->detail, nullptr);
+    EXPECT_FALSE(f.files.readCaps.contains("image/curs@2x.png"));
+    f.surface.ratio = 2;
+    ASSERT_TRUE(runPass(program, f.platform));
+    ASSERT_NE(f.media.sprites.find(kCursorSprite)->detail, nullptr);
+    EXPECT_EQ(f.media.sprites.find(kCursorSprite)->detail->width, 48);
+    // Back on the ordinary screen and on the dense one again: nothing is read anew.
+    f.files.readCaps.clear();
+    f.surface.ratio = 1;
+    ASSERT_TRUE(runPass(program, f.platform));
+    f.surface.ratio = 2;
+    ASSERT_TRUE(runPass(program, f.platform));
+    EXPECT_TRUE(f.files.readCaps.empty());
+    EXPECT_NE(f.media.sprites.find(kCursorSprite)->detail, nullptr);
+}
+
 }  // namespace
 }  // namespace plomvex
