@@ -111,4 +111,27 @@ Picture scaleNearest(const Picture& source, int width, int height) {
     return out;
 }
 
+void DevicePictures::setRatio(double ratio) {
+    if (ratio == m_ratio) return;
+    m_ratio = ratio;
+    m_scaled.clear();
+}
+
+const Picture& DevicePictures::at(const Picture& picture) {
+    if (m_ratio == 1) return picture;
+    const Picture* detail = picture.detail.get();
+    if (detail && (detail->width != 2 * picture.width || detail->height != 2 * picture.height)) detail = nullptr;
+    if (detail && m_ratio == 2) return *detail;
+    // Known by the picture and the large form it has, if any: the same pixels can be a picture of
+    // their own and another's large form, which come out at different sizes.
+    const auto fingerprint = [](const Picture& p) { return p.fingerprint != 0 ? p.fingerprint : fingerprintOf(p); };
+    const std::uint64_t id = fingerprint(picture) * 0x9E3779B97F4A7C15ull + (detail ? fingerprint(*detail) : 0);
+    if (auto it = m_scaled.find(id); it != m_scaled.end()) return it->second;
+    // Few pictures are ever shown; the limit only matters for a session spent on many kinds.
+    if (m_scaled.size() >= 64) m_scaled.clear();
+    const int width = std::max(1, static_cast<int>(std::lround(picture.width * m_ratio)));
+    const int height = std::max(1, static_cast<int>(std::lround(picture.height * m_ratio)));
+    return m_scaled.emplace(id, m_scaler(detail ? *detail : picture, width, height, detail != nullptr)).first->second;
+}
+
 }  // namespace plomvex

@@ -43,6 +43,18 @@ Picture pictureFrom(const QImage& image) {
     return picture;
 }
 
+// From the large picture smoothly, in premultiplied form so clear pixels lend no colour to the
+// edges; from the small one pixel by pixel, as it was always shown on such screens.
+Picture scaledForDevice(const Picture& source, int width, int height, bool smooth) {
+    const QImage image(reinterpret_cast<const uchar*>(source.pixels.data()), source.width, source.height,
+                       source.width * 4, QImage::Format_ARGB32);
+    return pictureFrom(smooth ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                    .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_ARGB32)
+                              : image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                    .convertToFormat(QImage::Format_ARGB32));
+}
+
 }  // namespace
 
 QFont labelFont(double pixelRatio) {
@@ -88,7 +100,8 @@ void StripWidget::paintEvent(QPaintEvent* event) {
     p.drawImage(QPointF(0, 0), m_presented);
 }
 
-QtSurface::QtSurface(QtWindowSystem& windows, Pacing pacing) : m_windows(windows), m_pacing(pacing) {}
+QtSurface::QtSurface(QtWindowSystem& windows, Pacing pacing)
+    : m_windows(windows), m_pacing(pacing), m_pictures(scaledForDevice) {}
 
 QtSurface::~QtSurface() { delete m_widget; }
 
@@ -133,7 +146,7 @@ void QtSurface::adoptPixelRatio() {
                          QImage::Format_RGB32);
     m_presented.setDevicePixelRatio(m_ratio);
     m_list = DisplayList{};
-    m_scaled.clear();
+    m_pictures.setRatio(m_pictureRatio);
     m_font = labelFont(m_pictureRatio);
     const QFontMetrics metrics(m_font);
     m_fontAscent = metrics.ascent();
@@ -153,35 +166,6 @@ int QtSurface::toDevice(int logical) const {
     // Positions come from the pointer and can be anything; far outside is as good as anywhere.
     const long long scaled = std::llround(static_cast<double>(logical) * m_ratio);
     return static_cast<int>(std::clamp<long long>(scaled, -(1LL << 30), 1LL << 30));
-}
-
-const Picture& QtSurface::devicePicture(const Picture& picture) {
-    if (m_pictureRatio == 1) return picture;
-    const Picture* detail = picture.detail.get();
-    if (detail && (detail->width != 2 * picture.width || detail->height != 2 * picture.height)) detail = nullptr;
-    if (detail && m_pictureRatio == 2) return *detail;
-    const Picture& source = detail ? *detail : picture;
-    // Known by the picture and the large form it has, if any: the same pixels can be a picture of
-    // their own and another's large form, which come out at different sizes.
-    const auto fingerprint = [](const Picture& p) { return p.fingerprint != 0 ? p.fingerprint : fingerprintOf(p); };
-    const std::uint64_t id = fingerprint(picture) * 0x9E3779B97F4A7C15ull + (detail ? fingerprint(*detail) : 0);
-    if (auto it = m_scaled.find(id); it != m_scaled.end()) return it->second;
-    // Few pictures are ever shown; the limit only matters for a session spent on many kinds.
-    if (m_scaled.size() >= 64) m_scaled.clear();
-
-    const int width = std::max(1, static_cast<int>(std::lround(picture.width * m_pictureRatio)));
-    const int height = std::max(1, static_cast<int>(std::lround(picture.height * m_pictureRatio)));
-    const QImage image(reinterpret_cast<const uchar*>(source.pixels.data()), source.width, source.height,
-                       source.width * 4, QImage::Format_ARGB32);
-    // From the large picture smoothly, in premultiplied form so clear pixels lend no colour to
-    // the edges; from the small one pixel by pixel, as it was always shown on such screens.
-    const QImage scaled =
-        detail ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                     .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                     .convertToFormat(QImage::Format_ARGB32)
-               : image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                     .convertToFormat(QImage::Format_ARGB32);
-    return m_scaled.emplace(id, pictureFrom(scaled)).first->second;
 }
 
 void QtSurface::flip() {
@@ -222,7 +206,7 @@ void QtSurface::clear(std::uint32_t colour) {
 void QtSurface::beginDrawing() { m_drawing = m_canvas != nullptr; }
 
 void QtSurface::drawPicture(const Picture* picture, int x, int y) {
-    if (m_canvas && picture) m_list.drawPicture(devicePicture(*picture), toDevice(x), toDevice(y));
+    if (m_canvas && picture) m_list.drawPicture(m_pictures.at(*picture), toDevice(x), toDevice(y));
 }
 
 const Picture& QtSurface::labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back) {
@@ -253,7 +237,7 @@ void QtSurface::endDrawing() { m_drawing = false; }
 Picture QtSurface::backBuffer() const { return m_canvas ? m_list.preview(*m_canvas) : Picture{}; }
 
 void QtSurface::displaySprite(const Picture* sprite, int x, int y, int intensity) {
-    if (m_canvas && sprite) m_list.displaySprite(devicePicture(*sprite), toDevice(x), toDevice(y), intensity);
+    if (m_canvas && sprite) m_list.displaySprite(m_pictures.at(*sprite), toDevice(x), toDevice(y), intensity);
 }
 
 void QtSurface::describe(std::string_view text) {

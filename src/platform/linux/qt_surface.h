@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
 
 #include "media/canvas.h"
 #include "media/display_list.h"
+#include "media/picture_scale.h"
 #include "platform/platform.h"
 
 namespace plomvex {
@@ -82,10 +82,6 @@ private:
         bool operator()(const auto& a, const auto& b) const { return tied(a) < tied(b); }
     };
     const Picture& labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back);
-    // The picture as the device canvas takes it at the dice size: itself at picture ratio 1, its
-    // detail at 2, else scaled to the ratio (smoothly from the detail, pixel by pixel from itself
-    // without one).
-    const Picture& devicePicture(const Picture& picture);
     int toDevice(int logical) const;
     // Sets the canvas, the font and the caches up for the widget's current pixel ratio.
     void adoptPixelRatio();
@@ -112,7 +108,8 @@ private:
     int m_fontAscent = 0;
     int m_fontHeight = 0;
     std::map<LabelKey, Picture, LabelOrder> m_labels;
-    std::unordered_map<std::uint64_t, Picture> m_scaled;
+    // The pictures at the device ratio times the dice size.
+    DevicePictures m_pictures;
     std::string m_description;
     std::chrono::steady_clock::time_point m_lastPresent{};
     std::chrono::nanoseconds m_interval{};  // 0 until looked up

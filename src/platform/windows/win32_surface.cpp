@@ -85,6 +85,12 @@ FontHolder labelFont(double ratio) {
     return fontOfHeight(pixels);
 }
 
+// From the large picture smoothly; from the small one pixel by pixel, as it was always shown on
+// such screens.
+Picture scaledForDevice(const Picture& source, int width, int height, bool smooth) {
+    return smooth ? scaleSmoothly(source, width, height) : scaleNearest(source, width, height);
+}
+
 }  // namespace
 
 PrivateFont::PrivateFont(const wchar_t* file) : m_file(file) {
@@ -95,7 +101,7 @@ PrivateFont::~PrivateFont() {
     if (m_added) RemoveFontResourceExW(m_file.c_str(), FR_PRIVATE, nullptr);
 }
 
-Win32Surface::Win32Surface(Win32WindowSystem& windows) : m_windows(windows) {
+Win32Surface::Win32Surface(Win32WindowSystem& windows) : m_windows(windows), m_pictures(scaledForDevice) {
     // Loaded for this process only, and only where Windows has no face of that name.
     if (!faceInstalled()) m_shippedFont.emplace(kLabelFontFile);
     WNDCLASSEXW windowClass{};
@@ -157,31 +163,11 @@ void Win32Surface::adoptRatio() {
     m_canvas = std::make_unique<Canvas>(static_cast<int>(std::ceil(m_width * m_ratio)),
                                         static_cast<int>(std::ceil(m_height * m_ratio)));
     m_list = DisplayList{};
-    m_scaled.clear();
+    m_pictures.setRatio(m_pictureRatio);
     m_font = labelFont(m_pictureRatio);
 }
 
 int Win32Surface::toDevice(int logical) const { return toDevicePixels(logical, m_ratio); }
-
-const Picture& Win32Surface::devicePicture(const Picture& picture) {
-    if (m_pictureRatio == 1) return picture;
-    const Picture* detail = picture.detail.get();
-    if (detail && (detail->width != 2 * picture.width || detail->height != 2 * picture.height)) detail = nullptr;
-    if (detail && m_pictureRatio == 2) return *detail;
-    // Known by the picture and the large form it has, if any: the same pixels can be a picture of
-    // their own and another's large form, which come out at different sizes.
-    const auto fingerprint = [](const Picture& p) { return p.fingerprint != 0 ? p.fingerprint : fingerprintOf(p); };
-    const std::uint64_t id = fingerprint(picture) * 0x9E3779B97F4A7C15ull + (detail ? fingerprint(*detail) : 0);
-    if (auto it = m_scaled.find(id); it != m_scaled.end()) return it->second;
-    // Few pictures are ever shown; the limit only matters for a session spent on many kinds.
-    if (m_scaled.size() >= 64) m_scaled.clear();
-    const int width = std::max(1, static_cast<int>(std::lround(picture.width * m_pictureRatio)));
-    const int height = std::max(1, static_cast<int>(std::lround(picture.height * m_pictureRatio)));
-    // From the large picture smoothly; from the small one pixel by pixel, as it was always shown
-    // on such screens.
-    Picture scaled = detail ? scaleSmoothly(*detail, width, height) : scaleNearest(picture, width, height);
-    return m_scaled.emplace(id, std::move(scaled)).first->second;
-}
 
 LRESULT CALLBACK Win32Surface::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -263,7 +249,7 @@ void Win32Surface::clear(std::uint32_t colour) {
 void Win32Surface::beginDrawing() { m_drawing = m_canvas != nullptr; }
 
 void Win32Surface::drawPicture(const Picture* picture, int x, int y) {
-    if (m_canvas && picture) m_list.drawPicture(devicePicture(*picture), toDevice(x), toDevice(y));
+    if (m_canvas && picture) m_list.drawPicture(m_pictures.at(*picture), toDevice(x), toDevice(y));
 }
 
 const Picture& Win32Surface::labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back) {
@@ -315,7 +301,7 @@ void Win32Surface::drawText(int x, int y, std::string_view utf8, std::uint32_t f
 void Win32Surface::endDrawing() { m_drawing = false; }
 
 void Win32Surface::displaySprite(const Picture* sprite, int x, int y, int intensity) {
-    if (m_canvas && sprite) m_list.displaySprite(devicePicture(*sprite), toDevice(x), toDevice(y), intensity);
+    if (m_canvas && sprite) m_list.displaySprite(m_pictures.at(*sprite), toDevice(x), toDevice(y), intensity);
 }
 
 void Win32Surface::describe(std::string_view text) {

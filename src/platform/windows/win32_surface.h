@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 
 #include "media/canvas.h"
 #include "media/display_list.h"
+#include "media/picture_scale.h"
 #include "platform/platform.h"
 #include "platform/windows/win32.h"
 #include "platform/windows/win32_accessible.h"
@@ -59,10 +59,6 @@ private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
     const Picture& labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back);
-    // The picture as the device canvas takes it at the dice size: itself at picture ratio 1, its
-    // detail at 2, else scaled to the ratio (smoothly from the detail, pixel by pixel from itself
-    // without one).
-    const Picture& devicePicture(const Picture& picture);
     int toDevice(int logical) const;
     // Sets the canvas, the font and the caches up for the current ratio and dice size.
     void adoptRatio();
@@ -79,7 +75,8 @@ private:
     std::unique_ptr<Canvas> m_canvas;
     DisplayList m_list;
     std::map<std::tuple<std::string, std::uint32_t, std::uint32_t, double>, Picture> m_labels;
-    std::unordered_map<std::uint64_t, Picture> m_scaled;
+    // The pictures at the device ratio times the dice size.
+    DevicePictures m_pictures;
     // The strip's place and size in strip pixels.
     int m_x = 0;
     int m_y = 0;
