@@ -40,38 +40,43 @@ std::wstring textOf(HWND list, int row) {
 
 }  // namespace
 
-Win32HistoryWindow::Win32HistoryWindow(Win32WindowSystem& windows) : m_windows(windows) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProcedure;
-    windowClass.hInstance = windows.instance();
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.hIcon = LoadIconW(windows.instance(), MAKEINTRESOURCEW(1));
-    windowClass.lpszClassName = kHistoryClass;
-    RegisterClassExW(&windowClass);
-    WNDCLASSEXW chartClass{};
-    chartClass.cbSize = sizeof chartClass;
-    chartClass.lpfnWndProc = chartProcedure;
-    chartClass.hInstance = windows.instance();
-    chartClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    chartClass.lpszClassName = kChartClass;
-    RegisterClassExW(&chartClass);
-
-    m_font = messageFont(false);
-    m_boldFont = messageFont(true);
-}
+Win32HistoryWindow::Win32HistoryWindow(Win32WindowSystem& windows) : m_windows(windows) {}
 
 Win32HistoryWindow::~Win32HistoryWindow() {
     m_windows.setSideWindowFilter(nullptr);
     // The controls are the window's children and go with it.
     m_window.reset();
+    if (!m_registered) return;
     UnregisterClassW(kChartClass, m_windows.instance());
     UnregisterClassW(kHistoryClass, m_windows.instance());
 }
 
+void Win32HistoryWindow::registerClasses() {
+    // On the first opening, not at the program's start: a class with an icon takes Windows a
+    // while to make, and most runs never open the History.
+    if (m_registered) return;
+    m_registered = true;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.hInstance = m_windows.instance();
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.hIcon = LoadIconW(m_windows.instance(), MAKEINTRESOURCEW(1));
+    windowClass.lpszClassName = kHistoryClass;
+    RegisterClassExW(&windowClass);
+    WNDCLASSEXW chartClass{};
+    chartClass.cbSize = sizeof chartClass;
+    chartClass.lpfnWndProc = chartProcedure;
+    chartClass.hInstance = m_windows.instance();
+    chartClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    chartClass.lpszClassName = kChartClass;
+    RegisterClassExW(&chartClass);
+}
+
 void Win32HistoryWindow::made() {
     if (m_window) return;
+    registerClasses();
     // Opened at the main window's scaling; a screen of another one tells the window so.
     m_ratio = m_windows.pixelRatio();
     const UINT dpi = static_cast<UINT>(std::lround(m_ratio * kOrdinaryDpi));

@@ -35,6 +35,7 @@ private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK chartProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void made();
+    void registerClasses();
     void layOut();
     // Pixels at 100 % to the device pixels of the window's screen.
     int scaled(int pixels) const;
@@ -46,6 +47,7 @@ private:
 
     Win32WindowSystem& m_windows;
     WindowHolder m_window;
+    bool m_registered = false;
     HWND m_list = nullptr;
     HWND m_clear = nullptr;
     HWND m_title = nullptr;

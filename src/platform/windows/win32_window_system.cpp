@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -148,7 +149,7 @@ void Win32WindowSystem::relayToTooltip(MSG& message) {
     // The tooltips learn of the pointer over the lists here rather than by hooking the lists:
     // under a hook every message to a list, the loop's own question for its selection on each
     // pass included, goes through the hook, which looks up its data in Windows every time.
-    if (!m_tooltip || (message.hwnd != m_kindList.get() && message.hwnd != m_countList.get())) return;
+    if (message.hwnd != m_kindList.get() && message.hwnd != m_countList.get()) return;
     switch (message.message) {
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
@@ -156,8 +157,32 @@ void Win32WindowSystem::relayToTooltip(MSG& message) {
         case WM_MBUTTONDOWN:
         case WM_MBUTTONUP:
         case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP: SendMessageW(m_tooltip.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message)); break;
+        case WM_RBUTTONUP:
+            if (!m_tooltip) makeTooltip();
+            if (m_tooltip) SendMessageW(m_tooltip.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message));
+            break;
         default: break;
+    }
+}
+
+void Win32WindowSystem::makeTooltip() {
+    // Made when the pointer first comes over a list rather than with the window: making it
+    // takes longer under Wine than anything else the window's first frame waits for.
+    m_tooltip.reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window.get(), nullptr, m_instance,
+                                    nullptr));
+    if (!m_tooltip) return;
+    for (const ListId id : {ListId::Kind, ListId::Count}) {
+        HWND box = list(id);
+        if (!box) continue;
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        // The list's mouse messages reach the tooltip through relayToTooltip().
+        tool.uFlags = TTF_IDISHWND;
+        tool.hwnd = m_window.get();
+        tool.uId = reinterpret_cast<UINT_PTR>(box);
+        tool.lpszText = tipText(id).data();
+        SendMessageW(m_tooltip.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
 }
 
@@ -184,21 +209,22 @@ bool Win32WindowSystem::dispatchPending() {
 }
 
 int Win32WindowSystem::waitEvent() {
+    showOnce();
     // Program events stay queued for the poll, which the loop compares with the close request.
     if (!m_queue.empty()) return 0;
-    // A window coming into view wakes the wait once, so that the strip shows on it at once.
     if (m_exposed) {
         m_exposed = false;
         return kWindowMessage;
     }
-    if (!dispatchPending()) {
-        WaitMessage();
-        dispatchPending();
-    }
+    // One question to Windows where a look followed by a wait would be two: with
+    // MWMO_INPUTAVAILABLE the wait returns at once for messages already queued, seen or not.
+    MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    dispatchPending();
     return kWindowMessage;
 }
 
 int Win32WindowSystem::pollEvent() {
+    showOnce();
     if (!m_queue.empty()) {
         const int code = m_queue.front();
         m_queue.pop_front();
@@ -208,7 +234,7 @@ int Win32WindowSystem::pollEvent() {
 }
 
 void Win32WindowSystem::startWakeTimer(int /*id*/, int periodMs) {
-    // One tick per start, as the loop starts it again each pass.
+    // Started again on the running timer, it begins its period anew: it need never be stopped.
     m_timer = SetTimer(m_window.get(), kTimerId, static_cast<UINT>(periodMs), nullptr);
 }
 
@@ -249,6 +275,16 @@ void Win32WindowSystem::openWindow(int x, int y, int clientWidth, int clientHeig
                                    nullptr, nullptr, m_instance, this));
     if (!m_window) return;
     m_postTarget = m_window.get();
+    m_shown = false;
+}
+
+void Win32WindowSystem::showOnce() {
+    // Shown when the loop first waits, with the lists and the strip in it: the player never sees
+    // the window filled in part by part, and what its coming into view sends wakes the next
+    // pass, the one that shows the dice, before the wake timer would.
+    if (m_shown || !m_window) return;
+    m_shown = true;
+    // A window coming into view wakes the wait once, so that the strip shows on it at once.
     m_exposed = true;
     ShowWindow(m_window.get(), SW_SHOWNORMAL);
     SetForegroundWindow(m_window.get());
@@ -328,21 +364,6 @@ void Win32WindowSystem::createList(ListId id, int x, int y, int width, int heigh
     if (!box) return;
     SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
     (id == ListId::Kind ? m_kindList : m_countList).reset(box);
-    if (!m_tooltip) {
-        m_tooltip.reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window.get(),
-                                        nullptr, m_instance, nullptr));
-    }
-    if (m_tooltip) {
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        // The list's mouse messages reach the tooltip through relayToTooltip().
-        tool.uFlags = TTF_IDISHWND;
-        tool.hwnd = m_window.get();
-        tool.uId = reinterpret_cast<UINT_PTR>(box);
-        tool.lpszText = const_cast<wchar_t*>(L"");
-        SendMessageW(m_tooltip.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
 }
 
 void Win32WindowSystem::appendItem(ListId id, std::string_view text) {
@@ -361,13 +382,15 @@ void Win32WindowSystem::setItemText(ListId id, int position, std::string_view te
 
 void Win32WindowSystem::setTooltip(ListId id, std::string_view text) {
     HWND box = list(id);
-    if (!box || !m_tooltip) return;
-    std::wstring wide = toWide(text);
+    if (!box) return;
+    std::wstring& tip = tipText(id);
+    tip = toWide(text);
+    if (!m_tooltip) return;
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.hwnd = m_window.get();
     tool.uId = reinterpret_cast<UINT_PTR>(box);
-    tool.lpszText = wide.data();
+    tool.lpszText = tip.data();
     SendMessageW(m_tooltip.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
@@ -402,6 +425,7 @@ Point Win32WindowSystem::screenToClient(Point screen) {
 }
 
 bool Win32WindowSystem::showMessageBox(std::string_view title, std::string_view text) {
+    showOnce();
     return m_loops.runMessageBox(m_window.get(), toWide(text), toWide(title), MB_OK | MB_TASKMODAL).has_value();
 }
 
@@ -449,6 +473,7 @@ void Win32WindowSystem::showTotal(std::string_view text) {
 
 int Win32WindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
     if (!m_window) return -1;
+    showOnce();
     const MenuHolder menu(CreatePopupMenu());
     if (!menu) return -1;
     UINT id = 1;
@@ -494,11 +519,10 @@ LRESULT Win32WindowSystem::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CLOSE: queueEvent(kCloseRequest); return 0;
         case WM_TIMER:
-            if (wParam == kTimerId) {
-                KillTimer(window, kTimerId);
-                m_timer = 0;
+            // While a menu, a box or a move keeps the loop away the timer goes on ticking: one
+            // tick waiting in the queue wakes the loop as well as many would.
+            if (wParam == kTimerId && std::find(m_queue.begin(), m_queue.end(), kTimerEvent) == m_queue.end())
                 queueEvent(kTimerEvent);
-            }
             return 0;
         case WM_COMMAND:
             // A pick from the open list, or a change by the keys on the closed one.

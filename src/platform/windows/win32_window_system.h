@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/windows/win32.h"
@@ -80,6 +81,9 @@ private:
     // False when the message was the program's and must not reach the window it was sent to.
     bool noteInput(const MSG& message);
     void relayToTooltip(MSG& message);
+    void makeTooltip();
+    void showOnce();
+    std::wstring& tipText(ListId id) { return id == ListId::Kind ? m_kindTip : m_countTip; }
     bool dispatchPending();
     HWND list(ListId id) const { return (id == ListId::Kind ? m_kindList : m_countList).get(); }
     int toDevice(int logical) const;
@@ -102,6 +106,8 @@ private:
     std::deque<int> m_queue;
     std::vector<KeyEvent> m_keys;
     std::string m_totalText;
+    std::wstring m_kindTip;
+    std::wstring m_countTip;
     WindowCallback m_callback;
     std::function<void()> m_displayLost;
     std::function<void(int, bool)> m_buttonListener;
@@ -120,6 +126,7 @@ private:
     RECT m_countBox{};
     int m_listsTop = 100;
     bool m_exposed = false;
+    bool m_shown = false;
     bool m_menuOpen = false;
 };
 
