@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The console and the endings under Wine. --help, --version, a wrong option and --roll write the
 # same bytes with the same exit codes as the Linux program ($PLOMVEX_LINUX_PROGRAM), also
-# through a pipe, but for the last line of --help, which names each system's own start folder. Ctrl+C and Ctrl+Break in the console it was started from, and the session
-# ending (also with the menu open), save the choices and end the program with 0.
+# through a pipe, but for the last line of --help, which names each system's own start folder.
+# Ctrl+C, Ctrl+Break and the closing of the console it was started from, and the session's end
+# (also with the menu or a box open), save the choices and end the program with 0.
 source "$(dirname "$0")/lib.sh"
 linux=${PLOMVEX_LINUX_PROGRAM:-}
 
@@ -51,7 +52,8 @@ open_about() { xdotool key Menu; sleep 1; xdotool key Up Return; }
 open_clear_question() { xdotool key ctrl+h; sleep 1.5; xdotool key Tab space; }
 # ending KEY OPENED: the program started by the probe, which sends KEY 6 s after the window came.
 ending() {
-    local key=$1 opened=$2 sent=0 code
+    local key=$1 opened=$2 sent=0 code name="Ctrl+$1"
+    [[ $key == close ]] && name="the console's closing"
     printf '%b' '1\r\n2\r\n100\r\n100\r\n' > "$work/data/cfg.px"
     printf '2026-12-15 10:00:00  Coin: Heads\n' > "$work/data/history.txt"
     (cd "$work" && wine "$probe" ctrl "$key" 6000 "$program" >"$work/probe_out" 2>"$work/probe_err") &
@@ -64,19 +66,18 @@ ending() {
     "$opened"
     wait "$prober" || sent=$?
     code=$(tr -d '\r' <"$work/probe_out")
-    # Wine 8's console sends Ctrl+C but refuses Ctrl+Break (the program takes both the same way).
-    if [[ $sent -eq 3 && $key == break ]]; then
-        echo "Ctrl+$key: Wine does not send it ($(tr -d '\r' <"$work/probe_err" | tail -1)), skipped"
-        return
-    fi
-    [[ $sent -eq 0 ]] || fail "Ctrl+$key, $opened: the probe failed: $(cat "$work/probe_err")"
-    [[ "$code" == 0 ]] || fail "Ctrl+$key, $opened: the program ended with '$code'"
+    [[ $sent -eq 0 ]] || fail "$name, $opened: the probe failed: $(cat "$work/probe_err")"
+    [[ "$code" == 0 ]] || fail "$name, $opened: the program ended with '$code'"
     saved_is '1\r\n2\r\n100\r\n100\r\n'
     [[ $(cat "$work/data/history.txt") == "2026-12-15 10:00:00  Coin: Heads" ]] || fail "$opened: the history changed"
-    echo "Ctrl+$key, $opened: saved and ended with 0"
+    echo "$name, $opened: saved and ended with 0"
 }
 for opened in open_nothing open_menu open_about open_clear_question; do ending c "$opened"; done
+# Wine 8's console refuses Ctrl+Break and tells nobody of its closing: the probe delivers both
+# as Windows' console host does (a note on its error output says so).
 ending break open_nothing
+ending close open_nothing
+ending close open_about
 
 # Ctrl+C where nothing can be saved: no box waits for a person, the message goes to the error
 # output and the program ends with 0. Root writes through file modes: for root, data/ is a

@@ -5,11 +5,11 @@
 //                                   and prints its text (UTF-8), or "no tip"
 //   wine_probe endsession           tells the program's main window that the session ends, as
 //                                   Windows does at log-off (WM_QUERYENDSESSION, WM_ENDSESSION)
-//   wine_probe ctrl c|break MS PROGRAM [ARG...]
+//   wine_probe ctrl c|break|close MS PROGRAM [ARG...]
 //                                   starts the program in a console of its own with this probe,
 //                                   waits for its window and MS milliseconds more, sends the
-//                                   console Ctrl+C or Ctrl+Break, and prints the program's exit
-//                                   code, or "still running" 10 s later
+//                                   console's Ctrl+C, its Ctrl+Break, or its closing, and prints
+//                                   the program's exit code, or "still running" 10 s later
 //   wine_probe parts                prints each child window of the main window, one a line:
 //                                   its class and its box in the main window's client area
 //                                   ("CLASS LEFT TOP WIDTH HEIGHT", device pixels)
@@ -142,6 +142,23 @@ int control(const std::wstring& how, DWORD waitMs, const std::wstring& commandLi
     bool sent = false;
     if (how == L"c") sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
     if (how == L"break") sent = GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, process.dwProcessId);
+    // What Wine's console cannot send (Ctrl+Break), or sends nothing for (its window closed), is
+    // delivered as Windows' console host delivers every such event: a thread started in the
+    // program at kernelbase's CtrlRoutine with the event for its argument, which calls the
+    // program's handlers. Wine maps kernelbase at the same address in every process.
+    if (!sent && (how == L"break" || how == L"close")) {
+        const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernelbase.dll"), "CtrlRoutine")));
+        const DWORD_PTR event = how == L"break" ? CTRL_BREAK_EVENT : CTRL_CLOSE_EVENT;
+        const HANDLE thread = routine ? CreateRemoteThread(process.hProcess, nullptr, 0, routine,
+                                                           reinterpret_cast<void*>(event), 0, nullptr)
+                                      : nullptr;
+        if (thread) {
+            CloseHandle(thread);
+            sent = true;
+            std::fputs("sent through CtrlRoutine\n", stderr);
+        }
+    }
     if (!sent) {
         TerminateProcess(process.hProcess, 99);
         std::fprintf(stderr, "could not send the ending (%lu)\n", GetLastError());
@@ -210,6 +227,6 @@ int wmain(int count, wchar_t** words) {
         return control(words[2], static_cast<DWORD>(_wtoi(words[3])), commandLine);
     }
     std::fputs("usage: wine_probe box TITLE | tip | endsession | parts | dpichanged DPI LEFT TOP RIGHT BOTTOM |"
-               " ctrl c|break MS PROGRAM [ARG...]\n", stderr);
+               " ctrl c|break|close MS PROGRAM [ARG...]\n", stderr);
     return 2;
 }

@@ -94,9 +94,12 @@ void Win32Console::onEnding(std::function<void()> ending) {
         m_ending = std::move(ending);
         gHandlingConsole = m_ending ? this : (gHandlingConsole == this ? nullptr : gHandlingConsole);
     }
-    const bool wanted = static_cast<bool>(m_ending);
-    if (wanted == m_handling) return;
-    m_handling = SetConsoleCtrlHandler(handleControl, wanted ? TRUE : FALSE) && wanted;
+    // Put in once and never taken out: the handler at work for the console's closing waits for
+    // the program's end inside the system's lock on its handlers, and taking a handler out takes
+    // that lock, so the program would never end. With no ending to call it answers nothing, and
+    // the system's own handling goes on.
+    if (!m_ending || m_handling) return;
+    m_handling = SetConsoleCtrlHandler(handleControl, TRUE);
     // A parent that ignored Ctrl+C passes that on; the program ends on it all the same.
     if (m_handling) SetConsoleCtrlHandler(nullptr, FALSE);
 }
