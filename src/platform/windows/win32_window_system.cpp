@@ -364,6 +364,31 @@ void Win32WindowSystem::createList(ListId id, int x, int y, int width, int heigh
     if (!box) return;
     SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
     (id == ListId::Kind ? m_kindList : m_countList).reset(box);
+    ListRecord& r = record(id);
+    watch(box, r.box, r);
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    if (GetComboBoxInfo(box, &parts) && parts.hwndList) watch(parts.hwndList, r.drop, r);
+}
+
+void Win32WindowSystem::watch(HWND window, ListWatch& watch, ListRecord& record) {
+    // A window procedure put before the list's own rather than a comctl32 subclass, which looks
+    // its data up in Windows for every message.
+    watch.record = &record;
+    watch.asking = &m_askingList;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&watch));
+    watch.original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watchedListProcedure)));
+    record.touched = true;
+}
+
+LRESULT CALLBACK Win32WindowSystem::watchedListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* watch = reinterpret_cast<ListWatch*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!watch || !watch->original) return DefWindowProcW(window, message, wParam, lParam);
+    // Whatever reaches the list, from the player, the program, a screen reader or another
+    // program, may change its choice; only the loop's own questions do not.
+    if (!*watch->asking) watch->record->touched = true;
+    return CallWindowProcW(watch->original, window, message, wParam, lParam);
 }
 
 void Win32WindowSystem::appendItem(ListId id, std::string_view text) {
@@ -403,7 +428,17 @@ void Win32WindowSystem::setSelected(ListId id, int position) {
 
 int Win32WindowSystem::selected(ListId id) {
     HWND box = list(id);
-    return box ? static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0)) : -1;
+    if (!box) return -1;
+    // The loop asks on every pass; under Wine each question is two window procedures called
+    // through Windows, as much as the rest of an idle pass.
+    ListRecord& r = record(id);
+    if (r.touched) {
+        m_askingList = true;
+        r.chosen = static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0));
+        m_askingList = false;
+        r.touched = false;
+    }
+    return r.chosen;
 }
 
 bool Win32WindowSystem::listOpen() const {

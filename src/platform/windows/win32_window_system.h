@@ -76,7 +76,24 @@ public:
     void setDpiListener(std::function<void()> listener) { m_dpiListener = std::move(listener); }
 
 private:
+    // A list's choice as last read, and whether any message has reached the list or its open
+    // part since: one that none reached cannot have changed.
+    struct ListRecord;
+    struct ListWatch {
+        ListRecord* record = nullptr;
+        const bool* asking = nullptr;
+        WNDPROC original = nullptr;
+    };
+    struct ListRecord {
+        ListWatch box;
+        ListWatch drop;
+        int chosen = -1;
+        bool touched = true;
+    };
+
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK watchedListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void watch(HWND window, ListWatch& watch, ListRecord& record);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     // False when the message was the program's and must not reach the window it was sent to.
     bool noteInput(const MSG& message);
@@ -86,6 +103,7 @@ private:
     std::wstring& tipText(ListId id) { return id == ListId::Kind ? m_kindTip : m_countTip; }
     bool dispatchPending();
     HWND list(ListId id) const { return (id == ListId::Kind ? m_kindList : m_countList).get(); }
+    ListRecord& record(ListId id) { return id == ListId::Kind ? m_kindRecord : m_countRecord; }
     int toDevice(int logical) const;
     int toLogical(int device) const;
     // The lists and the total placed and lettered for the current DPI.
@@ -100,6 +118,10 @@ private:
     WindowHolder m_kindList;
     WindowHolder m_countList;
     WindowHolder m_tooltip;
+    ListRecord m_kindRecord;
+    ListRecord m_countRecord;
+    // True while the loop itself asks a list, which changes nothing.
+    bool m_askingList = false;
     WindowHolder m_total;
     FontHolder m_font;
     FontHolder m_boldFont;
