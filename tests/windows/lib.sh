@@ -60,6 +60,16 @@ client_origin() {
 
 activate() { xdotool windowactivate --sync "$wid" 2>/dev/null || true; sleep 0.5; }
 
+# tip_reads X TEXT: resting on the lists' row at x X of the client area, the pointer brings up a
+# tooltip that reads TEXT.
+tip_reads() {
+    local tip
+    xdotool mousemove $((cx + $1)) $((cy + 110))
+    sleep 1
+    tip=$(wine "$probe" tip | tr -d '\r')
+    [[ "$tip" == "$2" ]] || fail "over the list at x $1 the tooltip reads '$tip', not '$2'"
+}
+
 # wait_exit: waits up to 10 s for the program and sets $rc.
 wait_exit() {
     rc=0

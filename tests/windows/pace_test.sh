@@ -17,12 +17,8 @@ grep -q '^first frame' "$work/stderr" || fail "no first frame: $(cat "$work/stde
 shown=$(now)
 activate
 
-for rest in "30 Würfelart" "100 Anzahl der Würfel"; do
-    xdotool mousemove $((cx + ${rest%% *})) $((cy + 110))
-    sleep 1
-    tip=$(wine "$probe" tip | tr -d '\r')
-    [[ "$tip" == "${rest#* }" ]] || fail "over the list at x ${rest%% *} the tooltip reads '$tip', not '${rest#* }'"
-done
+tip_reads 30 "Würfelart"
+tip_reads 100 "Anzahl der Würfel"
 xdotool mousemove $((cx + 60)) $((cy + 400))
 sleep 1
 

@@ -15,12 +15,8 @@ colours=$(convert "$work/strip.png" -format '%k' info:)
 
 # Resting on a list, the pointer brings up that list's tooltip; moved to the other, the other's
 # (in the program's own words: like the History's below, the tests run in the C locale).
-for rest in "30 Выбор кубиков" "100 Количество кубиков"; do
-    xdotool mousemove $((cx + ${rest%% *})) $((cy + 110))
-    sleep 1
-    tip=$(wine "$probe" tip | tr -d '\r')
-    [[ "$tip" == "${rest#* }" ]] || fail "over the list at x ${rest%% *} the tooltip reads '$tip', not '${rest#* }'"
-done
+tip_reads 30 "Выбор кубиков"
+tip_reads 100 "Количество кубиков"
 
 # The kind list opened by a click and the third kind picked by a click in it (13 pixels an item).
 xdotool mousemove $((cx + 30)) $((cy + 110)) click 1
