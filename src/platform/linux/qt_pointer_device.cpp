@@ -90,6 +90,7 @@ bool QtPointerDevice::confine() {
         m_grabbed = reply->status == XCB_GRAB_STATUS_SUCCESS;
         m_positionKnown = false;
         m_resting = false;
+        m_eventsAtGrab = m_windows.pointerEvents();
         free(reply);
     }
     if (m_grabbed) strip()->setCursor(Qt::BlankCursor);
@@ -125,7 +126,30 @@ void QtPointerDevice::letGo() {
     m_pending.clear();
 }
 
+void QtPointerDevice::keepGrab() {
+    // Our grab can end without a word to us while we hold it (seen under Xvfb: the pointer
+    // moved off the strip and a press went to another window, the grab ours in name only).
+    // Taken again after the pointer moved, the grab is the server's to enforce; it is ours
+    // already when nothing took it, and a pointer at rest costs no question.
+    const std::uint64_t seen = m_windows.pointerEvents();
+    if (!m_grabbed || !m_x11 || seen == m_eventsAtGrab) return;
+    xcb_connection_t* c = x11Connection();
+    QWidget* s = strip();
+    if (!c || !s) return;
+    const auto stripWindow = static_cast<xcb_window_t>(s->winId());
+    const auto mask = static_cast<std::uint16_t>(XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                                 XCB_EVENT_MASK_POINTER_MOTION);
+    auto cookie = xcb_grab_pointer(c, 0, stripWindow, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, stripWindow,
+                                   XCB_NONE, XCB_CURRENT_TIME);
+    // Refused (another client holds the pointer now): asked again on the next read.
+    if (xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(c, cookie, nullptr)) {
+        if (reply->status == XCB_GRAB_STATUS_SUCCESS) m_eventsAtGrab = seen;
+        free(reply);
+    }
+}
+
 std::vector<MouseEvent> QtPointerDevice::takeEvents() {
+    keepGrab();
     std::vector<MouseEvent> events;
     events.swap(m_pending);
     const QPoint now = pointerPosition();

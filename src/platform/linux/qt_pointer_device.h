@@ -37,6 +37,7 @@ public:
 private:
     QWidget* strip() const;
     QPoint pointerPosition();
+    void keepGrab();
 
     QtWindowSystem& m_windows;
     QtSurface& m_surface;
@@ -48,6 +49,8 @@ private:
     QPoint m_knownPosition;
     bool m_positionKnown = false;
     std::uint64_t m_eventsAtQuery = 0;
+    // The pointer events counted when the grab was last taken.
+    std::uint64_t m_eventsAtGrab = 0;
     // The strip position where the pointer was last found where it was sent, and when.
     bool m_resting = false;
     QPoint m_restingAt;
