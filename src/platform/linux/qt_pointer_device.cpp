@@ -7,6 +7,10 @@
 #include <QWindow>
 #include <xcb/xcb.h>
 
+#include <csignal>
+#include <ctime>
+#include <pthread.h>
+
 #include "platform/linux/qt_surface.h"
 #include "platform/linux/qt_window_system.h"
 
@@ -135,7 +139,16 @@ void QtPointerDevice::keepGrab() {
     if (!m_grabbed || !m_x11 || seen == m_eventsAtGrab) return;
     xcb_connection_t* c = x11Connection();
     QWidget* s = strip();
-    if (!c || !s) return;
+    if (!c || !s || xcb_connection_has_error(c)) return;
+    // Asked on every pass with pointer events, this is often the first to write to a display
+    // that has just gone: the broken socket's SIGPIPE would end the process before it saves.
+    // Held back, the write fails instead, the connection reports its error, and the program
+    // ends through the display's loss as always.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &pipe, &before);
     const auto stripWindow = static_cast<xcb_window_t>(s->winId());
     const auto mask = static_cast<std::uint16_t>(XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                                  XCB_EVENT_MASK_POINTER_MOTION);
@@ -146,6 +159,11 @@ void QtPointerDevice::keepGrab() {
         if (reply->status == XCB_GRAB_STATUS_SUCCESS) m_eventsAtGrab = seen;
         free(reply);
     }
+    // A SIGPIPE raised meanwhile is taken here, never delivered.
+    const timespec now{0, 0};
+    while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 std::vector<MouseEvent> QtPointerDevice::takeEvents() {
