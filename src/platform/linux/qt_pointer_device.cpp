@@ -80,22 +80,13 @@ bool QtPointerDevice::confine() {
     if (!m_x11) return true;
     if (!strip()) return false;
     if (m_grabbed) return true;
-    xcb_connection_t* c = x11Connection();
-    const auto stripWindow = static_cast<xcb_window_t>(strip()->winId());
-    const auto mask = static_cast<std::uint16_t>(XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                                 XCB_EVENT_MASK_POINTER_MOTION);
-    // The grab names no cursor: within the strip its own cursor shows, Qt's blank one while the
-    // grab holds, so the pointer is hidden exactly as long as the server holds it for us.
-    auto cookie = xcb_grab_pointer(c, 0, stripWindow, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, stripWindow,
-                                   XCB_NONE, XCB_CURRENT_TIME);
     // Another client's grab, a frozen pointer or a strip not viewable yet: the reply says so, and
     // the pointer stays visible and free until a later read gets the grab.
-    if (xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(c, cookie, nullptr)) {
-        m_grabbed = reply->status == XCB_GRAB_STATUS_SUCCESS;
+    if (const std::optional<bool> taken = grabStrip(x11Connection())) {
+        m_grabbed = *taken;
         m_positionKnown = false;
         m_resting = false;
         m_eventsAtGrab = m_windows.pointerEvents();
-        free(reply);
     }
     if (m_grabbed) strip()->setCursor(Qt::BlankCursor);
     return m_grabbed;
@@ -130,6 +121,21 @@ void QtPointerDevice::letGo() {
     m_pending.clear();
 }
 
+std::optional<bool> QtPointerDevice::grabStrip(xcb_connection_t* c) {
+    const auto stripWindow = static_cast<xcb_window_t>(strip()->winId());
+    const auto mask = static_cast<std::uint16_t>(XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                                 XCB_EVENT_MASK_POINTER_MOTION);
+    // The grab names no cursor: within the strip its own cursor shows, Qt's blank one while the
+    // grab holds, so the pointer is hidden exactly as long as the server holds it for us.
+    auto cookie = xcb_grab_pointer(c, 0, stripWindow, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, stripWindow,
+                                   XCB_NONE, XCB_CURRENT_TIME);
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(c, cookie, nullptr);
+    if (!reply) return std::nullopt;
+    const bool taken = reply->status == XCB_GRAB_STATUS_SUCCESS;
+    free(reply);
+    return taken;
+}
+
 void QtPointerDevice::keepGrab() {
     // Our grab can end without a word to us while we hold it (seen under Xvfb: the pointer
     // moved off the strip and a press went to another window, the grab ours in name only).
@@ -138,8 +144,7 @@ void QtPointerDevice::keepGrab() {
     const std::uint64_t seen = m_windows.pointerEvents();
     if (!m_grabbed || !m_x11 || seen == m_eventsAtGrab) return;
     xcb_connection_t* c = x11Connection();
-    QWidget* s = strip();
-    if (!c || !s || xcb_connection_has_error(c)) return;
+    if (!c || !strip() || xcb_connection_has_error(c)) return;
     // Asked on every pass with pointer events, this is often the first to write to a display
     // that has just gone: the broken socket's SIGPIPE would end the process before it saves.
     // Held back, the write fails instead, the connection reports its error, and the program
@@ -149,16 +154,8 @@ void QtPointerDevice::keepGrab() {
     sigaddset(&pipe, SIGPIPE);
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &pipe, &before);
-    const auto stripWindow = static_cast<xcb_window_t>(s->winId());
-    const auto mask = static_cast<std::uint16_t>(XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                                 XCB_EVENT_MASK_POINTER_MOTION);
-    auto cookie = xcb_grab_pointer(c, 0, stripWindow, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, stripWindow,
-                                   XCB_NONE, XCB_CURRENT_TIME);
     // Refused (another client holds the pointer now): asked again on the next read.
-    if (xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(c, cookie, nullptr)) {
-        if (reply->status == XCB_GRAB_STATUS_SUCCESS) m_eventsAtGrab = seen;
-        free(reply);
-    }
+    if (grabStrip(c).value_or(false)) m_eventsAtGrab = seen;
     // A SIGPIPE raised meanwhile is taken here, never delivered.
     const timespec now{0, 0};
     while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {

@@ -2,11 +2,14 @@
 
 #include <QPoint>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/mouse.h"
 
 class QWidget;
+
+struct xcb_connection_t;
 
 namespace plomvex {
 
@@ -37,6 +40,9 @@ public:
 private:
     QWidget* strip() const;
     QPoint pointerPosition();
+    // The strip's grab asked of the server: whether it holds the pointer for us, nothing when
+    // it did not answer.
+    std::optional<bool> grabStrip(xcb_connection_t* c);
     void keepGrab();
 
     QtWindowSystem& m_windows;
