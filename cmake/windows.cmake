@@ -57,6 +57,10 @@ if(PLOMVEX_TESTS)
   # Wine starts its services while a program runs; listing the tests at build time would leave
   # them holding the build's pipes. The tests are listed when CTest runs them instead.
   set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(CMAKE_CROSSCOMPILING_EMULATOR bash ${PROJECT_SOURCE_DIR}/tests/windows/under_wine.sh
+        ${CMAKE_CROSSCOMPILING_EMULATOR})
+  endif()
 endif()
 
 add_subdirectory(src)
