@@ -16,4 +16,12 @@ start_x_session() {
     openbox >/dev/null 2>&1 &
     started+=($!)
     sleep "${4:-0.5}"
+    # The first key sent through XTEST tells every client that the keyboard changed (its keys now
+    # come from another device), and openbox answers by taking all its key bindings away and back:
+    # Alt+Tab pressed meanwhile reaches the focused window instead. One key sent now, with time for
+    # openbox to bind its keys again, leaves no test to send the first.
+    if command -v xdotool >/dev/null; then
+        xdotool key shift
+        sleep 0.3
+    fi
 }

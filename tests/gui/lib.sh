@@ -16,6 +16,10 @@ finish() {
         for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     fi
     rm -rf "$work"
+    # A test that failed with a button held would leave it held on the shared display, and every
+    # later press there would go unseen. The server ignores the release of a button that is up.
+    xdotool mouseup 1 2>/dev/null || true
+    xdotool mouseup 3 2>/dev/null || true
 }
 trap finish EXIT
 ln -s "$runtime/image" "$work/image"
