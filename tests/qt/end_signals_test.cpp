@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 
 #include "platform/linux/end_signals.h"
@@ -75,6 +79,27 @@ TEST(EndSignals, AnIgnoredHangUpStaysIgnoredAndEachSignalGetsItsOwnHandlerBack) 
     sigaction(SIGHUP, &before[0], nullptr);
     sigaction(SIGTERM, &before[1], nullptr);
     sigaction(SIGINT, &before[2], nullptr);
+}
+
+// A write to a display whose server has just gone must fail rather than end the process by
+// SIGPIPE before it saves; afterwards the signal is handled as it was before.
+TEST(EndSignals, AWriteToAPeerThatHasGoneFailsInsteadOfEndingTheProcess) {
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    close(ends[1]);
+    {
+        QtWindowSystem windows;
+        EndSignals ending([&windows] { windows.queueEvent(kCloseRequest); });
+        const char byte = 1;
+        errno = 0;
+        // A plain write, as libxcb makes it: no flag keeps the signal back.
+        EXPECT_EQ(write(ends[0], &byte, 1), -1);
+        EXPECT_EQ(errno, EPIPE);
+    }
+    close(ends[0]);
+    struct sigaction now {};
+    sigaction(SIGPIPE, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST(DisplayLoss, OnlyQtsWarningOfABrokenWaylandConnectionCounts) {

@@ -46,12 +46,17 @@ EndSignals::EndSignals(std::function<void()> onRequest) : m_onRequest(std::move(
         if (number == SIGHUP && m_previous[i].sa_handler == SIG_IGN) continue;
         m_taken[i] = sigaction(number, &action, nullptr) == 0;
     }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    m_pipeTaken = sigaction(SIGPIPE, &ignore, &m_previousPipe) == 0;
 }
 
 EndSignals::~EndSignals() {
     if (m_readFd < 0) return;
     for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
         if (m_taken[i]) sigaction(kEndSignals[i], &m_previous[i], nullptr);
+    if (m_pipeTaken) sigaction(SIGPIPE, &m_previousPipe, nullptr);
     gSignalWriteFd = -1;
     m_notifier.reset();
     close(m_readFd);

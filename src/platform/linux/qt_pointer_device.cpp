@@ -7,10 +7,6 @@
 #include <QWindow>
 #include <xcb/xcb.h>
 
-#include <csignal>
-#include <ctime>
-#include <pthread.h>
-
 #include "platform/linux/qt_surface.h"
 #include "platform/linux/qt_window_system.h"
 
@@ -145,22 +141,8 @@ void QtPointerDevice::keepGrab() {
     if (!m_grabbed || !m_x11 || seen == m_eventsAtGrab) return;
     xcb_connection_t* c = x11Connection();
     if (!c || !strip() || xcb_connection_has_error(c)) return;
-    // Asked on every pass with pointer events, this is often the first to write to a display
-    // that has just gone: the broken socket's SIGPIPE would end the process before it saves.
-    // Held back, the write fails instead, the connection reports its error, and the program
-    // ends through the display's loss as always.
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    sigset_t before;
-    pthread_sigmask(SIG_BLOCK, &pipe, &before);
     // Refused (another client holds the pointer now): asked again on the next read.
     if (grabStrip(c).value_or(false)) m_eventsAtGrab = seen;
-    // A SIGPIPE raised meanwhile is taken here, never delivered.
-    const timespec now{0, 0};
-    while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 std::vector<MouseEvent> QtPointerDevice::takeEvents() {
