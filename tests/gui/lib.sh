@@ -22,6 +22,8 @@ finish() {
     xdotool mouseup 3 2>/dev/null || true
 }
 trap finish EXIT
+# A command that fails outside any check ends the test through `set -e`; it says which.
+trap 'echo "FAIL: line $LINENO: \"$BASH_COMMAND\" ended with $?" >&2' ERR
 ln -s "$runtime/image" "$work/image"
 ln -s "$runtime/sound" "$work/sound"
 mkdir "$work/data"

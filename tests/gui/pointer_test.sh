@@ -17,12 +17,20 @@ label_pixels() {
     convert "$work/row.png" -threshold 90% -format '%[fx:mean*w*h]' info:
 }
 grabbed() { "$xprobe" grab; }
+# The pointer's height on the screen, read at once: the program puts a pointer that got past the
+# strip back on it by its next pass, so a later read would not see it leave.
+pointer_y() {
+    local y
+    y=$(xdotool getmouselocation --shell | awk -F= '/^Y=/ {print $2}')
+    [[ -n "$y" ]] || fail "xdotool could not tell where the pointer is"
+    echo "$y"
+}
 cursor() { "$xprobe" cursor; }
 
 # A catcher on top of the strip's second die and one away from the window.
-"$xprobe" catch $((cx + 110)) $((cy + 10)) 40 40 20000 > "$work/over" &
+"$xprobe" catch $((cx + 110)) $((cy + 10)) 40 40 24000 > "$work/over" &
 over=$!
-"$xprobe" catch 900 600 40 40 20000 > "$work/away" &
+"$xprobe" catch 900 600 40 40 24000 > "$work/away" &
 away=$!
 sleep 0.5
 
@@ -48,10 +56,26 @@ xdotool mousemove $((cx + 50)) $((cy + 30))
 
 # A move beyond the strip stays on it while captured.
 xdotool mousemove $((cx + 50)) $((cy + 400))
-read -r _ y < <(xdotool getmouselocation --shell | awk -F= '/^Y=/ {print "y", $2}')
+y=$(pointer_y)
 (( y <= cy + 99 )) || fail "the pointer left the strip while captured (y=$y, strip ends at $((cy + 99)))"
 sleep 0.5
 [[ $(grabbed) == free ]] || fail "leaving the hover area did not free the pointer"
+
+# Another program asking for the pointer while the strip holds it is refused, yet the X server
+# lifts the strip's confinement as it answers (it does so before it looks whose grab it is); the
+# program takes the grab again once the pointer moves. The probe's check is that refused request.
+for round in 1 2 3; do
+    xdotool mousemove $((cx + 50)) $((cy + 30))
+    sleep 0.5
+    [[ $(grabbed) == grabbed ]] || fail "round $round: not captured over the first die"
+    xdotool mousemove $((cx + 180)) $((cy + 30))
+    sleep 0.3
+    xdotool mousemove $((cx + 50)) $((cy + 30))
+    xdotool mousemove $((cx + 50)) $((cy + 400))
+    y=$(pointer_y)
+    (( y <= cy + 99 )) || fail "round $round: after another program's refused grab the pointer left the strip (y=$y)"
+    sleep 0.5
+done
 
 # Back on the first die: press and hold, every die shakes and shows no label.
 xdotool mousemove $((cx + 50)) $((cy + 30))

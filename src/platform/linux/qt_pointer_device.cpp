@@ -133,10 +133,10 @@ std::optional<bool> QtPointerDevice::grabStrip(xcb_connection_t* c) {
 }
 
 void QtPointerDevice::keepGrab() {
-    // Our grab can end without a word to us while we hold it (seen under Xvfb: the pointer
-    // moved off the strip and a press went to another window, the grab ours in name only).
-    // Taken again after the pointer moved, the grab is the server's to enforce; it is ours
-    // already when nothing took it, and a pointer at rest costs no question.
+    // Another client asking for the pointer while we hold it is refused, yet the X server lifts
+    // our grab's confinement as it answers (it un-confines before it looks whose grab it is):
+    // the grab stays ours in name, and the pointer can leave the strip. Taken again after the
+    // pointer moved, the grab confines it once more; a pointer at rest costs no question.
     const std::uint64_t seen = m_windows.pointerEvents();
     if (!m_grabbed || !m_x11 || seen == m_eventsAtGrab) return;
     xcb_connection_t* c = x11Connection();
