@@ -38,12 +38,14 @@ program_env=(SDL_AUDIODRIVER=dummy)
 # A command the program runs under, such as one that drops root's rights; none by default.
 program_as=()
 
-# wait_window TITLE_REGEX [TENTHS]: prints the first window with that title, waiting up to TENTHS
-# tenths of a second (100 by default); prints nothing when none came.
+# wait_window TITLE_REGEX [TENTHS [KNOWN]]: prints the first window with that title, waiting up to
+# TENTHS tenths of a second (100 by default); prints nothing when none came. With KNOWN, a window
+# of that title already found, it waits for another one of the title to show.
 wait_window() {
-    local w=""
+    local w="" shown=()
+    [[ -n "${3:-}" ]] && shown=(--onlyvisible)
     for _ in $(seq "${2:-100}"); do
-        w=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
+        w=$(xdotool search "${shown[@]}" --name "$1" 2>/dev/null | grep -vx "${3:-}" | head -1 || true)
         [[ -n "$w" ]] && break
         sleep 0.1
     done

@@ -134,13 +134,7 @@ printf '0\r\n1\r\n700\r\n500\r\n' > "$work/other/data/cfg.px"
 other=$!
 trap 'kill -9 "$other" 2>/dev/null || true; finish' EXIT
 # Alt+Tab goes nowhere until the other window is up, which a busy machine can take seconds for.
-other_wid=""
-for _ in $(seq 150); do
-    other_wid=$(xdotool search --onlyvisible --name "$kTitle" 2>/dev/null | grep -vx "$wid" | head -1 || true)
-    [[ -n "$other_wid" ]] && break
-    sleep 0.1
-done
-[[ -n "$other_wid" ]] || fail "the other program's window did not appear"
+[[ -n $(wait_window "$kTitle" 150 "$wid") ]] || fail "the other program's window did not appear"
 sleep 0.5
 xdotool windowactivate --sync "$wid" 2>/dev/null || true
 xdotool mousemove $((cx + 50)) $((cy + 30))

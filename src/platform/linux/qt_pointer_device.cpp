@@ -138,7 +138,8 @@ void QtPointerDevice::keepGrab() {
     // the grab stays ours in name, and the pointer can leave the strip. Taken again after the
     // pointer moved, the grab confines it once more; a pointer at rest costs no question.
     const std::uint64_t seen = m_windows.pointerEvents();
-    if (!m_grabbed || !m_x11 || seen == m_eventsAtGrab) return;
+    // Only an X display ever grants the grab.
+    if (!m_grabbed || seen == m_eventsAtGrab) return;
     xcb_connection_t* c = x11Connection();
     if (!c || !strip() || xcb_connection_has_error(c)) return;
     // Refused (another client holds the pointer now): asked again on the next read.
