@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/check_command.h"
 #include "app/command_line.h"
 #include "app/program.h"
 #include "app/roll_command.h"
@@ -91,6 +92,33 @@ int rollInTerminal(const plomvex::CommandLine& commandLine) {
     return exitCode;
 }
 
+// A player's own dice judged in the terminal, from a file or the standard input.
+int checkInTerminal(const plomvex::CommandLine& commandLine, plomvex::FileSystem& files,
+                    const plomvex::Translations& translations) {
+    plomvex::DiceCatalogue catalogue;
+    plomvex::buildDiceCatalogue(catalogue);
+    std::optional<std::string> input;
+    if (commandLine.checkDiceFile == plomvex::kStandardInputName) {
+        std::string text;
+        char buffer[65536];
+        while (text.size() <= plomvex::kMaxOwnRollsBytes) {
+            const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
+            text.append(buffer, n);
+            if (n < sizeof buffer) break;
+        }
+        if (!std::ferror(stdin)) input = std::move(text);
+    } else if (const auto bytes = files.readWholeFile(commandLine.checkDiceFile, plomvex::kMaxOwnRollsBytes + 1)) {
+        input.emplace(bytes->begin(), bytes->end());
+    }
+    const int exitCode = plomvex::answerCheckDice(*commandLine.checkDiceKind, commandLine.checkDiceFile, input,
+                                                  catalogue, translations, std::cout, std::cerr);
+    if (!std::cout.flush()) {
+        std::fputs("plomvex: cannot write the judgement to the standard output\n", stderr);
+        return 1;
+    }
+    return exitCode;
+}
+
 // Told on standard error, one line each.
 class StderrMessages final : public plomvex::Messages {
 public:
@@ -107,20 +135,22 @@ int main(int argumentCount, char** arguments) {
     plomvex::PosixFileSystem files;
     plomvex::PosixHostSystem host;
     // --help already speaks the player's language: the one chosen in the menu, else the system's.
-    const plomvex::CommandLine commandLine = plomvex::readCommandLine(
-        words, plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files),
-        plomvex::kHelpLauncherFolder);
+    const plomvex::Translations translations =
+        plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files);
+    const plomvex::CommandLine commandLine = plomvex::readCommandLine(words, translations, plomvex::kHelpLauncherFolder);
     if (commandLine.exitCode) {
         std::fputs(commandLine.out.c_str(), stdout);
         std::fputs(commandLine.err.c_str(), stderr);
         return *commandLine.exitCode;
     }
     if (!commandLine.rolls.empty()) return rollInTerminal(commandLine);
+    if (commandLine.checkDiceKind) return checkInTerminal(commandLine, files, translations);
     if (commandLine.fairnessRolls) {
         plomvex::DiceCatalogue catalogue;
         plomvex::buildDiceCatalogue(catalogue);
         plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
-        std::fputs(plomvex::fairnessTable(*commandLine.fairnessRolls, catalogue, random).c_str(), stdout);
+        const auto words = [&translations](std::string_view text) { return plomvex::translate(translations, text); };
+        std::fputs(plomvex::fairnessTable(*commandLine.fairnessRolls, catalogue, random, words).c_str(), stdout);
         return 0;
     }
     preferX11();

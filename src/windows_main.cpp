@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/check_command.h"
 #include "app/command_line.h"
 #include "app/program.h"
 #include "app/roll_command.h"
@@ -54,6 +55,44 @@ int rollInConsole(const plomvex::CommandLine& commandLine, plomvex::Win32Console
     return exitCode;
 }
 
+// The standard input as it was redirected to the program; none when there is none to read.
+std::optional<std::string> standardInput() {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (input == nullptr || input == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string text;
+    char buffer[65536];
+    while (text.size() <= plomvex::kMaxOwnRollsBytes) {
+        DWORD got = 0;
+        if (!ReadFile(input, buffer, sizeof buffer, &got, nullptr))
+            return GetLastError() == ERROR_BROKEN_PIPE ? std::optional<std::string>(std::move(text)) : std::nullopt;
+        if (got == 0) break;
+        text.append(buffer, got);
+    }
+    return text;
+}
+
+// A player's own dice judged in the console, from a file or the standard input.
+int checkInConsole(const plomvex::CommandLine& commandLine, plomvex::Win32Console& console,
+                   plomvex::FileSystem& files, const plomvex::Translations& translations) {
+    plomvex::DiceCatalogue catalogue;
+    plomvex::buildDiceCatalogue(catalogue);
+    std::optional<std::string> input;
+    if (commandLine.checkDiceFile == plomvex::kStandardInputName) input = standardInput();
+    else if (const auto bytes = files.readWholeFile(commandLine.checkDiceFile, plomvex::kMaxOwnRollsBytes + 1))
+        input.emplace(bytes->begin(), bytes->end());
+    std::ostringstream out;
+    std::ostringstream err;
+    const int exitCode = plomvex::answerCheckDice(*commandLine.checkDiceKind, commandLine.checkDiceFile, input,
+                                                  catalogue, translations, out, err);
+    console.write(plomvex::Win32Console::Stream::Error, err.str());
+    if (!console.write(plomvex::Win32Console::Stream::Out, out.str())) {
+        console.write(plomvex::Win32Console::Stream::Error,
+                      "plomvex: cannot write the judgement to the standard output\n");
+        return 1;
+    }
+    return exitCode;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -62,21 +101,24 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     plomvex::Win32FileSystem files;
     plomvex::Win32HostSystem host(console);
     // --help already speaks the player's language: the one chosen in the menu, else the system's.
-    const plomvex::CommandLine commandLine = plomvex::readCommandLine(
-        commandLineWords(), plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files),
-        plomvex::kHelpStartMenuFolder);
+    const plomvex::Translations translations =
+        plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files);
+    const plomvex::CommandLine commandLine =
+        plomvex::readCommandLine(commandLineWords(), translations, plomvex::kHelpStartMenuFolder);
     if (commandLine.exitCode) {
         console.write(plomvex::Win32Console::Stream::Out, commandLine.out);
         console.write(plomvex::Win32Console::Stream::Error, commandLine.err);
         return *commandLine.exitCode;
     }
     if (!commandLine.rolls.empty()) return rollInConsole(commandLine, console);
+    if (commandLine.checkDiceKind) return checkInConsole(commandLine, console, files, translations);
     if (commandLine.fairnessRolls) {
         plomvex::DiceCatalogue catalogue;
         plomvex::buildDiceCatalogue(catalogue);
         plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
-        const bool written = console.write(plomvex::Win32Console::Stream::Out,
-                                           plomvex::fairnessTable(*commandLine.fairnessRolls, catalogue, random));
+        const auto words = [&translations](std::string_view text) { return plomvex::translate(translations, text); };
+        const bool written = console.write(
+            plomvex::Win32Console::Stream::Out, plomvex::fairnessTable(*commandLine.fairnessRolls, catalogue, random, words));
         return written ? 0 : 1;
     }
 

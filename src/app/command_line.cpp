@@ -30,6 +30,16 @@ constexpr std::string_view kHelpOptions =
     "  --fairness [N] Roll every kind N times (1000000 if not given) and print how evenly the\n"
     "                 faces came up, without a window.\n";
 
+constexpr std::string_view kHelpCheckDice =
+    "Your own dice:\n"
+    "  --check-dice KIND [FILE]\n"
+    "                 Judge how fair a die of KIND (d20, d6, dF, Compass, as for --roll) is from\n"
+    "                 what it showed, read from FILE, or from the standard input for - or none:\n"
+    "                 one result a line or several parted by spaces or commas, numbers or face\n"
+    "                 words; blank lines and # comments are skipped. Counts are called unusual\n"
+    "                 below p = 0.01, which fair dice reach once in 100 checks; checking again\n"
+    "                 after every roll reaches it far more often, so judge the rolls once.\n";
+
 constexpr std::string_view kHelpNotation =
     "Dice for --roll, in upper or lower case, with spaces between the parts:\n"
     "  NdM               N dice (1 to 1000, 1 if left out) of M sides (2 to 1000)\n"
@@ -63,7 +73,7 @@ constexpr std::string_view kHelpFiles =
     "menu (sound, dice size, language) in data/options.txt, in the folder the program starts in.\n";
 
 constexpr std::string_view kFlags[] = {"help", "version", "mute", "json", "fairness"};
-constexpr std::string_view kValueOptions[] = {"-r", "--roll", "--seed"};
+constexpr std::string_view kValueOptions[] = {"-r", "--roll", "--seed", "--check-dice"};
 
 // CLI11 names neither the option nor the argument as typed; find them among the arguments.
 std::string mismatchText(std::span<const std::string> words, const CLI::ParseError& error) {
@@ -97,7 +107,8 @@ CommandLine failure(const std::string& what) {
 
 }  // namespace
 
-const std::array<std::string_view, 5> kHelpParts = {kHelpUsage, kHelpOptions, kHelpNotation, kHelpKeys, kHelpFiles};
+const std::array<std::string_view, 6> kHelpParts = {kHelpUsage,    kHelpOptions, kHelpCheckDice,
+                                                    kHelpNotation, kHelpKeys,    kHelpFiles};
 const std::string_view kHelpLauncherFolder =
     "The plomvex launcher starts it in $XDG_DATA_HOME/plomvex, by default ~/.local/share/plomvex.\n";
 const std::string_view kHelpStartMenuFolder = "The Start menu's Plomvex starts it in the folder it is installed in.\n";
@@ -125,6 +136,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     bool fairness = false;
     std::vector<std::string> rolls;
     std::string seed;
+    std::string checkDice;
     std::vector<std::string> stray;
     app.add_flag("-h,--help", help)->disable_flag_override();
     app.add_flag("-v,--version", version)->disable_flag_override();
@@ -133,6 +145,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     app.add_flag("--fairness", fairness)->disable_flag_override();
     app.add_option("-r,--roll", rolls)->allow_extra_args(false);
     app.add_option("--seed", seed)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--check-dice", checkDice)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("arguments", stray);
 
     std::vector<const char*> argv{"plomvex"};
@@ -152,8 +165,9 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
         std::find(endOfOptions, words.end(), stray.front()) == words.end())
         unknown.push_back(stray.front());
     if (!unknown.empty()) return failure("unknown option '" + unknown.front() + "'");
-    // The one argument allowed is --fairness's number of rolls.
-    const std::size_t argumentsAllowed = fairness ? 1 : 0;
+    // The one argument allowed is --fairness's number of rolls or --check-dice's file.
+    const bool checking = app.count("--check-dice") > 0;
+    const std::size_t argumentsAllowed = fairness || checking ? 1 : 0;
     if (stray.size() > argumentsAllowed) return failure("unexpected argument '" + stray[argumentsAllowed] + "'");
 
     CommandLine result;
@@ -172,6 +186,12 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
         if (!result.seed) return failure("--seed wants a whole number from 0 to 18446744073709551615, not '" + seed + "'");
     }
     if (json && rolls.empty()) return failure("--json goes with --roll");
+    if (checking) {
+        if (fairness || !rolls.empty()) return failure("--check-dice goes alone, without --roll or --fairness");
+        result.checkDiceKind = checkDice;
+        if (!stray.empty()) result.checkDiceFile = stray.front();
+        return result;
+    }
     if (fairness) {
         constexpr std::uint64_t kMostRolls = 1'000'000'000'000;
         std::uint64_t count = 1'000'000;

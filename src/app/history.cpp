@@ -155,16 +155,24 @@ FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceC
     chart.title = fillIn(fillIn(translate(t, f.rolls == 1 ? kChartTitleOne : kChartTitle), "kind",
                                 translate(t, kKindNames[static_cast<std::size_t>(kind)])),
                          "count", number);
+    chart.figures = fairnessFigures(f, t);
+    chart.verdict = fairnessJudgement(f, static_cast<int>(mine.size()),
+                                      [&t](std::string_view text) { return translate(t, text); });
+    return chart;
+}
+
+std::vector<std::string> fairnessFigures(const Fairness& f, const Translations& t) {
+    std::vector<std::string> figures;
+    char number[64];
     std::snprintf(number, sizeof number, "%.1f", f.expected);
-    chart.figures.push_back(fillIn(translate(t, kChartExpected), "expected", number));
+    figures.push_back(fillIn(translate(t, kChartExpected), "expected", number));
     std::snprintf(number, sizeof number, "%.2f", f.chiSquare);
     std::string chi = fillIn(translate(t, kChartChiSquare), "chi", number);
-    chart.figures.push_back(fillIn(chi, "df", std::to_string(f.degreesOfFreedom)));
+    figures.push_back(fillIn(chi, "df", std::to_string(f.degreesOfFreedom)));
     // Tiny p-values in the exponent form, where fixed decimals would show only zeros.
     std::snprintf(number, sizeof number, f.p >= 0.0001 ? "%.4f" : "%.2g", f.p);
-    chart.figures.push_back(fillIn(translate(t, kChartP), "p", number));
-    chart.verdict = fairnessVerdict(f, [&t](std::string_view text) { return translate(t, text); });
-    return chart;
+    figures.push_back(fillIn(translate(t, kChartP), "p", number));
+    return figures;
 }
 
 }  // namespace plomvex

@@ -52,6 +52,9 @@ void clearHistory(Program& program, Platform& platform);
 FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue,
                             const Translations& translations = {});
 
+// The expected count, the chi-square with its degrees of freedom and p, one line each.
+std::vector<std::string> fairnessFigures(const Fairness& fairness, const Translations& translations = {});
+
 // The window's words and its chart, in the language chosen.
 void showHistoryTexts(const Program& program, Platform& platform);
 // After the language changed: the window's words, its chart and its lines in the new one.

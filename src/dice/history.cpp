@@ -59,6 +59,15 @@ HistoryRoll settledRoll(const LocalTime& time, DiceKind kind, int count, const R
     return roll;
 }
 
+HistoryRoll ownDiceRoll(const LocalTime& time, DiceKind kind, std::int32_t face) {
+    HistoryRoll roll;
+    roll.time = time;
+    roll.kind = kind;
+    roll.faces[0] = face;
+    roll.ownDice = true;
+    return roll;
+}
+
 std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
     auto words = [&](std::string_view text) { return translate ? translate(text) : text; };
     char time[32];
@@ -73,9 +82,12 @@ std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue,
         if (i > 0) line += kSeparator;
         const std::int32_t face = roll.faces[static_cast<std::size_t>(i)];
         line += face >= 0 && face < kFaceCount ? words(catalogue.faceLabels[static_cast<std::size_t>(face)]) : "?";
-        if (isHeld(roll.holds, i)) line += words(kHeld);
+        if (isHeld(roll.holds, i) && !roll.ownDice) line += words(kHeld);
+        if (roll.ownDice) break;
     }
-    if (known && facesAreNumbers(roll.kind)) {
+    if (roll.ownDice) {
+        line += words(kOwnDiceMark);
+    } else if (known && facesAreNumbers(roll.kind)) {
         line += kTotal;
         line += std::to_string(diceTotal(roll.faces, roll.count, roll.kind, catalogue));
     }
@@ -100,6 +112,14 @@ std::optional<HistoryRoll> parseHistoryLine(std::string_view line, const DiceCat
     }
     if (roll.kind < 0) return std::nullopt;
 
+    const KindRange range = catalogue.kindRanges[static_cast<std::size_t>(roll.kind)];
+    if (rest.ends_with(kOwnDiceMark)) {
+        rest.remove_suffix(kOwnDiceMark.size());
+        const auto face = faceOf(rest, range, catalogue);
+        if (!face) return std::nullopt;
+        return ownDiceRoll(roll.time, roll.kind, *face);
+    }
+
     std::optional<long long> total;
     if (facesAreNumbers(roll.kind)) {
         const auto at = rest.rfind(kTotal);
@@ -115,7 +135,6 @@ std::optional<HistoryRoll> parseHistoryLine(std::string_view line, const DiceCat
         rest = rest.substr(0, at);
     }
 
-    const KindRange range = catalogue.kindRanges[static_cast<std::size_t>(roll.kind)];
     roll.count = 0;
     while (true) {
         if (roll.count == 10) return std::nullopt;
@@ -155,11 +174,19 @@ HistoryContents readHistory(std::string_view text, const DiceCatalogue& catalogu
         // A line ended by an editor that writes CR LF is still whole.
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (const auto roll = parseHistoryLine(line, catalogue)) {
-            countRoll(*roll, contents.counts);
+            countRoll(*roll, roll->ownDice ? contents.ownCounts : contents.counts);
             contents.lines.emplace_back(line);
         }
     }
     return contents;
+}
+
+FaceCounts countsOf(const HistoryContents& contents, FairnessSource source) {
+    if (source == FairnessSource::ProgramRolls) return contents.counts;
+    if (source == FairnessSource::OwnDice) return contents.ownCounts;
+    FaceCounts both = contents.counts;
+    for (std::size_t face = 0; face < both.size(); ++face) both[face] += contents.ownCounts[face];
+    return both;
 }
 
 std::string_view newestHalf(std::string_view text, std::uint64_t capBytes) {

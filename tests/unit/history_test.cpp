@@ -257,7 +257,11 @@ TEST(HistoryWindowRules, TheFileIsReadOnlyWhenTheWindowFirstOpens) {
     EXPECT_EQ(chart.figures, (std::vector<std::string>{"Expected per face: 0.2",
                                                        "Chi-square: " + chart.figures[1].substr(12),
                                                        "p = " + chart.figures[2].substr(4)}));
-    EXPECT_EQ(chart.verdict, "Not enough rolls to judge yet: 95 more rolls of this kind needed.");
+    // The verdict as it always was, then what rolls of this kind can find.
+    EXPECT_EQ(chart.verdict,
+              "Not enough rolls to judge yet: 95 more rolls of this kind needed.\n"
+              "Until then no die is called unusual; about 2258 rolls find a face that comes up 1.5 times as often as "
+              "it should 8 times in 10 (called unusual below p = 0.01).");
 
     // The menu opens it too; it is read once.
     r.fake.windows.menuChoice = MenuHistory;
