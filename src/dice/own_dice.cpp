@@ -109,7 +109,8 @@ std::variant<OwnDiceKind, NotationError> readOwnDiceKind(std::string_view text, 
         return kindOf(parsed->pools.front(), catalogue);
     // A kind's name alone stands for one die of it: "Compass" is "dCompass". The notation's own
     // "d" and "dF" are taken as written above.
-    const bool name = !text.empty() && isLetter(text[0]) &&
+    const bool readAsWritten = std::holds_alternative<ParsedNotation>(asWritten);
+    const bool name = !readAsWritten && !text.empty() && isLetter(text[0]) &&
                       !((text[0] == 'd' || text[0] == 'D') && (text.size() == 1 || !isLetter(text[1])));
     if (name) {
         const std::string withD = "d" + std::string(text);
