@@ -20,6 +20,8 @@ cases=(
     "--roll 3d6+2;2d20kh1 --seed 7"
     "--roll 4dF --json --seed 11"
     "--roll 2d --seed 1"
+    "--fairness 1 --seed 3"
+    "--fairness 400 --seed 5"
 )
 for row in "${cases[@]}"; do
     read -r -a words <<< "$row"
@@ -42,6 +44,27 @@ for row in "${cases[@]}"; do
     echo "$row: exit code $rc"
 done
 grep -q '^Usage: plomvex' <<< "$(wine "$program" --help)" || fail "--help printed no usage"
+
+# --check-dice reads what a player's own die showed from a file or the standard input (a
+# spreadsheet's CR LF, face words in the program's words) and answers as on Linux.
+printf '# my d6\r\n1 2 3 4 5 6\r\n6,6;1\r\n' > "$work/rolls.txt"
+printf 'Север Юг\nЮг Нигде\n' > "$work/compass.txt"
+checks=("d6 rolls.txt||0" "Compass compass.txt||2" "d6 -|rolls.txt|0" "Compass|compass.txt|2" "2d6||2")
+for row in "${checks[@]}"; do
+    IFS='|' read -r args input expected_rc <<< "$row"
+    read -r -a words <<< "$args"
+    rc=0
+    (cd "$work" && wine "$program" --check-dice "${words[@]}" <"${input:-/dev/null}" >out 2>err) || rc=$?
+    [[ $rc -eq $expected_rc ]] || fail "--check-dice $args: exit code $rc, expected $expected_rc: $(cat "$work/err")"
+    if [[ -n "$linux" ]]; then
+        (cd "$work" && "$linux" --check-dice "${words[@]}" <"${input:-/dev/null}" >linux_out 2>linux_err) || true
+        cmp -s "$work/out" "$work/linux_out" || fail "--check-dice $args: printed $(head -c 300 "$work/out"), on Linux $(head -c 300 "$work/linux_out")"
+        cmp -s "$work/err" "$work/linux_err" || fail "--check-dice $args: told $(head -c 300 "$work/err"), on Linux $(head -c 300 "$work/linux_err")"
+    fi
+    echo "--check-dice $args: exit code $rc"
+done
+(cd "$work" && wine "$program" --check-dice d6 rolls.txt) |
+    grep -qx "Not enough rolls to judge yet: 21 more rolls of this kind needed." || fail "--check-dice gave no verdict"
 
 # Endings from the console: the program shares a console with the probe, which sends the key
 # while the menu, a box or a question is open, or nothing. What is open closes as dismissed (no
