@@ -6,8 +6,9 @@
 #include <span>
 #include <string>
 
+#include "base/random.h"
+#include "base/text.h"
 #include "dice/catalogue.h"
-#include "platform/platform.h"
 
 namespace plomvex {
 

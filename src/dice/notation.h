@@ -10,8 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include "base/random.h"
+#include "base/text.h"
 #include "dice/catalogue.h"
-#include "platform/platform.h"
 
 namespace plomvex {
 

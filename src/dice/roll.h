@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "base/random.h"
 #include "dice/catalogue.h"
 #include "dice/hold.h"
-#include "platform/platform.h"
 
 namespace plomvex {
 

@@ -1,4 +1,4 @@
-#include "platform/platform.h"
+#include "base/text.h"
 
 namespace plomvex {
 
@@ -9,24 +9,6 @@ int textLength(std::string_view utf8) {
         units += (c >= 0xF0) ? 2 : 1;      // four-byte sequences need a surrogate pair
     }
     return units;
-}
-
-RandomEngine seededRandomEngine(std::optional<std::uint64_t> seed) {
-    if (seed) return RandomEngine(*seed);
-    std::random_device device;
-    std::seed_seq sequence{device(), device(), device(), device(), device(), device(), device(), device()};
-    return RandomEngine(sequence);
-}
-
-// Written out rather than std::uniform_int_distribution, whose method each standard library
-// chooses for itself: this way a seed rolls the same dice on every system. Draws below
-// 2^64 mod span are thrown back, so every value keeps the same share of what is left.
-std::int32_t randomInteger(RandomEngine& engine, std::int32_t first, std::int32_t last) {
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(last) - first) + 1;
-    const std::uint64_t thrownBack = (0 - span) % span;
-    std::uint64_t draw = engine();
-    while (draw < thrownBack) draw = engine();
-    return static_cast<std::int32_t>(first + static_cast<std::int64_t>(draw % span));
 }
 
 std::string fitLabel(std::string_view utf8, int columns) {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plomvex {
+
+// Number of UTF-16 code units of a UTF-8 text: how the strip counts a label's characters.
+int textLength(std::string_view utf8);
+
+// Cut to fit `columns` (counted as textLength counts), the last one kept being an ellipsis; a
+// text that fits is returned as it is.
+std::string fitLabel(std::string_view utf8, int columns);
+
+// The pattern with every "{name}" in it replaced by the value: how a translated text takes its
+// numbers and names, in whatever order its language puts them.
+std::string fillIn(std::string_view pattern, std::string_view name, std::string_view value);
+
+}  // namespace plomvex
