@@ -1,5 +1,7 @@
 #include "base/random.h"
 
+#include <stdexcept>
+
 namespace plomvex {
 
 RandomEngine seededRandomEngine(std::optional<std::uint64_t> seed) {
@@ -9,15 +11,9 @@ RandomEngine seededRandomEngine(std::optional<std::uint64_t> seed) {
     return RandomEngine(sequence);
 }
 
-// Written out rather than std::uniform_int_distribution, whose method each standard library
-// chooses for itself: this way a seed rolls the same dice on every system. Draws below
-// 2^64 mod span are thrown back, so every value keeps the same share of what is left.
-std::int32_t randomInteger(RandomEngine& engine, std::int32_t first, std::int32_t last) {
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(last) - first) + 1;
-    const std::uint64_t thrownBack = (0 - span) % span;
-    std::uint64_t draw = engine();
-    while (draw < thrownBack) draw = engine();
-    return static_cast<std::int32_t>(first + static_cast<std::int64_t>(draw % span));
+std::uint64_t ScriptedRandom::next() {
+    if (m_taken >= m_values.size()) throw std::out_of_range("the scripted random numbers ran out");
+    return m_values[m_taken++];
 }
 
 }  // namespace plomvex

@@ -574,7 +574,7 @@ public:
 
 class Roller {
 public:
-    Roller(const ParsedNotation& parsed, const DiceCatalogue& catalogue, RandomEngine& random, int& runDiceLeft)
+    Roller(const ParsedNotation& parsed, const DiceCatalogue& catalogue, RandomSource& random, int& runDiceLeft)
         : m_parsed(parsed), m_catalogue(catalogue), m_random(random), m_runDiceLeft(runDiceLeft) {}
 
     RolledNotation run() {
@@ -763,7 +763,7 @@ public:
 private:
     const ParsedNotation& m_parsed;
     const DiceCatalogue& m_catalogue;
-    RandomEngine& m_random;
+    RandomSource& m_random;
     int& m_runDiceLeft;
     int m_diceShown = 0;
     NotationRoll* m_roll = nullptr;
@@ -794,7 +794,7 @@ std::variant<ParsedNotation, NotationError> parseNotation(std::string_view text,
 }
 
 std::variant<RolledNotation, NotationError> rollNotation(const ParsedNotation& parsed, const DiceCatalogue& catalogue,
-                                                         RandomEngine& random, int& runDiceLeft) {
+                                                         RandomSource& random, int& runDiceLeft) {
     // The rest of a run whose dice are used up fails at its first pool, without the cost of
     // throwing for each of up to a thousand expressions.
     if (runDiceLeft <= 0 && !parsed.pools.empty()) {
