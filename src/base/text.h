@@ -1,9 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace plomvex {
+
+// Length of the UTF-8 sequence a byte starts; a byte that starts none (a continuation byte, an
+// overlong or out-of-range lead) counts as one.
+std::size_t utf8SequenceLength(unsigned char lead);
+
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates,
+// nothing past U+10FFFF.
+bool isValidUtf8(std::string_view text);
 
 // Number of UTF-16 code units of a UTF-8 text: how the strip counts a label's characters.
 int textLength(std::string_view utf8);

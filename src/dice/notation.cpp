@@ -22,38 +22,6 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Length of the UTF-8 sequence that starts with this byte; a stray byte counts as one.
-std::size_t sequenceLength(unsigned char c) {
-    if (c >= 0xF0 && c <= 0xF4) return 4;
-    if (c >= 0xE0 && c <= 0xEF) return 3;
-    if (c >= 0xC2 && c <= 0xDF) return 2;
-    return 1;
-}
-
-bool validUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t length = sequenceLength(c);
-        if (length == 1 || i + length > text.size()) return false;
-        std::uint32_t point = c & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            point = (point << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and points past U+10FFFF.
-        if ((length == 3 && point < 0x800) || (length == 4 && (point < 0x10000 || point > 0x10FFFF)) ||
-            (point >= 0xD800 && point <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
 std::string withThousands(std::int64_t n) {
     const std::string digits = std::to_string(n);
     std::string out;
@@ -188,7 +156,7 @@ private:
         if (atEnd()) fail(m_at, "the expression ends too early");
         const auto c = static_cast<unsigned char>(m_text[m_at]);
         if (c < 0x20 || c == 0x7F) fail(m_at, "unexpected control character");
-        const std::size_t length = std::min(sequenceLength(c), m_text.size() - m_at);
+        const std::size_t length = std::min(utf8SequenceLength(c), m_text.size() - m_at);
         fail(m_at, "unexpected '" + std::string(m_text.substr(m_at, length)) + "'");
     }
 
@@ -241,7 +209,7 @@ private:
             const auto c = static_cast<unsigned char>(m_text[i]);
             if (c < 0x20 || c == 0x7F) fail(i, "a label cannot hold control characters");
         }
-        if (!validUtf8(label)) fail(open, "the label is not UTF-8 text");
+        if (!isValidUtf8(label)) fail(open, "the label is not UTF-8 text");
         m_out.label = std::string(label);
         m_at = close + 1;
         skipBlanks();
@@ -875,7 +843,7 @@ std::string notationErrorText(std::string_view expression, const NotationError& 
     std::vector<std::size_t> starts;
     for (std::size_t i = 0; i < expression.size();) {
         starts.push_back(i);
-        i += std::min(sequenceLength(static_cast<unsigned char>(expression[i])), expression.size() - i);
+        i += std::min(utf8SequenceLength(static_cast<unsigned char>(expression[i])), expression.size() - i);
     }
     const std::size_t column = static_cast<std::size_t>(
         std::lower_bound(starts.begin(), starts.end(), std::min(error.offset, expression.size())) - starts.begin());
