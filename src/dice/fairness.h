@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/random.h"
+#include "base/text.h"
 #include "dice/catalogue.h"
-#include "platform/platform.h"
 
 namespace plomvex {
 
@@ -86,9 +87,9 @@ std::string fairnessJudgement(const Fairness& fairness, int faces, const TextTra
 
 std::span<const std::int64_t> kindCounts(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue);
 
-// One die of the kind rolled `rolls` times by rollDice, the window's own roll, with the given
-// generator; the counts are added to `counts`.
-void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& catalogue, RandomEngine& random,
+// One die of the kind rolled `rolls` times with the given generator, drawing exactly what the
+// window's own roll (rollDice) draws for one free die; the counts are added to `counts`.
+void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& catalogue, RandomSource& random,
                      FaceCounts& counts);
 
 // The table `plomvex --fairness N` prints: a heading, then per kind its faces, rolls, the
@@ -96,7 +97,7 @@ void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& cat
 // it, per kind, what so many rolls could find. Its words through `translate`.
 inline constexpr std::array<std::string_view, 9> kTableHeadings = {"kind",       "faces", "rolls", "smallest", "largest",
                                                                    "chi-square", "df",    "p",     "verdict"};
-std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalogue, RandomEngine& random,
+std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalogue, RandomSource& random,
                           const TextTranslator& translate = nullptr);
 
 }  // namespace plomvex
