@@ -141,6 +141,29 @@ TEST(FairnessTable, OneRowPerKindWithItsFacesRollsAndFigures) {
     }
 }
 
+// What the sentence after an "Unusual" verdict says: fair dice, looked at after every roll from
+// the first that can be judged, are called unusual at some point many times more often than
+// once in a hundred. 400 runs of a d6 to 300 rolls, the window's own draw and verdict.
+TEST(FairnessVerdict, LookingAfterEveryRollCallsFairDiceUnusualManyTimesMoreOften) {
+    DiceCatalogue catalogue;
+    buildDiceCatalogue(catalogue);
+    int calledUnusual = 0;
+    for (std::uint64_t seed = 1; seed <= 400; ++seed) {
+        RandomEngine random(seed);
+        FaceCounts counts{};
+        for (int roll = 1; roll <= 300; ++roll) {
+            rollForFairness(0, 1, catalogue, random, counts);
+            if (fairnessVerdict(judgeFairness(kindCounts(counts, 0, catalogue))).starts_with("Unusual")) {
+                ++calledUnusual;
+                break;
+            }
+        }
+    }
+    // About 9 in 100 do; even a third of that is three times the threshold's one in a hundred.
+    EXPECT_GE(calledUnusual, 12);
+    EXPECT_LE(calledUnusual, 70);
+}
+
 // One roll of each kind judges nothing: the verdict says so, in the player's words, and the
 // table stays in columns whatever their width.
 TEST(FairnessTable, TooFewRollsAreSaidSoInThePlayersWords) {
