@@ -150,7 +150,12 @@ int main(int argumentCount, char** arguments) {
         plomvex::buildDiceCatalogue(catalogue);
         plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
         const auto words = [&translations](std::string_view text) { return plomvex::translate(translations, text); };
-        std::fputs(plomvex::fairnessTable(*commandLine.fairnessRolls, catalogue, random, words).c_str(), stdout);
+        const std::string table = plomvex::fairnessTable(*commandLine.fairnessRolls, catalogue, random, words);
+        // A full disk or a closed pipe must not pass for a printed table.
+        if (std::fputs(table.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+            std::fputs("plomvex: cannot write the table to the standard output\n", stderr);
+            return 1;
+        }
         return 0;
     }
     preferX11();

@@ -53,6 +53,15 @@ env -u DISPLAY "$program" --fairness 1 > "$work/fairness"
 [[ $(sed -n 2p "$work/fairness") == *" Not enough rolls to judge yet: 29 more rolls of this kind needed." ]] ||
     fail "--fairness 1: $(sed -n 2p "$work/fairness")"
 
+# A table or a judgement that cannot be written is no success.
+rc=0
+env -u DISPLAY "$program" --fairness 10 > /dev/full 2> "$work/err" || rc=$?
+[[ $rc == 1 && $(cat "$work/err") == "plomvex: cannot write the table to the standard output" ]] ||
+    fail "--fairness to a full disk: exit $rc, $(cat "$work/err")"
+rc=0
+echo 6 | "$program" --check-dice d6 > /dev/full 2> "$work/err" || rc=$?
+[[ $rc == 1 ]] || fail "--check-dice to a full disk: exit $rc"
+
 # A player's own dice, from the standard input and from a file; a result the kind cannot show
 # is named where it stands.
 printf '# my d6\n1 2 3 4 5 6\n\n6,6 , 1\r\n' > "$work/rolls.txt"
