@@ -31,10 +31,10 @@ double unusualAbove(int degreesOfFreedom) {
 // The chance that Pearson's statistic over `rolls` rolls of a die with one face at `bias` times
 // its chance (the rest even) exceeds `threshold`. The statistic is a non-central chi-square only
 // for large samples and small biases: the plain one, with non-centrality rolls * (bias - 1)^2 /
-// (faces - 1), promises about a tenth more than a loaded d12 gives. So the non-central chi-square
-// is fitted to the statistic's exact mean and variance (from the multinomial's moments), scaled by
-// a and with the degrees of freedom kept; where no such fit exists, a scaled central one with
-// fractional degrees of freedom.
+// (faces - 1), says 1007 rolls find a d12's 1.5-times face 8 times in 10, where they find it about
+// 74 times. So a non-central chi-square, scaled and with the degrees of freedom kept, is fitted to
+// the statistic's exact mean and variance (from the multinomial's moments); where no such fit
+// exists, a scaled central one with fractional degrees of freedom.
 double chanceAbove(double threshold, std::int64_t rolls, int faces, double bias) {
     const double k = faces;
     const double n = static_cast<double>(rolls);
