@@ -21,7 +21,8 @@ void tellFailure(Program& p, Platform& platform) {
 }
 
 void showFairness(const Program& p, Platform& platform) {
-    platform.history.showFairness(fairnessChart(p.history.counts, p.settings.kind, p.catalogue, p.translations));
+    const FaceCounts counts = countsOf(p.history.counts, p.history.ownCounts, p.history.source);
+    platform.history.showFairness(fairnessChart(counts, p.settings.kind, p.catalogue, p.translations));
 }
 
 // A line of the file as the window shows it: in the player's language. The file keeps the
@@ -46,6 +47,7 @@ void readIntoWindow(Program& p, Platform& platform) {
     const auto bytes = platform.files.readWholeFile(std::string(kHistoryPath), kHistoryMaxReadBytes);
     HistoryContents contents = bytes ? readHistory(textOf(*bytes), p.catalogue) : HistoryContents{};
     p.history.counts = contents.counts;
+    p.history.ownCounts = contents.ownCounts;
     showLines(p, contents.lines, platform);
     p.history.loaded = true;
 }
@@ -69,6 +71,7 @@ bool trimHistory(Program& p, Platform& platform, std::uint64_t size) {
     if (!p.history.loaded) return false;
     HistoryContents contents = readHistory(kept, p.catalogue);
     p.history.counts = contents.counts;
+    p.history.ownCounts = contents.ownCounts;
     showLines(p, contents.lines, platform);
     return true;
 }
@@ -121,6 +124,7 @@ void clearHistory(Program& p, Platform& platform) {
         }
     }
     p.history.counts = {};
+    p.history.ownCounts = {};
     p.history.loaded = true;
     platform.history.showHistory({});
     showFairness(p, platform);

@@ -15,7 +15,11 @@ struct Platform;
 struct HistoryState {
     // The file has been read and the window holds its lines.
     bool loaded = false;
+    // The program's rolls, and apart from them the player's own dice entered by hand.
     FaceCounts counts{};
+    FaceCounts ownCounts{};
+    // Which of them the window's check counts.
+    FairnessSource source = FairnessSource::ProgramRolls;
     // The strip still shows the roll that start-up made: nobody rolled it.
     bool startUpRoll = false;
     // A history that cannot be written is told once a run.

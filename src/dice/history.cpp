@@ -181,12 +181,16 @@ HistoryContents readHistory(std::string_view text, const DiceCatalogue& catalogu
     return contents;
 }
 
-FaceCounts countsOf(const HistoryContents& contents, FairnessSource source) {
-    if (source == FairnessSource::ProgramRolls) return contents.counts;
-    if (source == FairnessSource::OwnDice) return contents.ownCounts;
-    FaceCounts both = contents.counts;
-    for (std::size_t face = 0; face < both.size(); ++face) both[face] += contents.ownCounts[face];
+FaceCounts countsOf(const FaceCounts& programRolls, const FaceCounts& ownDice, FairnessSource source) {
+    if (source == FairnessSource::ProgramRolls) return programRolls;
+    if (source == FairnessSource::OwnDice) return ownDice;
+    FaceCounts both = programRolls;
+    for (std::size_t face = 0; face < both.size(); ++face) both[face] += ownDice[face];
     return both;
+}
+
+FaceCounts countsOf(const HistoryContents& contents, FairnessSource source) {
+    return countsOf(contents.counts, contents.ownCounts, source);
 }
 
 std::string_view newestHalf(std::string_view text, std::uint64_t capBytes) {

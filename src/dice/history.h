@@ -71,6 +71,7 @@ struct HistoryContents {
 };
 
 // The counts the fairness check takes, of the program's rolls, the player's own dice or both.
+FaceCounts countsOf(const FaceCounts& programRolls, const FaceCounts& ownDice, FairnessSource source);
 FaceCounts countsOf(const HistoryContents& contents, FairnessSource source);
 
 // The whole lines of a history file. A line is whole when its line feed is there and it reads

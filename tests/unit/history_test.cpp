@@ -290,6 +290,41 @@ TEST(HistoryWindowRules, ANewRollJoinsTheTopAndTheCountsWithoutItsHeldDice) {
     EXPECT_EQ(r.fake.history.fairness->title, "Coin: 3 dice rolled");
 }
 
+// The player's own dice in the file show in the list, marked, and the check counts them only when
+// asked to: by default it judges the program's rolls as it always has.
+TEST(HistoryWindowRules, OwnDiceLinesAreListedAndCountedOnlyWhenChosen) {
+    Running r("2027-01-02 14:03:07  Dice D20: 17 (own dice)\n"
+              "2027-01-02 14:03:08  Dice D20: 17, 3 = 20\n"
+              "2027-01-02 14:03:09  Dice D20: 20 (own dice)\n"
+              "2027-01-02 14:03:10  Dice D20: 20 (own dice)\n");
+    r.pass({press('H', kModCtrl)});
+    ASSERT_EQ(r.fake.history.lines.size(), 4u);
+    EXPECT_EQ(r.fake.history.lines[0], "2027-01-02 14:03:10  Dice D20: 20 (own dice)");
+    struct Case {
+        FairnessSource source;
+        const char* title;
+        std::int64_t seventeens;
+        std::int64_t twenties;
+    } cases[] = {
+        {FairnessSource::ProgramRolls, "Dice D20: 2 dice rolled", 1, 0},
+        {FairnessSource::OwnDice, "Dice D20: 3 dice rolled", 1, 2},
+        {FairnessSource::Both, "Dice D20: 5 dice rolled", 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        r.program.history.source = c.source;
+        showHistoryTexts(r.program, r.fake.platform);
+        const FairnessChart& chart = *r.fake.history.fairness;
+        EXPECT_EQ(chart.title, c.title);
+        EXPECT_EQ(chart.counts.at(16), c.seventeens);
+        EXPECT_EQ(chart.counts.at(19), c.twenties);
+    }
+    // Cleared, nothing of either is left.
+    r.fake.history.answer = true;
+    clearHistory(r.program, r.fake.platform);
+    EXPECT_EQ(r.fake.history.fairness->title, "Dice D20: 0 dice rolled");
+}
+
 TEST(HistoryWindowRules, CopyTakesTheSelectedLinesAsShown) {
     struct Case {
         std::vector<std::size_t> rows;
