@@ -95,6 +95,32 @@ void keepSettledRoll(Program& p, Platform& platform) {
     showFairness(p, platform);
 }
 
+OwnRolls keepOwnDiceRolls(Program& p, Platform& platform, std::string_view entries) {
+    const DiceKind kind = p.settings.kind;
+    const OwnDiceKind own = ownDiceKind(kind, p.catalogue);
+    OwnRolls rolls = readOwnRolls(entries, own, [&p](std::string_view text) { return translate(p.translations, text); });
+    if (rolls.errorCount > 0 || rolls.faces.empty()) return rolls;
+    const std::int32_t first = p.catalogue.kindRanges[static_cast<std::size_t>(kind)].first;
+    const LocalTime time = platform.host.localTime();
+    std::vector<HistoryRoll> kept;
+    std::optional<std::uint64_t> size;
+    for (const int face : rolls.faces) {
+        kept.push_back(ownDiceRoll(time, kind, first + face));
+        size = platform.files.appendLine(std::string(kHistoryPath), historyLine(kept.back(), p.catalogue));
+        if (!size) tellFailure(p, platform);
+    }
+    const bool reshown = size && *size >= kHistoryCapBytes && trimHistory(p, platform, *size);
+    if (!p.history.loaded) return rolls;
+    if (!reshown) {
+        for (const HistoryRoll& roll : kept) {
+            countRoll(roll, p.history.ownCounts);
+            platform.history.addHistoryLine(shownLine(p, historyLine(roll, p.catalogue)));
+        }
+    }
+    showFairness(p, platform);
+    return rolls;
+}
+
 void openHistory(Program& p, Platform& platform) {
     if (!p.history.loaded) readIntoWindow(p, platform);
     showHistoryTexts(p, platform);

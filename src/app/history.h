@@ -2,6 +2,7 @@
 
 #include "dice/fairness.h"
 #include "dice/history.h"
+#include "dice/own_dice.h"
 #include "platform/platform.h"
 #include "settings/translations.h"
 
@@ -51,6 +52,12 @@ void copyHistorySelection(Platform& platform);
 
 // The Clear button: asks, then empties the list, the counts and the file.
 void clearHistory(Program& program, Platform& platform);
+
+// "Add Rolls of My Own Dice…": what the player typed or pasted for the kind the window shows, in
+// the program's words or the player's, each result then one line of the file marked as the
+// player's own, listed and counted apart from the program's rolls. When any result is one the
+// kind cannot show, nothing is kept: the faults come back for the player to mend.
+OwnRolls keepOwnDiceRolls(Program& program, Platform& platform, std::string_view entries);
 
 // The fairness part for one kind, as the window shows it, in the given language.
 FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue,

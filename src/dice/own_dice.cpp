@@ -127,6 +127,13 @@ std::variant<OwnDiceKind, NotationError> readOwnDiceKind(std::string_view text, 
     return NotationError{0, "one die of one kind is counted, such as d20, d6, dF or Compass"};
 }
 
+OwnDiceKind ownDiceKind(DiceKind kind, const DiceCatalogue& catalogue) {
+    DicePool pool;
+    pool.sidesKind = SidesKind::Kind;
+    pool.kind = kind >= 0 && kind < kKindCount ? kind : 0;
+    return kindOf(pool, catalogue);
+}
+
 OwnRolls readOwnRolls(std::string_view text, const OwnDiceKind& kind, const TextTranslator& translate) {
     // Each face's words: the program's own, and the player's where they differ.
     std::vector<std::pair<std::string_view, int>> spellings;

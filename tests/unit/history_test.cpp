@@ -325,6 +325,35 @@ TEST(HistoryWindowRules, OwnDiceLinesAreListedAndCountedOnlyWhenChosen) {
     EXPECT_EQ(r.fake.history.fairness->title, "Dice D20: 0 dice rolled");
 }
 
+// What the player typed for the kind shown becomes one marked line each, at the top of the list
+// and in the player's own counts; one result the kind cannot show keeps nothing.
+TEST(HistoryWindowRules, OwnDiceEnteredAreKeptOneLineEachOrNotAtAll) {
+    Running r(earlierRun());
+    r.pass({press('H', kModCtrl)});
+    const std::size_t before = r.fileLines().size();
+    const auto program = r.program.history.counts;
+
+    const OwnRolls wrong = keepOwnDiceRolls(r.program, r.fake.platform, "17 3\n21\n");
+    ASSERT_EQ(wrong.errors.size(), 1u);
+    EXPECT_EQ(wrong.errors[0].line, 2u);
+    EXPECT_EQ(wrong.errors[0].entry, "21");
+    EXPECT_EQ(r.fileLines().size(), before);
+
+    const OwnRolls kept = keepOwnDiceRolls(r.program, r.fake.platform, "17\t3\r\n# pasted\r\n20\r\n");
+    EXPECT_EQ(kept.errorCount, 0u);
+    const std::vector<std::string> lines = r.fileLines();
+    ASSERT_EQ(lines.size(), before + 3);
+    EXPECT_EQ(lines[before], "2026-12-15 14:03:07  Dice D20: 17 (own dice)");
+    EXPECT_EQ(lines[before + 2], "2026-12-15 14:03:07  Dice D20: 20 (own dice)");
+    EXPECT_EQ(r.fake.history.lines.front(), lines.back());
+    EXPECT_EQ(r.program.history.counts, program);
+    EXPECT_EQ(r.program.history.ownCounts[28 + 16], 1);
+    EXPECT_EQ(r.program.history.ownCounts[28 + 2], 1);
+    EXPECT_EQ(r.program.history.ownCounts[28 + 19], 1);
+    // The file read again gives the same.
+    EXPECT_EQ(readHistory(r.fake.files.text(kPath), r.program.catalogue).ownCounts, r.program.history.ownCounts);
+}
+
 TEST(HistoryWindowRules, CopyTakesTheSelectedLinesAsShown) {
     struct Case {
         std::vector<std::size_t> rows;
