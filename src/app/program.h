@@ -105,9 +105,6 @@ struct Platform {
 };
 
 void startUp(Program& program, Platform& platform);
-// The catalogue of the language chosen in the menu, else of the first the system asks for that
-// ships; none (the program's own texts) without either.
-Translations chosenTranslations(const Options& options, std::span<const std::string> system, FileSystem& files);
 // Loads the catalogue of the chosen language (the menu's, else the system's) and the face labels
 // in it; the window's own texts follow in showWindowTexts.
 void chooseLanguage(Program& program, FileSystem& files);
