@@ -178,6 +178,10 @@ terminal)
     needed=$(readelf -d "$prefix/bin/plomvex" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
              grep -vxE 'libc\.so\.6|libm\.so\.6|ld-linux[-a-z0-9_.]*\.so\.[0-9]+' | tr '\n' ' ' || true)
     [[ -z $needed ]] || fail "the terminal's program loads $needed"
+    # The window's program leaves SDL and the sound servers' libraries to its first roll heard.
+    if readelf -d "$prefix/libexec/plomvex/plomvex-window" | grep -E 'NEEDED.*(SDL|asound|pulse)'; then
+        fail "the window's program loads the sound libraries before its first frame"
+    fi
     echo "the terminal's commands through the launcher made nothing and loaded only the C library"
     ;;
 metainfo)
