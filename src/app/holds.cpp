@@ -28,7 +28,7 @@ void takeHoldClick(Program& p, Platform& platform) {
 
 int holdKeyDie(const KeyEvent& e) {
     if (!keptFromLists(e.key, e.modifiers) || !e.pressed || e.autoRepeat || e.popupOpen) return -1;
-    return e.key == '0' ? 9 : e.key - '1';
+    return e.key == '0' ? kMaxDice - 1 : e.key - '1';
 }
 
 bool takeHoldKey(Program& p, const KeyEvent& e) {

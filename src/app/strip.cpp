@@ -118,7 +118,7 @@ std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer, bool
     const auto kind = p.settings.kind;
     append(kind >= 0 && kind < kKindCount ? translate(p.translations, kKindNames[static_cast<std::size_t>(kind)]) : "");
     append(": ");
-    for (int i = 0; i <= p.settings.countIndex && i < 10; ++i) {
+    for (int i = 0; i <= p.settings.countIndex && i < kMaxDice; ++i) {
         if (i > 0) append(", ");
         const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
         append(face >= 0 && face < kFaceCount ? wholeLabel(p, static_cast<std::size_t>(face)) : "?");

@@ -52,7 +52,7 @@ HistoryRoll settledRoll(const LocalTime& time, DiceKind kind, int count, const R
     HistoryRoll roll;
     roll.time = time;
     roll.kind = kind;
-    roll.count = std::clamp(count, 1, 10);
+    roll.count = std::clamp(count, 1, kMaxDice);
     roll.faces = faces;
     for (int i = 0; i < roll.count; ++i)
         roll.holds.held[static_cast<std::size_t>(i)] = isHeld(holds, i) ? 1 : 0;
@@ -69,7 +69,7 @@ std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue,
     const bool known = roll.kind >= 0 && roll.kind < kKindCount;
     line += known ? words(kKindNames[static_cast<std::size_t>(roll.kind)]) : "?";
     line += kListStart;
-    for (int i = 0; i < roll.count && i < 10; ++i) {
+    for (int i = 0; i < roll.count && i < kMaxDice; ++i) {
         if (i > 0) line += kSeparator;
         const std::int32_t face = roll.faces[static_cast<std::size_t>(i)];
         line += face >= 0 && face < kFaceCount ? words(catalogue.faceLabels[static_cast<std::size_t>(face)]) : "?";
@@ -118,7 +118,7 @@ std::optional<HistoryRoll> parseHistoryLine(std::string_view line, const DiceCat
     const KindRange range = catalogue.kindRanges[static_cast<std::size_t>(roll.kind)];
     roll.count = 0;
     while (true) {
-        if (roll.count == 10) return std::nullopt;
+        if (roll.count == kMaxDice) return std::nullopt;
         const auto end = rest.find(kSeparator);
         std::string_view item = rest.substr(0, end);
         const bool held = item.ends_with(kHeld);
@@ -138,7 +138,7 @@ std::optional<HistoryRoll> parseHistoryLine(std::string_view line, const DiceCat
 }
 
 void countRoll(const HistoryRoll& roll, FaceCounts& counts) {
-    for (int i = 0; i < roll.count && i < 10; ++i) {
+    for (int i = 0; i < roll.count && i < kMaxDice; ++i) {
         const std::int32_t face = roll.faces[static_cast<std::size_t>(i)];
         if (!isHeld(roll.holds, i) && face >= 0 && face < kFaceCount) ++counts[static_cast<std::size_t>(face)];
     }

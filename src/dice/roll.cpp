@@ -4,7 +4,7 @@ namespace plomvex {
 
 void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
               RandomSource& random) {
-    rollDice(rollPhase, results, kind, catalogue, random, HoldState{}, 9);
+    rollDice(rollPhase, results, kind, catalogue, random, HoldState{}, kMaxDice - 1);
 }
 
 void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
@@ -19,7 +19,7 @@ void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const D
     if (kind < 0 || kind >= kKindCount) kind = 0;
     const KindRange faces = catalogue.kindRanges[static_cast<std::size_t>(kind)];
     const UniformRange range = uniformRange(faces.first, faces.last);
-    for (int die = 0; die < 10; ++die)
+    for (int die = 0; die < kMaxDice; ++die)
         if (!isHeld(holds, die)) results[static_cast<std::size_t>(die)] = drawFrom(range, random);
     rollPhase = RollFresh;
 }

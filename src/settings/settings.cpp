@@ -71,7 +71,7 @@ void loadSettings(DiceSettings& settings, std::int32_t& windowX, std::int32_t& w
         windowX = low32(textToInteger(readLine(text, position)));
         windowY = low32(textToInteger(readLine(text, position)));
     }
-    settings.countIndex = std::clamp(settings.countIndex, 0, 9);
+    settings.countIndex = std::clamp(settings.countIndex, 0, kMaxDice - 1);
     // The kind indexes the ten-row catalogue and selects a row of the kind list; a file edited by
     // hand must not reach either with a kind that has no row, so it falls back to "Classic".
     if (settings.kind < 0 || settings.kind >= kKindCount) settings.kind = 0;
