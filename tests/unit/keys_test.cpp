@@ -279,7 +279,7 @@ TEST(ContextMenu, SoundEntryShowsQuietModeAndAboutNamesVersionAndLicence) {
     s.pass({press(kKeyMenu)});
     EXPECT_TRUE(s.fake.windows.menus.at(1).starts_with("0,100 "));
     const std::string& about = s.fake.windows.messages.at(0);
-    EXPECT_TRUE(about.starts_with("About Plomvex: Plomvex 0.81\n")) << about;
+    EXPECT_TRUE(about.starts_with("About Plomvex: Plomvex " PLOMVEX_VERSION "\n")) << about;
     EXPECT_NE(about.find("Copyright (c) 2026 the Plomvex developers"), std::string::npos);
     EXPECT_NE(about.find("MIT licence"), std::string::npos);
 }
