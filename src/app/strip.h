@@ -24,6 +24,9 @@ void fitPicturesToScreen(Program& program, Platform& platform);
 // labels, or where a die is not shown.
 int dieAtPoint(int x, int y, std::int32_t countIndex, const StripGeometry& geometry = {});
 
+// A face's label whole, in the player's words.
+std::string_view wholeLabel(const Program& program, std::size_t face);
+
 // "Classic: 3, 5 (held), 1" — the faces on the strip in words, written into the buffer; without
 // markHeld the held dice read like the others.
 std::string_view describeStrip(const Program& program, DescriptionBuffer& buffer, bool markHeld = true);

@@ -1,5 +1,7 @@
 #include "dice/history.h"
 
+#include "dice/roll_text.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -7,10 +9,10 @@ namespace plomvex {
 
 namespace {
 
-constexpr std::string_view kHeld = " (held)";
-constexpr std::string_view kListStart = ": ";
-constexpr std::string_view kSeparator = ", ";
-constexpr std::string_view kTotal = " = ";
+constexpr std::string_view kHeld = kRollHeld;
+constexpr std::string_view kListStart = kRollListStart;
+constexpr std::string_view kSeparator = kRollSeparator;
+constexpr std::string_view kTotal = kRollTotal;
 // "2026-12-15 14:03:07" and the two spaces after it.
 constexpr std::size_t kTimeLength = 19;
 constexpr std::string_view kAfterTime = "  ";
@@ -66,19 +68,9 @@ std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue,
                   roll.time.day % 100, roll.time.hour % 100, roll.time.minute % 100, roll.time.second % 100);
     std::string line = time;
     line += kAfterTime;
-    const bool known = roll.kind >= 0 && roll.kind < kKindCount;
-    line += known ? words(kKindNames[static_cast<std::size_t>(roll.kind)]) : "?";
-    line += kListStart;
-    for (int i = 0; i < roll.count && i < kMaxDice; ++i) {
-        if (i > 0) line += kSeparator;
-        const std::int32_t face = roll.faces[static_cast<std::size_t>(i)];
-        line += face >= 0 && face < kFaceCount ? words(catalogue.faceLabels[static_cast<std::size_t>(face)]) : "?";
-        if (isHeld(roll.holds, i)) line += words(kHeld);
-    }
-    if (known && facesAreNumbers(roll.kind)) {
-        line += kTotal;
-        line += std::to_string(diceTotal(roll.faces, roll.count, roll.kind, catalogue));
-    }
+    writeRollText([&](std::string_view piece) { line += piece; }, words,
+                  [&](std::size_t face) { return words(catalogue.faceLabels[face]); }, roll.kind, roll.count, roll.faces,
+                  &roll.holds, true, catalogue);
     return line;
 }
 

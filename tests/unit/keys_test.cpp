@@ -87,6 +87,19 @@ struct Shown {
     }
 };
 
+// Every press of the key table does what its row says: none is taken first by another row.
+// The right button counts only beside the lists, where it is pressed here.
+TEST(KeyRules, EveryPressOfTheTableDoesWhatItsRowSays) {
+    const StripGeometry geometry;
+    for (const KeyRow& row : kKeyRows)
+        for (const KeyChord& chord : row.chords) {
+            if (chord.key == 0) continue;
+            KeyEvent press{chord.key, chord.modifiers};
+            press.at = Point{10000, geometry.height() + 1};
+            EXPECT_EQ(keyAction(press, geometry), row.action) << row.keys << " " << chord.key;
+        }
+}
+
 TEST(KeyRoll, PassesShakeWhileHeldAndRollOnceWhenLetGo) {
     struct Case {
         const char* name;
