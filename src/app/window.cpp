@@ -84,9 +84,9 @@ void checkSelectionLists(Program& p, Platform& platform) {
         w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry));
         publishChoices(p);
     }
-    const int kind = w.selected(ListId::Kind);
-    if (kind != p.settings.kind && kind >= 0 && kind < kKindCount) {
-        p.settings.kind = kind;
+    const std::optional<DiceKind> kind = DiceKind::of(w.selected(ListId::Kind));
+    if (kind && *kind != p.settings.kind) {
+        p.settings.kind = *kind;
         freeAllDice(p.holds);
         p.rollPhase = RollRequested;
         publishChoices(p);

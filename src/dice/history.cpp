@@ -81,16 +81,17 @@ std::optional<HistoryRoll> parseHistoryLine(std::string_view line, const DiceCat
     roll.time = *time;
     std::string_view rest = line.substr(kTimeLength + kAfterTime.size());
 
-    roll.kind = -1;
-    for (DiceKind k = 0; k < kKindCount; ++k) {
-        const std::string_view name = kKindNames[static_cast<std::size_t>(k)];
+    std::optional<DiceKind> kind;
+    for (const DiceKind k : kAllKinds) {
+        const std::string_view name = kKindNames[k.index()];
         if (rest.starts_with(name) && rest.substr(name.size()).starts_with(kListStart)) {
-            roll.kind = k;
+            kind = k;
             rest.remove_prefix(name.size() + kListStart.size());
             break;
         }
     }
-    if (roll.kind < 0) return std::nullopt;
+    if (!kind) return std::nullopt;
+    roll.kind = *kind;
 
     std::optional<long long> total;
     if (facesAreNumbers(roll.kind)) {
@@ -107,7 +108,7 @@ std::optional<HistoryRoll> parseHistoryLine(std::string_view line, const DiceCat
         rest = rest.substr(0, at);
     }
 
-    const KindRange range = catalogue.kindRanges[static_cast<std::size_t>(roll.kind)];
+    const KindRange range = catalogue.kindRanges[roll.kind.index()];
     roll.count = 0;
     while (true) {
         if (roll.count == kMaxDice) return std::nullopt;

@@ -22,12 +22,11 @@ inline constexpr std::string_view kRollTotal = " = ";
 // the strip can write into a buffer of its own on every pass. words gives the player's words for
 // the kind's name and the held mark, label a face's label. The held mark follows the dice that
 // are held in `held`, when given; the total follows a kind whose faces add up, when asked for.
-// A kind or a face outside the tables reads "?".
+// A face outside the table reads "?".
 template <class Append, class Words, class Label>
 void writeRollText(Append&& append, Words&& words, Label&& label, DiceKind kind, int count, const RollResults& faces,
                    const HoldState* held, bool withTotal, const DiceCatalogue& catalogue) {
-    const bool known = kind >= 0 && kind < kKindCount;
-    append(known ? std::string_view(words(kKindNames[static_cast<std::size_t>(kind)])) : std::string_view("?"));
+    append(std::string_view(words(kKindNames[kind.index()])));
     append(kRollListStart);
     for (int i = 0; i < count && i < kMaxDice; ++i) {
         if (i > 0) append(kRollSeparator);
@@ -35,7 +34,7 @@ void writeRollText(Append&& append, Words&& words, Label&& label, DiceKind kind,
         append(face >= 0 && face < kFaceCount ? std::string_view(label(static_cast<std::size_t>(face))) : std::string_view("?"));
         if (held && isHeld(*held, i)) append(std::string_view(words(kRollHeld)));
     }
-    if (withTotal && known && facesAreNumbers(kind)) {
+    if (withTotal && facesAreNumbers(kind)) {
         append(kRollTotal);
         append(std::string_view(std::to_string(diceTotal(faces, count, kind, catalogue))));
     }

@@ -47,7 +47,7 @@ struct QtPlatform {
     Platform platform{windows, surface, mouse, media, sound, files, random, messages, history, host};
     Program program;
 
-    explicit QtPlatform(int kind = 0, int countIndex = 0) {
+    explicit QtPlatform(DiceKind kind = 0, int countIndex = 0) {
         buildDiceCatalogue(program.catalogue);
         program.settings.kind = kind;
         program.settings.countIndex = countIndex;

@@ -150,7 +150,7 @@ TEST(KeyRoll, PassesShakeWhileHeldAndRollOnceWhenLetGo) {
 
 TEST(CopyLine, OneLineForEveryKind) {
     struct Case {
-        int kind;
+        DiceKind kind;
         std::vector<int> faces;  // within the kind
         const char* expected;
     } cases[] = {
@@ -198,7 +198,7 @@ TEST(CopyLine, CopiesWhatIsShownAndNothingWhileTheDiceShake) {
 TEST(Total, ShownForNumberedKindsWhenTheRowHasRoom) {
     struct Case {
         const char* name;
-        int kind;
+        DiceKind kind;
         int countIndex;
         bool shaking;
         const char* expected;

@@ -286,7 +286,7 @@ TEST(SelectionLists, AppliesChangesCountFirst) {
     struct Case {
         const char* name;
         int count;
-        int kind;
+        DiceKind kind;
         std::vector<std::string> log;  // besides the two reads
         int countIndex;
         int kind_;

@@ -226,8 +226,11 @@ int inConsole(DWORD waitMs, const std::wstring& commandLine) {
         std::fputs("no console\n", stderr);
         return 2;
     }
+    // As a program of the Windows subsystem runs from a console window: with no standard handles
+    // at all (Wine would hand it the console's), the console its only way out.
     STARTUPINFOW start{};
     start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
     PROCESS_INFORMATION process{};
     std::wstring line = commandLine;
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process)) {
