@@ -111,8 +111,9 @@ int main(int argumentCount, char** arguments) {
     QApplication app(argc, argv);
     qInstallMessageHandler(nullptr);
 
-    // Brought up in this order and shut down in the reverse one: sound first, the mouse
-    // (freeing the pointer), the surface, then the window with its lists.
+    // Brought up in this order and shut down in the reverse one: the History window and the
+    // sound first, then the mouse (freeing the pointer), the surface, and last the window with
+    // its lists.
     plomvex::QtWindowSystem windows;
     plomvex::EndSignals endSignals([&windows] { windows.queueEnding(); });
     plomvex::QtSurface surface(windows);

@@ -32,7 +32,7 @@ struct StripState {
     // The dice that are not held show the shaker instead of their faces.
     bool shaking = false;
     // Under each die that shows its face; empty under a shaking one.
-    std::array<std::string_view, 10> labels{};
+    std::array<std::string_view, kMaxDice> labels{};
 };
 
 // The choices as a save from another thread sees them: the window system may end the process

@@ -3,6 +3,7 @@
 # description, and that the launcher starts it in a per-user folder from anywhere.
 # Usage: install_test.sh CASE CMAKE CPACK BUILD_DIR
 set -euo pipefail
+version=$("$(dirname "$0")/../../tools/project-version")
 case_name=$1
 cmake=$2
 cpack=$3
@@ -43,7 +44,7 @@ start_launcher() {
     pid=$!
     wid=""
     for _ in $(seq 100); do
-        wid=$(xdotool search --name '^Plomvex v0.81 2019$' 2>/dev/null | head -1 || true)
+        wid=$(xdotool search --name "^Plomvex v${version//./\\.} 2019\$" 2>/dev/null | head -1 || true)
         [[ -n "$wid" ]] && break
         kill -0 "$pid" 2>/dev/null || fail "the program ended at once: $(cat "$tmp/stderr")"
         sleep 0.1
@@ -149,7 +150,7 @@ desktop-entry)
     # The launcher hands its arguments on as they are, each one whole.
     mkdir -p "$tmp/home"
     launch() { env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$tmp/home" "$prefix/bin/plomvex" "$@"; }
-    [[ $(launch --version) == "plomvex 0.81" ]] || fail "the launcher's --version"
+    [[ $(launch --version) == "plomvex $version" ]] || fail "the launcher's --version"
     rc=0
     err=$(launch --mute 'two  words $HOME' 2>&1) || rc=$?
     [[ $rc == 2 && $err == "plomvex: unexpected argument 'two  words \$HOME'; see 'plomvex --help'" ]] ||
