@@ -150,6 +150,17 @@ desktop-entry)
     mkdir -p "$tmp/home"
     launch() { env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$tmp/home" "$prefix/bin/plomvex" "$@"; }
     [[ $(launch --version) == "plomvex 0.81" ]] || fail "the launcher's --version"
+    # Answers in the terminal make nothing: no per-user folder for the version, the help, dice
+    # or a mistake. Without that folder the dice still speak the language, from the shared one.
+    [[ $(launch --seed 1 --roll 1d6+2) =~ ^1d6\+2:\ \[[1-6]\]\ \+\ 2\ =\ [3-8]$ ]] || fail "the launcher's --roll"
+    launch --help >/dev/null
+    launch --fairness 10 >/dev/null
+    launch -t 1d6 >/dev/null
+    echo 1d6 | launch --roll - >/dev/null
+    launch hello 2>/dev/null || true
+    [[ ! -e "$tmp/home/.local" ]] || fail "an answer in the terminal made $(find "$tmp/home" | tr '\n' ' ')"
+    [[ $(LANGUAGE=de launch --seed 1 --roll 1dCoin) =~ ^1dCoin:\ \[(Kopf|Zahl)\]$ ]] ||
+        fail "dice beside the shared pictures not in the language: $(LANGUAGE=de launch --seed 1 --roll 1dCoin)"
     rc=0
     err=$(launch --mute 'two  words $HOME' 2>&1) || rc=$?
     [[ $rc == 2 && $err == "plomvex: unexpected argument 'two  words \$HOME'; see 'plomvex --help'" ]] ||
