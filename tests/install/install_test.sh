@@ -159,8 +159,8 @@ desktop-entry)
     echo 1d6 | launch --roll - >/dev/null
     launch hello 2>/dev/null || true
     [[ ! -e "$tmp/home/.local" ]] || fail "an answer in the terminal made $(find "$tmp/home" | tr '\n' ' ')"
-    [[ $(LANGUAGE=de launch --seed 1 --roll 1dCoin) =~ ^1dCoin:\ \[(Kopf|Zahl)\]$ ]] ||
-        fail "dice beside the shared pictures not in the language: $(LANGUAGE=de launch --seed 1 --roll 1dCoin)"
+    [[ $(LC_ALL= LANGUAGE= LANG=de_DE.UTF-8 launch --seed 1 --roll 1dCoin) =~ ^1dCoin:\ \[(Kopf|Zahl)\]$ ]] ||
+        fail "dice beside the shared pictures not in the language: $(LC_ALL= LANG=de_DE.UTF-8 launch --seed 1 --roll 1dCoin)"
     rc=0
     err=$(launch --mute 'two  words $HOME' 2>&1) || rc=$?
     [[ $rc == 2 && $err == "plomvex: unexpected argument 'two  words \$HOME'; see 'plomvex --help'" ]] ||

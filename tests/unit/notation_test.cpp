@@ -451,7 +451,8 @@ TEST_F(NotationTest, ResultsFollowTheRulesForAnyDice) {
         for (const char* text : {"8dFkh4", "8dFkl3", "8dFdh3", "8dFdl4", "6d4k2"}) {
             // Among equal faces the first rolled is chosen first: kept first by k, dropped
             // first by d.
-            const auto& dice = rolled(text, random).rolls.front().pools.front().dice;
+            const RolledNotation roll = rolled(text, random);
+            const auto& dice = roll.rolls.front().pools.front().dice;
             const bool keep = std::string_view(text).find('k') != std::string_view::npos;
             for (std::size_t i = 0; i < dice.size(); ++i)
                 for (std::size_t j = i + 1; j < dice.size(); ++j)
