@@ -11,7 +11,7 @@ namespace {
 struct Answerer {
     const RollRequest& request;
     const DiceCatalogue& catalogue;
-    RandomEngine& random;
+    RandomSource& random;
     std::ostream& out;
     std::ostream& err;
     int exitCode = 0;
@@ -110,7 +110,7 @@ struct Answerer {
 }  // namespace
 
 int answerRolls(const std::vector<std::string>& texts, const RollRequest& request, const DiceCatalogue& catalogue,
-                RandomEngine& random, std::istream& in, std::ostream& out, std::ostream& err) {
+                RandomSource& random, std::istream& in, std::ostream& out, std::ostream& err) {
     Answerer answerer{request, catalogue, random, out, err};
     // The arguments are one run, checked whole before any is rolled; the input is read where
     // its "-" stands among them.
@@ -133,7 +133,7 @@ int answerRolls(const std::vector<std::string>& texts, const RollRequest& reques
 }
 
 int answerRolls(const std::vector<std::string>& texts, bool json, const DiceCatalogue& catalogue,
-                RandomEngine& random, std::ostream& out, std::ostream& err) {
+                RandomSource& random, std::ostream& out, std::ostream& err) {
     std::istringstream nothing;
     RollRequest request;
     request.json = json;

@@ -36,10 +36,10 @@ inline constexpr std::array kRollMessages = {kTooMuchToRoll, kTooManyExpressions
 // line read from in is a run of its own, so that a pipe may go on for as long as it likes. The
 // exit code: 0, or 2 when any expression could not be rolled.
 int answerRolls(const std::vector<std::string>& texts, const RollRequest& request, const DiceCatalogue& catalogue,
-                RandomEngine& random, std::istream& in, std::ostream& out, std::ostream& err);
+                RandomSource& random, std::istream& in, std::ostream& out, std::ostream& err);
 
 // The same with nothing to read, in the program's own words.
 int answerRolls(const std::vector<std::string>& texts, bool json, const DiceCatalogue& catalogue,
-                RandomEngine& random, std::ostream& out, std::ostream& err);
+                RandomSource& random, std::ostream& out, std::ostream& err);
 
 }  // namespace plomvex

@@ -32,14 +32,6 @@ inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Length of the UTF-8 sequence that starts with this byte; a stray byte counts as one.
-inline std::size_t sequenceLength(unsigned char c) {
-    if (c >= 0xF0 && c <= 0xF4) return 4;
-    if (c >= 0xE0 && c <= 0xEF) return 3;
-    if (c >= 0xC2 && c <= 0xDF) return 2;
-    return 1;
-}
-
 // "10,000"
 inline std::string withThousands(std::int64_t n) {
     const std::string digits = std::to_string(n);

@@ -191,7 +191,7 @@ std::string notationErrorText(std::string_view expression, const NotationError& 
     std::vector<std::size_t> starts;
     for (std::size_t i = 0; i < expression.size();) {
         starts.push_back(i);
-        i += std::min(sequenceLength(static_cast<unsigned char>(expression[i])), expression.size() - i);
+        i += std::min(utf8SequenceLength(static_cast<unsigned char>(expression[i])), expression.size() - i);
     }
     const std::size_t column = static_cast<std::size_t>(
         std::lower_bound(starts.begin(), starts.end(), std::min(error.offset, expression.size())) - starts.begin());

@@ -13,31 +13,6 @@ using namespace notation_messages;
 
 namespace {
 
-bool validUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t length = sequenceLength(c);
-        if (length == 1 || i + length > text.size()) return false;
-        std::uint32_t point = c & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            point = (point << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and points past U+10FFFF.
-        if ((length == 3 && point < 0x800) || (length == 4 && (point < 0x10000 || point > 0x10FFFF)) ||
-            (point >= 0xD800 && point <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-
 // How a kind may be written after 'd': its name without spaces, or its leading words when no
 // other kind starts with the same words ("Suit" for "Suit D4", but not "Dice").
 struct KindSpelling {
@@ -122,7 +97,7 @@ private:
         if (atEnd()) fail(m_at, kEndsEarly);
         const auto c = static_cast<unsigned char>(m_text[m_at]);
         if (c < 0x20 || c == 0x7F) fail(m_at, kControl);
-        const std::size_t length = std::min(sequenceLength(c), m_text.size() - m_at);
+        const std::size_t length = std::min(utf8SequenceLength(c), m_text.size() - m_at);
         fail(m_at, kUnexpected, {{"text", std::string(m_text.substr(m_at, length))}});
     }
 
@@ -175,7 +150,7 @@ private:
             const auto c = static_cast<unsigned char>(m_text[i]);
             if (c < 0x20 || c == 0x7F) fail(i, kLabelControl);
         }
-        if (!validUtf8(label)) fail(open, kLabelUtf8);
+        if (!isValidUtf8(label)) fail(open, kLabelUtf8);
         m_out.label = std::string(label);
         m_at = close + 1;
         skipBlanks();
@@ -192,7 +167,7 @@ private:
         std::string_view comment = m_text.substr(m_at);
         while (!comment.empty() && isBlank(comment.front())) comment.remove_prefix(1);
         while (!comment.empty() && isBlank(comment.back())) comment.remove_suffix(1);
-        if (!validUtf8(comment)) fail(hash, kCommentUtf8);
+        if (!isValidUtf8(comment)) fail(hash, kCommentUtf8);
         m_out.comment = std::string(comment);
         m_at = m_text.size();
     }

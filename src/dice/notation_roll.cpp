@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "dice/notation.h"
 #include "dice/notation_parts.h"
 #include "dice/roll.h"
@@ -14,7 +16,7 @@ namespace {
 
 class Roller {
 public:
-    Roller(const ParsedNotation& parsed, const DiceCatalogue& catalogue, RandomEngine& random, int& runDiceLeft)
+    Roller(const ParsedNotation& parsed, const DiceCatalogue& catalogue, RandomSource& random, int& runDiceLeft)
         : m_parsed(parsed), m_catalogue(catalogue), m_random(random), m_runDiceLeft(runDiceLeft) {}
 
     RolledNotation run() {
@@ -197,7 +199,7 @@ private:
 private:
     const ParsedNotation& m_parsed;
     const DiceCatalogue& m_catalogue;
-    RandomEngine& m_random;
+    RandomSource& m_random;
     int& m_runDiceLeft;
     int m_diceShown = 0;
     NotationRoll* m_roll = nullptr;
@@ -206,7 +208,7 @@ private:
 }  // namespace
 
 std::variant<RolledNotation, NotationError> rollNotation(const ParsedNotation& parsed, const DiceCatalogue& catalogue,
-                                                         RandomEngine& random, int& runDiceLeft) {
+                                                         RandomSource& random, int& runDiceLeft) {
     // The rest of a run whose dice are used up fails at its first pool, without the cost of
     // throwing for each of up to a thousand expressions.
     if (runDiceLeft <= 0 && !parsed.pools.empty()) {
