@@ -88,7 +88,7 @@ int rollInConsole(const plomvex::CommandLine& commandLine, plomvex::Win32Console
     request.translate = [&translations](std::string_view text) { return plomvex::translate(translations, text); };
     ConsoleBuffer outBuffer(console, plomvex::Win32Console::Stream::Out);
     ConsoleBuffer errBuffer(console, plomvex::Win32Console::Stream::Error);
-    ConsoleBuffer inBuffer(console, plomvex::Win32Console::Stream::Out);
+    ConsoleBuffer inBuffer(console, plomvex::Win32Console::Stream::Out);  // read from, never written to
     std::ostream out(&outBuffer);
     std::ostream err(&errBuffer);
     std::istream in(&inBuffer);

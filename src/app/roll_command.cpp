@@ -92,7 +92,8 @@ struct Answerer {
     void answerInput(std::istream& in) {
         std::string line;
         bool tooLong = false;
-        while (readLine(in, line, tooLong)) {
+        // Once the answers cannot be written, reading on would only roll dice nobody sees.
+        while (out && readLine(in, line, tooLong)) {
             const std::size_t first = line.find_first_not_of(" \t");
             // Blank lines and lines of comment only, as a file of rolls may hold, say nothing.
             if (first == std::string::npos || line[first] == '#') {
