@@ -114,33 +114,6 @@ KeyAction keyAction(const KeyEvent& e, const StripGeometry& geometry) {
     return KeyAction::None;
 }
 
-std::string_view keysHelp() {
-    // The keys in a column of 30, their words after; keys too long for it on a line of their own.
-    constexpr std::size_t kKeysColumn = 30;
-    static const std::string text = [] {
-        std::string out = "Mouse and keys:\n";
-        for (const KeyRow& row : kKeyRows) {
-            if (row.keys.empty()) continue;
-            out += "  ";
-            out += row.keys;
-            if (row.keys.size() + 2 <= kKeysColumn)
-                out += std::string(kKeysColumn - row.keys.size(), ' ');
-            else
-                out += "\n" + std::string(kKeysColumn + 2, ' ');
-            out += row.what;
-            out += "\n";
-        }
-        return out;
-    }();
-    return text;
-}
-
-std::string_view menuShortcut(KeyAction action) {
-    for (const KeyRow& row : kKeyRows)
-        if (row.action == action) return row.shortcut;
-    return {};
-}
-
 void readKeys(Program& p, Platform& platform) {
     // Let go in the previous pass: the dice shook once and rolled; now they show.
     if (p.pointer.rollKey == RollKeyLetGo) p.pointer.rollKey = RollKeyUp;
