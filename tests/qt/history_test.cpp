@@ -237,8 +237,8 @@ TEST_F(HistoryOnDisk, AtTheCapTheNewestHalfStaysHoweverLargeTheFileGrew) {
 TEST_F(HistoryOnDisk, TwoRunsAppendingAndTrimmingLoseNoLine) {
     fs::create_directory("data");
     constexpr int kRuns = 2;
-    constexpr int kLines = 6000;
-    constexpr std::uint64_t kSmallCap = 8192;
+    constexpr int kLines = 4000;
+    constexpr std::uint64_t kSmallCap = 1024;
     std::vector<pid_t> children;
     for (int run = 0; run < kRuns; ++run) {
         const pid_t child = ::fork();
