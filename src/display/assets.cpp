@@ -98,7 +98,7 @@ std::vector<std::string> loadAssets(Media& media, SoundOutput& sound, FileSystem
     if (!soundWithinBudget(rattle)) {
         sound.loadSound(kRollSound, {});
         unusableFiles.push_back(std::string("plomvex: ") + std::string(kRollSoundPath) +
-                                " is longer than a roll sound may be (16 MiB decoded): the dice roll silently");
+                                " is over the roll sound's budget (16 MiB of samples decoded): the dice roll silently");
     } else if (!sound.loadSound(kRollSound, rattle)) {
         unusableFiles.push_back(unusable(kRollSoundPath, "the dice roll silently"));
     }

@@ -166,7 +166,7 @@ TEST(Assets, ASoundPastItsBudgetIsRefusedAndTheDiceRollSilently) {
     const auto lines = loadAssets(f.media, f.sound, f.files, 0, 1);
     EXPECT_FALSE(f.sound.loaded);
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                         "plomvex: sound/001.ogg is longer than a roll sound may be (16 MiB decoded): the dice roll silently"),
+                         "plomvex: sound/001.ogg is over the roll sound's budget (16 MiB of samples decoded): the dice roll silently"),
               1);
     playRollSound(f.sound);
     EXPECT_TRUE(f.sound.plays.empty());
