@@ -232,46 +232,65 @@ TEST_F(HistoryOnDisk, AtTheCapTheNewestHalfStaysHoweverLargeTheFileGrew) {
     }
 }
 
-// Two runs sharing a history: one trims while the other appends. Each writes numbered lines;
-// a trim may take only the oldest, so every run's lines left must run without a gap to its last.
+// Two runs sharing a history, one trimming while the other appends. The file starts just below
+// the cap, so that the first line of either run trims it once, to old lines and the few new
+// ones; every line of both runs must then be there, in order. Round after round, since a run
+// that appends in the middle of the other's trim is a matter of timing.
 TEST_F(HistoryOnDisk, TwoRunsAppendingAndTrimmingLoseNoLine) {
     fs::create_directory("data");
     constexpr int kRuns = 2;
-    constexpr int kLines = 4000;
-    constexpr std::uint64_t kSmallCap = 1024;
-    std::vector<pid_t> children;
-    for (int run = 0; run < kRuns; ++run) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            PosixFileSystem files;
-            int failed = 0;
-            for (int n = 0; n < kLines; ++n)
-                if (!files.appendLine("data/history.txt", "run " + std::to_string(run) + " line " + std::to_string(n), kSmallCap))
-                    ++failed;
-            ::_exit(failed == 0 ? 0 : 1);
+    constexpr int kLines = 300;
+    constexpr std::uint64_t kSmallCap = 64 * 1024;
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        {
+            std::ofstream out("data/history.txt", std::ios::binary | std::ios::trunc);
+            for (std::uint64_t written = 0; written + 64 < kSmallCap; written += 5) out << "fill\n";
         }
-        children.push_back(child);
-    }
-    for (const pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    std::istringstream in(readText("data/history.txt"));
-    std::map<int, std::vector<int>> seen;
-    for (std::string text; std::getline(in, text);) {
-        int run = -1;
-        int n = -1;
-        ASSERT_EQ(std::sscanf(text.c_str(), "run %d line %d", &run, &n), 2) << "not a whole line: '" << text << "'";
-        seen[run].push_back(n);
-    }
-    ASSERT_EQ(seen.size(), static_cast<std::size_t>(kRuns));
-    for (const auto& [run, numbers] : seen) {
-        SCOPED_TRACE(run);
-        EXPECT_EQ(numbers.back(), kLines - 1);
-        for (std::size_t i = 1; i < numbers.size(); ++i) {
-            ASSERT_EQ(numbers[i], numbers[i - 1] + 1) << "a line lost";
+        // Both start together, when the pipe closes, so that their lines interleave.
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<pid_t> children;
+        for (int run = 0; run < kRuns; ++run) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(start[1]);
+                char go = 0;
+                while (::read(start[0], &go, 1) < 0 && errno == EINTR) {
+                }
+                PosixFileSystem files;
+                int failed = 0;
+                for (int n = 0; n < kLines; ++n) {
+                    const std::string line = "run " + std::to_string(run) + " line " + std::to_string(n);
+                    if (!files.appendLine("data/history.txt", line, kSmallCap)) ++failed;
+                }
+                ::_exit(failed == 0 ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const std::string after = readText("data/history.txt");
+        ASSERT_LT(after.size(), kSmallCap) << "never trimmed";
+        std::istringstream in(after);
+        std::map<int, std::vector<int>> seen;
+        for (std::string text; std::getline(in, text);) {
+            if (text == "fill") continue;
+            int run = -1;
+            int n = -1;
+            ASSERT_EQ(std::sscanf(text.c_str(), "run %d line %d", &run, &n), 2) << "not a whole line: '" << text << "'";
+            seen[run].push_back(n);
+        }
+        for (int run = 0; run < kRuns; ++run) {
+            std::vector<int> all(kLines);
+            for (int n = 0; n < kLines; ++n) all[static_cast<std::size_t>(n)] = n;
+            ASSERT_EQ(seen[run], all) << "run " << run << " lost a line";
         }
     }
     for (const auto& name : fs::directory_iterator("data")) {

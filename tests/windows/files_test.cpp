@@ -98,46 +98,61 @@ TEST(Win32Files, AppendsMarkACutLineAndTrimTheNewestHalfAtAnySize) {
     }
 }
 
-// Two runs sharing a history, one trimming while the other appends: every run's lines left run
-// without a gap to its last.
+// Two runs sharing a history, one trimming while the other appends. The file starts just below
+// the cap, so that the first line of either run trims it once, to old lines and the few new
+// ones; every line of both runs must then be there, in order. Round after round, since a run
+// that appends in the middle of the other's trim is a matter of timing.
+constexpr int kRunLines = 200;
+constexpr std::uint64_t kSmallCap = 64 * 1024;
+
 TEST(Win32Files, TwoRunsAppendingAndTrimmingLoseNoLine) {
     CreateDirectoryA("shared", nullptr);
-    DeleteFileA("shared/history.txt");
-    constexpr int kLines = 2000;
-    std::vector<HANDLE> children;
-    for (int run = 0; run < 2; ++run) {
-        wchar_t self[MAX_PATH];
-        GetModuleFileNameW(nullptr, self, MAX_PATH);
-        std::wstring line = L"\"" + std::wstring(self) + L"\" --append " + std::to_wstring(run) + L" " +
-                            std::to_wstring(kLines);
-        STARTUPINFOW start{};
-        start.cb = sizeof start;
-        PROCESS_INFORMATION process{};
-        ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process));
-        CloseHandle(process.hThread);
-        children.push_back(process.hProcess);
-    }
-    for (HANDLE child : children) {
-        WaitForSingleObject(child, INFINITE);
-        DWORD code = 1;
-        GetExitCodeProcess(child, &code);
-        EXPECT_EQ(code, 0u);
-        CloseHandle(child);
-    }
-    std::istringstream in(readText("shared/history.txt"));
-    std::map<int, std::vector<int>> seen;
-    for (std::string text; std::getline(in, text);) {
-        int run = -1;
-        int n = -1;
-        ASSERT_EQ(std::sscanf(text.c_str(), "run %d line %d", &run, &n), 2) << "not a whole line: '" << text << "'";
-        seen[run].push_back(n);
-    }
-    ASSERT_EQ(seen.size(), 2u);
-    for (const auto& [run, numbers] : seen) {
-        SCOPED_TRACE(run);
-        EXPECT_EQ(numbers.back(), kLines - 1);
-        for (std::size_t i = 1; i < numbers.size(); ++i) {
-            ASSERT_EQ(numbers[i], numbers[i - 1] + 1) << "a line lost";
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        {
+            std::ofstream out("shared/history.txt", std::ios::binary | std::ios::trunc);
+            for (std::uint64_t written = 0; written + 64 < kSmallCap; written += 5) out << "fill\n";
+        }
+        // Both wait for this event, so that their lines interleave.
+        const HANDLE go = CreateEventW(nullptr, TRUE, FALSE, L"plomvex-files-test-go");
+        ASSERT_NE(go, nullptr);
+        std::vector<HANDLE> children;
+        for (int run = 0; run < 2; ++run) {
+            wchar_t self[MAX_PATH];
+            GetModuleFileNameW(nullptr, self, MAX_PATH);
+            std::wstring line = L"\"" + std::wstring(self) + L"\" --append " + std::to_wstring(run);
+            STARTUPINFOW start{};
+            start.cb = sizeof start;
+            PROCESS_INFORMATION process{};
+            ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process));
+            CloseHandle(process.hThread);
+            children.push_back(process.hProcess);
+        }
+        Sleep(300);
+        SetEvent(go);
+        for (HANDLE child : children) {
+            WaitForSingleObject(child, INFINITE);
+            DWORD code = 1;
+            GetExitCodeProcess(child, &code);
+            EXPECT_EQ(code, 0u);
+            CloseHandle(child);
+        }
+        CloseHandle(go);
+        const std::string after = readText("shared/history.txt");
+        ASSERT_LT(after.size(), kSmallCap) << "never trimmed";
+        std::istringstream in(after);
+        std::map<int, std::vector<int>> seen;
+        for (std::string text; std::getline(in, text);) {
+            if (text == "fill") continue;
+            int run = -1;
+            int n = -1;
+            ASSERT_EQ(std::sscanf(text.c_str(), "run %d line %d", &run, &n), 2) << "not a whole line: '" << text << "'";
+            seen[run].push_back(n);
+        }
+        for (int run = 0; run < 2; ++run) {
+            std::vector<int> all(kRunLines);
+            for (int n = 0; n < kRunLines; ++n) all[static_cast<std::size_t>(n)] = n;
+            ASSERT_EQ(seen[run], all) << "run " << run << " lost a line";
         }
     }
 }
@@ -171,14 +186,19 @@ TEST(Win32Files, StaleTemporariesGoAndNothingIsKeptAsideOverAnother) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--exit") return 0;
-    if (argc == 4 && std::string(argv[1]) == "--append") {
+    if (argc == 3 && std::string(argv[1]) == "--append") {
+        const HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, L"plomvex-files-test-go");
+        if (go) {
+            WaitForSingleObject(go, 10000);
+            CloseHandle(go);
+        }
         plomvex::Win32FileSystem files;
         const int run = std::stoi(argv[2]);
-        const int lines = std::stoi(argv[3]);
         int failed = 0;
-        for (int n = 0; n < lines; ++n)
-            if (!files.appendLine("shared/history.txt", "run " + std::to_string(run) + " line " + std::to_string(n), 600))
-                ++failed;
+        for (int n = 0; n < plomvex::kRunLines; ++n) {
+            const std::string line = "run " + std::to_string(run) + " line " + std::to_string(n);
+            if (!files.appendLine("shared/history.txt", line, plomvex::kSmallCap)) ++failed;
+        }
         return failed == 0 ? 0 : 1;
     }
     testing::InitGoogleTest(&argc, argv);
