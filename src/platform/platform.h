@@ -211,8 +211,8 @@ public:
     // runs sharing the file lose no line. Nothing when the line could not be written.
     virtual std::optional<AppendedLine> appendLine(const std::string& path, std::string_view line,
                                                    std::uint64_t capBytes) = 0;
-    // Renames the file to its name with the suffix added, in its own folder (where its links lead),
-    // when nothing has that name yet; false, and nothing changed, otherwise.
+    // Renames the file to its name with the suffix added, beside it, when nothing has that name
+    // yet; false, and nothing changed, otherwise.
     virtual bool moveAside(const std::string& path, std::string_view suffix) = 0;
     // Removes what saves of this path that were killed before their end left beside it: the
     // temporary files named path + ".tmp-" + the saving process's id, of processes that are gone.

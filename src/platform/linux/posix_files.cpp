@@ -170,12 +170,13 @@ static int openLockedForAppending(const std::string& path) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0666);
         if (fd < 0) return -1;
         struct stat opened {};
-        int locked = -1;
-        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || locked != 0) {
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
             ::close(fd);
             return -1;
+        }
+        // A file system without locks (some network and FUSE ones) still keeps the rolls, as
+        // before there was a lock.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
         }
         struct stat named {};
         if (::stat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)

@@ -59,7 +59,6 @@ public:
     }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
-    bool locked() const { return m_locked; }
 
 private:
     HANDLE m_file;
@@ -207,8 +206,8 @@ std::optional<AppendedLine> Win32FileSystem::appendLine(const std::string& path,
     const HandleHolder file = holdHandle(CreateFileW(wide.c_str(), GENERIC_READ | FILE_APPEND_DATA, kShareAll, nullptr,
                                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file || !isRegularFile(file.get())) return std::nullopt;
+    // A share without locks still keeps the rolls, as before there was a lock.
     const FileLock lock(file.get());
-    if (!lock.locked()) return std::nullopt;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size)) return std::nullopt;
     std::string bytes;
