@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "base/text.h"
 #include "settings/settings.h"
 
 namespace plomvex {
@@ -37,43 +38,6 @@ bool hasControlBytes(std::string_view text) {
     return false;
 }
 
-// Well-formed UTF-8: no overlong forms, no surrogates.
-bool isUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<std::uint8_t>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int more = 0;
-        std::uint32_t code = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            code = c & 0x1Fu;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            code = c & 0x0Fu;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            code = c & 0x07u;
-        } else {
-            return false;
-        }
-        if (i + static_cast<std::size_t>(more) >= text.size()) return false;
-        for (int k = 1; k <= more; ++k) {
-            const auto next = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0u) != 0x80u) return false;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-            (more == 3 && (code < 0x10000 || code > 0x10FFFF)))
-            return false;
-        i += static_cast<std::size_t>(more) + 1;
-    }
-    return true;
-}
-
 // A language code as the catalogues are named: two or three letters, then perhaps "_" and a
 // region ("pt_BR"). Anything else could reach a file name.
 bool isLanguageCode(std::string_view code) {
@@ -103,7 +67,7 @@ Options parseOptions(std::string_view text) {
     while (position < text.size()) {
         const std::string_view line = readLine(text, position);
         // Another encoding (a Latin-1 comment): kept byte for byte, never taken for a choice.
-        if (!isUtf8(line)) {
+        if (!isValidUtf8(line)) {
             options.keptLines.emplace_back(line);
             continue;
         }
