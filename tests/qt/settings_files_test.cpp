@@ -436,6 +436,40 @@ TEST_F(SettingsOnDisk, ASaveNeverLeavesAFileItsOwnerCannotRead) {
     }
 }
 
+// An options file its owner cannot read (mode 000) is told at the start and kept aside by the
+// first save, whose new file its owner can read. Run as another user when the tests run as root,
+// who reads any file.
+TEST_F(SettingsOnDisk, AnUnreadableOptionsFileIsToldAndTheSaveCanBeReadBack) {
+    fs::create_directory("data");
+    writeText(kOptionsPath, "size=huge\n# mine\n");
+    fs::permissions(kOptionsPath, fs::perms::none);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            // nobody, with the folders given to it.
+            if (::chown(".", 65534, 65534) != 0 || ::chown("data", 65534, 65534) != 0 ||
+                ::chown(std::string(kOptionsPath).c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 ||
+                ::setuid(65534) != 0)
+                ::_exit(2);
+        }
+        PosixFileSystem files;
+        const Options loaded = loadOptions(files);
+        if (loaded.file != OptionsFile::Unreadable || optionsFileProblem(loaded).empty()) ::_exit(3);
+        Options changed = loaded;
+        changed.soundOn = false;
+        if (saveOptions(changed, loaded, files) != SaveResult::Saved) ::_exit(4);
+        const Options again = loadOptions(files);
+        ::_exit(again.file == OptionsFile::Read && !again.soundOn ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    fs::permissions(std::string(kOptionsPath) + ".unusable", fs::perms::owner_read);
+    EXPECT_EQ(readText(std::string(kOptionsPath) + ".unusable"), "size=huge\n# mine\n");
+}
+
 // An options file the program cannot take is renamed beside where it lies, never written over.
 TEST_F(SettingsOnDisk, AnOptionsFileItCannotTakeIsKeptAsideWhereItLies) {
     fs::create_directories("data");
