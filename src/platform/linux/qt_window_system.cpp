@@ -416,7 +416,11 @@ void QtWindowSystem::showTotal(std::string_view text) {
 
 int QtWindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
     if (!m_window) return -1;
-    QMenu menu(m_window.get());
+    if (!m_menu) m_menu = new QMenu(m_window.get());
+    // Never two at once: the menu's own loop runs until it closes.
+    if (m_menu->isVisible()) return -1;
+    QMenu& menu = *m_menu;
+    menu.clear();
     std::vector<QAction*> actions;
     for (const MenuItem& item : items) {
         QString text = toQString(item.text);

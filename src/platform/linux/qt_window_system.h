@@ -19,6 +19,7 @@
 
 class QKeyEvent;
 class QLabel;
+class QMenu;
 class QMouseEvent;
 class QWindow;
 
@@ -134,6 +135,9 @@ private:
     QComboBox* m_kindList = nullptr;
     QComboBox* m_countList = nullptr;
     QLabel* m_total = nullptr;
+    // The one context menu, filled anew each time it opens: its native window stays for the run,
+    // so none goes away under a held button (see the strip's, qt_surface.cpp).
+    QMenu* m_menu = nullptr;
     std::vector<std::pair<QMessageBox::StandardButton, QString>> m_dialogWords;
     std::string m_totalText;
     std::vector<KeyEvent> m_keys;
