@@ -449,7 +449,8 @@ ReleaseKind QtWindowSystem::isRepeat(const QKeyEvent& e) {
 
 void QtWindowSystem::settleWaitingRelease(int code, bool repeat) {
     if (!m_waitingRelease) return;
-    // Another key's press: this key's own press has not come, and the release was a real one.
+    // As its own key's press says; a repeat's press would have come before any other key's
+    // press or the loss of the keyboard, so after those the release was a real one.
     m_waitingRelease->autoRepeat = code == m_waitingReleaseCode && repeat;
     m_keys.push_back(*m_waitingRelease);
     m_waitingRelease.reset();
