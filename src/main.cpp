@@ -81,9 +81,15 @@ public:
     plomvex::SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override {
         return m_files.replaceFile(where(path), bytes);
     }
-    std::optional<std::uint64_t> appendLine(const std::string& path, std::string_view line) override {
-        return m_files.appendLine(where(path), line);
+    plomvex::FileKind fileKind(const std::string& path) override { return m_files.fileKind(where(path)); }
+    std::optional<plomvex::AppendedLine> appendLine(const std::string& path, std::string_view line,
+                                                    std::uint64_t capBytes) override {
+        return m_files.appendLine(where(path), line, capBytes);
     }
+    bool moveAside(const std::string& path, std::string_view suffix) override {
+        return m_files.moveAside(where(path), suffix);
+    }
+    void removeStaleTemporaries(const std::string& path) override { m_files.removeStaleTemporaries(where(path)); }
 
 private:
     std::string where(const std::string& path) const {
