@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QListView>
 #include <QStringListModel>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,7 @@ struct FullHistoryFolder {
         std::string text;
         for (int n = 0;; ++n) {
             // Ten dice of every kind in turn, some held: the longest lines a player writes.
-            const DiceKind kind = n % kKindCount;
+            const DiceKind kind = kAllKinds[static_cast<std::size_t>(n % kKindCount)];
             RollResults faces{};
             HoldState holds;
             for (int die = 0; die < 10; ++die) {
@@ -82,7 +83,10 @@ void historyWindowOpeningWithFullFile(benchmark::State& state) {
         program.settings.kind = 4;
         openHistory(program, platform);
         history.widget()->repaint();
-        QApplication::processEvents();
+        // Until the list has laid out all it will: a list that lays its lines out in batches does
+        // so in later turns of the event loop, which count as much as the first.
+        for (int turn = 0; turn < 400; ++turn) QApplication::processEvents();
+        history.widget()->list()->viewport()->repaint();
         benchmark::DoNotOptimize(history.widget());
         state.PauseTiming();
         if (history.widget()->lines()->rowCount() != static_cast<int>(folder.lines))

@@ -44,7 +44,7 @@ int answerCheckDice(std::string_view kindText, std::string_view inputName, std::
         return 2;
     }
     const OwnDiceKind& kind = std::get<OwnDiceKind>(read);
-    const std::string name(kind.kind >= 0 ? words(kind.name) : std::string_view(kind.name));
+    const std::string name(kind.kind ? words(kind.name) : std::string_view(kind.name));
     const OwnRolls rolls = readOwnRolls(*input, kind, words);
     if (rolls.errorCount > 0) {
         for (const OwnRollError& e : rolls.errors)

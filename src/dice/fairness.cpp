@@ -154,8 +154,7 @@ std::string fairnessVerdict(const Fairness& f, const TextTranslator& translate) 
 }
 
 std::span<const std::int64_t> kindCounts(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue) {
-    if (kind < 0 || kind >= kKindCount) return {};
-    const KindRange r = catalogue.kindRanges[static_cast<std::size_t>(kind)];
+    const KindRange r = catalogue.kindRanges[kind.index()];
     return std::span<const std::int64_t>(counts).subspan(static_cast<std::size_t>(r.first),
                                                          static_cast<std::size_t>(r.last - r.first + 1));
 }
@@ -171,11 +170,10 @@ void countDraws(const UniformRange& range, std::int64_t rolls, Engine& engine, F
 
 void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& catalogue, RandomSource& random,
                      FaceCounts& counts) {
-    // rollDice with nine dice held draws exactly one face from the kind's range a roll, the
-    // kind mapped as rollDice maps it: the same draws, without walking the holds of the other
-    // nine for every die. The real generator is called directly, not through its interface.
-    if (kind < 0 || kind >= kKindCount) kind = 0;
-    const KindRange faces = catalogue.kindRanges[static_cast<std::size_t>(kind)];
+    // rollDice with nine dice held draws exactly one face from the kind's range a roll: the
+    // same draws, without walking the holds of the other nine for every die. The real generator
+    // is called directly, not through its interface.
+    const KindRange faces = catalogue.kindRanges[kind.index()];
     const UniformRange range = uniformRange(faces.first, faces.last);
     if (auto* real = dynamic_cast<RandomEngine*>(&random))
         countDraws(range, rolls, *real, counts);
@@ -188,17 +186,17 @@ std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalo
     auto words = [&](std::string_view text) { return std::string(translate ? translate(text) : text); };
     // Each column as wide as its widest cell, at least as wide as the table has always had it;
     // the kind left-aligned, the figures right-aligned, the verdict last as it stands.
-    constexpr std::array<std::size_t, kTableHeadings.size() - 1> kLeastWidth = {9, 5, 12, 12, 12, 10, 3, 8};
-    std::vector<std::array<std::string, kTableHeadings.size()>> rows(1);
-    for (std::size_t column = 0; column < kTableHeadings.size(); ++column) rows[0][column] = words(kTableHeadings[column]);
+    constexpr std::array<std::size_t, kFairnessHeadings.size() - 1> kLeastWidth = {9, 5, 12, 12, 12, 10, 3, 8};
+    std::vector<std::array<std::string, kFairnessHeadings.size()>> rows(1);
+    for (std::size_t column = 0; column < kFairnessHeadings.size(); ++column) rows[0][column] = words(kFairnessHeadings[column]);
     std::string powers;
-    for (DiceKind kind = 0; kind < kKindCount; ++kind) {
+    for (const DiceKind kind : kAllKinds) {
         FaceCounts counts{};
         rollForFairness(kind, rollsPerKind, catalogue, random, counts);
         const auto mine = kindCounts(counts, kind, catalogue);
         const auto [smallest, largest] = std::minmax_element(mine.begin(), mine.end());
         const Fairness f = judgeFairness(mine);
-        const std::string name = words(kKindNames[static_cast<std::size_t>(kind)]);
+        const std::string name = words(kKindNames[kind.index()]);
         rows.push_back({name, format("%zu", mine.size()), format("%lld", static_cast<long long>(f.rolls)),
                         format("%lld", static_cast<long long>(*smallest)), format("%lld", static_cast<long long>(*largest)),
                         format("%.2f", f.chiSquare), format("%d", f.degreesOfFreedom), format("%.4f", f.p),

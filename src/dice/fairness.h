@@ -95,9 +95,10 @@ void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& cat
 // The table `plomvex --fairness N` prints: a heading, then per kind its faces, rolls, the
 // smallest and the largest face count, chi-square, degrees of freedom, p and the verdict; after
 // it, per kind, what so many rolls could find. Its words through `translate`.
-inline constexpr std::array<std::string_view, 9> kTableHeadings = {"kind",       "faces", "rolls", "smallest", "largest",
-                                                                   "chi-square", "df",    "p",     "verdict"};
 std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalogue, RandomSource& random,
                           const TextTranslator& translate = nullptr);
+// The heading's words, each a text for the catalogues.
+inline constexpr std::array<std::string_view, 9> kFairnessHeadings = {
+    "kind", "faces", "rolls", "smallest", "largest", "chi-square", "df", "p", "verdict"};
 
 }  // namespace plomvex

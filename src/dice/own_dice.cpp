@@ -31,9 +31,9 @@ OwnDiceKind kindOf(const DicePool& pool, const DiceCatalogue& catalogue) {
             break;
         case SidesKind::Kind: {
             kind.kind = pool.kind;
-            kind.name = kKindNames[static_cast<std::size_t>(pool.kind)];
+            kind.name = kKindNames[pool.kind.index()];
             kind.numbers = facesAreNumbers(pool.kind);
-            const KindRange range = catalogue.kindRanges[static_cast<std::size_t>(pool.kind)];
+            const KindRange range = catalogue.kindRanges[pool.kind.index()];
             for (std::int32_t face = range.first; face <= range.last; ++face)
                 kind.faces.emplace_back(catalogue.faceLabels[static_cast<std::size_t>(face)]);
             break;
@@ -130,7 +130,7 @@ std::variant<OwnDiceKind, NotationError> readOwnDiceKind(std::string_view text, 
 OwnDiceKind ownDiceKind(DiceKind kind, const DiceCatalogue& catalogue) {
     DicePool pool;
     pool.sidesKind = SidesKind::Kind;
-    pool.kind = kind >= 0 && kind < kKindCount ? kind : 0;
+    pool.kind = kind;
     return kindOf(pool, catalogue);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,8 +21,8 @@ namespace plomvex {
 // A kind of die as the notation names it ("d20", "Compass", "DiceD20", "dF"): one die with
 // nothing done to it, whose faces are then counted.
 struct OwnDiceKind {
-    // The window's kind, or -1 for a die the notation alone knows (d7, d100, dF).
-    DiceKind kind = -1;
+    // The window's kind, or none for a die the notation alone knows (d7, d100, dF).
+    std::optional<DiceKind> kind;
     // A window's kind by its name, the others as the notation writes them ("d100", "dF").
     std::string name;
     // Each face as the program writes it, in face order.

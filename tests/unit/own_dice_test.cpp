@@ -23,7 +23,7 @@ TEST(OwnDiceKind, EveryWayTheNotationNamesOneDie) {
     const DiceCatalogue c = catalogue();
     struct Case {
         const char* text;
-        DiceKind kind;
+        int kind;  // -1: a die the notation alone knows
         const char* name;
         std::size_t faces;
         const char* first;
@@ -48,7 +48,7 @@ TEST(OwnDiceKind, EveryWayTheNotationNamesOneDie) {
         const auto read = readOwnDiceKind(k.text, c);
         ASSERT_TRUE(std::holds_alternative<OwnDiceKind>(read)) << std::get<NotationError>(read).message;
         const OwnDiceKind& kind = std::get<OwnDiceKind>(read);
-        EXPECT_EQ(kind.kind, k.kind);
+        EXPECT_EQ(kind.kind ? static_cast<int>(*kind.kind) : -1, k.kind);
         EXPECT_EQ(kind.name, k.name);
         ASSERT_EQ(kind.faces.size(), k.faces);
         EXPECT_EQ(kind.faces.front(), k.first);
