@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "platform/linux/qt_window_system.h"
+#include "platform/longest_lines.h"
 #include "platform/placement.h"
 
 namespace plomvex {
@@ -50,19 +51,14 @@ private:
     int m_widestText = 0;
 };
 
-// The widest of the lines as the list's font draws them. Measuring each of a full history's ten
-// thousand lines would cost more than the rest of the window: the longest ones, by characters,
-// are measured, which among lines of the same words and digits finds the widest.
+// The widest of the lines as the list's font draws them, measured among the longest.
 int widestText(const QStringList& lines, const QFontMetrics& metrics) {
-    constexpr qsizetype kMeasured = 64;
-    std::vector<qsizetype> longest;
-    longest.reserve(static_cast<std::size_t>(lines.size()));
-    for (qsizetype i = 0; i < lines.size(); ++i) longest.push_back(i);
-    const auto measured = longest.begin() + std::min<qsizetype>(kMeasured, lines.size());
-    std::partial_sort(longest.begin(), measured, longest.end(),
-                      [&lines](qsizetype a, qsizetype b) { return lines[a].size() > lines[b].size(); });
+    std::vector<std::size_t> lengths;
+    lengths.reserve(static_cast<std::size_t>(lines.size()));
+    for (const QString& line : lines) lengths.push_back(static_cast<std::size_t>(line.size()));
     int widest = 0;
-    for (auto i = longest.begin(); i != measured; ++i) widest = std::max(widest, metrics.horizontalAdvance(lines[*i]));
+    for (const std::size_t i : longestLines(lengths))
+        widest = std::max(widest, metrics.horizontalAdvance(lines[static_cast<qsizetype>(i)]));
     return widest;
 }
 
