@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "app/odds_command.h"
 #include "app/roll_command.h"
 #include "dice/fairness.h"
 #include "platform/linux/end_signals.h"
@@ -91,6 +92,19 @@ int rollInTerminal(const plomvex::CommandLine& commandLine) {
     return exitCode;
 }
 
+// The chances of dice in the terminal, with no display either.
+int oddsInTerminal(const plomvex::CommandLine& commandLine, const plomvex::Translations& translations) {
+    plomvex::DiceCatalogue catalogue;
+    plomvex::buildDiceCatalogue(catalogue);
+    const int exitCode =
+        plomvex::answerOdds(commandLine.odds, commandLine.json, catalogue, translations, std::cout, std::cerr);
+    if (!std::cout.flush()) {
+        std::fputs("plomvex: cannot write the chances to the standard output\n", stderr);
+        return 1;
+    }
+    return exitCode;
+}
+
 // Told on standard error, one line each.
 class StderrMessages final : public plomvex::Messages {
 public:
@@ -107,15 +121,17 @@ int main(int argumentCount, char** arguments) {
     plomvex::PosixFileSystem files;
     plomvex::PosixHostSystem host;
     // --help already speaks the player's language: the one chosen in the menu, else the system's.
-    const plomvex::CommandLine commandLine = plomvex::readCommandLine(
-        words, plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files),
-        plomvex::kHelpLauncherFolder);
+    const plomvex::Translations translations =
+        plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files);
+    const plomvex::CommandLine commandLine =
+        plomvex::readCommandLine(words, translations, plomvex::kHelpLauncherFolder);
     if (commandLine.exitCode) {
         std::fputs(commandLine.out.c_str(), stdout);
         std::fputs(commandLine.err.c_str(), stderr);
         return *commandLine.exitCode;
     }
     if (!commandLine.rolls.empty()) return rollInTerminal(commandLine);
+    if (!commandLine.odds.empty()) return oddsInTerminal(commandLine, translations);
     if (commandLine.fairnessRolls) {
         plomvex::DiceCatalogue catalogue;
         plomvex::buildDiceCatalogue(catalogue);

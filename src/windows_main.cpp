@@ -12,6 +12,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "app/odds_command.h"
 #include "app/roll_command.h"
 #include "dice/fairness.h"
 #include "platform/trace.h"
@@ -54,6 +55,22 @@ int rollInConsole(const plomvex::CommandLine& commandLine, plomvex::Win32Console
     return exitCode;
 }
 
+// The chances of dice in the console, with no window either.
+int oddsInConsole(const plomvex::CommandLine& commandLine, const plomvex::Translations& translations,
+                  plomvex::Win32Console& console) {
+    plomvex::DiceCatalogue catalogue;
+    plomvex::buildDiceCatalogue(catalogue);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int exitCode = plomvex::answerOdds(commandLine.odds, commandLine.json, catalogue, translations, out, err);
+    console.write(plomvex::Win32Console::Stream::Error, err.str());
+    if (!console.write(plomvex::Win32Console::Stream::Out, out.str())) {
+        console.write(plomvex::Win32Console::Stream::Error, "plomvex: cannot write the chances to the standard output\n");
+        return 1;
+    }
+    return exitCode;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -62,15 +79,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     plomvex::Win32FileSystem files;
     plomvex::Win32HostSystem host(console);
     // --help already speaks the player's language: the one chosen in the menu, else the system's.
-    const plomvex::CommandLine commandLine = plomvex::readCommandLine(
-        commandLineWords(), plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files),
-        plomvex::kHelpStartMenuFolder);
+    const plomvex::Translations translations =
+        plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files);
+    const plomvex::CommandLine commandLine =
+        plomvex::readCommandLine(commandLineWords(), translations, plomvex::kHelpStartMenuFolder);
     if (commandLine.exitCode) {
         console.write(plomvex::Win32Console::Stream::Out, commandLine.out);
         console.write(plomvex::Win32Console::Stream::Error, commandLine.err);
         return *commandLine.exitCode;
     }
     if (!commandLine.rolls.empty()) return rollInConsole(commandLine, console);
+    if (!commandLine.odds.empty()) return oddsInConsole(commandLine, translations, console);
     if (commandLine.fairnessRolls) {
         plomvex::DiceCatalogue catalogue;
         plomvex::buildDiceCatalogue(catalogue);

@@ -24,7 +24,9 @@ constexpr std::string_view kHelpOptions =
     "  -r, --roll EXPR\n"
     "                 Roll the dice written in EXPR and print them, with no window. Several\n"
     "                 --roll, or expressions parted by ';', are rolled in order.\n"
-    "  --json         With --roll: one JSON object a line for each expression.\n"
+    "  --odds EXPR    Print the exact chance of every result EXPR can roll, with the mean and\n"
+    "                 the standard deviation, with no window; several as with --roll.\n"
+    "  --json         With --roll or --odds: one JSON object a line for each expression.\n"
     "  --seed S       Start the dice from S (0 to 18446744073709551615): the same seed rolls\n"
     "                 the same dice again.\n"
     "  --fairness [N] Roll every kind N times (1000000 if not given) and print how evenly the\n"
@@ -63,7 +65,7 @@ constexpr std::string_view kHelpFiles =
     "menu (sound, dice size, language) in data/options.txt, in the folder the program starts in.\n";
 
 constexpr std::string_view kFlags[] = {"help", "version", "mute", "json", "fairness"};
-constexpr std::string_view kValueOptions[] = {"-r", "--roll", "--seed"};
+constexpr std::string_view kValueOptions[] = {"-r", "--roll", "--odds", "--seed"};
 
 // CLI11 names neither the option nor the argument as typed; find them among the arguments.
 std::string mismatchText(std::span<const std::string> words, const CLI::ParseError& error) {
@@ -124,6 +126,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     bool json = false;
     bool fairness = false;
     std::vector<std::string> rolls;
+    std::vector<std::string> odds;
     std::string seed;
     std::vector<std::string> stray;
     app.add_flag("-h,--help", help)->disable_flag_override();
@@ -132,6 +135,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     app.add_flag("--json", json)->disable_flag_override();
     app.add_flag("--fairness", fairness)->disable_flag_override();
     app.add_option("-r,--roll", rolls)->allow_extra_args(false);
+    app.add_option("--odds", odds)->allow_extra_args(false);
     app.add_option("--seed", seed)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("arguments", stray);
 
@@ -171,7 +175,8 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
         result.seed = wholeNumber(seed);
         if (!result.seed) return failure("--seed wants a whole number from 0 to 18446744073709551615, not '" + seed + "'");
     }
-    if (json && rolls.empty()) return failure("--json goes with --roll");
+    if (json && rolls.empty() && odds.empty()) return failure("--json goes with --roll");
+    if (!rolls.empty() && !odds.empty()) return failure("--roll and --odds go in separate runs");
     if (fairness) {
         constexpr std::uint64_t kMostRolls = 1'000'000'000'000;
         std::uint64_t count = 1'000'000;
@@ -186,6 +191,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     }
     result.quiet = mute;
     result.rolls = std::move(rolls);
+    result.odds = std::move(odds);
     result.json = json;
     return result;
 }

@@ -22,6 +22,8 @@ struct CommandLine {
     std::string err;
     // Dice to roll in the terminal, each as given to --roll; none opens the window.
     std::vector<std::string> rolls;
+    // Dice whose chances to print, each as given to --odds.
+    std::vector<std::string> odds;
     bool json = false;
     std::optional<std::uint64_t> seed;
 };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/odds_command.h"
 #include "app/history.h"
 #include "app/keys.h"
 #include "app/strip.h"
@@ -184,6 +185,8 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
                                      kClearFailedText, std::string_view("History…")})
         texts.push_back(t);
     for (const std::string_view part : kHelpParts) texts.push_back(part);
+    for (const std::string_view t : {kOddsTexts.value, kOddsTexts.exactly, kOddsTexts.atLeast, kOddsTexts.dice, kOddsTexts.summary})
+        texts.push_back(t);
     texts.push_back(kHelpLauncherFolder);
     texts.push_back(kHelpStartMenuFolder);
     for (const auto& language : shipped) {
