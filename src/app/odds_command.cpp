@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <nlohmann/json.hpp>
 #include <variant>
 
@@ -27,11 +27,14 @@ std::string bar(double chance, double largest) {
     return length > 0 ? std::string(static_cast<std::size_t>(length), '#') : std::string("|");
 }
 
-std::string shortNumber(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
+// Written by to_chars, so that every system prints the same digits.
+std::string fixed(double value, int digits) {
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits).ptr;
+    return std::string(text, end);
 }
+
+std::string shortNumber(double value) { return fixed(value, 4); }
 
 std::string heading(const NotationOdds& odds) {
     return (odds.label.empty() ? odds.canonical : odds.canonical + " [" + odds.label + "]") + ":\n";
@@ -65,10 +68,10 @@ std::string table(std::string_view first, const std::vector<Row>& rows, const Tr
 
 std::string percentText(double chance) {
     const double percent = chance * 100;
+    if (percent == 0 || percent >= 0.00005) return fixed(percent, 4) + " %";
     char text[64];
-    if (percent == 0 || percent >= 0.00005) std::snprintf(text, sizeof text, "%.4f %%", percent);
-    else std::snprintf(text, sizeof text, "%.1e %%", percent);
-    return text;
+    const auto end = std::to_chars(text, text + sizeof text, percent, std::chars_format::scientific, 1).ptr;
+    return std::string(text, end) + " %";
 }
 
 std::string oddsText(const NotationOdds& odds, const DiceCatalogue& catalogue, const Translations& t) {

@@ -4,6 +4,7 @@
 #include <boost/math/special_functions/beta.hpp>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace plomvex {
@@ -183,22 +184,57 @@ private:
             case NodeType::Number: return {{n.number, 1}};
             case NodeType::Pool: return toSparse(pool(n));
             case NodeType::Group: return evaluate(n.child);
-            case NodeType::Negate: {
-                Sparse inner = evaluate(n.child);
-                std::reverse(inner.begin(), inner.end());
-                for (auto& entry : inner) entry.first = -entry.first;
-                return inner;
-            }
+            case NodeType::Negate: return negated(evaluate(n.child));
             case NodeType::Chain: {
                 Sparse total = evaluate(n.operands.front().node);
+                // A long sum of dice stays one convolution after another, not turned back and
+                // forth for each term.
+                std::optional<Dense> sum;
                 for (std::size_t i = 1; i < n.operands.size(); ++i) {
                     const ChainOperand& operand = n.operands[i];
-                    total = combine(operand.op, total, evaluate(operand.node), operand.opOffset);
+                    Sparse next = evaluate(operand.node);
+                    if (operand.op == '-') next = negated(std::move(next));
+                    const bool close = next.back().first - next.front().first < 4 * static_cast<std::int64_t>(next.size());
+                    if ((operand.op == '+' || operand.op == '-') && close) {
+                        if (!sum && total.back().first - total.front().first < 4 * static_cast<std::int64_t>(total.size()))
+                            sum = toDense(total);
+                        if (sum) {
+                            const Dense term = toDense(next);
+                            checkRange(sum->lowest + term.lowest,
+                                       sum->lowest + term.lowest + static_cast<std::int64_t>(sum->p.size() + term.p.size()) - 2,
+                                       operand.opOffset);
+                            sum = convolve(*sum, term, operand.opOffset);
+                            continue;
+                        }
+                    }
+                    if (sum) {
+                        total = toSparse(*sum);
+                        sum.reset();
+                    }
+                    total = combine(operand.op == '-' ? '+' : operand.op, total, next, operand.opOffset);
                 }
-                return total;
+                return sum ? toSparse(*sum) : total;
             }
         }
         return {};
+    }
+
+    static Dense toDense(const Sparse& s) {
+        Dense d;
+        d.lowest = s.front().first;
+        d.p.assign(static_cast<std::size_t>(s.back().first - s.front().first) + 1, 0);
+        for (const auto& [value, p] : s) d.p[static_cast<std::size_t>(value - d.lowest)] = p;
+        return d;
+    }
+
+    static Sparse negated(Sparse s) {
+        std::reverse(s.begin(), s.end());
+        for (auto& entry : s) entry.first = -entry.first;
+        return s;
+    }
+
+    static void checkRange(std::int64_t lowest, std::int64_t highest, std::size_t at) {
+        if (lowest < -kMaxResult || highest > kMaxResult) fail(at, "the result is too large");
     }
 
     static Sparse toSparse(const Dense& d) {
@@ -220,7 +256,8 @@ private:
     // Every pair of outcomes; the roller's failures (division by zero, a result out of range)
     // are errors here when any outcome leads to them.
     Sparse combine(char op, const Sparse& a, const Sparse& b, std::size_t at) {
-        spend(static_cast<double>(a.size()) * static_cast<double>(b.size()), at);
+        // A pair of outcomes costs about ten multiply-adds of a convolution.
+        spend(10 * static_cast<double>(a.size()) * static_cast<double>(b.size()), at);
         if (op == '/' && std::any_of(b.begin(), b.end(), [](const auto& entry) { return entry.first == 0; }))
             fail(at, "division by zero");
         std::int64_t lowest = 0;
