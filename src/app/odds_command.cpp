@@ -143,11 +143,12 @@ int answerOdds(const std::vector<std::string>& texts, bool json, const DiceCatal
         return 2;
     }
     int exitCode = 0;
+    double workLeft = kMaxRunOddsWork;
     for (std::string_view expression : expressions) {
         auto parsed = parseNotation(expression, catalogue);
         std::variant<NotationOdds, NotationError> odds = NotationError{};
         if (const auto* error = std::get_if<NotationError>(&parsed)) odds = *error;
-        else odds = notationOdds(std::get<ParsedNotation>(parsed), catalogue);
+        else odds = notationOdds(std::get<ParsedNotation>(parsed), catalogue, workLeft);
         if (const auto* error = std::get_if<NotationError>(&odds)) {
             err << "plomvex: " << notationErrorText(expression, *error) << std::flush;
             exitCode = 2;

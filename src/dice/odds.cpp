@@ -92,7 +92,10 @@ void addInto(Dense& into, const Dense& from, Real scale = 1) {
 
 class Calculator {
 public:
-    Calculator(const ParsedNotation& parsed, const DiceCatalogue& catalogue) : m_parsed(parsed), m_catalogue(catalogue) {}
+    Calculator(const ParsedNotation& parsed, const DiceCatalogue& catalogue, double workLimit)
+        : m_parsed(parsed), m_catalogue(catalogue), m_workLimit(workLimit) {}
+
+    double work() const { return m_work; }
 
     NotationOdds run() {
         NotationOdds odds;
@@ -131,7 +134,8 @@ private:
 
     void spend(double work, std::size_t at) {
         m_work += work;
-        if (m_work > kMaxOddsWork) fail(at, "too large to work out exactly");
+        if (m_work <= m_workLimit) return;
+        fail(at, m_workLimit < kMaxOddsWork ? "too much to work out in one run" : "too large to work out exactly");
     }
 
     // The roll fails once the dice drawn pass the limit; every die takes at least one draw.
@@ -551,17 +555,28 @@ private:
 
     const ParsedNotation& m_parsed;
     const DiceCatalogue& m_catalogue;
+    double m_workLimit = kMaxOddsWork;
     double m_work = 0;
 };
 
 }  // namespace
 
-std::variant<NotationOdds, NotationError> notationOdds(const ParsedNotation& parsed, const DiceCatalogue& catalogue) {
+std::variant<NotationOdds, NotationError> notationOdds(const ParsedNotation& parsed, const DiceCatalogue& catalogue,
+                                                       double& runWorkLeft) {
+    Calculator calculator(parsed, catalogue, std::min(kMaxOddsWork, std::max(runWorkLeft, 0.0)));
+    std::variant<NotationOdds, NotationError> result = NotationError{};
     try {
-        return Calculator(parsed, catalogue).run();
+        result = calculator.run();
     } catch (const Failure& failure) {
-        return failure.error;
+        result = failure.error;
     }
+    runWorkLeft -= calculator.work();
+    return result;
+}
+
+std::variant<NotationOdds, NotationError> notationOdds(const ParsedNotation& parsed, const DiceCatalogue& catalogue) {
+    double workLeft = kMaxOddsWork;
+    return notationOdds(parsed, catalogue, workLeft);
 }
 
 }  // namespace plomvex

@@ -19,6 +19,8 @@ constexpr double kLeastShownChance = 1e-300;
 
 // The work one expression may take, in multiply-adds of the convolutions: well inside 100 ms.
 constexpr double kMaxOddsWork = 1.5e8;
+// And all the expressions of one run together, so that a thousand costly ones take no minutes.
+constexpr double kMaxRunOddsWork = 3 * kMaxOddsWork;
 
 struct OddsOutcome {
     std::int64_t value = 0;
@@ -44,6 +46,9 @@ struct NotationOdds {
 
 // The error, at the place --roll would name, when the expression could fail to roll (more dice
 // than it allows, a division by zero, a result too large) or is too large to work out exactly.
+// The work it takes is taken from runWorkLeft, also when it fails.
 std::variant<NotationOdds, NotationError> notationOdds(const ParsedNotation& parsed, const DiceCatalogue& catalogue);
+std::variant<NotationOdds, NotationError> notationOdds(const ParsedNotation& parsed, const DiceCatalogue& catalogue,
+                                                       double& runWorkLeft);
 
 }  // namespace plomvex

@@ -298,6 +298,25 @@ TEST_F(OddsTest, LargePoolsAreAnsweredOrRefusedQuickly) {
     }
 }
 
+TEST_F(OddsTest, ARunOfCostlyExpressionsStopsAtItsOwnLimit) {
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "1000d20;";
+    std::ostringstream out, err;
+    const std::clock_t start = std::clock();
+    EXPECT_EQ(answerOdds({text + "4d6dl1"}, true, catalogue, {}, out, err), 2);
+    const double cpuMs = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(cpuMs, 400);
+#endif
+    const std::string told = err.str();
+    EXPECT_NE(told.find("too much to work out in one run"), std::string::npos) << told;
+    // The first ones are answered; once the run's share is used up, so is the rest of it.
+    const std::string lines = out.str();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3);
+    EXPECT_EQ(lines.find("\"expression\":\"4d6dl1\""), std::string::npos);
+    EXPECT_EQ(std::count(told.begin(), told.end(), '^'), 8);
+}
+
 TEST_F(OddsTest, WhatWouldFailToRollIsAnErrorWhereTheRollerNamesIt) {
     struct Case {
         const char* text;
