@@ -108,7 +108,13 @@ public:
             wordCounts(root, odds);
             return odds;
         }
-        const Sparse result = evaluate(m_parsed.root);
+        Sparse result = evaluate(m_parsed.root);
+        // The chances add up to one but for the rounding of each step, which this spreads over
+        // all of them rather than leaving it in the chance of "at least" the lowest value.
+        Wide total = 0;
+        for (const auto& entry : result) total += entry.second;
+        for (auto& entry : result) entry.second = static_cast<Real>(entry.second / total);
+        odds.workedTotal = static_cast<double>(total);
         // Sums of many terms, each added with more digits than the terms carry.
         Wide mean = 0;
         for (const auto& [value, p] : result) mean += p * static_cast<Wide>(value);

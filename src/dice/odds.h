@@ -41,6 +41,9 @@ struct NotationOdds {
     std::vector<OddsOutcome> outcomes;  // in order of value, each at least kLeastShownChance
     double mean = 0;
     double stddev = 0;
+    // What the chances as worked out added up to, before the rounding was spread over them:
+    // one, but for rounding and the chances too small to keep.
+    double workedTotal = 1;
     std::vector<FaceChances> faces;  // words only
 };
 

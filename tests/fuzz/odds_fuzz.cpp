@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         atLeast = outcome.atLeast;
         sum += outcome.p;
     }
-    if (std::abs(sum - 1) > 1e-9) std::abort();
+    if (std::abs(sum - 1) > 1e-9 || std::abs(odds.workedTotal - 1) > 1e-9) std::abort();
     const double lowest = static_cast<double>(odds.outcomes.front().value);
     const double highest = static_cast<double>(odds.outcomes.back().value);
     const double slack = 1e-9 * std::max({1.0, std::abs(lowest), std::abs(highest)});

@@ -161,7 +161,9 @@ struct OddsTest : ::testing::Test {
         return std::nullopt;
     }
 
+    // What the chances add up to as worked out, before the rounding is spread over them.
     static double total(const NotationOdds& o) {
+        EXPECT_NEAR(o.workedTotal, 1.0, 1e-12);
         long double sum = 0;
         for (const OddsOutcome& outcome : o.outcomes) sum += outcome.p;
         return static_cast<double>(sum);
