@@ -102,6 +102,7 @@ public:
         odds.canonical = m_parsed.canonical;
         odds.label = m_parsed.label;
         checkDiceCount();
+        checkDiceChance();
         const NotationNode& root = node(m_parsed.root);
         if (root.words) {
             odds.words = true;
@@ -155,6 +156,99 @@ private:
                 if (least > kMaxExpressionDice)
                     fail(node(index).offset, "more than " + withThousands(kMaxExpressionDice) + " dice");
             }
+    }
+
+    // Rerolls and explosions draw more dice, and the roll fails past the limit. Where that can
+    // happen, its chance is bounded from above (Chernoff's bound over each pool's number of
+    // draws); a roll that fails with a chance above 1e-12 fails here, at the pool where the
+    // chance first passes it, and one below has chances within 1e-12 of these.
+    void checkDiceChance() {
+        std::vector<int> pools;
+        collectPools(m_parsed.root, pools);
+        std::int64_t most = 0;
+        for (int index : pools) {
+            const DicePool& pool = m_parsed.pools[static_cast<std::size_t>(node(index).pool)];
+            const PoolModifiers& m = pool.modifiers;
+            const std::int64_t perDie = (m.reroll == Compare::None ? 1 : m.rerollOnce ? 2 : kMaxRerollsPerDie + 1) *
+                                        (m.explode ? kMaxExtraDicePerDie + 1 : 1);
+            most += pool.count * perDie;
+        }
+        if (most * m_parsed.repeat <= kMaxExpressionDice) return;
+        std::vector<Dense> draws;
+        for (int index : pools) draws.push_back(chainDraws(m_parsed.pools[static_cast<std::size_t>(node(index).pool)], node(index).offset));
+        // The log of the bound on the chance that the first `taken` pools of the roll, repeats
+        // included, draw more dice than allowed.
+        const auto logBound = [&](std::size_t taken) {
+            const std::size_t whole = taken / pools.size();
+            const std::size_t part = taken % pools.size();
+            const auto at = [&](Wide theta) {
+                Wide sum = -theta * (kMaxExpressionDice + 1);
+                for (std::size_t i = 0; i < pools.size(); ++i) {
+                    const Dense& d = draws[i];
+                    const int times = m_parsed.pools[static_cast<std::size_t>(node(pools[i]).pool)].count;
+                    const std::size_t uses = whole + (i < part ? 1 : 0);
+                    if (uses == 0) continue;
+                    const Wide top = theta * static_cast<Wide>(d.lowest + static_cast<std::int64_t>(d.p.size()) - 1);
+                    Wide moment = 0;
+                    for (std::size_t k = 0; k < d.p.size(); ++k)
+                        moment += d.p[k] * std::exp(theta * static_cast<Wide>(d.lowest + static_cast<std::int64_t>(k)) - top);
+                    sum += static_cast<Wide>(uses) * times * (top + std::log(moment));
+                }
+                return sum;
+            };
+            Wide low = 0;
+            Wide high = 30;
+            for (int i = 0; i < 100; ++i) {
+                const Wide a = low + (high - low) / 3;
+                const Wide b = high - (high - low) / 3;
+                if (at(a) < at(b)) high = b;
+                else low = a;
+            }
+            return std::min<Wide>(0, at((low + high) / 2));
+        };
+        const Wide limit = std::log(Wide(1e-12));
+        const std::size_t all = pools.size() * static_cast<std::size_t>(m_parsed.repeat);
+        if (logBound(all) < limit) return;
+        std::size_t below = 0;  // taking this many pools, the bound is below the limit
+        std::size_t above = all;
+        while (above - below > 1) {
+            const std::size_t middle = (below + above) / 2;
+            (logBound(middle) < limit ? below : above) = middle;
+        }
+        fail(node(pools[(above - 1) % pools.size()]).offset, "more than " + withThousands(kMaxExpressionDice) + " dice");
+    }
+
+    // How many dice one die of the pool draws: its rerolls, its explosions and theirs.
+    Dense chainDraws(const DicePool& pool, std::size_t at) {
+        const PoolModifiers& m = pool.modifiers;
+        const std::vector<Face> faces = dieFaces(pool);
+        const Real each = Real{1} / static_cast<Real>(faces.size());
+        Real rerolled = 0;
+        for (const Face& face : faces)
+            if (holds(m.reroll, face.value, m.rerollValue)) rerolled += each;
+        const int cap = m.reroll == Compare::None ? 0 : m.rerollOnce ? 1 : kMaxRerollsPerDie;
+        const std::int64_t explodeAt = m.explodeThreshold ? m.explodeAtLeast : faces.back().value;
+        Dense stopping{1, std::vector<Real>(static_cast<std::size_t>(cap) + 1, 0)};
+        Dense exploding = stopping;
+        for (int k = 0; k <= cap; ++k)
+            for (const Face& face : faces) {
+                const bool again = holds(m.reroll, face.value, m.rerollValue);
+                if (again && k < cap) continue;  // drawn again
+                Dense& into = m.explode && face.value >= explodeAt ? exploding : stopping;
+                into.p[static_cast<std::size_t>(k)] += std::pow(rerolled, k) * each;
+            }
+        trim(stopping);
+        trim(exploding);
+        Dense chain = stopping;
+        addInto(chain, exploding);
+        if (m.explode)
+            for (int i = 0; i < kMaxExtraDicePerDie; ++i) {
+                Dense next = convolve(exploding, chain, at);
+                addInto(next, stopping);
+                trim(next);
+                chain = std::move(next);
+            }
+        return chain;
     }
 
     void collectPools(int index, std::vector<int>& pools) const {

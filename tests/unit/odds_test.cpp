@@ -277,7 +277,7 @@ TEST_F(OddsTest, LargePoolsAreAnsweredOrRefusedQuickly) {
     } cases[] = {
         {"1000d6", true},         {"30d20kh5", true},      {"100d10>=7", true},     {"1000d10>=7", true},
         {"1000d6dl1", true},      {"1000d1000kh1", true},  {"100d6!", true},        {"1000dF", true},
-        {"1d1000*1d1000", true},  {"4d6!kh3", true},       {"1000d1000", false},    {"1000d20kl999", false},
+        {"1d1000*1d1000", true},  {"4d6!kh3", true},       {"40d2r1!", true},       {"1000d6r<6", true},       {"1000d1000", false},    {"1000d20kl999", false},
         {"1000d6!", false},       {"500d50", false},       {"1000d6!kh3", false},   {"1d1000!>=2", false},
         {"1d1000*1d1000*1d1000", false},
     };
@@ -329,6 +329,10 @@ TEST_F(OddsTest, WhatWouldFailToRollIsAnErrorWhereTheRollerNamesIt) {
         {"1000000*1000000*1000000*1000000", 23, "the result is too large"},
         {"11x1000d6", 3, "more than 10,000 dice"},
         {"10x1000d2+1d2", 3, "more than 10,000 dice"},
+        // Every die draws about two dice for each of its 101, and 50 of them pass the limit; 48 do
+        // it one roll in a thousand or so, which is still far too often to leave out.
+        {"1d6+50d2r1!", 4, "more than 10,000 dice"},
+        {"48d2r1!", 0, "more than 10,000 dice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The console and the endings under Wine. --help, --version, a wrong option, --roll and --odds write the
-# same bytes with the same exit codes as the Linux program ($PLOMVEX_LINUX_PROGRAM), also
-# through a pipe, but for the last line of --help, which names each system's own start folder.
+# The console and the endings under Wine. --help, --version, a wrong option, --roll and --odds
+# write the same bytes with the same exit codes as the Linux program ($PLOMVEX_LINUX_PROGRAM),
+# also through a pipe, but for the last line of --help, which names each system's own start
+# folder.
 # Ctrl+C, Ctrl+Break and the closing of the console it was started from, and the session's end
 # (also with the menu or a box open), save the choices and end the program with 0.
 source "$(dirname "$0")/lib.sh"
