@@ -22,7 +22,7 @@ cases=(
     "--roll 4dF --json --seed 11"
     "--roll 2d --seed 1"
     "--odds 2d6+1;4dF;3d6! --json"
-    "--odds 2d20kh1+5;3dCompass [way]"
+    "--odds 2d20kh1+5;3dCompass[way]"
     "--odds 2d"
     "--odds 1000d1000"
 )
