@@ -177,7 +177,8 @@ TEST_F(OddsTest, SmallPoolsMatchEveryOutcomeListed) {
                              "1d6/1d3", "-1d6/2", "(1d6-4)/2", "3d6>=5", "4d6<3", "5d6kh3>4", "4d6r1", "3d6r<2", "1d20ro1",
                              "2d6ro<3", "2d6!", "1d6!+1d4!", "2d6!kh1", "2d6!dl1", "2d4!kl1", "2d4!dh1+1d6", "2d6!>=6kh1",
                              "1dF!", "2d6r1!", "2d6!dl1>4", "3dDiceD8kh1", "adv", "dis", "adv+dis", "1d1000", "2d100kh1", "6x2d4",
-                             "1d6*1d6-1d6", "1d4*-1d4/1d2", "4d6dl1 [stats]"}) {
+                             "1d6*1d6-1d6", "1d4*-1d4/1d2", "4d6dl1 [stats]", "4d6r1kh3", "3d6ro1dl1", "2d6r1!kh1", "2dF!kh1",
+                             "3dFkl1>=0"}) {
         SCOPED_TRACE(text);
         const ParsedNotation p = parsed(text);
         const Chances listed = Enumerator(p, catalogue).run();
@@ -360,6 +361,19 @@ TEST_F(OddsTest, WordPoolsGiveEachFacesCounts) {
     EXPECT_EQ(line["faces"][0]["label"], "Aries");
     EXPECT_EQ(line["faces"][0]["counts"].size(), 4u);
     EXPECT_FALSE(line.contains("outcomes"));
+
+    // In parentheses, repeated and labelled, still one pool's faces.
+    const NotationOdds coins = odds("(3dCoin)");
+    ASSERT_TRUE(coins.words);
+    ASSERT_EQ(coins.faces.size(), 2u);
+    const std::vector<double> threeCoins{0.125, 0.375, 0.375, 0.125};
+    ASSERT_EQ(coins.faces[1].counts.size(), 4u);
+    for (std::size_t c = 0; c < 4; ++c) EXPECT_NEAR(coins.faces[1].counts[c], threeCoins[c], 1e-15);
+    const NotationOdds compass = odds("2x1dCompass [way]");
+    EXPECT_EQ(compass.label, "way");
+    EXPECT_EQ(compass.faces.size(), 8u);
+    ASSERT_EQ(compass.faces[0].counts.size(), 2u);
+    EXPECT_NEAR(compass.faces[0].counts[0], 0.875, 1e-15);
 }
 
 TEST_F(OddsTest, JsonAndTextCarryTheChances) {
