@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "dice/notation.h"
-#include "platform/platform.h"
+#include "base/text.h"
 
 namespace plomvex {
 
