@@ -51,6 +51,8 @@ BENCHMARK_CAPTURE(odds, 1000d6, std::string("1000d6"))->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(odds, 30d20kh5, std::string("30d20kh5"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(odds, 100d10_successes, std::string("100d10>=7"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(odds, 1000d6dl1, std::string("1000d6dl1"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(odds, 5d1000kh3, std::string("5d1000kh3"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(odds, 1000d1000kh2, std::string("1000d1000kh2"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(odds, 100d6_exploding, std::string("100d6!"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(odds, 1d1000_times_1d1000, std::string("1d1000*1d1000"))->Unit(benchmark::kMillisecond);
 // The costliest: answered or refused at the limit of the work allowed.

@@ -533,12 +533,78 @@ private:
         return boost::math::ibeta(Wide(t), Wide(m - t + 1), x);
     }
 
-    // The sum of the `keep` best of `count` independent dice. Which die of equal faces is kept
-    // does not change the sum. For each face v as the keep-th best: r < keep dice better than v,
+    // The sum of the `keep` best of `count` independent dice, by whichever of two ways costs
+    // less: few kept of many faces go face by face, many kept of few faces by order statistics.
+    Dense kept(const std::vector<Face>& faces, int count, int keep, bool high, std::size_t at) {
+        std::int64_t lowest = faces.front().score;
+        std::int64_t highest = lowest;
+        for (const Face& face : faces) {
+            lowest = std::min(lowest, face.score);
+            highest = std::max(highest, face.score);
+        }
+        const double f = static_cast<double>(faces.size());
+        const double k = keep;
+        const double span = k * static_cast<double>(highest - lowest + 1);
+        const double byFaces = f * k * k / 2 * span;
+        const double byOrder = k * k * f * f * f / 6;
+        return byFaces < byOrder ? keptFaceByFace(faces, count, keep, high, at) : keptByOrder(faces, count, keep, high, at);
+    }
+
+    // Face by face from the best: with c dice better than this face so far (fewer than keep),
+    // how many of the other count - c show it is binomial among the faces not better; once
+    // keep are reached the rest no longer matter.
+    Dense keptFaceByFace(const std::vector<Face>& faces, int count, int keep, bool high, std::size_t at) {
+        std::vector<Face> order = faces;
+        if (high) std::reverse(order.begin(), order.end());
+        std::vector<Wide> notBetter(order.size() + 1, 0);  // the faces from j on
+        for (std::size_t j = order.size(); j-- > 0;) notBetter[j] = notBetter[j + 1] + order[j].p;
+        std::vector<Wide> logFactorial(static_cast<std::size_t>(count) + 1, 0);
+        for (int i = 1; i <= count; ++i) logFactorial[static_cast<std::size_t>(i)] = logFactorial[static_cast<std::size_t>(i - 1)] + std::log(Wide(i));
+        std::vector<Dense> states(static_cast<std::size_t>(keep));
+        states[0] = Dense{0, {1}};
+        Dense result;
+        for (std::size_t j = 0; j < order.size(); ++j) {
+            const Face& face = order[j];
+            const Wide onFace = Wide(face.p) / notBetter[j];
+            const Wide below = notBetter[j + 1] / notBetter[j];
+            std::vector<Dense> next(states.size());
+            for (int c = 0; c < keep; ++c) {
+                const Dense& state = states[static_cast<std::size_t>(c)];
+                if (state.p.empty()) continue;
+                const int left = count - c;
+                for (int t = 0; t < keep - c && t <= left; ++t) {
+                    // Exactly t of the dice left on this face, the others on worse ones.
+                    if (below <= 0 && t < left) continue;
+                    Wide logChance = logFactorial[static_cast<std::size_t>(left)] - logFactorial[static_cast<std::size_t>(t)] -
+                                     logFactorial[static_cast<std::size_t>(left - t)];
+                    if (t > 0) logChance += t * std::log(onFace);
+                    if (left - t > 0) logChance += (left - t) * std::log(below);
+                    const Wide chance = std::exp(logChance);
+                    if (chance < kNegligible) continue;
+                    spend(static_cast<double>(state.p.size()), at);
+                    Dense moved = state;
+                    moved.lowest += t * face.score;
+                    addInto(next[static_cast<std::size_t>(c + t)], moved, static_cast<Real>(chance));
+                }
+                const Wide reached = atLeastOf(left, keep - c, onFace);
+                if (reached < kNegligible) continue;
+                spend(static_cast<double>(state.p.size()), at);
+                Dense moved = state;
+                moved.lowest += (keep - c) * face.score;
+                addInto(result, moved, static_cast<Real>(reached));
+            }
+            for (Dense& d : next) trim(d);
+            states = std::move(next);
+        }
+        trim(result);
+        return result;
+    }
+
+    // Which die of equal faces is kept does not change the sum. For each face v as the keep-th best: r < keep dice better than v,
     // at least keep - r on v, the rest worse; the r better ones are independent dice that are
     // better than v, and keep - r dice of v make up the rest. Summed over r by Horner's rule,
     // which costs a polynomial in the pool's size.
-    Dense kept(const std::vector<Face>& faces, int count, int keep, bool high, std::size_t at) {
+    Dense keptByOrder(const std::vector<Face>& faces, int count, int keep, bool high, std::size_t at) {
         std::vector<Face> order = faces;
         if (high) std::reverse(order.begin(), order.end());
         Dense result;

@@ -178,7 +178,7 @@ TEST_F(OddsTest, SmallPoolsMatchEveryOutcomeListed) {
                              "2d6ro<3", "2d6!", "1d6!+1d4!", "2d6!kh1", "2d6!dl1", "2d4!kl1", "2d4!dh1+1d6", "2d6!>=6kh1",
                              "1dF!", "2d6r1!", "2d6!dl1>4", "3dDiceD8kh1", "adv", "dis", "adv+dis", "1d1000", "2d100kh1", "6x2d4",
                              "1d6*1d6-1d6", "1d4*-1d4/1d2", "4d6dl1 [stats]", "4d6r1kh3", "3d6ro1dl1", "2d6r1!kh1", "2dF!kh1",
-                             "3dFkl1>=0"}) {
+                             "3dFkl1>=0", "3d12kl2", "4d10kh2>=6", "3d20dh1", "3d20kh1+1d20kl1"}) {
         SCOPED_TRACE(text);
         const ParsedNotation p = parsed(text);
         const Chances listed = Enumerator(p, catalogue).run();
@@ -278,7 +278,8 @@ TEST_F(OddsTest, LargePoolsAreAnsweredOrRefusedQuickly) {
     } cases[] = {
         {"1000d6", true},         {"30d20kh5", true},      {"100d10>=7", true},     {"1000d10>=7", true},
         {"1000d6dl1", true},      {"1000d1000kh1", true},  {"100d6!", true},        {"1000dF", true},
-        {"1d1000*1d1000", true},  {"4d6!kh3", true},       {"40d2r1!", true},       {"1000d6r<6", true},       {"1000d1000", false},    {"1000d20kl999", false},
+        {"1d1000*1d1000", true},  {"4d6!kh3", true},       {"40d2r1!", true},       {"1000d6r<6", true},
+        {"5d1000kh3", true},      {"1000d1000kh2", true},       {"1000d1000", false},    {"1000d20kl999", false},
         {"1000d6!", false},       {"500d50", false},       {"1000d6!kh3", false},   {"1d1000!>=2", false},
         {"1d1000*1d1000*1d1000", false},
     };
