@@ -21,6 +21,13 @@ namespace {
 
 using Chances = std::map<std::int64_t, double>;
 
+// The sanitizers check every memory access: budgets of time stretch with them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kSlowdown = 10;
+#else
+constexpr double kSlowdown = 1;
+#endif
+
 // Every outcome listed, the slow way: each die's draws one by one as the roller takes them,
 // each pool's dice in every combination, kept and dropped by sorting them.
 class Enumerator {
@@ -289,9 +296,7 @@ TEST_F(OddsTest, LargePoolsAreAnsweredOrRefusedQuickly) {
         const std::clock_t start = std::clock();
         auto result = notationOdds(p, catalogue);
         const double cpuMs = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-#if !defined(__SANITIZE_ADDRESS__)
-        EXPECT_LT(cpuMs, 100);
-#endif
+        EXPECT_LT(cpuMs, 100 * kSlowdown);
         if (c.answered) {
             ASSERT_TRUE(std::holds_alternative<NotationOdds>(result));
             EXPECT_NEAR(total(std::get<NotationOdds>(result)), 1.0, 1e-12);
@@ -309,9 +314,7 @@ TEST_F(OddsTest, ARunOfCostlyExpressionsStopsAtItsOwnLimit) {
     const std::clock_t start = std::clock();
     EXPECT_EQ(answerOdds({text + "4d6dl1"}, true, catalogue, {}, out, err), 2);
     const double cpuMs = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-#if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(cpuMs, 400);
-#endif
+    EXPECT_LT(cpuMs, 400 * kSlowdown);
     const std::string told = err.str();
     EXPECT_NE(told.find("too much to work out in one run"), std::string::npos) << told;
     // The first ones are answered; once the run's share is used up, so is the rest of it.
