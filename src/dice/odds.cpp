@@ -174,37 +174,40 @@ private:
             most += pool.count * perDie;
         }
         if (most * m_parsed.repeat <= kMaxExpressionDice) return;
-        std::vector<Dense> draws;
-        for (int index : pools) draws.push_back(chainDraws(m_parsed.pools[static_cast<std::size_t>(node(index).pool)], node(index).offset));
+        // Each pool's log moment at a ladder of points; any point gives a bound, the least of
+        // them is taken.
+        constexpr int kPoints = 120;
+        std::vector<double> thetas(kPoints);
+        for (int g = 0; g < kPoints; ++g) thetas[static_cast<std::size_t>(g)] = 1e-4 * std::pow(4e5, g / double(kPoints - 1));
+        std::vector<std::vector<double>> logMoments;
+        for (int index : pools) {
+            const DicePool& pool = m_parsed.pools[static_cast<std::size_t>(node(index).pool)];
+            const Dense d = chainDraws(pool, node(index).offset);
+            spend(10.0 * kPoints * static_cast<double>(d.p.size()), node(index).offset);
+            std::vector<double> moments(kPoints);
+            const double top = static_cast<double>(d.lowest + static_cast<std::int64_t>(d.p.size()) - 1);
+            for (int g = 0; g < kPoints; ++g) {
+                const double theta = thetas[static_cast<std::size_t>(g)];
+                double moment = 0;
+                for (std::size_t k = 0; k < d.p.size(); ++k)
+                    moment += d.p[k] * std::exp(theta * (static_cast<double>(d.lowest + static_cast<std::int64_t>(k)) - top));
+                moments[static_cast<std::size_t>(g)] = pool.count * (theta * top + std::log(moment));
+            }
+            logMoments.push_back(std::move(moments));
+        }
         // The log of the bound on the chance that the first `taken` pools of the roll, repeats
         // included, draw more dice than allowed.
         const auto logBound = [&](std::size_t taken) {
             const std::size_t whole = taken / pools.size();
             const std::size_t part = taken % pools.size();
-            const auto at = [&](Wide theta) {
-                Wide sum = -theta * (kMaxExpressionDice + 1);
-                for (std::size_t i = 0; i < pools.size(); ++i) {
-                    const Dense& d = draws[i];
-                    const int times = m_parsed.pools[static_cast<std::size_t>(node(pools[i]).pool)].count;
-                    const std::size_t uses = whole + (i < part ? 1 : 0);
-                    if (uses == 0) continue;
-                    const Wide top = theta * static_cast<Wide>(d.lowest + static_cast<std::int64_t>(d.p.size()) - 1);
-                    Wide moment = 0;
-                    for (std::size_t k = 0; k < d.p.size(); ++k)
-                        moment += d.p[k] * std::exp(theta * static_cast<Wide>(d.lowest + static_cast<std::int64_t>(k)) - top);
-                    sum += static_cast<Wide>(uses) * times * (top + std::log(moment));
-                }
-                return sum;
-            };
-            Wide low = 0;
-            Wide high = 30;
-            for (int i = 0; i < 100; ++i) {
-                const Wide a = low + (high - low) / 3;
-                const Wide b = high - (high - low) / 3;
-                if (at(a) < at(b)) high = b;
-                else low = a;
+            Wide least = 0;
+            for (int g = 0; g < kPoints; ++g) {
+                Wide sum = -Wide(thetas[static_cast<std::size_t>(g)]) * (kMaxExpressionDice + 1);
+                for (std::size_t i = 0; i < pools.size(); ++i)
+                    sum += static_cast<Wide>(whole + (i < part ? 1 : 0)) * logMoments[i][static_cast<std::size_t>(g)];
+                least = std::min(least, sum);
             }
-            return std::min<Wide>(0, at((low + high) / 2));
+            return least;
         };
         const Wide limit = std::log(Wide(1e-12));
         const std::size_t all = pools.size() * static_cast<std::size_t>(m_parsed.repeat);
