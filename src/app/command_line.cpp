@@ -5,6 +5,8 @@
 #include <array>
 #include <charconv>
 
+#include "app/keys.h"
+
 namespace plomvex {
 
 namespace {
@@ -47,19 +49,6 @@ constexpr std::string_view kHelpNotation =
     "  6x4d6dl1          roll the whole expression six times\n"
     "  1d20+5 [attack]   a label at the end\n";
 
-constexpr std::string_view kHelpKeys =
-    "Mouse and keys:\n"
-    "  left button on the first die  hold to shake every die, let go to roll\n"
-    "  Return, Enter                 the same from the keyboard\n"
-    "  Ctrl+C                        copy the roll as one line of text\n"
-    "  M                             sound off or on again (kept for the next start)\n"
-    "  right button on a die         hold that die (it keeps its face), or free it\n"
-    "  Ctrl+1 .. Ctrl+9, Ctrl+0      the same for dice 1 to 10\n"
-    "  Ctrl+H                        the history of every roll, and how fair the dice were\n"
-    "  Ctrl+=, Ctrl++, Ctrl+-        larger or smaller dice (kept for the next start)\n"
-    "  Menu key, right button beside the lists\n"
-    "                                a menu with all of these, the dice size, the language and About\n";
-
 constexpr std::string_view kHelpFiles =
     "Settings (kind, number of dice, window position) are kept in data/cfg.px, the choices of the\n"
     "menu (sound, dice size, language) in data/options.txt, in the folder the program starts in.\n";
@@ -99,7 +88,7 @@ CommandLine failure(const std::string& what) {
 
 }  // namespace
 
-const std::array<std::string_view, 5> kHelpParts = {kHelpUsage, kHelpOptions, kHelpNotation, kHelpKeys, kHelpFiles};
+const std::array<std::string_view, 5> kHelpParts = {kHelpUsage, kHelpOptions, kHelpNotation, keysHelp(), kHelpFiles};
 const std::string_view kHelpLauncherFolder =
     "The plomvex launcher starts it in $XDG_DATA_HOME/plomvex, by default ~/.local/share/plomvex.\n";
 const std::string_view kHelpStartMenuFolder = "The Start menu's Plomvex starts it in the folder it is installed in.\n";

@@ -16,7 +16,7 @@ namespace {
 // other kind starts with the same words ("Suit" for "Suit D4", but not "Dice").
 struct KindSpelling {
     std::string text;  // lower case
-    DiceKind kind = 0;
+    DiceKind kind;
 };
 
 struct KindSpellings {
@@ -28,7 +28,7 @@ const KindSpellings& kindSpellings() {
     static const KindSpellings spellings = [] {
         std::vector<std::pair<std::string, DiceKind>> leading;
         KindSpellings result;
-        for (DiceKind kind = 0; kind < kKindCount; ++kind) {
+        for (const DiceKind kind : kAllKinds) {
             std::string joined;
             for (char c : kKindNames[static_cast<std::size_t>(kind)]) {
                 if (c == ' ') leading.emplace_back(joined, kind);
@@ -314,7 +314,7 @@ private:
             fail(at, message);
         }
         std::string message = "no kind of die is called '" + std::string(written) + "'; the kinds are ";
-        for (DiceKind kind = 0; kind < kKindCount; ++kind) message += (kind ? ", " : "") + kindNotationName(kind);
+        for (const DiceKind kind : kAllKinds) message += (kind ? ", " : "") + kindNotationName(kind);
         fail(at, message);
     }
 
