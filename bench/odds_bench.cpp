@@ -69,6 +69,8 @@ BENCHMARK_CAPTURE(odds, sum_of_10000_1d6, repeatedSum("1d6", 40000))->Unit(bench
 BENCHMARK_CAPTURE(odds, sum_of_2000_4d6dl1, repeatedSum("4d6dl1", 14000))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(odds, quotients_of_1d1000, std::string("1d1000/1d1000/1d1000/1d1000/1d1000/1d1000/1d1000/1d1000"))
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(odds, 1d1000_times_1d1000_times_1d2, std::string("1d1000*1d1000*1d2"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(odds, 1d1000_times_1d1000_times_1d5, std::string("1d1000*1d1000*1d5"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(odds, products_of_1d1000, std::string("1d1000*1d1000*1d1000"))->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -396,6 +396,8 @@ private:
             trim(dense);
             return toSparse(dense);
         }
+        // Outcomes too far apart for a table are sorted, which costs some thirty times as much.
+        spend(300 * static_cast<double>(a.size()) * static_cast<double>(b.size()), at);
         Sparse out;
         out.reserve(a.size() * b.size());
         for (const auto& [x, px] : a)
