@@ -22,7 +22,9 @@ using Wide = long double;
 constexpr Real kNegligible = 1e-305;
 
 constexpr std::int64_t kMaxResult = std::int64_t{1} << 62;
-constexpr int kMaxDenseSpan = 1 << 22;
+constexpr Wide kMaxDenseSpan = 1 << 22;
+// A roll that fails with a chance up to this leaves the chances of the others within 1e-12.
+constexpr Real kMostFailing = 1e-12;
 
 struct Failure {
     NotationError error;
@@ -305,12 +307,12 @@ private:
                     if ((operand.op == '+' || operand.op == '-') && close) {
                         if (!sum && total.back().first - total.front().first < 4 * static_cast<std::int64_t>(total.size()))
                             sum = toDense(total);
-                        if (sum) {
-                            const Dense term = toDense(next);
-                            checkRange(sum->lowest + term.lowest,
-                                       sum->lowest + term.lowest + static_cast<std::int64_t>(sum->p.size() + term.p.size()) - 2,
-                                       operand.opOffset);
-                            sum = convolve(*sum, term, operand.opOffset);
+                        const std::int64_t lowest = (sum ? sum->lowest : total.front().first) + next.front().first;
+                        const std::int64_t highest =
+                            (sum ? sum->lowest + static_cast<std::int64_t>(sum->p.size()) - 1 : total.back().first) +
+                            next.back().first;
+                        if (sum && lowest >= -kMaxResult && highest <= kMaxResult) {
+                            sum = convolve(*sum, toDense(next), operand.opOffset);
                             continue;
                         }
                     }
@@ -340,10 +342,6 @@ private:
         return s;
     }
 
-    static void checkRange(std::int64_t lowest, std::int64_t highest, std::size_t at) {
-        if (lowest < -kMaxResult || highest > kMaxResult) fail(at, "the result is too large");
-    }
-
     static Sparse toSparse(const Dense& d) {
         Sparse out;
         for (std::size_t i = 0; i < d.p.size(); ++i)
@@ -351,48 +349,66 @@ private:
         return out;
     }
 
-    static std::int64_t apply(char op, std::int64_t a, std::int64_t b) {
+    // The result as the roller works it out, or false where the roller fails on its size.
+    static bool apply(char op, std::int64_t a, std::int64_t b, std::int64_t& out) {
+        bool overflow = false;
         switch (op) {
-            case '+': return a + b;
-            case '-': return a - b;
-            case '*': return a * b;
-            default: return a / b;  // toward zero, as the roller divides
+            case '+': overflow = __builtin_add_overflow(a, b, &out); break;
+            case '-': overflow = __builtin_sub_overflow(a, b, &out); break;
+            case '*': overflow = __builtin_mul_overflow(a, b, &out); break;
+            default: out = a / b; break;  // toward zero, as the roller divides
         }
+        return !overflow && out <= kMaxResult && out >= -kMaxResult;
     }
 
-    // Every pair of outcomes; the roller's failures (division by zero, a result out of range)
-    // are errors here when any outcome leads to them.
-    Sparse combine(char op, const Sparse& a, const Sparse& b, std::size_t at) {
+    // Every pair of outcomes. The roller fails on a division by zero and on a result out of
+    // range: where such outcomes have a chance above kMostFailing, the expression fails here at
+    // the same place; below it they are left out, and the chances are those of the rolls that
+    // succeed.
+    Sparse combine(char op, const Sparse& a, Sparse b, std::size_t at) {
         // A pair of outcomes costs about ten multiply-adds of a convolution.
         spend(10 * static_cast<double>(a.size()) * static_cast<double>(b.size()), at);
-        if (op == '/' && std::any_of(b.begin(), b.end(), [](const auto& entry) { return entry.first == 0; }))
-            fail(at, "division by zero");
-        std::int64_t lowest = 0;
-        std::int64_t highest = 0;
+        if (op == '/') {
+            const auto zero = std::find_if(b.begin(), b.end(), [](const auto& entry) { return entry.first == 0; });
+            if (zero != b.end()) {
+                if (zero->second > kMostFailing) fail(at, "division by zero");
+                b.erase(zero);
+            }
+        }
+        if (b.empty()) fail(at, "division by zero");
+        // The range of the results, those out of range left out.
+        Wide lowest = 0;
+        Wide highest = 0;
         bool first = true;
         for (const std::int64_t x : {a.front().first, a.back().first})
             for (const std::int64_t y : {b.front().first, b.back().first}) {
-                std::int64_t value = 0;
-                const bool overflow = op == '+'   ? __builtin_add_overflow(x, y, &value)
-                                      : op == '-' ? __builtin_sub_overflow(x, y, &value)
-                                      : op == '*' ? __builtin_mul_overflow(x, y, &value)
-                                                  : false;
-                if (overflow || value > kMaxResult || value < -kMaxResult) fail(at, "the result is too large");
+                const Wide value = op == '+' ? Wide(x) + Wide(y) : op == '-' ? Wide(x) - Wide(y) : Wide(x) * Wide(y);
                 if (first || value < lowest) lowest = value;
                 if (first || value > highest) highest = value;
                 first = false;
             }
         if (op == '/') {
             // The quotient's size never passes the dividend's.
-            highest = std::max(-a.front().first, a.back().first);
+            highest = static_cast<Wide>(std::max(-a.front().first, a.back().first));
             lowest = -highest;
         }
-        if (highest - lowest < std::int64_t{kMaxDenseSpan}) {
+        lowest = std::max<Wide>(lowest, -kMaxResult);
+        highest = std::min<Wide>(highest, kMaxResult);
+        if (lowest > highest) fail(at, "the result is too large");
+        Real failing = 0;
+        // A table of the results' range, where it is not mostly empty.
+        const double pairs = static_cast<double>(a.size()) * static_cast<double>(b.size());
+        if (highest - lowest < kMaxDenseSpan && static_cast<double>(highest - lowest) < 8 * pairs + 1024) {
             Dense dense;
             dense.lowest = static_cast<std::int64_t>(lowest);
-            dense.p.assign(static_cast<std::size_t>(highest - lowest + 1), 0);
+            dense.p.assign(static_cast<std::size_t>(highest - lowest) + 1, 0);
             for (const auto& [x, px] : a)
-                for (const auto& [y, py] : b) dense.p[static_cast<std::size_t>(apply(op, x, y) - dense.lowest)] += px * py;
+                for (const auto& [y, py] : b) {
+                    std::int64_t value = 0;
+                    if (apply(op, x, y, value)) dense.p[static_cast<std::size_t>(value - dense.lowest)] += px * py;
+                    else failing += px * py;
+                }
+            if (failing > kMostFailing) fail(at, "the result is too large");
             trim(dense);
             return toSparse(dense);
         }
@@ -401,7 +417,12 @@ private:
         Sparse out;
         out.reserve(a.size() * b.size());
         for (const auto& [x, px] : a)
-            for (const auto& [y, py] : b) out.emplace_back(apply(op, x, y), px * py);
+            for (const auto& [y, py] : b) {
+                std::int64_t value = 0;
+                if (apply(op, x, y, value)) out.emplace_back(value, px * py);
+                else failing += px * py;
+            }
+        if (failing > kMostFailing) fail(at, "the result is too large");
         std::sort(out.begin(), out.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
         Sparse merged;
         for (const auto& entry : out) {
@@ -530,6 +551,9 @@ private:
     }
 
     // The chance that at least t of m dice show a face of chance x.
+    // A binomial tail in long double costs about as much as this many multiply-adds.
+    static constexpr double kTailWork = 2000;
+
     static Wide atLeastOf(int m, int t, Wide x) {
         if (t <= 0) return 1;
         if (t > m) return 0;
@@ -586,11 +610,12 @@ private:
                     if (left - t > 0) logChance += (left - t) * std::log(below);
                     const Wide chance = std::exp(logChance);
                     if (chance < kNegligible) continue;
-                    spend(static_cast<double>(state.p.size()), at);
+                    spend(static_cast<double>(state.p.size()) + 40, at);
                     Dense moved = state;
                     moved.lowest += t * face.score;
                     addInto(next[static_cast<std::size_t>(c + t)], moved, static_cast<Real>(chance));
                 }
+                spend(kTailWork, at);
                 const Wide reached = atLeastOf(left, keep - c, onFace);
                 if (reached < kNegligible) continue;
                 spend(static_cast<double>(state.p.size()), at);
@@ -612,19 +637,32 @@ private:
     Dense keptByOrder(const std::vector<Face>& faces, int count, int keep, bool high, std::size_t at) {
         std::vector<Face> order = faces;
         if (high) std::reverse(order.begin(), order.end());
+        std::vector<Wide> worseThan(order.size() + 1, 0);  // the faces from j on
+        for (std::size_t j = order.size(); j-- > 0;) worseThan[j] = worseThan[j + 1] + order[j].p;
         Dense result;
         Real better = 0;
         for (std::size_t j = 0; j < order.size(); ++j) {
             const Face& face = order[j];
-            Real worse = 0;
-            for (std::size_t i = j + 1; i < order.size(); ++i) worse += order[i].p;
+            const Real worse = static_cast<Real>(worseThan[j + 1]);
             // The better dice's scores, measured from this face's.
+            spend(static_cast<double>(j), at);
             Dense step;
-            for (std::size_t i = 0; i < j; ++i) addInto(step, Dense{order[i].score - face.score, {order[i].p / better}});
+            if (j > 0) {
+                std::int64_t lowest = order[0].score;
+                std::int64_t highest = lowest;
+                for (std::size_t i = 0; i < j; ++i) {
+                    lowest = std::min(lowest, order[i].score);
+                    highest = std::max(highest, order[i].score);
+                }
+                step.lowest = lowest - face.score;
+                step.p.assign(static_cast<std::size_t>(highest - lowest) + 1, 0);
+                for (std::size_t i = 0; i < j; ++i) step.p[static_cast<std::size_t>(order[i].score - lowest)] += order[i].p / better;
+            }
             const int most = j == 0 ? 0 : std::min(keep - 1, count);
             std::vector<Real> weight(static_cast<std::size_t>(most) + 1);
             const Wide onFace = Wide(face.p) / (Wide(face.p) + worse);
             for (int r = 0; r <= most; ++r) {
+                spend(kTailWork, at);
                 const Wide tail = atLeastOf(count - r, keep - r, onFace);
                 if (tail <= 0) continue;
                 Wide logWeight = logChoose(count, r) + (count - r) * std::log(Wide(face.p) + worse) + std::log(tail);

@@ -332,6 +332,9 @@ TEST_F(OddsTest, WhatWouldFailToRollIsAnErrorWhereTheRollerNamesIt) {
     } cases[] = {
         {"1d6/(1d2-1)", 3, "division by zero"},
         {"1000000*1000000*1000000*1000000", 23, "the result is too large"},
+        // All 39 dice on 1, one roll in 2^39, is still too often to leave out; see below for 40.
+        {"10/(39d2-39)", 2, "division by zero"},
+        {"1000000*1000000*1000000*(39d2/39+3)", 23, "the result is too large"},
         {"11x1000d6", 3, "more than 10,000 dice"},
         {"10x1000d2+1d2", 3, "more than 10,000 dice"},
         // Every die draws about two dice for each of its 101, and 50 of them pass the limit; 48 do
@@ -346,6 +349,18 @@ TEST_F(OddsTest, WhatWouldFailToRollIsAnErrorWhereTheRollerNamesIt) {
         EXPECT_EQ(error->offset, c.offset);
         EXPECT_EQ(error->message, c.message);
     }
+}
+
+TEST_F(OddsTest, FailuresRarerThanTheirPrecisionAreLeftOut) {
+    // 40 dice all on 1, a chance of 2^-40, would divide by zero: the other rolls stand.
+    const NotationOdds quotient = odds("10/(40d2-40)");
+    ASSERT_FALSE(quotient.outcomes.empty());
+    EXPECT_EQ(quotient.outcomes.front().value, 0);
+    EXPECT_NEAR(quotient.outcomes.back().p, 40 * std::pow(0.5, 40) / (1 - std::pow(0.5, 40)), 1e-20);  // 10 / 1
+    // And all on 2 would pass the largest result.
+    const NotationOdds product = odds("1000000*1000000*1000000*(40d2/40+3)");
+    ASSERT_EQ(product.outcomes.size(), 1u);
+    EXPECT_EQ(product.outcomes.front().value, 4'000'000'000'000'000'000);
 }
 
 TEST_F(OddsTest, WordPoolsGiveEachFacesCounts) {
