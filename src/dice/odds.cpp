@@ -200,6 +200,7 @@ private:
         // The log of the bound on the chance that the first `taken` pools of the roll, repeats
         // included, draw more dice than allowed.
         const auto logBound = [&](std::size_t taken) {
+            spend(static_cast<double>(kPoints) * static_cast<double>(pools.size()), node(pools.front()).offset);
             const std::size_t whole = taken / pools.size();
             const std::size_t part = taken % pools.size();
             Wide least = 0;
