@@ -126,10 +126,11 @@ std::string oddsJson(const NotationOdds& odds, const DiceCatalogue& catalogue, c
 
 int answerOdds(const std::vector<std::string>& texts, bool json, const DiceCatalogue& catalogue,
                const Translations& translations, std::ostream& out, std::ostream& err) {
+    const TextTranslator translate = [&translations](std::string_view text) { return plomvex::translate(translations, text); };
     std::size_t bytes = 0;
     for (const std::string& text : texts) bytes += text.size();
     if (bytes > kMaxNotationBytes) {
-        err << "plomvex: the dice to work out take more than 64 KiB\n";
+        err << "plomvex: " << translate(kTooMuchToWorkOut) << "\n";
         return 2;
     }
     std::vector<std::string_view> expressions;
@@ -139,7 +140,7 @@ int answerOdds(const std::vector<std::string>& texts, bool json, const DiceCatal
         expressions.insert(expressions.end(), parts.begin(), parts.end());
     }
     if (expressions.size() > kMaxRunExpressions) {
-        err << "plomvex: more than " << kMaxRunExpressions << " dice expressions to work out\n";
+        err << "plomvex: " << fillIn(translate(kTooManyOddsExpressions), "most", std::to_string(kMaxRunExpressions)) << "\n";
         return 2;
     }
     int exitCode = 0;
@@ -150,7 +151,7 @@ int answerOdds(const std::vector<std::string>& texts, bool json, const DiceCatal
         if (const auto* error = std::get_if<NotationError>(&parsed)) odds = *error;
         else odds = notationOdds(std::get<ParsedNotation>(parsed), catalogue, workLeft);
         if (const auto* error = std::get_if<NotationError>(&odds)) {
-            err << "plomvex: " << notationErrorText(expression, *error) << std::flush;
+            err << "plomvex: " << notationErrorText(expression, *error, translate) << std::flush;
             exitCode = 2;
             continue;
         }

@@ -156,13 +156,7 @@ HistoryContents readHistory(std::string_view text, const DiceCatalogue& catalogu
 }
 
 std::string_view newestHalf(std::string_view text, std::uint64_t capBytes) {
-    const std::size_t keep = static_cast<std::size_t>(capBytes / 2);
-    if (text.size() <= keep) return text;
-    // The first whole line that starts within the newest half.
-    const std::size_t from = text.size() - keep;
-    if (from > 0 && text[from - 1] == '\n') return text.substr(from);
-    const auto lineEnd = text.find('\n', from);
-    return lineEnd == std::string_view::npos ? std::string_view{} : text.substr(lineEnd + 1);
+    return newestLines(text, static_cast<std::size_t>(capBytes / 2));
 }
 
 }  // namespace plomvex

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
+
+#include "base/text.h"
+#include "dice/notation_messages.h"
 
 namespace plomvex {
 
@@ -30,7 +34,17 @@ struct Failure {
     NotationError error;
 };
 
-[[noreturn]] void fail(std::size_t offset, std::string message) { throw Failure{{offset, std::move(message)}}; }
+using Fields = std::vector<std::pair<std::string_view, std::string>>;
+
+// The error at offset, in the program's words and with what another language needs.
+[[noreturn]] void fail(std::size_t offset, std::string_view pattern, const Fields& fields = {}) {
+    std::string message(pattern);
+    for (const auto& [name, value] : fields) message = fillIn(message, name, value);
+    NotationError error(offset, std::move(message));
+    error.pattern = pattern;
+    error.fields = fields;
+    throw Failure{std::move(error)};
+}
 
 std::string withThousands(std::int64_t n) {
     const std::string digits = std::to_string(n);
@@ -144,7 +158,7 @@ private:
     void spend(double work, std::size_t at) {
         m_work += work;
         if (m_work <= m_workLimit) return;
-        fail(at, m_workLimit < kMaxOddsWork ? "too much to work out in one run" : "too large to work out exactly");
+        fail(at, m_workLimit < kMaxOddsWork ? kTooMuchInOneRun : kTooLargeToWorkOut);
     }
 
     // The roll fails once the dice drawn pass the limit; every die takes at least one draw.
@@ -156,7 +170,7 @@ private:
             for (int index : pools) {
                 least += m_parsed.pools[static_cast<std::size_t>(node(index).pool)].count;
                 if (least > kMaxExpressionDice)
-                    fail(node(index).offset, "more than " + withThousands(kMaxExpressionDice) + " dice");
+                    fail(node(index).offset, notation_messages::kTooManyDice, {{"most", withThousands(kMaxExpressionDice)}});
             }
     }
 
@@ -221,7 +235,8 @@ private:
             const std::size_t middle = (below + above) / 2;
             (logBound(middle) < limit ? below : above) = middle;
         }
-        fail(node(pools[(above - 1) % pools.size()]).offset, "more than " + withThousands(kMaxExpressionDice) + " dice");
+        fail(node(pools[(above - 1) % pools.size()]).offset, notation_messages::kTooManyDice,
+             {{"most", withThousands(kMaxExpressionDice)}});
     }
 
     // How many dice one die of the pool draws: its rerolls, its explosions and theirs.
@@ -372,11 +387,11 @@ private:
         if (op == '/') {
             const auto zero = std::find_if(b.begin(), b.end(), [](const auto& entry) { return entry.first == 0; });
             if (zero != b.end()) {
-                if (zero->second > kMostFailing) fail(at, "division by zero");
+                if (zero->second > kMostFailing) fail(at, notation_messages::kDivisionByZero);
                 b.erase(zero);
             }
         }
-        if (b.empty()) fail(at, "division by zero");
+        if (b.empty()) fail(at, notation_messages::kDivisionByZero);
         // The range of the results, those out of range left out.
         Wide lowest = 0;
         Wide highest = 0;
@@ -395,7 +410,7 @@ private:
         }
         lowest = std::max<Wide>(lowest, -kMaxResult);
         highest = std::min<Wide>(highest, kMaxResult);
-        if (lowest > highest) fail(at, "the result is too large");
+        if (lowest > highest) fail(at, notation_messages::kResultTooLarge);
         Real failing = 0;
         // A table of the results' range, where it is not mostly empty.
         const double pairs = static_cast<double>(a.size()) * static_cast<double>(b.size());
@@ -409,7 +424,7 @@ private:
                     if (apply(op, x, y, value)) dense.p[static_cast<std::size_t>(value - dense.lowest)] += px * py;
                     else failing += px * py;
                 }
-            if (failing > kMostFailing) fail(at, "the result is too large");
+            if (failing > kMostFailing) fail(at, notation_messages::kResultTooLarge);
             trim(dense);
             return toSparse(dense);
         }
@@ -423,7 +438,7 @@ private:
                 if (apply(op, x, y, value)) out.emplace_back(value, px * py);
                 else failing += px * py;
             }
-        if (failing > kMostFailing) fail(at, "the result is too large");
+        if (failing > kMostFailing) fail(at, notation_messages::kResultTooLarge);
         std::sort(out.begin(), out.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
         Sparse merged;
         for (const auto& entry : out) {
@@ -521,6 +536,19 @@ private:
         const std::size_t at = n.offset;
         if (m.explode) {
             const std::int64_t explodeAt = m.explodeThreshold ? m.explodeAtLeast : faces.back().value;
+            using Explosion = PoolModifiers::Explosion;
+            if (m.explosion == Explosion::Compound) {
+                // One die whose value is the sum of its faces: kept, dropped and counted whole.
+                const std::vector<Face> compounded = compoundedFaces(pool, faces, explodeAt, at);
+                if (m.keepDrop) return kept(compounded, pool.count, keptCount(pool), keepsHigh(pool), at);
+                return power(scores(compounded, [](const Face&, std::int64_t) { return true; }, 0), pool.count, at);
+            }
+            if (m.explosion == Explosion::Penetrate) {
+                // The extra dice count one less than they show, which mixes them among the dice
+                // that did not explode: no order of the groups to keep or drop by.
+                if (m.keepDrop) fail(m.keepDropOffset, kPenetratingKept);
+                return power(penetratingChain(pool, faces, explodeAt, at), pool.count, at);
+            }
             if (m.keepDrop) return keptExploding(pool, faces, explodeAt, at);
             const Dense exploding = scores(faces, [](const Face& f, std::int64_t e) { return f.value >= e; }, explodeAt);
             const Dense stopping = scores(faces, [](const Face& f, std::int64_t e) { return f.value < e; }, explodeAt);
@@ -536,6 +564,64 @@ private:
         }
         if (m.keepDrop) return kept(faces, pool.count, keptCount(pool), keepsHigh(pool), at);
         return power(scores(faces, [](const Face&, std::int64_t) { return true; }, 0), pool.count, at);
+    }
+
+    // The sum of a compounding die's faces: each face as it comes up decides whether another is
+    // added, at most kMaxExtraDicePerDie of them.
+    std::vector<Face> compoundedFaces(const DicePool& pool, const std::vector<Face>& faces, std::int64_t explodeAt,
+                                      std::size_t at) {
+        const PoolModifiers& m = pool.modifiers;
+        Dense exploding;
+        Dense stopping;
+        Dense total;
+        for (const Face& face : faces) {
+            addInto(face.value >= explodeAt ? exploding : stopping, Dense{face.value, {face.p}});
+            addInto(total, Dense{face.value, {face.p}});
+        }
+        for (int i = 0; i < kMaxExtraDicePerDie; ++i) {
+            Dense next = convolve(exploding, total, at);
+            addInto(next, stopping);
+            trim(next);
+            total = std::move(next);
+        }
+        std::vector<Face> out;
+        for (std::size_t i = 0; i < total.p.size(); ++i) {
+            if (total.p[i] <= 0) continue;
+            const std::int64_t value = total.lowest + static_cast<std::int64_t>(i);
+            const std::int64_t score = m.success != Compare::None ? (holds(m.success, value, m.successValue) ? 1 : 0) : value;
+            out.push_back({value, score, total.p[i]});
+        }
+        return out;
+    }
+
+    // A penetrating die and the dice it adds, each added one counting its face less one; the
+    // face as it came up decides the next explosion.
+    Dense penetratingChain(const DicePool& pool, const std::vector<Face>& faces, std::int64_t explodeAt, std::size_t at) {
+        const PoolModifiers& m = pool.modifiers;
+        const auto score = [&](std::int64_t value) {
+            return m.success != Compare::None ? (holds(m.success, value, m.successValue) ? 1 : 0) : value;
+        };
+        Dense exploding;
+        Dense stopping;
+        Dense extraExploding;
+        Dense extraStopping;
+        Dense extra;  // an added die with no explosions left
+        for (const Face& face : faces) {
+            const bool again = face.value >= explodeAt;
+            addInto(again ? exploding : stopping, Dense{score(face.value), {face.p}});
+            addInto(again ? extraExploding : extraStopping, Dense{score(face.value - 1), {face.p}});
+            addInto(extra, Dense{score(face.value - 1), {face.p}});
+        }
+        for (int i = 1; i < kMaxExtraDicePerDie; ++i) {
+            Dense next = convolve(extraExploding, extra, at);
+            addInto(next, extraStopping);
+            trim(next);
+            extra = std::move(next);
+        }
+        Dense chain = convolve(exploding, extra, at);
+        addInto(chain, stopping);
+        trim(chain);
+        return chain;
     }
 
     static int keptCount(const DicePool& pool) {

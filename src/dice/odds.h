@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -13,6 +14,11 @@
 #include "dice/notation.h"
 
 namespace plomvex {
+
+// What --odds says besides the notation's own messages, each a text for the catalogues.
+inline constexpr std::string_view kTooLargeToWorkOut = "too large to work out exactly";
+inline constexpr std::string_view kTooMuchInOneRun = "too much to work out in one run";
+inline constexpr std::string_view kPenetratingKept = "penetrating dice that are kept or dropped cannot be worked out exactly";
 
 // Chances below this are left out of the answer; doubles cannot hold them well.
 constexpr double kLeastShownChance = 1e-300;

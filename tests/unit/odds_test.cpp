@@ -90,13 +90,20 @@ private:
     }
 
     // One die and the dice its explosions add: every list of faces it can leave.
-    void chain(const std::map<int, double>& faces, std::int64_t explodeAt, bool explode, int extrasLeft,
+    // Compounding adds each face into the first die; penetrating dice count one less than their
+    // face, which still decides whether they explode.
+    void chain(const std::map<int, double>& faces, std::int64_t explodeAt, const PoolModifiers& m, int extrasLeft,
                std::vector<int>& dice, double p, std::vector<std::pair<std::vector<int>, double>>& out) {
+        using Explosion = PoolModifiers::Explosion;
         for (const auto& [v, q] : faces) {
-            dice.push_back(v);
-            if (explode && v >= explodeAt && extrasLeft > 0) chain(faces, explodeAt, explode, extrasLeft - 1, dice, p * q, out);
+            const bool added = !dice.empty();
+            const bool compounds = m.explosion == Explosion::Compound && added;
+            if (compounds) dice.back() += v;
+            else dice.push_back(added && m.explosion == Explosion::Penetrate ? v - 1 : v);
+            if (m.explode && v >= explodeAt && extrasLeft > 0) chain(faces, explodeAt, m, extrasLeft - 1, dice, p * q, out);
             else out.emplace_back(dice, p * q);
-            dice.pop_back();
+            if (compounds) dice.back() -= v;
+            else dice.pop_back();
         }
     }
 
@@ -113,7 +120,7 @@ private:
         die(pool, lowest, highest, m.reroll == Compare::None ? 0 : m.rerollOnce ? 1 : kMaxRerollsPerDie, 1.0, faces);
         std::vector<std::pair<std::vector<int>, double>> chains;
         std::vector<int> dice;
-        chain(faces, m.explodeThreshold ? m.explodeAtLeast : highest, m.explode, kMaxExtraDicePerDie, dice, 1.0, chains);
+        chain(faces, m.explodeThreshold ? m.explodeAtLeast : highest, m, kMaxExtraDicePerDie, dice, 1.0, chains);
         std::vector<std::pair<std::vector<int>, double>> pools{{{}, 1.0}};
         for (int i = 0; i < pool.count; ++i) {
             std::vector<std::pair<std::vector<int>, double>> next;
@@ -185,7 +192,8 @@ TEST_F(OddsTest, SmallPoolsMatchEveryOutcomeListed) {
                              "2d6ro<3", "2d6!", "1d6!+1d4!", "2d6!kh1", "2d6!dl1", "2d4!kl1", "2d4!dh1+1d6", "2d6!>=6kh1",
                              "1dF!", "2d6r1!", "2d6!dl1>4", "3dDiceD8kh1", "adv", "dis", "adv+dis", "1d1000", "2d100kh1", "6x2d4",
                              "1d6*1d6-1d6", "1d4*-1d4/1d2", "4d6dl1 [stats]", "4d6r1kh3", "3d6ro1dl1", "2d6r1!kh1", "2dF!kh1",
-                             "3dFkl1>=0", "3d12kl2", "4d10kh2>=6", "3d20dh1", "3d20kh1+1d20kl1"}) {
+                             "3dFkl1>=0", "3d12kl2", "4d10kh2>=6", "3d20dh1", "3d20kh1+1d20kl1", "2d6!!", "2d6!!kh1",
+                             "3d4!!dl1", "2d4!!kh1>4", "1d6!!+1d6!", "2d6!p", "2d6!p>=6", "1dF!p", "2d6r1!!kh1", "2d6>4!p"}) {
         SCOPED_TRACE(text);
         const ParsedNotation p = parsed(text);
         const Chances listed = Enumerator(p, catalogue).run();
@@ -215,6 +223,10 @@ TEST_F(OddsTest, MeansMatchTheirClosedForms) {
     // An exploding d6 adds up its faces until one is not a six: 3.5 * (1 + 1/6 + ... + 1/6^100).
     EXPECT_NEAR(odds("3d6!").mean, 3 * 3.5 * (1 - std::pow(1.0 / 6, 101)) / (1 - 1.0 / 6), 1e-12);
     EXPECT_NEAR(odds("4dF").mean, 0, 1e-15);
+    // Compounding moves the faces into one die and keeps their sum; penetrating takes one off
+    // each added die: 3.5 + 2.5 * (1/6 + ... + 1/6^100).
+    EXPECT_NEAR(odds("3d6!!").mean, odds("3d6!").mean, 1e-12);
+    EXPECT_NEAR(odds("1d6!p").mean, 3.5 + 2.5 * (1 - std::pow(1.0 / 6, 100)) / 5, 1e-12);
     // The five best of thirty d20: the order statistics' means, each from the binomial tail.
     double best5 = 0;
     for (int rank = 1; rank <= 5; ++rank)
@@ -337,6 +349,7 @@ TEST_F(OddsTest, WhatWouldFailToRollIsAnErrorWhereTheRollerNamesIt) {
         {"1000000*1000000*1000000*(39d2/39+3)", 23, "the result is too large"},
         {"11x1000d6", 3, "more than 10,000 dice"},
         {"10x1000d2+1d2", 3, "more than 10,000 dice"},
+        {"4d6!pkh3", 5, "penetrating dice that are kept or dropped cannot be worked out exactly"},
         // Every die draws about two dice for each of its 101, and 50 of them pass the limit; 48 do
         // it one roll in a thousand or so, which is still far too often to leave out.
         {"1d6+50d2r1!", 4, "more than 10,000 dice"},

@@ -4,6 +4,7 @@
 
 #include "app/pointer.h"
 #include "app/window.h"
+#include "media/decoders.h"
 #include "platform_fakes.h"
 
 namespace plomvex {
@@ -71,9 +72,25 @@ TEST(StartUp, ReadsEachFileWithinItsCap) {
     Program program;
     startUp(program, fake.platform);
     EXPECT_EQ(fake.files.readCaps["data/cfg.px"], 64u * 1024u);
-    for (const char* asset : {"image/0.png", "image/curs.png", "image/dice1/dice.gif", "image/sprite/dice_a.gif",
-                              "sound/001.ogg"})
+    for (const char* asset : {"image/0.png", "image/curs.png", "image/dice1/dice.gif", "image/sprite/dice_a.gif"})
         EXPECT_EQ(fake.files.readCaps[asset], kMaxDecodedBytes) << asset;
+    // One byte past the sound's budget tells a file too long by its size.
+    EXPECT_EQ(fake.files.readCaps["sound/001.ogg"], kMaxSoundBytes + 1);
+}
+
+// Before any file is read: what saves killed between their write and their rename left beside
+// each of the program's files goes; a file of choices it cannot take is told.
+TEST(StartUp, TidiesAfterKilledSavesAndTellsAnOptionsFileItCannotTake) {
+    for (const bool unusable : {false, true}) {
+        FakePlatform fake;
+        if (unusable) fake.files.files["data/options.txt"] = {'s', 'i', 'z', 'e', '=', 'h', 'u', 'g', 'e', '\0'};
+        Program program;
+        startUp(program, fake.platform);
+        EXPECT_EQ(fake.files.tidied, (std::vector<std::string>{"data/cfg.px", "data/options.txt", "data/history.txt"}));
+        const auto told = std::count_if(fake.messages.lines.begin(), fake.messages.lines.end(),
+                                        [](const std::string& l) { return l.starts_with("plomvex: data/options.txt"); });
+        EXPECT_EQ(told, unusable ? 1 : 0);
+    }
 }
 
 TEST(MainLoop, OnePassRunsItsStepsInOrder) {
