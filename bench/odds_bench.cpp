@@ -46,6 +46,9 @@ BENCHMARK_CAPTURE(odds, 4dF, std::string("4dF"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(odds, 3d6_exploding, std::string("3d6!"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(odds, 6x4d6dl1, std::string("6x4d6dl1"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(odds, 4d6_exploding_kh3, std::string("4d6!kh3"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(odds, 3d6_compounding, std::string("3d6!!"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(odds, 4d6_compounding_kh3, std::string("4d6!!kh3"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(odds, 3d6_penetrating, std::string("3d6!p"))->Unit(benchmark::kMicrosecond);
 // Large pools.
 BENCHMARK_CAPTURE(odds, 1000d6, std::string("1000d6"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(odds, 30d20kh5, std::string("30d20kh5"))->Unit(benchmark::kMillisecond);
