@@ -36,8 +36,12 @@ std::string fixed(double value, int digits) {
 
 std::string shortNumber(double value) { return fixed(value, 4); }
 
+// As --roll heads its lines.
 std::string heading(const NotationOdds& odds) {
-    return (odds.label.empty() ? odds.canonical : odds.canonical + " [" + odds.label + "]") + ":\n";
+    std::string text = odds.canonical;
+    if (!odds.label.empty()) text += " [" + odds.label + "]";
+    if (!odds.comment.empty()) text += " # " + odds.comment;
+    return text + ":\n";
 }
 
 // A table of lines "value exactly at-least bar" under its header.
@@ -106,6 +110,7 @@ std::string oddsJson(const NotationOdds& odds, const DiceCatalogue& catalogue, c
     nlohmann::ordered_json out;
     out["expression"] = odds.canonical;
     if (!odds.label.empty()) out["label"] = odds.label;
+    if (!odds.comment.empty()) out["comment"] = odds.comment;
     if (odds.words) {
         nlohmann::ordered_json faces = nlohmann::ordered_json::array();
         for (const FaceChances& face : odds.faces) {

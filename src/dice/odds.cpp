@@ -117,6 +117,7 @@ public:
         NotationOdds odds;
         odds.canonical = m_parsed.canonical;
         odds.label = m_parsed.label;
+        odds.comment = m_parsed.comment;
         checkDiceCount();
         checkDiceChance();
         const NotationNode& root = node(m_parsed.root);

@@ -43,6 +43,7 @@ struct FaceChances {
 struct NotationOdds {
     std::string canonical;
     std::string label;
+    std::string comment;
     bool words = false;
     std::vector<OddsOutcome> outcomes;  // in order of value, each at least kLeastShownChance
     double mean = 0;

@@ -424,6 +424,10 @@ TEST_F(OddsTest, JsonAndTextCarryTheChances) {
     EXPECT_NE(text.find("\n     13   13.2716 %   48.7654 %  " + std::string(40, '#') + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  mean 12.2446, standard deviation 2.8468\n"), std::string::npos) << text;
 
+    const NotationOdds commented = odds("1d20+5 [attack] # to hit");
+    EXPECT_TRUE(oddsText(commented, catalogue, {}).starts_with("1d20+5 [attack] # to hit:\n"));
+    EXPECT_EQ(nlohmann::json::parse(oddsJson(commented, catalogue, {}))["comment"], "to hit");
+
     EXPECT_EQ(percentText(0), "0.0000 %");
     EXPECT_EQ(percentText(1e-6), "0.0001 %");
     EXPECT_EQ(percentText(2e-9), "2.0e-07 %");
