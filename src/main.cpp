@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/odds_command.h"
 #include "settings/options.h"
 #include "settings/translations.h"
 #include "app/roll_command.h"
@@ -185,6 +186,19 @@ int printAnswer(const std::string& text, const plomvex::Translations& translatio
     return exitCode;
 }
 
+// The chances of dice in the terminal, with no display either.
+int oddsInTerminal(const plomvex::CommandLine& commandLine, const plomvex::Translations& translations) {
+    plomvex::DiceCatalogue catalogue;
+    plomvex::buildDiceCatalogue(catalogue);
+    const int exitCode =
+        plomvex::answerOdds(commandLine.odds, commandLine.json, catalogue, translations, std::cout, std::cerr);
+    if (!std::cout.flush()) {
+        std::fprintf(stderr, "plomvex: %s\n", std::string(plomvex::translate(translations, plomvex::kCannotWrite)).c_str());
+        return 1;
+    }
+    return exitCode;
+}
+
 }  // namespace
 
 int main(int argumentCount, char** arguments) {
@@ -201,6 +215,7 @@ int main(int argumentCount, char** arguments) {
         return commandLine.out.empty() ? *commandLine.exitCode : printAnswer(commandLine.out, translations, *commandLine.exitCode);
     }
     if (!commandLine.rolls.empty()) return rollInTerminal(commandLine, translations);
+    if (!commandLine.odds.empty()) return oddsInTerminal(commandLine, translations);
     if (commandLine.fairnessRolls) {
         plomvex::DiceCatalogue catalogue;
         plomvex::buildDiceCatalogue(catalogue);

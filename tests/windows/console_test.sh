@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The console and the endings under Wine. --help, --version, a wrong option and --roll write the
-# same bytes with the same exit codes as the Linux program ($PLOMVEX_LINUX_PROGRAM), also
-# through a pipe, but for the last line of --help, which names each system's own start folder.
+# The console and the endings under Wine. --help, --version, a wrong option, --roll and --odds
+# write the same bytes with the same exit codes as the Linux program ($PLOMVEX_LINUX_PROGRAM),
+# also through a pipe, but for the last line of --help, which names each system's own start
+# folder.
 # Ctrl+C, Ctrl+Break and the closing of the console it was started from, and the session's end
 # (also with the menu or a box open), save the choices and end the program with 0.
 source "$(dirname "$0")/lib.sh"
@@ -20,6 +21,10 @@ cases=(
     "--roll 3d6+2;2d20kh1 --seed 7"
     "--roll 4dF --json --seed 11"
     "--roll 2d --seed 1"
+    "--odds 2d6+1;4dF;3d6! --json"
+    "--odds 2d20kh1+5;3dCompass[way]"
+    "--odds 2d"
+    "--odds 1000d1000"
     "3d6 2d6+1 --seed 7"
     "-t --roll 3x2d6;2dCoin --seed 3"
     "--seed 4 -r 3d6!!>=5;4d6!p;advr1;1d20+5#hit;4dFkh2"
