@@ -124,7 +124,8 @@ void Win32HistoryWindow::layOut() {
     MoveWindow(m_clear, gap + half - buttonWidth, 2 * gap + listHeight, buttonWidth, buttonHeight, TRUE);
     const int right = 2 * gap + half;
     const int figuresHeight = 3 * line;
-    const int verdictHeight = 2 * line;
+    // The verdict, what the check could tell, and why one unusual look is no proof.
+    const int verdictHeight = 8 * line;
     const int chartTop = gap + line + scaled(4);
     const int chartHeight = std::max(20, height - chartTop - figuresHeight - verdictHeight - 2 * gap);
     MoveWindow(m_title, right, gap, half, line, TRUE);
@@ -415,7 +416,10 @@ void Win32HistoryWindow::showFairness(const FairnessChart& chart) {
     std::wstring figures;
     for (const std::string& line : chart.figures) figures += (figures.empty() ? L"" : L"\r\n") + toWide(line);
     SetWindowTextW(m_figures, figures.c_str());
-    SetWindowTextW(m_verdict, toWide(chart.verdict).c_str());
+    // The verdict's lines parted as a static control parts them.
+    std::wstring verdict;
+    for (const wchar_t c : toWide(chart.verdict)) verdict += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
+    SetWindowTextW(m_verdict, verdict.c_str());
     InvalidateRect(m_chart, nullptr, FALSE);
 }
 
