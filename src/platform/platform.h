@@ -1,7 +1,9 @@
 #pragma once
 
 // The operations the program asks of its platform, split into small managers so that each
-// has a real edge (Qt, SDL, POSIX) and a recording fake for tests.
+// has a real edge on each system (Qt, SDL and POSIX on Linux; Win32 and waveOut on Windows) and a
+// recording fake for tests. Everything here is in the program's own words: no message number,
+// event type, key code or image format of a window system crosses it.
 
 #include <cstdint>
 #include <functional>
@@ -23,14 +25,38 @@ struct Point {
     friend bool operator==(const Point&, const Point&) = default;
 };
 
-// Program event codes taken by the wait and the poll.
-constexpr int kCloseRequest = 13116;
-constexpr int kTimerEvent = 13117;
-constexpr int kControlEvent = 13118;
-// What the wait or the poll returns after dispatching window messages.
-constexpr int kWindowMessage = 15;
-// The set-cursor notification: the pointer moved over the main window.
-constexpr int kSetCursorMessage = 32;
+// What the wait and the poll give: a program event, word that window messages were dispatched,
+// or nothing.
+enum class WindowEvent : std::int32_t {
+    None = 0,
+    // Window messages were dispatched and no program event was queued.
+    MessagesDispatched = 1,
+    // The main window's close button, the session's end, a signal: the loop ends.
+    CloseRequest = 13116,
+    // The wake-up timer ran out.
+    WakeTick = 13117,
+    // The player chose an item in a list.
+    ListChosen = 13118,
+};
+
+// What the window callback hears of each message dispatched to the main window.
+enum class WindowMessage {
+    // The pointer moved over the window, or came into it: where it is can be asked now.
+    PointerMoved,
+    Button,
+    Key,
+    CloseRequest,
+    WakeTick,
+    // Some other message was dispatched.
+    Other,
+};
+
+// Colours as the program gives them: r + 256 g + 65536 b, each 0..255. Each edge converts.
+using Colour = std::uint32_t;
+constexpr Colour rgbColour(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r + 256 * g + 65536 * b; }
+constexpr std::uint32_t redOf(Colour c) { return c & 0xFF; }
+constexpr std::uint32_t greenOf(Colour c) { return (c >> 8) & 0xFF; }
+constexpr std::uint32_t blueOf(Colour c) { return (c >> 16) & 0xFF; }
 
 enum class ListId { Kind, Count };
 
@@ -76,7 +102,7 @@ struct DialogWords {
     std::string_view no;
 };
 
-using WindowCallback = std::function<void(int message)>;
+using WindowCallback = std::function<void(WindowMessage message)>;
 // True for a key (with its modifiers) that the program takes for itself even while a list has
 // the keyboard focus.
 using KeyFilter = std::function<bool(int key, int modifiers)>;
@@ -87,11 +113,11 @@ public:
 
     // Blocks until a program event or a window message is there. Program events already queued
     // are left for the poll, so that none (the close request above all) is ever lost.
-    virtual int waitEvent() = 0;
+    virtual WindowEvent waitEvent() = 0;
     // Never blocks: the oldest queued program event, else dispatches pending window messages.
-    virtual int pollEvent() = 0;
-    // Restarts the single wake-up timer; each tick queues kTimerEvent.
-    virtual void startWakeTimer(int id, int periodMs) = 0;
+    virtual WindowEvent pollEvent() = 0;
+    // Restarts the single wake-up timer; each tick queues WindowEvent::WakeTick.
+    virtual void startWakeTimer(int periodMs) = 0;
     // Called for every message dispatched to the main window, before the platform's own handling.
     virtual void setWindowCallback(WindowCallback callback) = 0;
     // Called once if the window system ends the process itself because the display went away
@@ -140,7 +166,7 @@ public:
     virtual int showMenu(std::span<const MenuItem> items, Point at) = 0;
 };
 
-// The dice strip, as large as StripGeometry says. Colours are r + 256 g + 65536 b.
+// The dice strip, as large as StripGeometry says.
 class Surface {
 public:
     virtual ~Surface() = default;
@@ -150,12 +176,12 @@ public:
     virtual void openSurface(int x, int y, const StripGeometry& geometry) = 0;
     // Presents the back buffer, at most once per display refresh.
     virtual void flip() = 0;
-    virtual void clear(std::uint32_t colour) = 0;
+    virtual void clear(Colour colour) = 0;
     virtual void beginDrawing() = 0;
     // Opaque copy at the picture's own size (times the scale), cut at the edges. Null draws nothing.
     virtual void drawPicture(const Picture* picture, int x, int y) = 0;
     // Glyphs in front on an opaque box of back covering the text's extent.
-    virtual void drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) = 0;
+    virtual void drawText(int x, int y, std::string_view utf8, Colour front, Colour back) = 0;
     virtual void endDrawing() = 0;
     // Blended by per-pixel alpha scaled by intensity/255. Null draws nothing.
     virtual void displaySprite(const Picture* sprite, int x, int y, int intensity) = 0;

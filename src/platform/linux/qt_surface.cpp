@@ -18,9 +18,8 @@ namespace plomvex {
 
 namespace {
 
-QColor toQColor(std::uint32_t colour) {
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                  static_cast<int>((colour >> 16) & 0xFF));
+QColor toQColor(Colour colour) {
+    return QColor(static_cast<int>(redOf(colour)), static_cast<int>(greenOf(colour)), static_cast<int>(blueOf(colour)));
 }
 
 std::chrono::nanoseconds refreshInterval(const QWidget* widget) {
@@ -197,7 +196,7 @@ void QtSurface::flip() {
     }
 }
 
-void QtSurface::clear(std::uint32_t colour) {
+void QtSurface::clear(Colour colour) {
     // Every pass starts with a clear, so a canvas for a new density gets a whole pass at once.
     if (m_ratioStale) adoptPixelRatio();
     if (m_canvas) m_list.clear(colour);
@@ -209,7 +208,7 @@ void QtSurface::drawPicture(const Picture* picture, int x, int y) {
     if (m_canvas && picture) m_list.drawPicture(m_pictures.at(*picture), toDevice(x), toDevice(y));
 }
 
-const Picture& QtSurface::labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back) {
+const Picture& QtSurface::labelPicture(std::string_view utf8, Colour front, Colour back) {
     // Labels are a few fixed texts: each is rendered once, then copied like any picture, so a
     // pass draws no glyphs at all.
     auto it = m_labels.find(LabelLookup{utf8, front, back, m_pictureRatio});
@@ -227,7 +226,7 @@ const Picture& QtSurface::labelPicture(std::string_view utf8, std::uint32_t fron
     return m_labels.emplace(LabelKey{std::string(utf8), front, back, m_pictureRatio}, pictureFrom(image)).first->second;
 }
 
-void QtSurface::drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) {
+void QtSurface::drawText(int x, int y, std::string_view utf8, Colour front, Colour back) {
     if (!m_drawing || !m_canvas || utf8.empty()) return;
     m_list.drawPicture(labelPicture(utf8, front, back), toDevice(x), toDevice(y));
 }

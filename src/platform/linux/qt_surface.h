@@ -44,10 +44,10 @@ public:
 
     void openSurface(int x, int y, const StripGeometry& geometry) override;
     void flip() override;
-    void clear(std::uint32_t colour) override;
+    void clear(Colour colour) override;
     void beginDrawing() override;
     void drawPicture(const Picture* picture, int x, int y) override;
-    void drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) override;
+    void drawText(int x, int y, std::string_view utf8, Colour front, Colour back) override;
     void endDrawing() override;
     void displaySprite(const Picture* sprite, int x, int y, int intensity) override;
     void describe(std::string_view text) override;
@@ -81,7 +81,7 @@ private:
         }
         bool operator()(const auto& a, const auto& b) const { return tied(a) < tied(b); }
     };
-    const Picture& labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back);
+    const Picture& labelPicture(std::string_view utf8, Colour front, Colour back);
     int toDevice(int logical) const;
     // Sets the canvas, the font and the caches up for the widget's current pixel ratio.
     void adoptPixelRatio();

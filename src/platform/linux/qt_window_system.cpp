@@ -31,12 +31,30 @@
 
 #include <xcb/xcb.h>
 
-#include "platform/key_reading.h"
+#include "platform/linux/key_reading.h"
 #include "platform/placement.h"
 
 namespace plomvex {
 
 namespace {
+
+// What the window callback hears of an event on the main window. Button presses and releases
+// carry the pointer's place too, as a move does.
+WindowMessage windowMessageOf(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseMove:
+        case QEvent::Enter:
+        case QEvent::HoverMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: return WindowMessage::PointerMoved;
+        case QEvent::MouseButtonDblClick: return WindowMessage::Button;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: return WindowMessage::Key;
+        case QEvent::Close: return WindowMessage::CloseRequest;
+        case QEvent::Timer: return WindowMessage::WakeTick;
+        default: return WindowMessage::Other;
+    }
+}
 
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -107,13 +125,13 @@ MainWindowWidget::MainWindowWidget(QtWindowSystem& owner)
 
 void MainWindowWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
-    m_owner.queueEvent(kCloseRequest);
+    m_owner.queueEvent(WindowEvent::CloseRequest);
 }
 
 QtWindowSystem::QtWindowSystem() : m_placeKnown(!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     m_wakeTimer.setSingleShot(true);
     m_wakeTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_wakeTimer, &QTimer::timeout, this, [this] { queueEvent(kTimerEvent); });
+    QObject::connect(&m_wakeTimer, &QTimer::timeout, this, [this] { queueEvent(WindowEvent::WakeTick); });
     qApp->installEventFilter(this);
 }
 
@@ -123,38 +141,38 @@ QtWindowSystem::~QtWindowSystem() {
     m_callback = nullptr;
 }
 
-void QtWindowSystem::queueEvent(int code) { m_queue.push_back(code); }
+void QtWindowSystem::queueEvent(WindowEvent event) { m_queue.push_back(event); }
 
 void QtWindowSystem::queueEnding() {
     m_loops.endAll();
-    queueEvent(kCloseRequest);
+    queueEvent(WindowEvent::CloseRequest);
 }
 
-int QtWindowSystem::waitEvent() {
+WindowEvent QtWindowSystem::waitEvent() {
     // Program events stay queued for the poll, which the loop compares with the close request.
-    if (!m_queue.empty()) return 0;
+    if (!m_queue.empty()) return WindowEvent::None;
     // A window coming into view wakes the wait once, as a paint request does elsewhere, even
     // when it arrived together with other messages: the next pass shows the strip on it at
     // once rather than at the next timer tick. This is what puts the dice on a new window fast.
     if (m_exposed) {
         m_exposed = false;
-        return kWindowMessage;
+        return WindowEvent::MessagesDispatched;
     }
     QThread::currentThread()->eventDispatcher()->processEvents(QEventLoop::WaitForMoreEvents);
-    return kWindowMessage;
+    return WindowEvent::MessagesDispatched;
 }
 
-int QtWindowSystem::pollEvent() {
+WindowEvent QtWindowSystem::pollEvent() {
     if (!m_queue.empty()) {
-        const int code = m_queue.front();
+        const WindowEvent event = m_queue.front();
         m_queue.pop_front();
-        return code;
+        return event;
     }
     const bool dispatched = QThread::currentThread()->eventDispatcher()->processEvents(QEventLoop::AllEvents);
-    return dispatched ? kWindowMessage : 0;
+    return dispatched ? WindowEvent::MessagesDispatched : WindowEvent::None;
 }
 
-void QtWindowSystem::startWakeTimer(int /*id*/, int periodMs) { m_wakeTimer.start(periodMs); }
+void QtWindowSystem::startWakeTimer(int periodMs) { m_wakeTimer.start(periodMs); }
 
 void QtWindowSystem::setWindowCallback(WindowCallback callback) { m_callback = std::move(callback); }
 
@@ -217,7 +235,7 @@ void QtWindowSystem::setDisplayLostCallback(std::function<void()> callback) {
         gExitWatch = nullptr;
 }
 
-QPoint visiblePosition(QPoint stored, QSize frameSize) {
+Point visiblePosition(Point stored, Size frameSize) {
     std::vector<Rect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect g = screen->geometry();
@@ -226,9 +244,7 @@ QPoint visiblePosition(QPoint stored, QSize frameSize) {
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary) return stored;
     const QRect a = primary->availableGeometry();
-    const Point at = placeOnScreens({stored.x(), stored.y()}, {frameSize.width(), frameSize.height()}, screens,
-                                    {a.x(), a.y(), a.width(), a.height()});
-    return {at.x, at.y};
+    return placeOnScreens(stored, frameSize, screens, {a.x(), a.y(), a.width(), a.height()});
 }
 
 void QtWindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) {
@@ -241,10 +257,10 @@ void QtWindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight,
     m_window->setAttribute(Qt::WA_AlwaysShowToolTips);
     {
         const std::lock_guard hold(m_placeLock);
-        m_givenPlace = QPoint(x, y);
-        m_placedAt = m_placeKnown ? visiblePosition(m_givenPlace, QSize(clientWidth, clientHeight)) : m_givenPlace;
+        m_place.asked = {x, y};
+        m_place.placedAt = m_placeKnown ? visiblePosition(m_place.asked, {clientWidth, clientHeight}) : m_place.asked;
     }
-    m_window->move(m_placedAt);
+    m_window->move(m_place.placedAt.x, m_place.placedAt.y);
     m_window->show();
     m_window->activateWindow();
     m_window->raise();
@@ -253,25 +269,23 @@ void QtWindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight,
 Point QtWindowSystem::windowPosition() {
     if (!m_window) return {};
     const std::lock_guard hold(m_placeLock);
-    QPoint p = m_placeKnown ? m_window->pos() : m_givenPlace;
-    // Moved only so that its title bar can be grabbed, the window still stands for the place it
-    // was given: that place is kept until the player moves the window.
-    if (p == m_placedAt) p = m_givenPlace;
-    return {p.x(), p.y()};
+    std::optional<Point> now;
+    if (m_placeKnown) now = Point{m_window->pos().x(), m_window->pos().y()};
+    return placeToKeep(m_place, now);
 }
 
 void QtWindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeight) {
     if (!m_window) return;
     m_window->setFixedSize(clientWidth, clientHeight);
-    QPoint placedAt;
+    Point placedAt;
     {
         const std::lock_guard hold(m_placeLock);
-        m_givenPlace = QPoint(x, y);
+        m_place.asked = {x, y};
         // Wider or narrower, the title bar must still be there to grab.
-        m_placedAt = m_placeKnown ? visiblePosition(m_givenPlace, QSize(clientWidth, clientHeight)) : m_givenPlace;
-        placedAt = m_placedAt;
+        m_place.placedAt = m_placeKnown ? visiblePosition(m_place.asked, {clientWidth, clientHeight}) : m_place.asked;
+        placedAt = m_place.placedAt;
     }
-    if (m_window->pos() != placedAt) m_window->move(placedAt);
+    if (m_window->pos() != QPoint(placedAt.x, placedAt.y)) m_window->move(placedAt.x, placedAt.y);
 }
 
 void QtWindowSystem::moveLists(int top) {
@@ -309,7 +323,7 @@ void QtWindowSystem::createList(ListId id, int x, int y, int width, int height) 
     box->setMaxVisibleItems(10);
     box->setAttribute(Qt::WA_AlwaysShowToolTips);
     box->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(box, &QComboBox::activated, this, [this] { queueEvent(kControlEvent); });
+    QObject::connect(box, &QComboBox::activated, this, [this] { queueEvent(WindowEvent::ListChosen); });
     box->show();
     (id == ListId::Kind ? m_kindList : m_countList) = box;
     if (m_kindList && m_countList) QWidget::setTabOrder(m_kindList, m_countList);
@@ -525,11 +539,7 @@ bool QtWindowSystem::eventFilter(QObject* watched, QEvent* event) {
         const int button = buttonNumber(static_cast<QMouseEvent*>(event)->button());
         if (button != 0) m_buttonListener(button, type != QEvent::MouseButtonRelease);
     }
-    if (m_callback) {
-        const bool pointerMoved = type == QEvent::MouseMove || type == QEvent::Enter || type == QEvent::HoverMove ||
-                                  type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease;
-        m_callback(pointerMoved ? kSetCursorMessage : 0x10000 + static_cast<int>(type));
-    }
+    if (m_callback) m_callback(windowMessageOf(type));
     return false;
 }
 

@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_reading.h"
+#include "platform/linux/key_reading.h"
 #include "platform/linux/nested_loops.h"
 #include "platform/platform.h"
+#include "platform/placement.h"
 
 class QKeyEvent;
 class QLabel;
@@ -52,9 +53,9 @@ public:
     QtWindowSystem();
     ~QtWindowSystem() override;
 
-    int waitEvent() override;
-    int pollEvent() override;
-    void startWakeTimer(int id, int periodMs) override;
+    WindowEvent waitEvent() override;
+    WindowEvent pollEvent() override;
+    void startWakeTimer(int periodMs) override;
     void setWindowCallback(WindowCallback callback) override;
     void setDisplayLostCallback(std::function<void()> callback) override;
     void keepKeysFromLists(KeyFilter kept) override { m_keptFromLists = std::move(kept); }
@@ -79,7 +80,7 @@ public:
     void showTotal(std::string_view text) override;
     int showMenu(std::span<const MenuItem> items, Point at) override;
 
-    void queueEvent(int code);
+    void queueEvent(WindowEvent event);
     // Input from the program's other windows, for the same rules as the main window's keys.
     void queueInput(const KeyEvent& event) { m_keys.push_back(event); }
     // An ending that nobody need be there to see (a signal, the session going): whatever menu or
@@ -112,14 +113,11 @@ private:
     static void onExit();
     static void watchMessages(QtMsgType type, const QMessageLogContext& context, const QString& text);
 
-    std::deque<int> m_queue;
+    std::deque<WindowEvent> m_queue;
     bool m_exposed = false;
     // Wayland tells no window where it is: its place reads back as it was given.
     bool m_placeKnown = true;
-    QPoint m_givenPlace;
-    // Where the window was put for m_givenPlace: elsewhere only when its title bar could not
-    // have been grabbed there.
-    QPoint m_placedAt;
+    WindowPlace m_place;
     // The display-loss save may ask for the place from Qt's Wayland thread.
     mutable std::mutex m_placeLock;
     std::function<void()> m_displayLost;
@@ -149,6 +147,6 @@ bool isDisplayLostWarning(QtMsgType type, const QString& text);
 
 // Where the window goes for a stored place: moved only when its title bar could not be grabbed
 // there (src/platform/placement.h).
-QPoint visiblePosition(QPoint stored, QSize frameSize);
+Point visiblePosition(Point stored, Size frameSize);
 
 }  // namespace plomvex

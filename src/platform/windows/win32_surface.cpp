@@ -15,6 +15,10 @@ namespace {
 
 constexpr wchar_t kStripClass[] = L"PlomvexStrip";
 
+COLORREF toColorRef(Colour colour) {
+    return RGB(static_cast<BYTE>(redOf(colour)), static_cast<BYTE>(greenOf(colour)), static_cast<BYTE>(blueOf(colour)));
+}
+
 BITMAPINFO topDownBitmap(int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -242,7 +246,7 @@ void Win32Surface::flip() {
     RedrawWindow(m_strip.get(), &changed, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-void Win32Surface::clear(std::uint32_t colour) {
+void Win32Surface::clear(Colour colour) {
     if (m_canvas) m_list.clear(colour);
 }
 
@@ -252,7 +256,7 @@ void Win32Surface::drawPicture(const Picture* picture, int x, int y) {
     if (m_canvas && picture) m_list.drawPicture(m_pictures.at(*picture), toDevice(x), toDevice(y));
 }
 
-const Picture& Win32Surface::labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back) {
+const Picture& Win32Surface::labelPicture(std::string_view utf8, Colour front, Colour back) {
     // Labels are a few fixed texts: each is rendered once, then copied like any picture.
     const auto key = std::make_tuple(std::string(utf8), front, back, m_pictureRatio);
     if (auto it = m_labels.find(key); it != m_labels.end()) return it->second;
@@ -272,9 +276,8 @@ const Picture& Win32Surface::labelPicture(std::string_view utf8, std::uint32_t f
         const BitmapHolder bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         if (bitmap && bits) {
             const HGDIOBJ oldBitmap = SelectObject(dc.get(), bitmap.get());
-            // Program colours are r + 256 g + 65536 b, as a COLORREF is.
-            SetTextColor(dc.get(), front);
-            SetBkColor(dc.get(), back);
+            SetTextColor(dc.get(), toColorRef(front));
+            SetBkColor(dc.get(), toColorRef(back));
             const RECT all{0, 0, picture.width, picture.height};
             ExtTextOutW(dc.get(), 0, 0, ETO_OPAQUE, &all, text.c_str(), static_cast<UINT>(text.size()), nullptr);
             GdiFlush();
@@ -293,7 +296,7 @@ const Picture& Win32Surface::labelPicture(std::string_view utf8, std::uint32_t f
     return m_labels.emplace(key, std::move(picture)).first->second;
 }
 
-void Win32Surface::drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) {
+void Win32Surface::drawText(int x, int y, std::string_view utf8, Colour front, Colour back) {
     if (!m_drawing || !m_canvas || utf8.empty()) return;
     m_list.drawPicture(labelPicture(utf8, front, back), toDevice(x), toDevice(y));
 }

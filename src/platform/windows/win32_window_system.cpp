@@ -19,6 +19,31 @@ constexpr UINT_PTR kTimerId = 1;
 // Posted by postEnding().
 constexpr UINT kEndingMessage = WM_APP + 1;
 
+// What the window callback hears of a message to the main window. Windows sends WM_SETCURSOR
+// whenever the pointer moves over the window, the strip and the frame included.
+WindowMessage windowMessageOf(UINT message) {
+    switch (message) {
+        case WM_SETCURSOR: return WindowMessage::PointerMoved;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_MBUTTONDBLCLK: return WindowMessage::Button;
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+        case WM_CHAR: return WindowMessage::Key;
+        case WM_CLOSE: return WindowMessage::CloseRequest;
+        case WM_TIMER: return WindowMessage::WakeTick;
+        default: return WindowMessage::Other;
+    }
+}
+
 int modifierBits() {
     return (GetKeyState(VK_CONTROL) < 0 ? kModCtrl : 0) | (GetKeyState(VK_SHIFT) < 0 ? kModShift : 0) |
            (GetKeyState(VK_MENU) < 0 ? kModAlt : 0);
@@ -192,7 +217,7 @@ bool Win32WindowSystem::dispatchPending() {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         dispatched = true;
         if (message.message == WM_QUIT) {
-            queueEvent(kCloseRequest);
+            queueEvent(WindowEvent::CloseRequest);
             break;
         }
         if (message.message == kEndingMessage && message.hwnd == nullptr) {
@@ -208,32 +233,32 @@ bool Win32WindowSystem::dispatchPending() {
     return dispatched;
 }
 
-int Win32WindowSystem::waitEvent() {
+WindowEvent Win32WindowSystem::waitEvent() {
     showOnce();
     // Program events stay queued for the poll, which the loop compares with the close request.
-    if (!m_queue.empty()) return 0;
+    if (!m_queue.empty()) return WindowEvent::None;
     if (m_exposed) {
         m_exposed = false;
-        return kWindowMessage;
+        return WindowEvent::MessagesDispatched;
     }
     // One question to Windows where a look followed by a wait would be two: with
     // MWMO_INPUTAVAILABLE the wait returns at once for messages already queued, seen or not.
     MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     dispatchPending();
-    return kWindowMessage;
+    return WindowEvent::MessagesDispatched;
 }
 
-int Win32WindowSystem::pollEvent() {
+WindowEvent Win32WindowSystem::pollEvent() {
     showOnce();
     if (!m_queue.empty()) {
-        const int code = m_queue.front();
+        const WindowEvent event = m_queue.front();
         m_queue.pop_front();
-        return code;
+        return event;
     }
-    return dispatchPending() ? kWindowMessage : 0;
+    return dispatchPending() ? WindowEvent::MessagesDispatched : WindowEvent::None;
 }
 
-void Win32WindowSystem::startWakeTimer(int /*id*/, int periodMs) {
+void Win32WindowSystem::startWakeTimer(int periodMs) {
     // Started again on the running timer, it begins its period anew: it need never be stopped.
     m_timer = SetTimer(m_window.get(), kTimerId, static_cast<UINT>(periodMs), nullptr);
 }
@@ -244,7 +269,7 @@ void Win32WindowSystem::setDisplayLostCallback(std::function<void()> callback) {
 
 void Win32WindowSystem::queueEnding() {
     m_loops.endAll();
-    queueEvent(kCloseRequest);
+    queueEvent(WindowEvent::CloseRequest);
 }
 
 void Win32WindowSystem::postEnding() {
@@ -271,6 +296,7 @@ void Win32WindowSystem::openWindow(int x, int y, int clientWidth, int clientHeig
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
     const Point at = visiblePosition({toDevice(x), toDevice(y)}, {width, height});
+    m_place = {{x, y}, {toLogical(at.x), toLogical(at.y)}};
     m_window.reset(CreateWindowExW(0, kWindowClass, toWide(title).c_str(), kWindowStyle, at.x, at.y, width, height,
                                    nullptr, nullptr, m_instance, this));
     if (!m_window) return;
@@ -294,7 +320,7 @@ void Win32WindowSystem::showOnce() {
 Point Win32WindowSystem::windowPosition() {
     RECT r{};
     if (!m_window || !GetWindowRect(m_window.get(), &r)) return {};
-    return {toLogical(r.left), toLogical(r.top)};
+    return placeToKeep(m_place, Point{toLogical(r.left), toLogical(r.top)});
 }
 
 void Win32WindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeight) {
@@ -302,7 +328,11 @@ void Win32WindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHe
     m_clientWidth = clientWidth;
     m_clientHeight = clientHeight;
     const RECT outer = outerRect(toDevice(clientWidth), toDevice(clientHeight), m_dpi);
-    SetWindowPos(m_window.get(), nullptr, toDevice(x), toDevice(y), outer.right - outer.left, outer.bottom - outer.top,
+    // Wider or narrower, the title bar must still be there to grab; the place asked for is kept
+    // as it is until the player moves the window.
+    const Point at = visiblePosition({toDevice(x), toDevice(y)}, {outer.right - outer.left, outer.bottom - outer.top});
+    m_place = {{x, y}, {toLogical(at.x), toLogical(at.y)}};
+    SetWindowPos(m_window.get(), nullptr, at.x, at.y, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -550,20 +580,20 @@ LRESULT CALLBACK Win32WindowSystem::windowProcedure(HWND window, UINT message, W
 
 LRESULT Win32WindowSystem::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     const HWND window = m_window.get();
-    if (m_callback) m_callback(static_cast<int>(message));
+    if (m_callback) m_callback(windowMessageOf(message));
     switch (message) {
-        case WM_CLOSE: queueEvent(kCloseRequest); return 0;
+        case WM_CLOSE: queueEvent(WindowEvent::CloseRequest); return 0;
         case WM_TIMER:
             // While a menu, a box or a move keeps the loop away the timer goes on ticking: one
             // tick waiting in the queue wakes the loop as well as many would.
-            if (wParam == kTimerId && std::find(m_queue.begin(), m_queue.end(), kTimerEvent) == m_queue.end())
-                queueEvent(kTimerEvent);
+            if (wParam == kTimerId && std::find(m_queue.begin(), m_queue.end(), WindowEvent::WakeTick) == m_queue.end())
+                queueEvent(WindowEvent::WakeTick);
             return 0;
         case WM_COMMAND:
             // A pick from the open list, or a change by the keys on the closed one.
             if (HIWORD(wParam) == CBN_SELENDOK ||
                 (HIWORD(wParam) == CBN_SELCHANGE && !SendMessageW(reinterpret_cast<HWND>(lParam), CB_GETDROPPEDSTATE, 0, 0)))
-                queueEvent(kControlEvent);
+                queueEvent(WindowEvent::ListChosen);
             break;
         case WM_SETCURSOR:
             // Over the held strip the system pointer is hidden; the program draws its own.

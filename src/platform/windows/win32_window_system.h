@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/placement.h"
 #include "platform/platform.h"
 #include "platform/windows/win32.h"
 #include "platform/windows/win32_nested_loops.h"
@@ -21,9 +22,9 @@ public:
     Win32WindowSystem(const Win32WindowSystem&) = delete;
     Win32WindowSystem& operator=(const Win32WindowSystem&) = delete;
 
-    int waitEvent() override;
-    int pollEvent() override;
-    void startWakeTimer(int id, int periodMs) override;
+    WindowEvent waitEvent() override;
+    WindowEvent pollEvent() override;
+    void startWakeTimer(int periodMs) override;
     void setWindowCallback(WindowCallback callback) override;
     void setDisplayLostCallback(std::function<void()> callback) override;
     void keepKeysFromLists(KeyFilter kept) override { m_keptFromLists = std::move(kept); }
@@ -47,7 +48,7 @@ public:
     void showTotal(std::string_view text) override;
     int showMenu(std::span<const MenuItem> items, Point at) override;
 
-    void queueEvent(int code) { m_queue.push_back(code); }
+    void queueEvent(WindowEvent event) { m_queue.push_back(event); }
     // Input from the program's other windows, for the same rules as the main window's keys.
     void queueInput(const KeyEvent& event) { m_keys.push_back(event); }
     // An ending: every menu and box closes as dismissed, and the loop takes the close request.
@@ -115,6 +116,8 @@ private:
     std::atomic<HWND> m_postTarget{nullptr};
     DWORD m_thread = GetCurrentThreadId();
     WindowHolder m_window;
+    // In the program's pixels.
+    WindowPlace m_place;
     WindowHolder m_kindList;
     WindowHolder m_countList;
     WindowHolder m_tooltip;
@@ -125,7 +128,7 @@ private:
     WindowHolder m_total;
     FontHolder m_font;
     FontHolder m_boldFont;
-    std::deque<int> m_queue;
+    std::deque<WindowEvent> m_queue;
     std::vector<KeyEvent> m_keys;
     std::string m_totalText;
     std::wstring m_kindTip;
