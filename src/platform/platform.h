@@ -60,6 +60,23 @@ constexpr std::uint32_t blueOf(Colour c) { return (c >> 16) & 0xFF; }
 
 enum class ListId { Kind, Count };
 
+// The row under the strip, in the program's pixels: the kind list, the count list and the total
+// right of them, all as tall as the row, which keeps the system's size whatever the dice size.
+struct ListsRow {
+    struct Part {
+        int left = 0;
+        int width = 0;
+        constexpr int right() const { return left + width; }
+    };
+    static constexpr int kHeight = 20;
+    static constexpr Part kKind{0, 75};
+    static constexpr Part kCount{80, 50};
+    // As wide as the row is beside the lists with ten dice.
+    static constexpr Part kTotal{136, 64 * 9};
+    // Where the lists end: a right click there is the window's, not a list's.
+    static constexpr int kListsRight = 130;
+};
+
 // Keys as the program sees them: letters and digits by their upper-case character, the rest by
 // these names. Only keys sent to the main window while it is active arrive.
 constexpr int kKeyEnter = 0x1000;       // Return, or Enter on the keypad

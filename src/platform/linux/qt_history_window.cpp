@@ -26,7 +26,6 @@ namespace {
 
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-constexpr int kGap = 8;
 
 }  // namespace
 
@@ -38,15 +37,9 @@ FairnessBars::FairnessBars(QWidget* parent) : QWidget(parent) {
 QSize FairnessBars::sizeHint() const { return {440, 220}; }
 
 void FairnessBars::setChart(const FairnessChart& chart) {
-    m_faces.clear();
-    for (const std::string_view face : chart.faces) m_faces << toQString(face);
-    m_counts = chart.counts;
-    m_expected = chart.expected;
+    m_chart = fairnessBars(chart);
     // A screen reader hears the bars as the numbers they stand for.
-    QStringList said;
-    for (qsizetype i = 0; i < m_faces.size() && i < static_cast<qsizetype>(m_counts.size()); ++i)
-        said << QStringLiteral("%1: %2").arg(m_faces[i]).arg(m_counts[static_cast<std::size_t>(i)]);
-    setAccessibleDescription(said.join(QStringLiteral(", ")));
+    setAccessibleDescription(toQString(barsInWords(m_chart)));
     update();
 }
 
@@ -54,45 +47,23 @@ void FairnessBars::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);
     const QFontMetrics metrics(font());
-    const int textHeight = metrics.height();
-    const int faces = static_cast<int>(m_counts.size());
-    if (faces == 0) return;
-    // Labels wider than their bar's share of the width take two rows, every other one lower.
-    const double width = static_cast<double>(rect().width() - 8) / faces;
-    bool staggered = false;
-    for (const QString& face : m_faces) staggered = staggered || metrics.horizontalAdvance(face) + 4 > width;
-    const int labelRows = staggered ? 2 : 1;
-    const QRect area = rect().adjusted(4, textHeight + 4, -4, -(labelRows * textHeight + 6));
-    const double largest = std::max<double>(
-        m_expected, static_cast<double>(*std::max_element(m_counts.begin(), m_counts.end())));
-    const double scale = largest > 0 ? area.height() / (largest * 1.1) : 0;
-    const double slot = static_cast<double>(area.width()) / faces;
-    const int barWidth = std::max(2, static_cast<int>(slot * 0.7));
-
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawLine(area.bottomLeft(), area.bottomRight());
-    for (int i = 0; i < faces; ++i) {
-        const int centre = area.left() + static_cast<int>(slot * (i + 0.5));
-        const int height = static_cast<int>(std::lround(static_cast<double>(m_counts[static_cast<std::size_t>(i)]) * scale));
-        const QRect bar(centre - barWidth / 2, area.bottom() - height, barWidth, height);
-        p.fillRect(bar, palette().color(QPalette::Mid));
-        p.setPen(palette().color(QPalette::WindowText));
-        const QRect above(static_cast<int>(area.left() + slot * i), bar.top() - textHeight - 1, static_cast<int>(slot),
-                          textHeight);
-        p.drawText(above, Qt::AlignHCenter | Qt::AlignBottom,
-                   metrics.elidedText(QString::number(m_counts[static_cast<std::size_t>(i)]), Qt::ElideRight,
-                                      static_cast<int>(slot)));
-        const int room = static_cast<int>(slot * labelRows);
-        const QRect below(centre - room / 2, area.bottom() + 3 + (staggered && i % 2 ? textHeight : 0), room,
-                          textHeight);
-        p.drawText(below, Qt::AlignHCenter | Qt::AlignTop,
-                   metrics.elidedText(i < m_faces.size() ? m_faces[i] : QString(), Qt::ElideRight, room));
+    const BarChartLayout layout = layOutBarChart(m_chart, {0, 0, width(), height()}, metrics.height(),
+                                                 [&metrics](std::string_view text) { return metrics.horizontalAdvance(toQString(text)); });
+    if (layout.bars.empty()) return;
+    const QColor ink = palette().color(QPalette::WindowText);
+    p.setPen(ink);
+    p.drawLine(layout.axisLeft, layout.axisY, layout.axisRight, layout.axisY);
+    for (const PlacedBar& bar : layout.bars)
+        p.fillRect(QRect(bar.box.x, bar.box.y, bar.box.width, bar.box.height),
+                   palette().color(bar.marked ? QPalette::Highlight : QPalette::Mid));
+    for (const PlacedText& text : layout.texts) {
+        const QRect box(text.box.x, text.box.y, text.box.width, text.box.height);
+        const int align = text.anchor == TextAnchor::CentreBottom ? Qt::AlignHCenter | Qt::AlignBottom : Qt::AlignHCenter | Qt::AlignTop;
+        p.drawText(box, align, metrics.elidedText(toQString(text.text), Qt::ElideRight, text.box.width));
     }
-    if (m_expected > 0) {
-        const int level = area.bottom() - static_cast<int>(std::lround(m_expected * scale));
-        QPen dashed(palette().color(QPalette::WindowText), 1, Qt::DashLine);
-        p.setPen(dashed);
-        p.drawLine(area.left(), level, area.right(), level);
+    if (layout.levelY) {
+        p.setPen(QPen(ink, 1, Qt::DashLine));
+        p.drawLine(layout.axisLeft, *layout.levelY, layout.axisRight, *layout.levelY);
     }
 }
 
@@ -146,7 +117,7 @@ HistoryWidget::HistoryWidget(QtWindowSystem& windows) : QWidget(nullptr, Qt::Win
     auto* whole = new QHBoxLayout(this);
     whole->addLayout(left, 1);
     whole->addLayout(right, 1);
-    resize(900, 400);
+    resize(kHistoryWindowSize.width, kHistoryWindowSize.height);
 }
 
 bool HistoryWidget::eventFilter(QObject* watched, QEvent* event) {
@@ -192,7 +163,7 @@ void QtHistoryWindow::openHistory() {
                 size += frame.size() - main->size();
             const Point at = besideWindow({frame.x(), frame.y(), frame.width(), frame.height()},
                                           {size.width(), size.height()},
-                                          {room.x(), room.y(), room.width(), room.height()}, kGap);
+                                          {room.x(), room.y(), room.width(), room.height()}, kHistoryWindowGap);
             w.move(at.x, at.y);
         }
         w.show();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/bar_chart.h"
 #include "platform/platform.h"
 
 class QLabel;
@@ -28,9 +29,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QStringList m_faces;
-    std::vector<std::int64_t> m_counts;
-    double m_expected = 0;
+    BarChart m_chart;
 };
 
 class HistoryWidget : public QWidget {

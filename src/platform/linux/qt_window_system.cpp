@@ -415,12 +415,9 @@ void QtWindowSystem::showTotal(std::string_view text) {
         QFont font = QApplication::font();
         font.setBold(true);
         m_total->setFont(font);
-        // In the lists row right of the Count list, wherever the program put that list; as wide
-        // as the row is beside the lists with ten dice.
-        constexpr int kGap = 6;
-        constexpr int kWidth = 576;
-        const QRect count = m_countList ? m_countList->geometry() : QRect(0, 0, 0, 0);
-        m_total->setGeometry(count.right() + 1 + kGap, count.y(), kWidth, count.height());
+        // In the lists row right of the Count list, on the row the program put that list on.
+        const QRect count = m_countList ? m_countList->geometry() : QRect(0, 0, 0, ListsRow::kHeight);
+        m_total->setGeometry(ListsRow::kTotal.left, count.y(), ListsRow::kTotal.width, count.height());
         m_total->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_total->setTextFormat(Qt::PlainText);
     }

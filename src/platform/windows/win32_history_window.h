@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bar_chart.h"
 #include "platform/platform.h"
 #include "platform/windows/win32.h"
 
@@ -32,8 +33,8 @@ public:
     HWND window() const { return m_window.get(); }
 
 private:
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK chartProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleChart(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void made();
     void registerClasses();
     void layOut();
@@ -59,14 +60,12 @@ private:
     int m_widest = 0;
     // Device pixels to a pixel at 100 %: the DPI of the window's screen over 96.
     double m_ratio = 1;
-    std::vector<std::wstring> m_faces;
     // The window's words in the player's language; until told, the program's own.
     std::wstring m_titleText = L"Plomvex History";
     std::wstring m_rollsName = L"Rolls, newest first";
     std::wstring m_clearText = L"Clear";
     std::wstring m_countsName = L"Counts per face";
-    std::vector<std::int64_t> m_counts;
-    double m_expected = 0;
+    BarChart m_bars;
 };
 
 }  // namespace plomvex

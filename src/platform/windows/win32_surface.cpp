@@ -133,7 +133,7 @@ Win32Surface::Win32Surface(Win32WindowSystem& windows) : m_windows(windows) {
     if (!faceInstalled()) m_shippedFont.emplace(kLabelFontFile);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.lpfnWndProc = ownedWindowProcedure<Win32Surface, &Win32Surface::handle>;
     windowClass.hInstance = windows.instance();
     windowClass.lpszClassName = kStripClass;
     RegisterClassExW(&windowClass);
@@ -182,28 +182,20 @@ RECT Win32Surface::stripBox() const {
             top + static_cast<int>(std::ceil(m_geometry.height() * ratio))};
 }
 
-LRESULT CALLBACK Win32Surface::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<Win32Surface*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+LRESULT Win32Surface::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         // The pointer over the strip is the main window's: it tells the strip from the lists.
         case WM_NCHITTEST: return HTTRANSPARENT;
         case WM_ERASEBKGND: return 1;
         // Screen readers ask for the strip's object; every other object is Windows' own.
         case WM_GETOBJECT:
-            if (self && self->m_accessible && AccessibleStrip::asksForStrip(lParam))
-                return self->m_accessible->answer(wParam);
+            if (m_accessible && AccessibleStrip::asksForStrip(lParam)) return m_accessible->answer(wParam);
             break;
         // A strip that goes with the main window, before its holder lets it go, takes its object along.
-        case WM_DESTROY:
-            if (self) self->m_accessible.reset();
-            break;
+        case WM_DESTROY: m_accessible.reset(); break;
         case WM_PAINT:
-            if (self) {
-                self->paint();
+            if (window == m_strip.get()) {
+                paint();
                 return 0;
             }
             break;

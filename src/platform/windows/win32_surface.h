@@ -67,7 +67,7 @@ public:
     Picture backBuffer() const { return m_renderer.backBuffer(); }
 
 private:
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
     // The strip's child window's box in the main window, in device pixels.
     RECT stripBox() const;

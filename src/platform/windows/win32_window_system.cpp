@@ -86,9 +86,9 @@ RECT outerRect(int clientWidth, int clientHeight, UINT dpi) {
 }
 
 // The total's box beside the lists, in the program's pixels.
-constexpr int kTotalLeft = 136;
-constexpr int kTotalWidth = 64 * 9;
-constexpr int kTotalHeight = 20;
+constexpr int kTotalLeft = ListsRow::kTotal.left;
+constexpr int kTotalWidth = ListsRow::kTotal.width;
+constexpr int kTotalHeight = ListsRow::kHeight;
 
 // The height given to a drop-down list is that of the list it opens: room for ten items.
 int openListHeight(int height) { return height + 10 * (height - 4) + 4; }
@@ -103,7 +103,7 @@ Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : m_instance(instance) 
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.lpfnWndProc = ownedWindowProcedure<Win32WindowSystem, &Win32WindowSystem::handle>;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -568,18 +568,9 @@ void Win32WindowSystem::holdPointer(std::optional<RECT> area) {
     }
 }
 
-LRESULT CALLBACK Win32WindowSystem::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<Win32WindowSystem*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self || !self->m_window || self->m_window.get() != window) return DefWindowProcW(window, message, wParam, lParam);
-    return self->handle(message, wParam, lParam);
-}
-
-LRESULT Win32WindowSystem::handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    const HWND window = m_window.get();
+LRESULT Win32WindowSystem::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // While CreateWindowExW has not returned yet the window is Windows' own.
+    if (!m_window || m_window.get() != window) return DefWindowProcW(window, message, wParam, lParam);
     if (m_callback) m_callback(windowMessageOf(message));
     switch (message) {
         case WM_CLOSE: queueEvent(WindowEvent::CloseRequest); return 0;

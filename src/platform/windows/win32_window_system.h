@@ -92,10 +92,9 @@ private:
         bool touched = true;
     };
 
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK watchedListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void watch(HWND window, ListWatch& watch, ListRecord& record);
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // False when the message was the program's and must not reach the window it was sent to.
     bool noteInput(const MSG& message);
     void relayToTooltip(MSG& message);
