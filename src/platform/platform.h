@@ -183,6 +183,55 @@ public:
     virtual int showMenu(std::span<const MenuItem> items, Point at) = 0;
 };
 
+// A window as the edge that made it knows it (an HWND, a QWidget*). The program never looks
+// into it; it only passes between the parts of one edge.
+struct NativeWindow {
+    void* handle = nullptr;
+    explicit operator bool() const { return handle != nullptr; }
+};
+
+// A box on the screen in device pixels, right and bottom exclusive.
+struct ScreenBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// What the other parts of an edge (its strip, its pointer device, its History window) need of
+// the window system they stand in. Each edge's window system offers it beside WindowSystem.
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+    // The main window; empty before it opens.
+    virtual NativeWindow nativeMainWindow() const = 0;
+    // Device pixels to one of the program's pixels on the main window's screen.
+    virtual double hostPixelRatio() const = 0;
+    // Told after the main window moved to a screen of another density and was laid out for it,
+    // where the edge lays its windows out itself. Null takes it back.
+    virtual void setDensityListener(std::function<void()> listener) = 0;
+    // Left, right and middle buttons (1, 2, 3) pressed or let go on the main window and its
+    // children. Null takes it back.
+    virtual void setButtonListener(std::function<void(int button, bool pressed)> listener) = 0;
+    // Input from the program's other windows, for the same rules as the main window's keys.
+    virtual void queueInput(const KeyEvent& event) = 0;
+    // A list's open part or a menu of ours is up, and has the pointer.
+    virtual bool popupShown() const = 0;
+    // Pointer events (motion, buttons, crossings) delivered to our windows so far, where the
+    // system can tell a pointer that stopped from one held still by something else; else 0.
+    virtual std::uint64_t pointerEvents() const = 0;
+    // The system pointer held within a box and hidden over the main window; nothing frees it
+    // and shows it again.
+    virtual void holdPointer(std::optional<ScreenBox> box) = 0;
+    // A question answered Yes or No over a window of the program (the main window when empty),
+    // modal for all of them, No its default, its buttons in the words setDialogWords gave. An
+    // ending closes it as No.
+    virtual bool askYesNo(NativeWindow over, std::string_view title, std::string_view question) = 0;
+    // Sees every message for the program's other windows (the edge's own record of one) before the
+    // main loop dispatches it; true when it took the message. Null takes it back.
+    virtual void setSideWindowFilter(std::function<bool(void* message)> filter) = 0;
+};
+
 // The dice strip, as large as StripGeometry says.
 class Surface {
 public:
@@ -207,6 +256,8 @@ public:
     // Device pixels to one pixel of the strip, once opened: 1 on an ordinary screen, 2 on one of
     // twice the density. Positions and sizes given to the surface are strip pixels whatever it is.
     virtual double pixelRatio() = 0;
+    // The strip's own window, for the parts of its edge; empty where it has none.
+    virtual NativeWindow nativeStrip() const { return {}; }
 };
 
 class SoundOutput {

@@ -56,6 +56,7 @@ public:
     void displaySprite(const Picture* p, int x, int y, int i) override { m_inner.displaySprite(p, x, y, i); }
     void describe(std::string_view text) override { m_inner.describe(text); }
     double pixelRatio() override { return m_inner.pixelRatio(); }
+    NativeWindow nativeStrip() const override { return m_inner.nativeStrip(); }
 
 private:
     Surface& m_inner;

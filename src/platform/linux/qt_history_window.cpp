@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/linux/qt_window_system.h"
 #include "platform/placement.h"
 
 namespace plomvex {
@@ -67,9 +66,9 @@ void FairnessBars::paintEvent(QPaintEvent*) {
     }
 }
 
-HistoryWidget::HistoryWidget(QtWindowSystem& windows) : QWidget(nullptr, Qt::Window), m_windows(windows) {
+HistoryWidget::HistoryWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window), m_windows(windows) {
     setWindowTitle(QStringLiteral("Plomvex History"));
-    if (QWidget* main = windows.mainWindow()) setWindowIcon(main->windowIcon());
+    if (auto* main = static_cast<QWidget*>(windows.nativeMainWindow().handle)) setWindowIcon(main->windowIcon());
 
     m_lines = new QStringListModel(this);
     m_list = new QListView(this);
@@ -152,7 +151,7 @@ void QtHistoryWindow::openHistory() {
     HistoryWidget& w = made();
     if (!w.isVisible()) {
         // Right of the main window, else left of it, on the screen the main window is on.
-        if (QWidget* main = m_windows.mainWindow()) {
+        if (auto* main = static_cast<QWidget*>(m_windows.nativeMainWindow().handle)) {
             const QRect frame = main->frameGeometry();
             const QScreen* screen = main->screen();
             const QRect room = screen ? screen->availableGeometry() : QRect(frame.topLeft(), QSize(4096, 4096));
@@ -222,14 +221,7 @@ void QtHistoryWindow::showFairness(const FairnessChart& chart) {
 }
 
 bool QtHistoryWindow::confirm(std::string_view title, std::string_view question) {
-    QMessageBox box(QMessageBox::Question, toQString(title), toQString(question), QMessageBox::Yes | QMessageBox::No,
-                    m_widget.get());
-    box.setDefaultButton(QMessageBox::No);
-    m_windows.nameButtons(box);
-    // The main loop waits for the answer: no window of the program may take input meanwhile.
-    box.setWindowModality(Qt::ApplicationModal);
-    // An ending that closes the question answers it no.
-    return m_windows.nestedLoops().run(box) == QMessageBox::Yes;
+    return m_windows.askYesNo(NativeWindow{m_widget.get()}, title, question);
 }
 
 }  // namespace plomvex

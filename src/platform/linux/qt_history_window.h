@@ -15,7 +15,6 @@ class QStringListModel;
 
 namespace plomvex {
 
-class QtWindowSystem;
 
 // The bars of one kind's counts, with the level every bar would reach with even counts drawn
 // across them. Plain palette colours: nothing here is meant to alarm.
@@ -34,7 +33,7 @@ private:
 
 class HistoryWidget : public QWidget {
 public:
-    explicit HistoryWidget(QtWindowSystem& windows);
+    explicit HistoryWidget(WindowHost& windows);
 
     QListView* list() const { return m_list; }
     QStringListModel* lines() const { return m_lines; }
@@ -50,7 +49,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QtWindowSystem& m_windows;
+    WindowHost& m_windows;
     QListView* m_list = nullptr;
     QStringListModel* m_lines = nullptr;
     QPushButton* m_clear = nullptr;
@@ -63,7 +62,7 @@ private:
 // The History window, made when first needed and kept, hidden, once closed.
 class QtHistoryWindow final : public HistoryWindow {
 public:
-    explicit QtHistoryWindow(QtWindowSystem& windows) : m_windows(windows) {}
+    explicit QtHistoryWindow(WindowHost& windows) : m_windows(windows) {}
     ~QtHistoryWindow() override;
 
     void openHistory() override;
@@ -80,7 +79,7 @@ public:
 private:
     HistoryWidget& made();
 
-    QtWindowSystem& m_windows;
+    WindowHost& m_windows;
     std::unique_ptr<HistoryWidget> m_widget;
     // As last given, for a window made later; empty until then (the widget's own words).
     std::array<std::string, 4> m_texts;

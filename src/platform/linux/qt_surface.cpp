@@ -12,7 +12,6 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/linux/qt_window_system.h"
 
 namespace plomvex {
 
@@ -95,7 +94,7 @@ void StripWidget::paintEvent(QPaintEvent* event) {
     p.drawImage(QPointF(0, 0), m_presented);
 }
 
-QtSurface::QtSurface(QtWindowSystem& windows, Pacing pacing) : m_windows(windows), m_pacing(pacing) {}
+QtSurface::QtSurface(WindowHost& windows, Pacing pacing) : m_windows(windows), m_pacing(pacing) {}
 
 QtSurface::~QtSurface() { delete m_widget; }
 
@@ -103,7 +102,7 @@ void QtSurface::openSurface(int x, int y, const StripGeometry& geometry) {
     m_geometry = geometry;
     const int width = geometry.width();
     const int height = geometry.height();
-    if (QWidget* parent = m_windows.mainWindow()) {
+    if (auto* parent = static_cast<QWidget*>(m_windows.nativeMainWindow().handle)) {
         delete m_widget;
         m_widget = new StripWidget(parent, m_presented);
         // Opened again at another size, the strip still says what it shows.

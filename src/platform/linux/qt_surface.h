@@ -18,7 +18,6 @@
 
 namespace plomvex {
 
-class QtWindowSystem;
 
 // The strip's own native window: it only ever shows the last presented picture, which is
 // drawn at the screen's device resolution and shown pixel for pixel.
@@ -44,7 +43,7 @@ class QtSurface : public Surface {
 public:
     // Unpaced, flips never wait for the display: for measuring what a pass itself costs.
     enum class Pacing { Refresh, None };
-    explicit QtSurface(QtWindowSystem& windows, Pacing pacing = Pacing::Refresh);
+    explicit QtSurface(WindowHost& windows, Pacing pacing = Pacing::Refresh);
     ~QtSurface() override;
 
     void openSurface(int x, int y, const StripGeometry& geometry) override;
@@ -63,6 +62,7 @@ public:
     double pixelRatio() override { return m_renderer.ratio(); }
 
     QWidget* widget() const { return m_widget; }
+    NativeWindow nativeStrip() const override { return {m_widget.data()}; }
     // What the next flip will present, in device pixels.
     Picture backBuffer() const { return m_renderer.backBuffer(); }
     const QImage& presented() const { return m_presented; }
@@ -75,7 +75,7 @@ private:
     void showCanvas();
     void watchScreen(QScreen* screen);
 
-    QtWindowSystem& m_windows;
+    WindowHost& m_windows;
     Pacing m_pacing;
     QtGlyphPainter m_glyphs;
     StripRenderer m_renderer{m_glyphs};

@@ -425,6 +425,21 @@ void QtWindowSystem::showTotal(std::string_view text) {
     m_total->setVisible(!text.empty());
 }
 
+double QtWindowSystem::hostPixelRatio() const { return m_window ? m_window->devicePixelRatioF() : 1.0; }
+
+bool QtWindowSystem::popupShown() const { return QApplication::activePopupWidget() != nullptr; }
+
+bool QtWindowSystem::askYesNo(NativeWindow over, std::string_view title, std::string_view question) {
+    auto* parent = over ? static_cast<QWidget*>(over.handle) : m_window.get();
+    QMessageBox box(QMessageBox::Question, toQString(title), toQString(question), QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    nameButtons(box);
+    // The main loop waits for the answer: no window of the program may take input meanwhile.
+    box.setWindowModality(Qt::ApplicationModal);
+    // An ending that closes the question answers it no.
+    return m_loops.run(box) == QMessageBox::Yes;
+}
+
 int QtWindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
     if (!m_window) return -1;
     QMenu menu(m_window.get());

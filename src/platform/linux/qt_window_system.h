@@ -48,7 +48,7 @@ public:
                          const QWidget* widget) const override;
 };
 
-class QtWindowSystem : public QObject, public WindowSystem {
+class QtWindowSystem : public QObject, public WindowSystem, public WindowHost {
 public:
     QtWindowSystem();
     ~QtWindowSystem() override;
@@ -82,7 +82,7 @@ public:
 
     void queueEvent(WindowEvent event);
     // Input from the program's other windows, for the same rules as the main window's keys.
-    void queueInput(const KeyEvent& event) { m_keys.push_back(event); }
+    void queueInput(const KeyEvent& event) override { m_keys.push_back(event); }
     // An ending that nobody need be there to see (a signal, the session going): whatever menu or
     // box is open closes as dismissed, none opens any more, and the loop takes the close request.
     void queueEnding();
@@ -92,10 +92,21 @@ public:
     QComboBox* list(ListId id) const { return id == ListId::Kind ? m_kindList : m_countList; }
     QLabel* totalLabel() const { return m_total; }
     // Mouse button presses and releases over our windows, as X delivers them.
-    void setButtonListener(std::function<void(int button, bool pressed)> listener) { m_buttonListener = std::move(listener); }
+    void setButtonListener(std::function<void(int button, bool pressed)> listener) override { m_buttonListener = std::move(listener); }
+    NativeWindow nativeMainWindow() const override { return {m_window.get()}; }
+    double hostPixelRatio() const override;
+    // Qt lays its windows out for another density itself.
+    void setDensityListener(std::function<void()>) override {}
+    // An open list grabs the pointer through Qt; that grab is the list's until it closes.
+    bool popupShown() const override;
+    // The strip's pointer device holds the pointer with its own grab.
+    void holdPointer(std::optional<ScreenBox>) override {}
+    bool askYesNo(NativeWindow over, std::string_view title, std::string_view question) override;
+    // Every message reaches the program's other windows through Qt.
+    void setSideWindowFilter(std::function<bool(void*)>) override {}
     std::size_t queuedEvents() const { return m_queue.size(); }
     // Pointer events (motion, buttons, crossings) delivered to our windows so far.
-    std::uint64_t pointerEvents() const { return m_pointerEvents; }
+    std::uint64_t pointerEvents() const override { return m_pointerEvents; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

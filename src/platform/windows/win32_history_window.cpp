@@ -7,7 +7,6 @@
 
 #include "platform/placement.h"
 #include "platform/windows/win32_dpi.h"
-#include "platform/windows/win32_window_system.h"
 
 namespace plomvex {
 
@@ -29,15 +28,15 @@ std::wstring textOf(HWND list, int row) {
 
 }  // namespace
 
-Win32HistoryWindow::Win32HistoryWindow(Win32WindowSystem& windows) : m_windows(windows) {}
+Win32HistoryWindow::Win32HistoryWindow(WindowHost& windows) : m_windows(windows) {}
 
 Win32HistoryWindow::~Win32HistoryWindow() {
     m_windows.setSideWindowFilter(nullptr);
     // The controls are the window's children and go with it.
     m_window.reset();
     if (!m_registered) return;
-    UnregisterClassW(kChartClass, m_windows.instance());
-    UnregisterClassW(kHistoryClass, m_windows.instance());
+    UnregisterClassW(kChartClass, GetModuleHandleW(nullptr));
+    UnregisterClassW(kHistoryClass, GetModuleHandleW(nullptr));
 }
 
 void Win32HistoryWindow::registerClasses() {
@@ -48,16 +47,16 @@ void Win32HistoryWindow::registerClasses() {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = ownedWindowProcedure<Win32HistoryWindow, &Win32HistoryWindow::handle>;
-    windowClass.hInstance = m_windows.instance();
+    windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.hIcon = LoadIconW(m_windows.instance(), MAKEINTRESOURCEW(1));
+    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
     windowClass.lpszClassName = kHistoryClass;
     RegisterClassExW(&windowClass);
     WNDCLASSEXW chartClass{};
     chartClass.cbSize = sizeof chartClass;
     chartClass.lpfnWndProc = ownedWindowProcedure<Win32HistoryWindow, &Win32HistoryWindow::handleChart>;
-    chartClass.hInstance = m_windows.instance();
+    chartClass.hInstance = GetModuleHandleW(nullptr);
     chartClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     chartClass.lpszClassName = kChartClass;
     RegisterClassExW(&chartClass);
@@ -67,17 +66,17 @@ void Win32HistoryWindow::made() {
     if (m_window) return;
     registerClasses();
     // Opened at the main window's scaling; a screen of another one tells the window so.
-    m_ratio = m_windows.pixelRatio();
+    m_ratio = m_windows.hostPixelRatio();
     const UINT dpi = static_cast<UINT>(std::lround(m_ratio * kOrdinaryDpi));
     m_font = messageFontForDpi(false, dpi);
     m_boldFont = messageFontForDpi(true, dpi);
     const RECT outer = outerRectForDpi(scaled(kHistoryWindowSize.width), scaled(kHistoryWindowSize.height), kStyle, 0, dpi);
     m_window.reset(CreateWindowExW(0, kHistoryClass, m_titleText.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                    outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                                   m_windows.instance(), this));
+                                   GetModuleHandleW(nullptr), this));
     if (!m_window) return;
     const HWND parent = m_window.get();
-    const HINSTANCE instance = m_windows.instance();
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
     const auto child = [&](const wchar_t* kind, const wchar_t* text, DWORD style, int id) {
         HWND made = CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, parent,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
@@ -94,7 +93,7 @@ void Win32HistoryWindow::made() {
     m_figures = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
     m_verdict = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
     layOut();
-    m_windows.setSideWindowFilter([this](MSG& message) { return filter(message); });
+    m_windows.setSideWindowFilter([this](void* message) { return filter(*static_cast<MSG*>(message)); });
 }
 
 void Win32HistoryWindow::layOut() {
@@ -253,7 +252,7 @@ void Win32HistoryWindow::openHistory() {
     if (!IsWindowVisible(window)) {
         // Right of the main window, else left of it, on the screen the main window is on.
         RECT frame{}, outer{};
-        const HWND main = m_windows.mainWindow();
+        const HWND main = static_cast<HWND>(m_windows.nativeMainWindow().handle);
         if (main && GetWindowRect(main, &frame) && GetWindowRect(window, &outer)) {
             MONITORINFO monitor{};
             monitor.cbSize = sizeof monitor;
@@ -367,12 +366,7 @@ void Win32HistoryWindow::showFairness(const FairnessChart& chart) {
 }
 
 bool Win32HistoryWindow::confirm(std::string_view title, std::string_view question) {
-    // Task-modal: the main loop waits for the answer, so no window of the program takes input
-    // meanwhile. No is the default, and an ending closes the question as No.
-    const HWND owner = historyShown() ? m_window.get() : m_windows.mainWindow();
-    const std::optional<int> answer = m_windows.loops().runMessageBox(
-        owner, toWide(question), toWide(title), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL);
-    return answer && *answer == IDYES;
+    return m_windows.askYesNo(historyShown() ? NativeWindow{m_window.get()} : NativeWindow{}, title, question);
 }
 
 void Win32HistoryWindow::setHistoryTexts(const HistoryTexts& texts) {

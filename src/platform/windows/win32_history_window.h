@@ -9,14 +9,13 @@
 
 namespace plomvex {
 
-class Win32WindowSystem;
 
 // The History window on Win32: the rolls in a list box (several lines can be selected and
 // copied), the chart of the shown kind's counts drawn with GDI, its figures, and the Clear
 // button. Made when first needed and kept, hidden, once closed.
 class Win32HistoryWindow final : public HistoryWindow {
 public:
-    explicit Win32HistoryWindow(Win32WindowSystem& windows);
+    explicit Win32HistoryWindow(WindowHost& windows);
     ~Win32HistoryWindow() override;
     Win32HistoryWindow(const Win32HistoryWindow&) = delete;
     Win32HistoryWindow& operator=(const Win32HistoryWindow&) = delete;
@@ -46,7 +45,7 @@ private:
     bool filter(MSG& message);
     void widenFor(const std::wstring& line);
 
-    Win32WindowSystem& m_windows;
+    WindowHost& m_windows;
     WindowHolder m_window;
     bool m_registered = false;
     HWND m_list = nullptr;

@@ -7,7 +7,6 @@
 #include "media/picture_scale.h"
 
 #include "platform/windows/win32_dpi.h"
-#include "platform/windows/win32_window_system.h"
 
 namespace plomvex {
 
@@ -128,17 +127,17 @@ Picture Win32GlyphPainter::drawRun(std::string_view utf8, int pixels, Colour fro
     return picture;
 }
 
-Win32Surface::Win32Surface(Win32WindowSystem& windows) : m_windows(windows) {
+Win32Surface::Win32Surface(WindowHost& windows) : m_windows(windows) {
     // Loaded for this process only, and only where Windows has no face of that name.
     if (!faceInstalled()) m_shippedFont.emplace(kLabelFontFile);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = ownedWindowProcedure<Win32Surface, &Win32Surface::handle>;
-    windowClass.hInstance = windows.instance();
+    windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = kStripClass;
     RegisterClassExW(&windowClass);
-    m_windows.setDpiListener([this] {
-        m_renderer.adoptRatio(m_windows.pixelRatio());
+    m_windows.setDensityListener([this] {
+        m_renderer.adoptRatio(m_windows.hostPixelRatio());
         if (m_strip) {
             const RECT box = stripBox();
             SetWindowPos(m_strip.get(), nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
@@ -149,29 +148,29 @@ Win32Surface::Win32Surface(Win32WindowSystem& windows) : m_windows(windows) {
 }
 
 Win32Surface::~Win32Surface() {
-    m_windows.setDpiListener(nullptr);
+    m_windows.setDensityListener(nullptr);
     m_accessible.reset();
     m_strip.reset();
-    UnregisterClassW(kStripClass, m_windows.instance());
+    UnregisterClassW(kStripClass, GetModuleHandleW(nullptr));
 }
 
 void Win32Surface::openSurface(int x, int y, const StripGeometry& geometry) {
     m_x = x;
     m_y = y;
     m_geometry = geometry;
-    m_renderer.open(geometry, m_windows.pixelRatio());
+    m_renderer.open(geometry, m_windows.hostPixelRatio());
     m_accessible.reset();
-    if (HWND parent = m_windows.mainWindow()) {
+    if (const auto parent = static_cast<HWND>(m_windows.nativeMainWindow().handle)) {
         const std::wstring name = toWide(m_description);
         const RECT box = stripBox();
         m_strip.reset(CreateWindowExW(0, kStripClass, name.c_str(), WS_CHILD | WS_VISIBLE, box.left, box.top,
-                                      box.right - box.left, box.bottom - box.top, parent, nullptr, m_windows.instance(),
+                                      box.right - box.left, box.bottom - box.top, parent, nullptr, GetModuleHandleW(nullptr),
                                       this));
         if (m_strip) m_accessible.emplace(m_strip.get(), name);
     }
 }
 
-double Win32Surface::pixelRatio() { return m_windows.pixelRatio(); }
+double Win32Surface::pixelRatio() { return m_windows.hostPixelRatio(); }
 
 RECT Win32Surface::stripBox() const {
     // One canvas pixel to one device pixel.

@@ -11,7 +11,6 @@
 
 namespace plomvex {
 
-class Win32WindowSystem;
 
 // A font file added for this process alone while the holder lives.
 class PrivateFont {
@@ -41,7 +40,7 @@ private:
 // The strip: a child window showing the shared renderer's canvas.
 class Win32Surface final : public Surface {
 public:
-    explicit Win32Surface(Win32WindowSystem& windows);
+    explicit Win32Surface(WindowHost& windows);
     ~Win32Surface() override;
     Win32Surface(const Win32Surface&) = delete;
     Win32Surface& operator=(const Win32Surface&) = delete;
@@ -63,6 +62,7 @@ public:
     double pixelRatio() override;
 
     HWND strip() const { return m_strip.get(); }
+    NativeWindow nativeStrip() const override { return {m_strip.get()}; }
     // What the next flip would show, in device pixels.
     Picture backBuffer() const { return m_renderer.backBuffer(); }
 
@@ -72,7 +72,7 @@ private:
     // The strip's child window's box in the main window, in device pixels.
     RECT stripBox() const;
 
-    Win32WindowSystem& m_windows;
+    WindowHost& m_windows;
     WindowHolder m_strip;
     // What screen readers read of the strip; goes before the strip does.
     std::optional<AccessibleStrip> m_accessible;

@@ -224,7 +224,7 @@ bool Win32WindowSystem::dispatchPending() {
             queueEnding();
             continue;
         }
-        if (m_sideFilter && m_sideFilter(message)) continue;
+        if (m_sideFilter && m_sideFilter(&message)) continue;
         if (!noteInput(message)) continue;
         relayToTooltip(message);
         TranslateMessage(&message);
@@ -489,6 +489,15 @@ Point Win32WindowSystem::screenToClient(Point screen) {
     return {toLogical(p.x), toLogical(p.y)};
 }
 
+bool Win32WindowSystem::askYesNo(NativeWindow over, std::string_view title, std::string_view question) {
+    // Task-modal: the main loop waits for the answer, so no window of the program takes input
+    // meanwhile. No is the default, and an ending closes the question as No.
+    const HWND owner = over ? static_cast<HWND>(over.handle) : m_window.get();
+    const std::optional<int> answer = m_loops.runMessageBox(owner, toWide(question), toWide(title),
+                                                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL);
+    return answer && *answer == IDYES;
+}
+
 bool Win32WindowSystem::showMessageBox(std::string_view title, std::string_view text) {
     showOnce();
     return m_loops.runMessageBox(m_window.get(), toWide(text), toWide(title), MB_OK | MB_TASKMODAL).has_value();
@@ -557,8 +566,10 @@ int Win32WindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
     return chosen && *chosen > 0 ? *chosen - 1 : -1;
 }
 
-void Win32WindowSystem::holdPointer(std::optional<RECT> area) {
+void Win32WindowSystem::holdPointer(std::optional<ScreenBox> box) {
     const bool wasHeld = m_pointerHold.has_value();
+    std::optional<RECT> area;
+    if (box) area = RECT{box->left, box->top, box->right, box->bottom};
     m_pointerHold = area;
     ClipCursor(area ? &*area : nullptr);
     if (area) {
