@@ -98,7 +98,7 @@ struct Platform {
     Media& media;
     SoundOutput& sound;
     FileSystem& files;
-    RandomEngine& random;
+    RandomSource& random;
     Messages& messages;
     HistoryWindow& history;
     HostSystem& host;

@@ -7,7 +7,7 @@
 namespace plomvex {
 
 int answerRolls(const std::vector<std::string>& texts, bool json, const DiceCatalogue& catalogue,
-                RandomEngine& random, std::ostream& out, std::ostream& err) {
+                RandomSource& random, std::ostream& out, std::ostream& err) {
     std::size_t bytes = 0;
     for (const std::string& text : texts) bytes += text.size();
     if (bytes > kMaxNotationBytes) {

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "dice/hold.h"
 #include "dice/roll.h"
 
 namespace plomvex {
@@ -58,20 +57,30 @@ std::span<const std::int64_t> kindCounts(const FaceCounts& counts, DiceKind kind
                                                          static_cast<std::size_t>(r.last - r.first + 1));
 }
 
-void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& catalogue, RandomEngine& random,
-                     FaceCounts& counts) {
-    // Nine dice held and one free: each roll of the window's own function draws exactly one face.
-    HoldState holds;
-    for (int die = 1; die < 10; ++die) holds.held[static_cast<std::size_t>(die)] = 1;
-    RollResults results{};
-    for (std::int64_t i = 0; i < rolls; ++i) {
-        RollPhase phase = RollRequested;
-        rollDice(phase, results, kind, catalogue, random, holds, 9);
-        ++counts[static_cast<std::size_t>(results[0])];
-    }
+namespace {
+
+template <class Engine>
+void countDraws(const UniformRange& range, std::int64_t rolls, Engine& engine, FaceCounts& counts) {
+    for (std::int64_t i = 0; i < rolls; ++i) ++counts[static_cast<std::size_t>(drawFrom(range, engine))];
 }
 
-std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalogue, RandomEngine& random) {
+}  // namespace
+
+void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& catalogue, RandomSource& random,
+                     FaceCounts& counts) {
+    // rollDice with nine dice held draws exactly one face from the kind's range a roll, the
+    // kind mapped as rollDice maps it: the same draws, without walking the holds of the other
+    // nine for every die. The real generator is called directly, not through its interface.
+    if (kind < 0 || kind >= kKindCount) kind = 0;
+    const KindRange faces = catalogue.kindRanges[static_cast<std::size_t>(kind)];
+    const UniformRange range = uniformRange(faces.first, faces.last);
+    if (auto* real = dynamic_cast<RandomEngine*>(&random))
+        countDraws(range, rolls, *real, counts);
+    else
+        countDraws(range, rolls, random, counts);
+}
+
+std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalogue, RandomSource& random) {
     std::string table = format("%-9s %5s %12s %12s %12s %10s %3s %8s\n", "kind", "faces", "rolls", "smallest",
                                "largest", "chi-square", "df", "p");
     for (DiceKind kind = 0; kind < kKindCount; ++kind) {

@@ -8,11 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/local_time.h"
+#include "base/text.h"
 #include "dice/catalogue.h"
 #include "dice/fairness.h"
 #include "dice/hold.h"
 #include "dice/roll.h"
-#include "platform/platform.h"
 
 namespace plomvex {
 

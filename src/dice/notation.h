@@ -10,8 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include "base/random.h"
+#include "base/text.h"
 #include "dice/catalogue.h"
-#include "platform/platform.h"
 
 namespace plomvex {
 
@@ -134,7 +135,7 @@ std::variant<ParsedNotation, NotationError> parseNotation(std::string_view text,
 // Every die drawn is taken from runDiceLeft, also when the roll fails. Past kMaxExpressionDice
 // dice, or past what is left for the run, the roll is an error at the pool that went over.
 std::variant<RolledNotation, NotationError> rollNotation(const ParsedNotation& parsed, const DiceCatalogue& catalogue,
-                                                         RandomEngine& random, int& runDiceLeft);
+                                                         RandomSource& random, int& runDiceLeft);
 
 // "4d6dl1: [6, 4, 3, ~1~] = 13", one line per repeat after a heading when repeated; ends in '\n'.
 std::string notationText(const RolledNotation& rolled, const DiceCatalogue& catalogue);

@@ -3,12 +3,12 @@
 namespace plomvex {
 
 void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
-              RandomEngine& random) {
+              RandomSource& random) {
     rollDice(rollPhase, results, kind, catalogue, random, HoldState{}, 9);
 }
 
 void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
-              RandomEngine& random, const HoldState& holds, std::int32_t countIndex) {
+              RandomSource& random, const HoldState& holds, std::int32_t countIndex) {
     if (rollPhase != RollRequested) return;
     if (allShownHeld(holds, countIndex)) {
         rollPhase = RollIdle;
@@ -17,9 +17,10 @@ void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const D
     // A kind from outside the table never reaches here (the settings load maps it to the
     // first kind); guard anyway rather than read past the table.
     if (kind < 0 || kind >= kKindCount) kind = 0;
-    const KindRange range = catalogue.kindRanges[static_cast<std::size_t>(kind)];
+    const KindRange faces = catalogue.kindRanges[static_cast<std::size_t>(kind)];
+    const UniformRange range = uniformRange(faces.first, faces.last);
     for (int die = 0; die < 10; ++die)
-        if (!isHeld(holds, die)) results[static_cast<std::size_t>(die)] = randomInteger(random, range.first, range.last);
+        if (!isHeld(holds, die)) results[static_cast<std::size_t>(die)] = drawFrom(range, random);
     rollPhase = RollFresh;
 }
 

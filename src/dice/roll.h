@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "base/random.h"
 #include "dice/catalogue.h"
 #include "dice/hold.h"
-#include "platform/platform.h"
 
 namespace plomvex {
 
@@ -15,11 +15,11 @@ using RollResults = std::array<std::int32_t, 10>;
 
 // Draws all ten slots from the kind's range when a roll was requested.
 void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
-              RandomEngine& random);
+              RandomSource& random);
 // The same, drawing only the slots that are not held. With every shown die held there is
 // nothing to roll: the request is dropped and the results stay, so no rattle follows.
 void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
-              RandomEngine& random, const HoldState& holds, std::int32_t countIndex);
+              RandomSource& random, const HoldState& holds, std::int32_t countIndex);
 
 // Whether the kind's faces read as numbers that add up; false for a kind outside the table.
 constexpr bool facesAreNumbers(DiceKind kind) {

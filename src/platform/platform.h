@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <random>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/local_time.h"
+#include "base/random.h"
+#include "base/text.h"
 #include "media/picture.h"
 #include "platform/strip_geometry.h"
 
@@ -285,15 +287,6 @@ public:
     virtual std::optional<std::uint64_t> appendLine(const std::string& path, std::string_view line) = 0;
 };
 
-struct LocalTime {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-};
-
 // What else the program asks of the system it runs on.
 class HostSystem {
 public:
@@ -355,25 +348,5 @@ public:
     virtual ~Messages() = default;
     virtual void tell(std::string_view line) = 0;
 };
-
-using RandomEngine = std::mt19937_64;
-
-// Seeded from 256 bits of std::random_device through std::seed_seq, so that every run differs;
-// with a seed, std::mt19937_64 seeded with it directly, so that a run can be repeated.
-RandomEngine seededRandomEngine(std::optional<std::uint64_t> seed = std::nullopt);
-
-// Uniform over first..last, both included.
-std::int32_t randomInteger(RandomEngine& engine, std::int32_t first, std::int32_t last);
-
-// Number of UTF-16 code units of a UTF-8 text: how the strip counts a label's characters.
-int textLength(std::string_view utf8);
-
-// Cut to fit `columns` (counted as textLength counts), the last one kept being an ellipsis; a
-// text that fits is returned as it is.
-std::string fitLabel(std::string_view utf8, int columns);
-
-// The pattern with every "{name}" in it replaced by the value: how a translated text takes its
-// numbers and names, in whatever order its language puts them.
-std::string fillIn(std::string_view pattern, std::string_view name, std::string_view value);
 
 }  // namespace plomvex

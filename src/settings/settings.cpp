@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dice/catalogue.h"
+#include "base/dice_kind.h"
 
 namespace plomvex {
 

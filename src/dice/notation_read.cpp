@@ -1,68 +1,16 @@
-#include "dice/notation.h"
-
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <nlohmann/json.hpp>
 
+#include "dice/notation.h"
+#include "dice/notation_parts.h"
 #include "dice/roll.h"
+
+// Reading: the text of one expression into the tree that rolling and printing walk.
 
 namespace plomvex {
 
+using namespace notation;
+
 namespace {
-
-struct Failure {
-    NotationError error;
-};
-
-[[noreturn]] void fail(std::size_t offset, std::string message) { throw Failure{{offset, std::move(message)}}; }
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Length of the UTF-8 sequence that starts with this byte; a stray byte counts as one.
-std::size_t sequenceLength(unsigned char c) {
-    if (c >= 0xF0 && c <= 0xF4) return 4;
-    if (c >= 0xE0 && c <= 0xEF) return 3;
-    if (c >= 0xC2 && c <= 0xDF) return 2;
-    return 1;
-}
-
-bool validUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t length = sequenceLength(c);
-        if (length == 1 || i + length > text.size()) return false;
-        std::uint32_t point = c & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            point = (point << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and points past U+10FFFF.
-        if ((length == 3 && point < 0x800) || (length == 4 && (point < 0x10000 || point > 0x10FFFF)) ||
-            (point >= 0xD800 && point <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-std::string withThousands(std::int64_t n) {
-    const std::string digits = std::to_string(n);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
 
 // How a kind may be written after 'd': its name without spaces, or its leading words when no
 // other kind starts with the same words ("Suit" for "Suit D4", but not "Dice").
@@ -111,47 +59,6 @@ bool startsWithFolded(std::string_view text, std::size_t at, std::string_view lo
 
 bool numberedKind(DiceKind kind) { return facesAreNumbers(kind); }
 
-bool holds(Compare compare, std::int64_t value, std::int64_t against) {
-    switch (compare) {
-        case Compare::None: return false;
-        case Compare::Equal: return value == against;
-        case Compare::Less: return value < against;
-        case Compare::LessEqual: return value <= against;
-        case Compare::Greater: return value > against;
-        case Compare::GreaterEqual: return value >= against;
-    }
-    return false;
-}
-
-std::string_view compareText(Compare compare) {
-    switch (compare) {
-        case Compare::None: return "";
-        case Compare::Equal: return "=";
-        case Compare::Less: return "<";
-        case Compare::LessEqual: return "<=";
-        case Compare::Greater: return ">";
-        case Compare::GreaterEqual: return ">=";
-    }
-    return "";
-}
-
-struct FaceRange {
-    std::int64_t lowest = 1;
-    std::int64_t highest = 6;
-};
-
-FaceRange faceRange(const DicePool& pool, const DiceCatalogue& catalogue) {
-    switch (pool.sidesKind) {
-        case SidesKind::Number: return {1, pool.sides};
-        case SidesKind::Fudge: return {-1, 1};
-        case SidesKind::Kind: {
-            const KindRange range = catalogue.kindRanges[static_cast<std::size_t>(pool.kind)];
-            return {1, range.last - range.first + 1};
-        }
-    }
-    return {};
-}
-
 class Parser {
 public:
     Parser(std::string_view text, const DiceCatalogue& catalogue, ParsedNotation& out)
@@ -173,7 +80,7 @@ public:
             if (peek() == ')') fail(m_at, "')' without its '('");
             unexpected();
         }
-        appendCanonical(m_out.canonical, m_out.root);
+        appendCanonical(m_out.canonical, m_out, m_out.root);
         if (m_out.repeat > 1) m_out.canonical = std::to_string(m_out.repeat) + "x" + m_out.canonical;
     }
 
@@ -188,7 +95,7 @@ private:
         if (atEnd()) fail(m_at, "the expression ends too early");
         const auto c = static_cast<unsigned char>(m_text[m_at]);
         if (c < 0x20 || c == 0x7F) fail(m_at, "unexpected control character");
-        const std::size_t length = std::min(sequenceLength(c), m_text.size() - m_at);
+        const std::size_t length = std::min(utf8SequenceLength(c), m_text.size() - m_at);
         fail(m_at, "unexpected '" + std::string(m_text.substr(m_at, length)) + "'");
     }
 
@@ -241,7 +148,7 @@ private:
             const auto c = static_cast<unsigned char>(m_text[i]);
             if (c < 0x20 || c == 0x7F) fail(i, "a label cannot hold control characters");
         }
-        if (!validUtf8(label)) fail(open, "the label is not UTF-8 text");
+        if (!isValidUtf8(label)) fail(open, "the label is not UTF-8 text");
         m_out.label = std::string(label);
         m_at = close + 1;
         skipBlanks();
@@ -521,257 +428,13 @@ private:
         }
     }
 
-    void appendCanonical(std::string& text, int node) const {
-        const NotationNode& n = m_out.nodes[static_cast<std::size_t>(node)];
-        switch (n.type) {
-            case NodeType::Number: text += std::to_string(n.number); break;
-            case NodeType::Pool: text += m_out.pools[static_cast<std::size_t>(n.pool)].canonical; break;
-            case NodeType::Group:
-                text += '(';
-                appendCanonical(text, n.child);
-                text += ')';
-                break;
-            case NodeType::Negate:
-                text += '-';
-                appendCanonical(text, n.child);
-                break;
-            case NodeType::Chain:
-                for (const ChainOperand& operand : n.operands) {
-                    if (operand.op != ' ') text += operand.op;
-                    appendCanonical(text, operand.node);
-                }
-                break;
-        }
-    }
-
     std::string_view m_text;
     const DiceCatalogue& m_catalogue;
     ParsedNotation& m_out;
     std::size_t m_at = 0;
     // The first modifier of the pool being read, for the error that a word kind takes none.
     std::size_t m_modifierAt = std::string_view::npos;
-
-public:
-    static std::string poolCanonical(const DicePool& pool) {
-        std::string text = std::to_string(pool.count) + "d";
-        switch (pool.sidesKind) {
-            case SidesKind::Number: text += std::to_string(pool.sides); break;
-            case SidesKind::Fudge: text += "F"; break;
-            case SidesKind::Kind: text += kindNotationName(pool.kind); break;
-        }
-        const PoolModifiers& m = pool.modifiers;
-        if (m.reroll != Compare::None) {
-            text += m.rerollOnce ? "ro" : "r";
-            if (m.reroll != Compare::Equal) text += compareText(m.reroll);
-            text += std::to_string(m.rerollValue);
-        }
-        if (m.explode) text += m.explodeThreshold ? "!>=" + std::to_string(m.explodeAtLeast) : "!";
-        if (m.keepDrop) text += std::string{m.keepDrop, m.highLow} + std::to_string(m.keepDropCount);
-        if (m.success != Compare::None) text += std::string(compareText(m.success)) + std::to_string(m.successValue);
-        return text;
-    }
 };
-
-class Roller {
-public:
-    Roller(const ParsedNotation& parsed, const DiceCatalogue& catalogue, RandomEngine& random, int& runDiceLeft)
-        : m_parsed(parsed), m_catalogue(catalogue), m_random(random), m_runDiceLeft(runDiceLeft) {}
-
-    RolledNotation run() {
-        RolledNotation rolled;
-        rolled.canonical = m_parsed.canonical;
-        rolled.label = m_parsed.label;
-        for (int i = 0; i < m_parsed.repeat; ++i) {
-            NotationRoll roll;
-            roll.pools.reserve(m_parsed.pools.size());
-            m_roll = &roll;
-            const std::int64_t value = evaluate(m_parsed.root, roll.shown);
-            if (!m_parsed.nodes[static_cast<std::size_t>(m_parsed.root)].words) roll.result = value;
-            rolled.rolls.push_back(std::move(roll));
-        }
-        rolled.diceShown = m_diceShown;
-        return rolled;
-    }
-
-private:
-    // The value, with the node as shown appended to shown.
-    std::int64_t evaluate(int index, std::string& shown) {
-        const NotationNode& n = m_parsed.nodes[static_cast<std::size_t>(index)];
-        switch (n.type) {
-            case NodeType::Number: shown += std::to_string(n.number); return n.number;
-            case NodeType::Pool: return rollPool(n, shown);
-            case NodeType::Group: {
-                shown += '(';
-                const std::int64_t inner = evaluate(n.child, shown);
-                shown += ')';
-                return inner;
-            }
-            case NodeType::Negate:
-                shown += '-';
-                // Values stay far inside the range (see the checks below), so this cannot overflow.
-                return -evaluate(n.child, shown);
-            case NodeType::Chain: {
-                std::int64_t total = evaluate(n.operands.front().node, shown);
-                for (std::size_t i = 1; i < n.operands.size(); ++i) {
-                    const ChainOperand& operand = n.operands[i];
-                    shown += ' ';
-                    shown += operand.op;
-                    shown += ' ';
-                    const std::int64_t next = evaluate(operand.node, shown);
-                    total = apply(operand.op, total, next, operand.opOffset);
-                }
-                return total;
-            }
-        }
-        return 0;
-    }
-
-    // Results are kept within ±kMaxResult so that negation and the next step never overflow.
-    static constexpr std::int64_t kMaxResult = std::int64_t{1} << 62;
-
-    static std::int64_t apply(char op, std::int64_t a, std::int64_t b, std::size_t at) {
-        std::int64_t out = 0;
-        bool overflow = false;
-        switch (op) {
-            case '+': overflow = __builtin_add_overflow(a, b, &out); break;
-            case '-': overflow = __builtin_sub_overflow(a, b, &out); break;
-            case '*': overflow = __builtin_mul_overflow(a, b, &out); break;
-            case '/':
-                if (b == 0) fail(at, "division by zero");
-                out = a / b;  // rounds toward zero
-                break;
-            default: break;
-        }
-        if (overflow || out > kMaxResult || out < -kMaxResult) fail(at, "the result is too large");
-        return out;
-    }
-
-    std::int32_t draw(const DicePool& pool, std::int16_t& face, std::size_t at) {
-        if (m_diceShown >= kMaxExpressionDice) fail(at, "more than " + withThousands(kMaxExpressionDice) + " dice");
-        if (m_runDiceLeft <= 0) fail(at, "more than " + withThousands(kMaxRunDice) + " dice in one run");
-        ++m_diceShown;
-        --m_runDiceLeft;
-        face = -1;
-        switch (pool.sidesKind) {
-            case SidesKind::Number: return randomInteger(m_random, 1, pool.sides);
-            case SidesKind::Fudge: return randomInteger(m_random, -1, 1);
-            case SidesKind::Kind: {
-                const KindRange range = m_catalogue.kindRanges[static_cast<std::size_t>(pool.kind)];
-                const std::int32_t drawn = randomInteger(m_random, range.first, range.last);
-                face = static_cast<std::int16_t>(drawn);
-                return drawn - range.first + 1;
-            }
-        }
-        return 0;
-    }
-
-    // One die with its rerolls; the faces the rerolls replaced go into the pool first.
-    RolledDie rollDie(const DicePool& pool, std::vector<RolledDie>& dice, std::size_t at) {
-        const PoolModifiers& m = pool.modifiers;
-        RolledDie die;
-        die.value = draw(pool, die.face, at);
-        const int rerolls = m.rerollOnce ? 1 : kMaxRerollsPerDie;
-        for (int i = 0; i < rerolls && holds(m.reroll, die.value, m.rerollValue); ++i) {
-            RolledDie replaced = die;
-            replaced.rerolled = true;
-            dice.push_back(replaced);
-            die.value = draw(pool, die.face, at);
-        }
-        return die;
-    }
-
-    std::int64_t rollPool(const NotationNode& node, std::string& shown) {
-        const DicePool& pool = m_parsed.pools[static_cast<std::size_t>(node.pool)];
-        const PoolModifiers& m = pool.modifiers;
-        const FaceRange range = faceRange(pool, m_catalogue);
-        const std::int64_t explodeAt = m.explodeThreshold ? m.explodeAtLeast : range.highest;
-        RolledPool rolled;
-        rolled.canonical = pool.canonical;
-        rolled.words = node.words;
-        rolled.fudge = pool.sidesKind == SidesKind::Fudge;
-        std::vector<RolledDie>& dice = rolled.dice;
-        dice.reserve(static_cast<std::size_t>(pool.count));
-        for (int i = 0; i < pool.count; ++i) {
-            RolledDie die = rollDie(pool, dice, node.offset);
-            for (int extra = 0; m.explode && die.value >= explodeAt && extra < kMaxExtraDicePerDie; ++extra) {
-                die.explodes = true;
-                dice.push_back(die);
-                die = rollDie(pool, dice, node.offset);
-                die.explosion = true;
-            }
-            dice.push_back(die);
-        }
-
-        if (m.keepDrop) {
-            std::vector<std::size_t> live;
-            for (std::size_t i = 0; i < dice.size(); ++i)
-                if (!dice[i].rerolled) live.push_back(i);
-            // Keeping the N highest drops the rest from the low end, and so on; among equal
-            // faces the first one rolled goes first.
-            const bool fromHigh = (m.keepDrop == 'd') == (m.highLow == 'h');
-            const std::size_t dropCount =
-                m.keepDrop == 'd' ? std::min<std::size_t>(static_cast<std::size_t>(m.keepDropCount), live.size())
-                                  : live.size() - std::min<std::size_t>(static_cast<std::size_t>(m.keepDropCount), live.size());
-            std::vector<std::size_t> order = live;
-            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                return fromHigh ? dice[a].value > dice[b].value : dice[a].value < dice[b].value;
-            });
-            for (std::size_t i = 0; i < dropCount; ++i) dice[order[i]].dropped = true;
-        }
-        std::int64_t total = 0;
-        for (RolledDie& die : dice) {
-            if (die.dropped || die.rerolled) continue;
-            if (m.success != Compare::None) {
-                die.success = holds(m.success, die.value, m.successValue);
-                total += die.success ? 1 : 0;
-            } else {
-                total += die.value;
-            }
-        }
-        shown += '[';
-        for (std::size_t i = 0; i < dice.size(); ++i) {
-            if (i) shown += ", ";
-            appendDieText(shown, dice[i], rolled.fudge, m_catalogue);
-        }
-        shown += ']';
-        m_roll->pools.push_back(std::move(rolled));
-        return total;
-    }
-
-public:
-    static void appendFaceText(std::string& text, const RolledDie& die, bool fudge, const DiceCatalogue& catalogue) {
-        if (die.face >= 0 && die.face < kFaceCount) {
-            text += catalogue.faceLabels[static_cast<std::size_t>(die.face)];
-            return;
-        }
-        if (fudge && die.value > 0) text += '+';
-        // Faces go up to 1000: no allocation for them.
-        std::array<char, 24> digits{};
-        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), die.value).ptr;
-        text.append(digits.data(), end);
-    }
-
-    static void appendDieText(std::string& text, const RolledDie& die, bool fudge, const DiceCatalogue& catalogue) {
-        const bool struck = die.dropped || die.rerolled;
-        if (struck) text += '~';
-        appendFaceText(text, die, fudge, catalogue);
-        if (die.explodes) text += '!';
-        if (die.success) text += '*';
-        if (struck) text += '~';
-    }
-
-private:
-    const ParsedNotation& m_parsed;
-    const DiceCatalogue& m_catalogue;
-    RandomEngine& m_random;
-    int& m_runDiceLeft;
-    int m_diceShown = 0;
-    NotationRoll* m_roll = nullptr;
-};
-
-std::string heading(const RolledNotation& rolled) {
-    return rolled.label.empty() ? rolled.canonical : rolled.canonical + " [" + rolled.label + "]";
-}
 
 }  // namespace
 
@@ -793,62 +456,6 @@ std::variant<ParsedNotation, NotationError> parseNotation(std::string_view text,
     return parsed;
 }
 
-std::variant<RolledNotation, NotationError> rollNotation(const ParsedNotation& parsed, const DiceCatalogue& catalogue,
-                                                         RandomEngine& random, int& runDiceLeft) {
-    // The rest of a run whose dice are used up fails at its first pool, without the cost of
-    // throwing for each of up to a thousand expressions.
-    if (runDiceLeft <= 0 && !parsed.pools.empty()) {
-        for (const NotationNode& node : parsed.nodes)
-            if (node.type == NodeType::Pool && node.pool == 0)
-                return NotationError{node.offset, "more than " + withThousands(kMaxRunDice) + " dice in one run"};
-    }
-    try {
-        return Roller(parsed, catalogue, random, runDiceLeft).run();
-    } catch (const Failure& failure) {
-        return failure.error;
-    }
-}
-
-std::string notationText(const RolledNotation& rolled, const DiceCatalogue&) {
-    auto line = [](const NotationRoll& roll) {
-        return roll.result ? roll.shown + " = " + std::to_string(*roll.result) : roll.shown;
-    };
-    if (rolled.rolls.size() == 1) return heading(rolled) + ": " + line(rolled.rolls.front()) + "\n";
-    std::string text = heading(rolled) + ":\n";
-    for (const NotationRoll& roll : rolled.rolls) text += "  " + line(roll) + "\n";
-    return text;
-}
-
-std::string notationJson(const RolledNotation& rolled, const DiceCatalogue& catalogue) {
-    nlohmann::ordered_json out;
-    out["expression"] = rolled.canonical;
-    if (!rolled.label.empty()) out["label"] = rolled.label;
-    out["rolls"] = nlohmann::ordered_json::array();
-    for (const NotationRoll& roll : rolled.rolls) {
-        nlohmann::ordered_json pools = nlohmann::ordered_json::array();
-        for (const RolledPool& pool : roll.pools) {
-            nlohmann::ordered_json dice = nlohmann::ordered_json::array();
-            for (const RolledDie& die : pool.dice) {
-                nlohmann::ordered_json entry = nlohmann::ordered_json::object();
-                if (!pool.words) entry["value"] = die.value;
-                if (die.face >= 0) entry["face"] = catalogue.faceLabels[static_cast<std::size_t>(die.face)];
-                for (const auto& [flag, name] : {std::pair{die.dropped, "dropped"}, {die.rerolled, "rerolled"},
-                                                 {die.explodes, "explodes"}, {die.explosion, "explosion"},
-                                                 {die.success, "success"}})
-                    if (flag) entry[name] = true;
-                dice.push_back(std::move(entry));
-            }
-            pools.push_back({{"pool", pool.canonical}, {"dice", std::move(dice)}});
-        }
-        nlohmann::ordered_json entry;
-        entry["shown"] = roll.shown;
-        entry["pools"] = std::move(pools);
-        entry["result"] = roll.result ? nlohmann::ordered_json(*roll.result) : nlohmann::ordered_json(nullptr);
-        out["rolls"].push_back(std::move(entry));
-    }
-    return out.dump() + "\n";
-}
-
 std::vector<std::string_view> splitNotation(std::string_view text) {
     std::vector<std::string_view> parts;
     auto add = [&](std::string_view part) {
@@ -868,37 +475,6 @@ std::vector<std::string_view> splitNotation(std::string_view text) {
     }
     add(text.substr(start));
     return parts;
-}
-
-std::string notationErrorText(std::string_view expression, const NotationError& error) {
-    // Columns count characters, so that the caret stands under the right one in a terminal.
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < expression.size();) {
-        starts.push_back(i);
-        i += std::min(sequenceLength(static_cast<unsigned char>(expression[i])), expression.size() - i);
-    }
-    const std::size_t column = static_cast<std::size_t>(
-        std::lower_bound(starts.begin(), starts.end(), std::min(error.offset, expression.size())) - starts.begin());
-    // A long expression is shown around the column only.
-    constexpr std::size_t kShown = 72;
-    std::size_t first = 0;
-    std::size_t last = starts.size();
-    if (starts.size() > kShown) {
-        first = column > kShown / 2 ? column - kShown / 2 : 0;
-        last = std::min(starts.size(), first + kShown);
-        first = last - kShown;
-    }
-    std::string shown = first > 0 ? "..." : "";
-    const std::size_t caretAt = column - first + shown.size();
-    for (std::size_t k = first; k < last; ++k) {
-        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : expression.size();
-        const std::string_view piece = expression.substr(starts[k], end - starts[k]);
-        const auto c = static_cast<unsigned char>(piece.front());
-        shown += (c < 0x20 || c == 0x7F) ? std::string_view(" ") : piece;
-    }
-    if (last < starts.size()) shown += "...";
-    return "column " + std::to_string(column + 1) + ": " + error.message + "\n  " + shown + "\n  " +
-           std::string(caretAt, ' ') + "^\n";
 }
 
 }  // namespace plomvex

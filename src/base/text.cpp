@@ -1,6 +1,38 @@
-#include "platform/platform.h"
+#include "base/text.h"
+
+#include <cstdint>
 
 namespace plomvex {
+
+std::size_t utf8SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    return 1;
+}
+
+bool isValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = utf8SequenceLength(c);
+        if (length == 1 || i + length > text.size()) return false;
+        std::uint32_t point = c & (length == 2 ? 0x1Fu : length == 3 ? 0x0Fu : 0x07u);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0u) != 0x80u) return false;
+            point = (point << 6) | (next & 0x3Fu);
+        }
+        if ((length == 3 && point < 0x800) || (length == 4 && (point < 0x10000 || point > 0x10FFFF)) ||
+            (point >= 0xD800 && point <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
 
 int textLength(std::string_view utf8) {
     int units = 0;
@@ -9,24 +41,6 @@ int textLength(std::string_view utf8) {
         units += (c >= 0xF0) ? 2 : 1;      // four-byte sequences need a surrogate pair
     }
     return units;
-}
-
-RandomEngine seededRandomEngine(std::optional<std::uint64_t> seed) {
-    if (seed) return RandomEngine(*seed);
-    std::random_device device;
-    std::seed_seq sequence{device(), device(), device(), device(), device(), device(), device(), device()};
-    return RandomEngine(sequence);
-}
-
-// Written out rather than std::uniform_int_distribution, whose method each standard library
-// chooses for itself: this way a seed rolls the same dice on every system. Draws below
-// 2^64 mod span are thrown back, so every value keeps the same share of what is left.
-std::int32_t randomInteger(RandomEngine& engine, std::int32_t first, std::int32_t last) {
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(last) - first) + 1;
-    const std::uint64_t thrownBack = (0 - span) % span;
-    std::uint64_t draw = engine();
-    while (draw < thrownBack) draw = engine();
-    return static_cast<std::int32_t>(first + static_cast<std::int64_t>(draw % span));
 }
 
 std::string fitLabel(std::string_view utf8, int columns) {
