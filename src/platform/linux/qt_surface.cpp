@@ -99,7 +99,6 @@ QtSurface::QtSurface(WindowHost& windows, Pacing pacing) : m_windows(windows), m
 QtSurface::~QtSurface() { delete m_widget; }
 
 void QtSurface::openSurface(int x, int y, const StripGeometry& geometry) {
-    m_geometry = geometry;
     const int width = geometry.width();
     const int height = geometry.height();
     if (auto* parent = static_cast<QWidget*>(m_windows.nativeMainWindow().handle)) {

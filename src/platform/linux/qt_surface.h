@@ -79,7 +79,6 @@ private:
     Pacing m_pacing;
     QtGlyphPainter m_glyphs;
     StripRenderer m_renderer{m_glyphs};
-    StripGeometry m_geometry;
     bool m_ratioStale = false;
     QImage m_presented;
     // A child of the main window, but it shows this surface's pictures: it goes with the surface
