@@ -320,6 +320,9 @@ struct HistoryTexts {
     std::string_view countsName;
 };
 
+// The History window's words in the program's own language, shown until a language is chosen.
+inline constexpr HistoryTexts kHistoryTexts = {"Plomvex History", "Rolls, newest first", "Clear", "Counts per face"};
+
 // A window of its own beside the main window, not modal: the rolls of every run, newest first,
 // and the fairness of the kind the main window shows. Its Copy shortcut and its Clear button
 // reach the program as keys (kKeyHistoryCopy, kKeyHistoryClear).

@@ -67,7 +67,7 @@ void FairnessBars::paintEvent(QPaintEvent*) {
 }
 
 HistoryWidget::HistoryWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window), m_windows(windows) {
-    setWindowTitle(QStringLiteral("Plomvex History"));
+    setWindowTitle(toQString(kHistoryTexts.title));
     if (auto* main = static_cast<QWidget*>(windows.nativeMainWindow().handle)) setWindowIcon(main->windowIcon());
 
     m_lines = new QStringListModel(this);
@@ -81,9 +81,9 @@ HistoryWidget::HistoryWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window)
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setLayoutMode(QListView::Batched);
     m_list->setBatchSize(200);
-    m_list->setAccessibleName(QStringLiteral("Rolls, newest first"));
+    m_list->setAccessibleName(toQString(kHistoryTexts.rollsName));
     m_list->installEventFilter(this);
-    m_clear = new QPushButton(QStringLiteral("Clear"), this);
+    m_clear = new QPushButton(toQString(kHistoryTexts.clear), this);
     m_clear->setAutoDefault(false);
     QObject::connect(m_clear, &QPushButton::clicked, this,
                      [this] { m_windows.queueInput({kKeyHistoryClear, 0, true, false, false, {}}); });
@@ -93,7 +93,7 @@ HistoryWidget::HistoryWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window)
     bold.setBold(true);
     m_title->setFont(bold);
     m_bars = new FairnessBars(this);
-    m_bars->setAccessibleName(QStringLiteral("Counts per face"));
+    m_bars->setAccessibleName(toQString(kHistoryTexts.countsName));
     m_figures = new QLabel(this);
     m_verdict = new QLabel(this);
     m_verdict->setWordWrap(true);

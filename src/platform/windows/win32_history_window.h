@@ -60,10 +60,10 @@ private:
     // Device pixels to a pixel at 100 %: the DPI of the window's screen over 96.
     double m_ratio = 1;
     // The window's words in the player's language; until told, the program's own.
-    std::wstring m_titleText = L"Plomvex History";
-    std::wstring m_rollsName = L"Rolls, newest first";
-    std::wstring m_clearText = L"Clear";
-    std::wstring m_countsName = L"Counts per face";
+    std::wstring m_titleText = toWide(kHistoryTexts.title);
+    std::wstring m_rollsName = toWide(kHistoryTexts.rollsName);
+    std::wstring m_clearText = toWide(kHistoryTexts.clear);
+    std::wstring m_countsName = toWide(kHistoryTexts.countsName);
     BarChart m_bars;
 };
 
