@@ -53,7 +53,12 @@ void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& cat
                      FaceCounts& counts);
 
 // The table `plomvex --fairness N` prints: a heading, then per kind its faces, rolls, the
-// smallest and the largest face count, chi-square, degrees of freedom and p.
-std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalogue, RandomSource& random);
+// smallest and the largest face count, chi-square, degrees of freedom and p. The heading's words
+// in the player's language.
+std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalogue, RandomSource& random,
+                          const TextTranslator& translate = nullptr);
+// The heading's words, each a text for the catalogues.
+inline constexpr std::string_view kFairnessHeadings[] = {"kind",    "faces",      "rolls", "smallest",
+                                                         "largest", "chi-square", "df",    "p"};
 
 }  // namespace plomvex
