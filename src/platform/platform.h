@@ -72,11 +72,13 @@ struct ListsRow {
     };
     static constexpr int kHeight = 20;
     static constexpr Part kKind{0, 75};
-    static constexpr Part kCount{80, 50};
+    static constexpr int kCountLeft = 80;
+    static constexpr int kCountWidth = 50;
+    static constexpr Part kCount{kCountLeft, kCountWidth};
     // As wide as the row is beside the lists with ten dice.
     static constexpr Part kTotal{136, 64 * 9};
-    // Where the lists end: a right click there is the window's, not a list's.
-    static constexpr int kListsRight = 130;
+    // Where the lists end: a right click right of it is the window's, not a list's.
+    static constexpr int kListsRight = kCountLeft + kCountWidth;
 };
 
 // Keys as the program sees them: letters and digits by their upper-case character, the rest by
