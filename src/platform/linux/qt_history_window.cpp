@@ -13,10 +13,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
+#include "platform/longest_lines.h"
 #include "platform/placement.h"
 
 namespace plomvex {
@@ -25,6 +27,38 @@ namespace {
 
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+
+// Every line of the list one size, that of the widest line: the list then places its lines by
+// arithmetic instead of asking each one for its size, which for a full history was most of the
+// window's cost, and still scrolls to the end of the widest.
+class LineDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setWidestText(int width) { m_widestText = width; }
+    // The list lays its lines out again, keeping what is selected.
+    void sizeChanged(const QModelIndex& any) { emit sizeHintChanged(any); }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        // The item's own margins come on top of its text.
+        const int margins = size.width() - option.fontMetrics.horizontalAdvance(index.data().toString());
+        size.setWidth(std::max(size.width(), m_widestText + margins));
+        return size;
+    }
+
+private:
+    int m_widestText = 0;
+};
+
+// The widest of the lines as the list's font draws them, measured among the longest.
+int widestText(const QStringList& lines, const QFontMetrics& metrics) {
+    std::vector<std::size_t> lengths;
+    lengths.reserve(static_cast<std::size_t>(lines.size()));
+    for (const QString& line : lines) lengths.push_back(static_cast<std::size_t>(line.size()));
+    int widest = 0;
+    for (const std::size_t i : longestLines(lengths))
+        widest = std::max(widest, metrics.horizontalAdvance(lines[static_cast<qsizetype>(i)]));
+    return widest;
+}
 
 }  // namespace
 
@@ -75,12 +109,13 @@ HistoryWidget::HistoryWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window)
     m_list->setModel(m_lines);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Lines are shown whole, wider ones with a scroll bar, and laid out a hundred at a time
-    // while the window already shows: a full history opens at once.
+    // Lines are shown whole, wider ones with a scroll bar, all of one size: a full history opens
+    // at once.
     m_list->setTextElideMode(Qt::ElideNone);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_list->setLayoutMode(QListView::Batched);
-    m_list->setBatchSize(200);
+    m_list->setUniformItemSizes(true);
+    m_delegate = new LineDelegate(m_list);
+    m_list->setItemDelegate(m_delegate);
     m_list->setAccessibleName(toQString(kHistoryTexts.rollsName));
     m_list->installEventFilter(this);
     m_clear = new QPushButton(toQString(kHistoryTexts.clear), this);
@@ -180,7 +215,21 @@ void QtHistoryWindow::showHistory(std::span<const std::string> newestFirst) {
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(newestFirst.size()));
     for (const std::string& line : newestFirst) lines << QString::fromStdString(line);
-    made().lines()->setStringList(lines);
+    HistoryWidget& w = made();
+    w.setWidestLine(widestText(lines, w.list()->fontMetrics()));
+    w.lines()->setStringList(lines);
+}
+
+void HistoryWidget::setWidestLine(int width) {
+    m_widest = width;
+    static_cast<LineDelegate*>(m_delegate)->setWidestText(width);
+}
+
+void HistoryWidget::widenTo(int width) {
+    if (width <= m_widest) return;
+    setWidestLine(width);
+    // The one size of every line has changed: the list asks for it again.
+    static_cast<LineDelegate*>(m_delegate)->sizeChanged(m_lines->index(0));
 }
 
 void HistoryWidget::setTexts(const HistoryTexts& texts) {
@@ -196,9 +245,12 @@ void QtHistoryWindow::setHistoryTexts(const HistoryTexts& texts) {
 }
 
 void QtHistoryWindow::addHistoryLine(std::string_view line) {
-    QStringListModel* lines = made().lines();
+    HistoryWidget& w = made();
+    const QString text = toQString(line);
+    w.widenTo(w.list()->fontMetrics().horizontalAdvance(text));
+    QStringListModel* lines = w.lines();
     lines->insertRows(0, 1);
-    lines->setData(lines->index(0), toQString(line));
+    lines->setData(lines->index(0), text);
 }
 
 std::vector<std::string> QtHistoryWindow::selectedHistoryLines() {

@@ -13,6 +13,8 @@ class QListView;
 class QPushButton;
 class QStringListModel;
 
+class QStyledItemDelegate;
+
 namespace plomvex {
 
 
@@ -43,6 +45,9 @@ public:
     QLabel* figures() const { return m_figures; }
     QLabel* verdict() const { return m_verdict; }
     void setTexts(const HistoryTexts& texts);
+    // The widest line's text, as the list's font draws it, for every line's size.
+    void setWidestLine(int width);
+    void widenTo(int width);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,6 +57,8 @@ private:
     WindowHost& m_windows;
     QListView* m_list = nullptr;
     QStringListModel* m_lines = nullptr;
+    QStyledItemDelegate* m_delegate = nullptr;
+    int m_widest = 0;
     QPushButton* m_clear = nullptr;
     QLabel* m_title = nullptr;
     FairnessBars* m_bars = nullptr;

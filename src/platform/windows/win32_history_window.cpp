@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/longest_lines.h"
 #include "platform/placement.h"
 #include "platform/windows/win32_dpi.h"
 
@@ -288,7 +289,13 @@ void Win32HistoryWindow::adoptDpi(UINT dpi, const RECT& suggested) {
     m_widest = 0;
     SendMessageW(m_list, LB_SETHORIZONTALEXTENT, 0, 0);
     const int rows = static_cast<int>(SendMessageW(m_list, LB_GETCOUNT, 0, 0));
-    for (int row = 0; row < rows; ++row) widenFor(textOf(m_list, row));
+    std::vector<std::size_t> lengths;
+    lengths.reserve(static_cast<std::size_t>(std::max(rows, 0)));
+    for (int row = 0; row < rows; ++row)
+        lengths.push_back(static_cast<std::size_t>(std::max<LRESULT>(SendMessageW(m_list, LB_GETTEXTLEN, row, 0), 0)));
+    std::vector<std::wstring> longest;
+    for (const std::size_t row : longestLines(lengths)) longest.push_back(textOf(m_list, static_cast<int>(row)));
+    widenFor(longest);
     SetWindowPos(m_window.get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     layOut();
@@ -297,17 +304,21 @@ void Win32HistoryWindow::adoptDpi(UINT dpi, const RECT& suggested) {
 
 bool Win32HistoryWindow::historyShown() { return m_window && IsWindowVisible(m_window.get()); }
 
-void Win32HistoryWindow::widenFor(const std::wstring& line) {
+void Win32HistoryWindow::widenFor(std::span<const std::wstring> lines) {
     // A list box scrolls sideways only as far as it is told the widest line reaches.
     const HDC dc = GetDC(m_list);
     if (!dc) return;
     const HGDIOBJ old = SelectObject(dc, m_font.get());
-    SIZE size{};
-    GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+    int widest = m_widest;
+    for (const std::wstring& line : lines) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+        widest = std::max(widest, static_cast<int>(size.cx) + 8);
+    }
     SelectObject(dc, old);
     ReleaseDC(m_list, dc);
-    if (size.cx + 8 > m_widest) {
-        m_widest = size.cx + 8;
+    if (widest > m_widest) {
+        m_widest = widest;
         SendMessageW(m_list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(m_widest), 0);
     }
 }
@@ -320,11 +331,17 @@ void Win32HistoryWindow::showHistory(std::span<const std::string> newestFirst) {
     m_widest = 0;
     SendMessageW(m_list, LB_SETHORIZONTALEXTENT, 0, 0);
     SendMessageW(m_list, LB_INITSTORAGE, newestFirst.size(), static_cast<LPARAM>(newestFirst.size() * 64));
+    std::vector<std::size_t> lengths;
+    lengths.reserve(newestFirst.size());
     for (const std::string& line : newestFirst) {
         const std::wstring wide = toWide(line);
         SendMessageW(m_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-        widenFor(wide);
+        lengths.push_back(wide.size());
     }
+    // Measured among the longest: one by one, ten thousand lines took most of the opening.
+    std::vector<std::wstring> longest;
+    for (const std::size_t i : longestLines(lengths)) longest.push_back(toWide(newestFirst[i]));
+    widenFor(longest);
     SendMessageW(m_list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(m_list, nullptr, TRUE);
 }
@@ -334,7 +351,7 @@ void Win32HistoryWindow::addHistoryLine(std::string_view line) {
     if (!m_list) return;
     const std::wstring wide = toWide(line);
     SendMessageW(m_list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-    widenFor(wide);
+    widenFor(std::span(&wide, 1));
 }
 
 std::vector<std::string> Win32HistoryWindow::selectedHistoryLines() {

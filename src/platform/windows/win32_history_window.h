@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ private:
     void paintChart(HDC dc, RECT area);
     // The keys the window answers itself, before the main loop dispatches them.
     bool filter(MSG& message);
-    void widenFor(const std::wstring& line);
+    void widenFor(std::span<const std::wstring> lines);
 
     WindowHost& m_windows;
     WindowHolder m_window;
