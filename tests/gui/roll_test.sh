@@ -172,7 +172,7 @@ speak 2dCoin+1 2>"$work/err" || rc=$?
 [[ $rc == 2 && "$(cat "$work/err")" == $'plomvex: Spalte 1: Coin-Würfel zeigen Wörter, keine Zahlen: sie rechnen nicht mit\n  2dCoin+1\n  ^' ]] ||
     fail "a German error: exit code $rc, '$(cat "$work/err")'"
 [[ $(speak hello 2>&1) == "plomvex: unerwartetes Argument 'hello'; siehe 'plomvex --help'" ]] || fail "a German mistake: $(speak hello 2>&1)"
-[[ $(speak --fairness 10 | head -1) == "Art       Seit.        Würfe     kleinste       größte Chi-Quadr.  FG        p" ]] ||
+[[ $(speak --fairness 10 | head -1) == "Art        Seit.        Würfe     kleinste       größte Chi-Quadr.  FG        p Urteil" ]] ||
     fail "German headings: $(speak --fairness 10 | head -1)"
 [[ $(speak --seed 5 --json 1dCoin) =~ \"face\":\"(Орёл|Решка)\",\"label\":\"(Kopf|Zahl)\" ]] || fail "--json in German: $(speak --seed 5 --json 1dCoin)"
 [[ ! -e "$work/lang/data" ]] || fail "the terminal wrote settings or history"
