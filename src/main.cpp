@@ -16,6 +16,7 @@
 
 #include "app/check_command.h"
 #include "app/command_line.h"
+#include "app/odds_command.h"
 #include "settings/options.h"
 #include "settings/translations.h"
 #include "app/roll_command.h"
@@ -214,6 +215,19 @@ int printAnswer(const std::string& text, const plomvex::Translations& translatio
     return exitCode;
 }
 
+// The chances of dice in the terminal, with no display either.
+int oddsInTerminal(const plomvex::CommandLine& commandLine, const plomvex::Translations& translations) {
+    plomvex::DiceCatalogue catalogue;
+    plomvex::buildDiceCatalogue(catalogue);
+    const int exitCode =
+        plomvex::answerOdds(commandLine.odds, commandLine.json, catalogue, translations, std::cout, std::cerr);
+    if (!std::cout.flush()) {
+        std::fprintf(stderr, "plomvex: %s\n", std::string(plomvex::translate(translations, plomvex::kCannotWrite)).c_str());
+        return 1;
+    }
+    return exitCode;
+}
+
 }  // namespace
 
 int main(int argumentCount, char** arguments) {
@@ -230,6 +244,7 @@ int main(int argumentCount, char** arguments) {
         return commandLine.out.empty() ? *commandLine.exitCode : printAnswer(commandLine.out, translations, *commandLine.exitCode);
     }
     if (!commandLine.rolls.empty()) return rollInTerminal(commandLine, translations);
+    if (!commandLine.odds.empty()) return oddsInTerminal(commandLine, translations);
     if (commandLine.checkDiceKind) {
         // The player's file as named, not looked up in the launcher's folders.
         plomvex::PosixFileSystem given;

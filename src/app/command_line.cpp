@@ -19,6 +19,7 @@ constexpr std::string_view kUnexpectedArgument = "unexpected argument '{argument
 constexpr std::string_view kSeedWanted = "--seed wants a whole number from 0 to 18446744073709551615, not '{given}'";
 constexpr std::string_view kJsonAlone = "--json goes with --roll";
 constexpr std::string_view kTotalAlone = "--total goes with --roll";
+constexpr std::string_view kRollOrOdds = "--roll and --odds go in separate runs";
 constexpr std::string_view kFairnessWanted = "--fairness takes a number of rolls from 1 to 1000000000000, not '{given}'";
 constexpr std::string_view kCheckDiceAlone = "--check-dice goes alone, without --roll or --fairness";
 
@@ -35,7 +36,9 @@ constexpr std::string_view kHelpOptions =
     "  -r, --roll EXPR\n"
     "                 Roll the dice written in EXPR and print them, with no window. Several\n"
     "                 --roll, or expressions parted by ';', are rolled in order.\n"
-    "  --json         With --roll: one JSON object a line for each expression.\n"
+    "  --odds EXPR    Print the exact chance of every result EXPR can roll, with the mean and\n"
+    "                 the standard deviation, with no window; several as with --roll.\n"
+    "  --json         With --roll or --odds: one JSON object a line for each expression.\n"
     "  --seed S       Start the dice from S (0 to 18446744073709551615): the same seed rolls\n"
     "                 the same dice again.\n"
     "  --fairness [N] Roll every kind N times (1000000 if not given) and print how evenly the\n"
@@ -81,7 +84,7 @@ constexpr std::string_view kHelpFiles =
     "menu (sound, dice size, language) in data/options.txt, in the folder the program starts in.\n";
 
 constexpr std::string_view kFlags[] = {"help", "version", "mute", "json", "total", "fairness"};
-constexpr std::string_view kValueOptions[] = {"-r", "--roll", "--seed", "--check-dice"};
+constexpr std::string_view kValueOptions[] = {"-r", "--roll", "--odds", "--seed", "--check-dice"};
 
 // CLI11 names neither the option nor the argument as typed; find them among the arguments.
 std::string mismatchText(std::span<const std::string> words, const CLI::ParseError& error, const Translations& translations) {
@@ -163,9 +166,10 @@ std::vector<std::string> inWrittenOrder(std::span<const std::string> words, cons
 
 const std::array<std::string_view, 7> kHelpParts = {kHelpUsage,    kHelpOptions, kHelpTerminal, kHelpCheckDice,
                                                     kHelpNotation, keysHelp(),   kHelpFiles};
-const std::array<std::string_view, 10> kCommandLineMessages = {
+const std::array<std::string_view, 11> kCommandLineMessages = {
     kMoreHelp,   kUnexpectedValue, kMissingValue, kUnknownOption,  kUnexpectedArgument,
-    kSeedWanted, kJsonAlone,       kTotalAlone,   kFairnessWanted, kCheckDiceAlone,
+    kSeedWanted, kJsonAlone,       kTotalAlone,   kFairnessWanted, kRollOrOdds,
+    kCheckDiceAlone,
 };
 const std::string_view kCannotWriteOutput = "cannot write to the standard output";
 const std::string_view kHelpLauncherFolder =
@@ -195,6 +199,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     bool total = false;
     bool fairness = false;
     std::vector<std::string> rolls;
+    std::vector<std::string> odds;
     std::string seed;
     std::string checkDice;
     std::vector<std::string> stray;
@@ -205,6 +210,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     app.add_flag("-t,--total", total)->disable_flag_override();
     app.add_flag("--fairness", fairness)->disable_flag_override();
     app.add_option("-r,--roll", rolls)->allow_extra_args(false);
+    app.add_option("--odds", odds)->allow_extra_args(false);
     app.add_option("--seed", seed)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--check-dice", checkDice)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("arguments", stray);
@@ -250,10 +256,11 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
         result.seed = wholeNumber(seed);
         if (!result.seed) return failure(fillIn(said(kSeedWanted), "given", seed), translations);
     }
-    if (json && rolls.empty()) return failure(std::string(said(kJsonAlone)), translations);
+    if (json && rolls.empty() && odds.empty()) return failure(std::string(said(kJsonAlone)), translations);
     if (total && rolls.empty()) return failure(std::string(said(kTotalAlone)), translations);
+    if (!rolls.empty() && !odds.empty()) return failure(std::string(said(kRollOrOdds)), translations);
     if (checking) {
-        if (fairness || !rolls.empty()) return failure(std::string(said(kCheckDiceAlone)), translations);
+        if (fairness || !rolls.empty() || !odds.empty()) return failure(std::string(said(kCheckDiceAlone)), translations);
         result.checkDiceKind = checkDice;
         if (!stray.empty()) result.checkDiceFile = stray.front();
         return result;
@@ -272,6 +279,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     }
     result.quiet = mute;
     result.rolls = std::move(rolls);
+    result.odds = std::move(odds);
     result.json = json;
     result.total = total;
     return result;

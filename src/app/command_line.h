@@ -27,6 +27,8 @@ struct CommandLine {
     // Dice to roll in the terminal, each as given to --roll or as a plain argument, in the
     // order given ("-" reads them from the standard input); none opens the window.
     std::vector<std::string> rolls;
+    // Dice whose chances to print, each as given to --odds.
+    std::vector<std::string> odds;
     bool json = false;
     bool total = false;
     std::optional<std::uint64_t> seed;
@@ -46,7 +48,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
 extern const std::array<std::string_view, 7> kHelpParts;
 // What the command line says when it is wrong or cannot be answered, each a text for the
 // catalogues.
-extern const std::array<std::string_view, 10> kCommandLineMessages;
+extern const std::array<std::string_view, 11> kCommandLineMessages;
 // Told when the help, the version or the fairness table cannot be written.
 extern const std::string_view kCannotWriteOutput;
 std::string helpText(const Translations& translations, std::string_view startFolder = kHelpLauncherFolder);

@@ -34,7 +34,6 @@ inline constexpr std::string_view kClearQuestion = "Remove every roll from the h
 inline constexpr std::string_view kClearFailedTitle = "Error";
 inline constexpr std::string_view kClearFailedText = "The history file data/history.txt could not be emptied.";
 
-inline constexpr HistoryTexts kHistoryTexts = {"Plomvex History", "Rolls, newest first", "Clear", "Counts per face"};
 inline constexpr std::string_view kChartTitleOne = "{kind}: {count} die rolled";
 inline constexpr std::string_view kChartTitle = "{kind}: {count} dice rolled";
 inline constexpr std::string_view kChartExpected = "Expected per face: {expected}";

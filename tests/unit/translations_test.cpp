@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/odds_command.h"
 #include "app/history.h"
 #include "app/keys.h"
 #include "app/roll_command.h"
@@ -188,6 +189,9 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
                                      kPowerAlmostAlways, kRepeatedLooks, kOwnDiceMark})
         texts.push_back(t);
     for (const std::string_view part : kHelpParts) texts.push_back(part);
+    for (const std::string_view t : {kOddsTexts.value, kOddsTexts.exactly, kOddsTexts.atLeast, kOddsTexts.dice, kOddsTexts.summary})
+        texts.push_back(t);
+    for (const std::string_view t : kOddsMessages) texts.push_back(t);
     texts.push_back(kHelpLauncherFolder);
     texts.push_back(kHelpStartMenuFolder);
     for (const std::string_view t : notation_messages::kAll) texts.push_back(t);

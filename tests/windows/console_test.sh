@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The console and the endings under Wine. --help, --version, a wrong option and --roll write the
-# same bytes with the same exit codes as the Linux program ($PLOMVEX_LINUX_PROGRAM), also
-# through a pipe, but for the last line of --help, which names each system's own start folder.
+# The console and the endings under Wine. --help, --version, a wrong option, --roll and --odds
+# write the same bytes with the same exit codes as the Linux program ($PLOMVEX_LINUX_PROGRAM),
+# also through a pipe, but for the last line of --help, which names each system's own start
+# folder.
 # Ctrl+C, Ctrl+Break and the closing of the console it was started from, and the session's end
 # (also with the menu or a box open), save the choices and end the program with 0.
 source "$(dirname "$0")/lib.sh"
@@ -20,6 +21,10 @@ cases=(
     "--roll 3d6+2;2d20kh1 --seed 7"
     "--roll 4dF --json --seed 11"
     "--roll 2d --seed 1"
+    "--odds 2d6+1;4dF;3d6! --json"
+    "--odds 2d20kh1+5;3dCompass[way]"
+    "--odds 2d"
+    "--odds 1000d1000"
     "--fairness 1 --seed 3"
     "--fairness 400 --seed 5"
     "3d6 2d6+1 --seed 7"
