@@ -3,11 +3,14 @@
 // What reading, rolling and printing dice notation share; not for use outside dice/notation*.
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <string_view>
 
 #include "dice/catalogue.h"
 #include "dice/notation.h"
+#include "dice/notation_messages.h"
 
 namespace plomvex::notation {
 
@@ -16,7 +19,13 @@ struct Failure {
     NotationError error;
 };
 
-[[noreturn]] inline void fail(std::size_t offset, std::string message) { throw Failure{{offset, std::move(message)}}; }
+using Fields = std::initializer_list<std::pair<std::string_view, std::string>>;
+
+// The error at offset: the pattern filled in with the fields.
+NotationError notationError(std::size_t offset, std::string_view pattern, Fields fields = {});
+[[noreturn]] inline void fail(std::size_t offset, std::string_view pattern, Fields fields = {}) {
+    throw Failure{notationError(offset, pattern, fields)};
+}
 
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }

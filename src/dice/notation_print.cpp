@@ -26,7 +26,12 @@ std::string poolCanonical(const DicePool& pool) {
         if (m.reroll != Compare::Equal) text += compareText(m.reroll);
         text += std::to_string(m.rerollValue);
     }
-    if (m.explode) text += m.explodeThreshold ? "!>=" + std::to_string(m.explodeAtLeast) : "!";
+    if (m.explode) {
+        text += m.explosion == PoolModifiers::Explosion::Compound    ? "!!"
+                : m.explosion == PoolModifiers::Explosion::Penetrate ? "!p"
+                                                                     : "!";
+        if (m.explodeThreshold) text += ">=" + std::to_string(m.explodeAtLeast);
+    }
     if (m.keepDrop) text += std::string{m.keepDrop, m.highLow} + std::to_string(m.keepDropCount);
     if (m.success != Compare::None) text += std::string(compareText(m.success)) + std::to_string(m.successValue);
     return text;
@@ -72,6 +77,7 @@ void appendDieText(std::string& text, const RolledDie& die, bool fudge, const Di
     if (struck) text += '~';
     appendFaceText(text, die, fudge, catalogue);
     if (die.explodes) text += '!';
+    if (die.compounded) text += "!!";
     if (die.success) text += '*';
     if (struck) text += '~';
 }
@@ -83,25 +89,59 @@ using namespace notation;
 namespace {
 
 std::string heading(const RolledNotation& rolled) {
-    return rolled.label.empty() ? rolled.canonical : rolled.canonical + " [" + rolled.label + "]";
+    std::string text = rolled.canonical;
+    if (!rolled.label.empty()) text += " [" + rolled.label + "]";
+    if (!rolled.comment.empty()) text += " # " + rolled.comment;
+    return text;
+}
+
+std::string_view faceLabel(const RolledDie& die, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    const std::string_view face = catalogue.faceLabels[static_cast<std::size_t>(die.face)];
+    return translate ? translate(face) : face;
+}
+
+// Word faces stand alone, perhaps inside parentheses: the roll shows "((" + the pool + "))".
+std::string wordFaces(const NotationRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    std::string faces;
+    for (const RolledPool& pool : roll.pools)
+        for (const RolledDie& die : pool.dice) {
+            if (!faces.empty()) faces += ", ";
+            if (die.face >= 0 && die.face < kFaceCount) faces += faceLabel(die, catalogue, translate);
+        }
+    return faces;
+}
+
+std::string shownLine(const NotationRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    if (roll.result) return roll.shown + " = " + std::to_string(*roll.result);
+    if (!translate) return roll.shown;
+    const std::size_t open = roll.shown.find('[');
+    const std::size_t close = roll.shown.rfind(']');
+    if (open == std::string::npos || close == std::string::npos) return roll.shown;
+    return roll.shown.substr(0, open + 1) + wordFaces(roll, catalogue, translate) + roll.shown.substr(close);
 }
 
 }  // namespace
 
-std::string notationText(const RolledNotation& rolled, const DiceCatalogue&) {
-    auto line = [](const NotationRoll& roll) {
-        return roll.result ? roll.shown + " = " + std::to_string(*roll.result) : roll.shown;
-    };
+std::string notationText(const RolledNotation& rolled, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    auto line = [&](const NotationRoll& roll) { return shownLine(roll, catalogue, translate); };
     if (rolled.rolls.size() == 1) return heading(rolled) + ": " + line(rolled.rolls.front()) + "\n";
     std::string text = heading(rolled) + ":\n";
     for (const NotationRoll& roll : rolled.rolls) text += "  " + line(roll) + "\n";
     return text;
 }
 
-std::string notationJson(const RolledNotation& rolled, const DiceCatalogue& catalogue) {
+std::string notationTotals(const RolledNotation& rolled, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    std::string text;
+    for (const NotationRoll& roll : rolled.rolls)
+        text += (roll.result ? std::to_string(*roll.result) : wordFaces(roll, catalogue, translate)) + "\n";
+    return text;
+}
+
+std::string notationJson(const RolledNotation& rolled, const DiceCatalogue& catalogue, const TextTranslator& translate) {
     nlohmann::ordered_json out;
     out["expression"] = rolled.canonical;
     if (!rolled.label.empty()) out["label"] = rolled.label;
+    if (!rolled.comment.empty()) out["comment"] = rolled.comment;
     out["rolls"] = nlohmann::ordered_json::array();
     for (const NotationRoll& roll : rolled.rolls) {
         nlohmann::ordered_json pools = nlohmann::ordered_json::array();
@@ -111,9 +151,10 @@ std::string notationJson(const RolledNotation& rolled, const DiceCatalogue& cata
                 nlohmann::ordered_json entry = nlohmann::ordered_json::object();
                 if (!pool.words) entry["value"] = die.value;
                 if (die.face >= 0) entry["face"] = catalogue.faceLabels[static_cast<std::size_t>(die.face)];
+                if (die.face >= 0 && pool.words) entry["label"] = faceLabel(die, catalogue, translate);
                 for (const auto& [flag, name] : {std::pair{die.dropped, "dropped"}, {die.rerolled, "rerolled"},
                                                  {die.explodes, "explodes"}, {die.explosion, "explosion"},
-                                                 {die.success, "success"}})
+                                                 {die.compounded, "compounded"}, {die.success, "success"}})
                     if (flag) entry[name] = true;
                 dice.push_back(std::move(entry));
             }
@@ -128,7 +169,24 @@ std::string notationJson(const RolledNotation& rolled, const DiceCatalogue& cata
     return out.dump() + "\n";
 }
 
-std::string notationErrorText(std::string_view expression, const NotationError& error) {
+NotationError notation::notationError(std::size_t offset, std::string_view pattern, Fields fields) {
+    NotationError error(offset, std::string(pattern));
+    error.pattern = pattern;
+    for (const auto& [name, value] : fields) {
+        error.message = fillIn(error.message, name, value);
+        error.fields.emplace_back(name, value);
+    }
+    return error;
+}
+
+std::string notationErrorMessage(const NotationError& error, const TextTranslator& translate) {
+    if (!translate || error.pattern.empty()) return error.message;
+    std::string message(translate(error.pattern));
+    for (const auto& [name, value] : error.fields) message = fillIn(message, name, value);
+    return message;
+}
+
+std::string notationErrorText(std::string_view expression, const NotationError& error, const TextTranslator& translate) {
     // Columns count characters, so that the caret stands under the right one in a terminal.
     std::vector<std::size_t> starts;
     for (std::size_t i = 0; i < expression.size();) {
@@ -155,8 +213,10 @@ std::string notationErrorText(std::string_view expression, const NotationError& 
         shown += (c < 0x20 || c == 0x7F) ? std::string_view(" ") : piece;
     }
     if (last < starts.size()) shown += "...";
-    return "column " + std::to_string(column + 1) + ": " + error.message + "\n  " + shown + "\n  " +
-           std::string(caretAt, ' ') + "^\n";
+    const std::string_view columnPattern = translate ? translate(notation_messages::kColumn) : notation_messages::kColumn;
+    const std::string said =
+        fillIn(fillIn(columnPattern, "column", std::to_string(column + 1)), "message", notationErrorMessage(error, translate));
+    return said + "\n  " + shown + "\n  " + std::string(caretAt, ' ') + "^\n";
 }
 
 }  // namespace plomvex

@@ -9,6 +9,7 @@
 namespace plomvex {
 
 using namespace notation;
+using namespace notation_messages;
 
 namespace {
 
@@ -71,13 +72,14 @@ public:
         m_out.pools.reserve(static_cast<std::size_t>(std::count_if(
             m_text.begin(), m_text.end(), [](char c) { return lower(c) == 'd' || lower(c) == 'a'; })));
         skipBlanks();
-        if (atEnd()) fail(m_at, "no dice to roll");
+        if (atEnd()) fail(m_at, kNoDice);
         readRepeat();
         m_out.root = parseSum(0);
         skipBlanks();
         if (peek() == '[') readLabel();
+        if (peek() == '#') readComment();
         if (!atEnd()) {
-            if (peek() == ')') fail(m_at, "')' without its '('");
+            if (peek() == ')') fail(m_at, kCloseWithoutOpen);
             unexpected();
         }
         appendCanonical(m_out.canonical, m_out, m_out.root);
@@ -92,11 +94,11 @@ private:
     }
 
     [[noreturn]] void unexpected() {
-        if (atEnd()) fail(m_at, "the expression ends too early");
+        if (atEnd()) fail(m_at, kEndsEarly);
         const auto c = static_cast<unsigned char>(m_text[m_at]);
-        if (c < 0x20 || c == 0x7F) fail(m_at, "unexpected control character");
+        if (c < 0x20 || c == 0x7F) fail(m_at, kControl);
         const std::size_t length = std::min(utf8SequenceLength(c), m_text.size() - m_at);
-        fail(m_at, "unexpected '" + std::string(m_text.substr(m_at, length)) + "'");
+        fail(m_at, kUnexpected, {{"text", std::string(m_text.substr(m_at, length))}});
     }
 
     // Digits; the caller has seen the first one.
@@ -112,13 +114,13 @@ private:
             }
             ++m_at;
         }
-        if (tooLarge) fail(start, "numbers go up to " + withThousands(kMaxNumber));
+        if (tooLarge) fail(start, kNumberTooLarge, {{"most", withThousands(kMaxNumber)}});
         return value;
     }
 
     std::int64_t expectNumber(std::string_view after) {
         skipBlanks();
-        if (!isDigit(peek())) fail(m_at, "a number should follow " + std::string(after));
+        if (!isDigit(peek())) fail(m_at, kNumberAfter, {{"after", std::string(after)}});
         return readNumber();
     }
 
@@ -131,7 +133,7 @@ private:
             m_at = start;
             return;
         }
-        if (times < 1 || times > kMaxRepeat) fail(start, "a repeat goes from 1 to " + std::to_string(kMaxRepeat) + " times");
+        if (times < 1 || times > kMaxRepeat) fail(start, kRepeatRange, {{"most", std::to_string(kMaxRepeat)}});
         ++m_at;
         m_out.repeat = static_cast<int>(times);
     }
@@ -139,20 +141,35 @@ private:
     void readLabel() {
         const std::size_t open = m_at++;
         const std::size_t close = m_text.find(']', m_at);
-        if (close == std::string_view::npos) fail(open, "the label has no closing ']'");
+        if (close == std::string_view::npos) fail(open, kLabelOpen);
         std::string_view label = m_text.substr(m_at, close - m_at);
         while (!label.empty() && isBlank(label.front())) label.remove_prefix(1);
         while (!label.empty() && isBlank(label.back())) label.remove_suffix(1);
-        if (label.empty()) fail(open, "the label is empty");
+        if (label.empty()) fail(open, kLabelEmpty);
         for (std::size_t i = m_at; i < close; ++i) {
             const auto c = static_cast<unsigned char>(m_text[i]);
-            if (c < 0x20 || c == 0x7F) fail(i, "a label cannot hold control characters");
+            if (c < 0x20 || c == 0x7F) fail(i, kLabelControl);
         }
-        if (!isValidUtf8(label)) fail(open, "the label is not UTF-8 text");
+        if (!isValidUtf8(label)) fail(open, kLabelUtf8);
         m_out.label = std::string(label);
         m_at = close + 1;
         skipBlanks();
-        if (!atEnd()) fail(m_at, "only the label may follow the dice");
+        if (!atEnd() && peek() != '#') fail(m_at, kOnlyLabel);
+    }
+
+    // From '#' to the end: words for the reader, kept with the roll like a label.
+    void readComment() {
+        const std::size_t hash = m_at++;
+        for (std::size_t i = m_at; i < m_text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(m_text[i]);
+            if (c < 0x20 || c == 0x7F) fail(i, kCommentControl);
+        }
+        std::string_view comment = m_text.substr(m_at);
+        while (!comment.empty() && isBlank(comment.front())) comment.remove_prefix(1);
+        while (!comment.empty() && isBlank(comment.back())) comment.remove_suffix(1);
+        if (!isValidUtf8(comment)) fail(hash, kCommentUtf8);
+        m_out.comment = std::string(comment);
+        m_at = m_text.size();
     }
 
     int addNode(NotationNode node) {
@@ -163,7 +180,7 @@ private:
     void requireNumbers(int node) {
         const NotationNode& n = m_out.nodes[static_cast<std::size_t>(node)];
         if (!n.words) return;
-        fail(n.offset, wordKindName(node) + " dice show words, not numbers: they take no part in arithmetic");
+        fail(n.offset, kWordsInArithmetic, {{"kind", wordKindName(node)}});
     }
 
     std::string wordKindName(int node) const {
@@ -201,7 +218,7 @@ private:
         skipBlanks();
         if (peek() != '-') return parsePrimary(depth);
         const std::size_t start = m_at++;
-        if (depth + 1 > kMaxNesting) fail(start, "nested more than " + std::to_string(kMaxNesting) + " deep");
+        if (depth + 1 > kMaxNesting) fail(start, kNested, {{"most", std::to_string(kMaxNesting)}});
         const int child = parseUnary(depth + 1);
         requireNumbers(child);
         NotationNode node;
@@ -219,12 +236,12 @@ private:
         skipBlanks();
         const std::size_t start = m_at;
         if (peek() == '(') {
-            if (depth + 1 > kMaxNesting) fail(start, "nested more than " + std::to_string(kMaxNesting) + " deep");
+            if (depth + 1 > kMaxNesting) fail(start, kNested, {{"most", std::to_string(kMaxNesting)}});
             ++m_at;
             const int child = parseSum(depth + 1);
             skipBlanks();
             if (peek() != ')') {
-                if (atEnd()) fail(start, "this '(' is never closed");
+                if (atEnd()) fail(start, kNeverClosed);
                 unexpected();
             }
             ++m_at;
@@ -235,7 +252,9 @@ private:
             node.words = m_out.nodes[static_cast<std::size_t>(child)].words;
             return addNode(std::move(node));
         }
-        if (atWord("adv") || atWord("dis")) {
+        // "advr1": adv and dis take a reroll written straight after them.
+        if (atWord("adv") || atWord("dis") ||
+            ((startsWithFolded(m_text, m_at, "adv") || startsWithFolded(m_text, m_at, "dis")) && lower(peek(3)) == 'r')) {
             DicePool pool;
             pool.count = 2;
             pool.sides = 20;
@@ -257,13 +276,13 @@ private:
                 return addNode(std::move(node));
             }
             if (number < 1 || number > kMaxPoolDice)
-                fail(start, "a pool holds 1 to " + std::to_string(kMaxPoolDice) + " dice");
+                fail(start, kPoolSize, {{"most", std::to_string(kMaxPoolDice)}});
             DicePool pool;
             pool.count = static_cast<int>(number);
             return readPool(pool, start);
         }
         if (lower(peek()) == 'd') return readPool(DicePool{}, start);
-        if (peek() == ')' || atEnd()) fail(m_at, "a number, dice or '(' should come here");
+        if (peek() == ')' || atEnd()) fail(m_at, kOperandHere);
         unexpected();
     }
 
@@ -275,7 +294,7 @@ private:
         if (isDigit(peek())) {
             const std::int64_t sides = readNumber();
             if (sides < 2 || sides > kMaxSides)
-                fail(sidesAt, "a die has 2 to " + std::to_string(kMaxSides) + " sides");
+                fail(sidesAt, kSidesRange, {{"most", std::to_string(kMaxSides)}});
             pool.sides = static_cast<int>(sides);
         } else if (peek() == '%') {
             ++m_at;
@@ -286,7 +305,7 @@ private:
         } else if (isLetter(peek())) {
             readKind(pool);
         } else {
-            fail(sidesAt, "the sides should follow 'd': a number, %, F or a kind such as Compass");
+            fail(sidesAt, kSidesMissing);
         }
         return finishPool(pool, start);
     }
@@ -308,14 +327,13 @@ private:
         const std::string_view written = m_text.substr(at, end - at);
         for (const auto& [text, kinds] : kindSpellings().ambiguous) {
             if (!startsWithFolded(m_text, at, text)) continue;
-            std::string message = "'" + std::string(written) + "' could be ";
-            for (std::size_t i = 0; i < kinds.size(); ++i)
-                message += (i == 0 ? "" : i + 1 == kinds.size() ? " or " : ", ") + kindNotationName(kinds[i]);
-            fail(at, message);
+            std::string first;
+            for (std::size_t i = 0; i + 1 < kinds.size(); ++i) first += (i == 0 ? "" : ", ") + kindNotationName(kinds[i]);
+            fail(at, kAmbiguousKind, {{"written", std::string(written)}, {"kinds", first}, {"last", kindNotationName(kinds.back())}});
         }
-        std::string message = "no kind of die is called '" + std::string(written) + "'; the kinds are ";
-        for (const DiceKind kind : kAllKinds) message += (kind ? ", " : "") + kindNotationName(kind);
-        fail(at, message);
+        std::string all;
+        for (const DiceKind kind : kAllKinds) all += (kind ? ", " : "") + kindNotationName(kind);
+        fail(at, kUnknownKind, {{"written", std::string(written)}, {"kinds", all}});
     }
 
     int finishPool(DicePool pool, std::size_t start) {
@@ -345,8 +363,8 @@ private:
         return orEqual ? Compare::GreaterEqual : Compare::Greater;
     }
 
-    void onlyOnce(bool seen, std::size_t at, std::string_view what) {
-        if (seen) fail(at, "a pool takes one " + std::string(what));
+    void onlyOnce(bool seen, std::size_t at, std::string_view message) {
+        if (seen) fail(at, message);
         if (m_modifierAt == std::string_view::npos) m_modifierAt = at;
     }
 
@@ -358,7 +376,7 @@ private:
             const std::size_t at = m_at;
             const char c = lower(peek());
             if (c == 'k' || (c == 'd' && (lower(peek(1)) == 'h' || lower(peek(1)) == 'l' || isDigit(peek(1))))) {
-                onlyOnce(m.keepDrop != 0, at, "keep or drop");
+                onlyOnce(m.keepDrop != 0, at, kOneKeepDrop);
                 ++m_at;
                 m.keepDrop = c;
                 m.highLow = c == 'k' ? 'h' : 'l';
@@ -367,20 +385,28 @@ private:
                 m.keepDropCount = isDigit(peek()) ? static_cast<int>(readNumber()) : 1;
                 m.keepDropOffset = at;
             } else if (c == 'd') {
-                fail(at, "'d' after dice drops some of them: write dl1 or dh1");
+                fail(at, kBareDrop);
             } else if (c == '!') {
-                onlyOnce(m.explode, at, "explosion");
+                onlyOnce(m.explode, at, kOneExplosion);
                 ++m_at;
                 m.explode = true;
                 m.explodeOffset = at;
+                // "!!" and "!p" written together; "! !" stays two explosions.
+                if (peek() == '!') {
+                    ++m_at;
+                    m.explosion = PoolModifiers::Explosion::Compound;
+                } else if (lower(peek()) == 'p') {
+                    ++m_at;
+                    m.explosion = PoolModifiers::Explosion::Penetrate;
+                }
                 skipBlanks();
                 if (peek() == '>' || peek() == '<' || peek() == '=') {
-                    if (readCompare() != Compare::GreaterEqual) fail(at, "dice explode on the highest face or with !>=N");
+                    if (readCompare() != Compare::GreaterEqual) fail(at, kExplodeCompare);
                     m.explodeThreshold = true;
                     m.explodeAtLeast = expectNumber("'!>='");
                 }
             } else if (c == 'r') {
-                onlyOnce(m.reroll != Compare::None, at, "reroll");
+                onlyOnce(m.reroll != Compare::None, at, kOneReroll);
                 ++m_at;
                 m.rerollOffset = at;
                 if (lower(peek()) == 'o') {
@@ -392,7 +418,7 @@ private:
                 if (m.reroll == Compare::None) m.reroll = Compare::Equal;
                 m.rerollValue = expectNumber(m.rerollOnce ? "'ro'" : "'r'");
             } else if (c == '<' || c == '>' || c == '=') {
-                onlyOnce(m.success != Compare::None, at, "count of successes");
+                onlyOnce(m.success != Compare::None, at, kOneSuccess);
                 m.success = readCompare();
                 m.successValue = expectNumber("'" + std::string(compareText(m.success)) + "'");
             } else {
@@ -405,26 +431,25 @@ private:
         const PoolModifiers& m = pool.modifiers;
         if (m_modifierAt == std::string_view::npos) return;
         if (pool.sidesKind == SidesKind::Kind && !numberedKind(pool.kind))
-            fail(m_modifierAt, std::string(kKindNames[static_cast<std::size_t>(pool.kind)]) +
-                                   " dice show words: they cannot be kept, dropped, exploded, rerolled or counted");
+            fail(m_modifierAt, kWordsModified, {{"kind", std::string(kKindNames[static_cast<std::size_t>(pool.kind)])}});
         const FaceRange range = faceRange(pool, m_catalogue);
         if (m.keepDrop) {
             const std::size_t at = m.keepDropOffset;
             const bool keep = m.keepDrop == 'k';
-            if (m.keepDropCount < 1) fail(at, keep ? "keep at least one die" : "drop at least one die");
+            if (m.keepDropCount < 1) fail(at, keep ? kKeepNone : kDropNone);
             if (keep && m.keepDropCount > pool.count)
-                fail(at, "keeps " + std::to_string(m.keepDropCount) + " of " + std::to_string(pool.count) + " dice");
+                fail(at, kKeepsMore, {{"kept", std::to_string(m.keepDropCount)}, {"count", std::to_string(pool.count)}});
             if (!keep && m.keepDropCount >= pool.count)
-                fail(at, "drops " + std::string(pool.count == 1 ? "the only die" : "all " + std::to_string(pool.count) + " dice"));
+                pool.count == 1 ? fail(at, kDropsOnly) : fail(at, kDropsAll, {{"count", std::to_string(pool.count)}});
         }
         if (m.explode && m.explodeThreshold && m.explodeAtLeast <= range.lowest)
-            fail(m.explodeOffset, "explodes on every face");
+            fail(m.explodeOffset, kExplodesAlways);
         if (m.reroll != Compare::None && !m.rerollOnce) {
             // The comparisons only grow or shrink with the face: both ends tell for all of them.
             const bool everyFace = holds(m.reroll, range.lowest, m.rerollValue) &&
                                    holds(m.reroll, range.highest, m.rerollValue) &&
                                    (m.reroll != Compare::Equal || range.lowest == range.highest);
-            if (everyFace) fail(m.rerollOffset, "rerolls every face, so it would never end");
+            if (everyFace) fail(m.rerollOffset, kRerollsAlways);
         }
     }
 
@@ -447,7 +472,7 @@ std::string kindNotationName(DiceKind kind) {
 
 std::variant<ParsedNotation, NotationError> parseNotation(std::string_view text, const DiceCatalogue& catalogue) {
     ParsedNotation parsed;
-    if (text.size() > kMaxNotationBytes) return NotationError{0, "longer than 64 KiB"};
+    if (text.size() > kMaxNotationBytes) return notationError(0, kTooLong);
     try {
         Parser(text, catalogue, parsed).run();
     } catch (const Failure& failure) {
@@ -465,12 +490,15 @@ std::vector<std::string_view> splitNotation(std::string_view text) {
     };
     std::size_t start = 0;
     bool inLabel = false;
+    bool inComment = false;  // a '[' there opens no label
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '[') inLabel = true;
+        if (text[i] == '[' && !inComment) inLabel = true;
         else if (text[i] == ']') inLabel = false;
+        else if (text[i] == '#' && !inLabel) inComment = true;
         else if (text[i] == ';' && !inLabel) {
             add(text.substr(start, i - start));
             start = i + 1;
+            inComment = false;
         }
     }
     add(text.substr(start));

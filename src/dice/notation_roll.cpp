@@ -10,6 +10,7 @@
 namespace plomvex {
 
 using namespace notation;
+using namespace notation_messages;
 
 namespace {
 
@@ -22,6 +23,7 @@ public:
         RolledNotation rolled;
         rolled.canonical = m_parsed.canonical;
         rolled.label = m_parsed.label;
+        rolled.comment = m_parsed.comment;
         for (int i = 0; i < m_parsed.repeat; ++i) {
             NotationRoll roll;
             roll.pools.reserve(m_parsed.pools.size());
@@ -78,18 +80,18 @@ private:
             case '-': overflow = __builtin_sub_overflow(a, b, &out); break;
             case '*': overflow = __builtin_mul_overflow(a, b, &out); break;
             case '/':
-                if (b == 0) fail(at, "division by zero");
+                if (b == 0) fail(at, kDivisionByZero);
                 out = a / b;  // rounds toward zero
                 break;
             default: break;
         }
-        if (overflow || out > kMaxResult || out < -kMaxResult) fail(at, "the result is too large");
+        if (overflow || out > kMaxResult || out < -kMaxResult) fail(at, kResultTooLarge);
         return out;
     }
 
     std::int32_t draw(const DicePool& pool, std::int16_t& face, std::size_t at) {
-        if (m_diceShown >= kMaxExpressionDice) fail(at, "more than " + withThousands(kMaxExpressionDice) + " dice");
-        if (m_runDiceLeft <= 0) fail(at, "more than " + withThousands(kMaxRunDice) + " dice in one run");
+        if (m_diceShown >= kMaxExpressionDice) fail(at, kTooManyDice, {{"most", withThousands(kMaxExpressionDice)}});
+        if (m_runDiceLeft <= 0) fail(at, kTooManyRunDice, {{"most", withThousands(kMaxRunDice)}});
         ++m_diceShown;
         --m_runDiceLeft;
         face = -1;
@@ -132,13 +134,28 @@ private:
         rolled.fudge = pool.sidesKind == SidesKind::Fudge;
         std::vector<RolledDie>& dice = rolled.dice;
         dice.reserve(static_cast<std::size_t>(pool.count));
+        using Explosion = PoolModifiers::Explosion;
         for (int i = 0; i < pool.count; ++i) {
             RolledDie die = rollDie(pool, dice, node.offset);
-            for (int extra = 0; m.explode && die.value >= explodeAt && extra < kMaxExtraDicePerDie; ++extra) {
+            // The face as it came up decides the next explosion, whatever the die counts.
+            std::int32_t face = die.value;
+            for (int extra = 0; m.explode && face >= explodeAt && extra < kMaxExtraDicePerDie; ++extra) {
+                if (m.explosion == Explosion::Compound) {
+                    face = rollDie(pool, dice, node.offset).value;
+                    die.value += face;
+                    die.compounded = true;
+                    die.face = -1;  // a sum of faces, shown as a number
+                    continue;
+                }
                 die.explodes = true;
                 dice.push_back(die);
                 die = rollDie(pool, dice, node.offset);
                 die.explosion = true;
+                face = die.value;
+                if (m.explosion == Explosion::Penetrate) {
+                    --die.value;
+                    die.face = -1;
+                }
             }
             dice.push_back(die);
         }
@@ -147,17 +164,17 @@ private:
             std::vector<std::size_t> live;
             for (std::size_t i = 0; i < dice.size(); ++i)
                 if (!dice[i].rerolled) live.push_back(i);
-            // Keeping the N highest drops the rest from the low end, and so on; among equal
-            // faces the first one rolled goes first.
-            const bool fromHigh = (m.keepDrop == 'd') == (m.highLow == 'h');
-            const std::size_t dropCount =
-                m.keepDrop == 'd' ? std::min<std::size_t>(static_cast<std::size_t>(m.keepDropCount), live.size())
-                                  : live.size() - std::min<std::size_t>(static_cast<std::size_t>(m.keepDropCount), live.size());
+            // The N dice the modifier names are chosen from the high or the low end; among
+            // equal faces the first one rolled is chosen first: kept first by k, dropped first
+            // by d.
+            const bool highFirst = m.highLow == 'h';
+            const std::size_t chosen = std::min<std::size_t>(static_cast<std::size_t>(m.keepDropCount), live.size());
             std::vector<std::size_t> order = live;
             std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                return fromHigh ? dice[a].value > dice[b].value : dice[a].value < dice[b].value;
+                return highFirst ? dice[a].value > dice[b].value : dice[a].value < dice[b].value;
             });
-            for (std::size_t i = 0; i < dropCount; ++i) dice[order[i]].dropped = true;
+            for (std::size_t i = 0; i < order.size(); ++i)
+                if ((i < chosen) == (m.keepDrop == 'd')) dice[order[i]].dropped = true;
         }
         std::int64_t total = 0;
         for (RolledDie& die : dice) {
@@ -197,7 +214,7 @@ std::variant<RolledNotation, NotationError> rollNotation(const ParsedNotation& p
     if (runDiceLeft <= 0 && !parsed.pools.empty()) {
         for (const NotationNode& node : parsed.nodes)
             if (node.type == NodeType::Pool && node.pool == 0)
-                return NotationError{node.offset, "more than " + withThousands(kMaxRunDice) + " dice in one run"};
+                return notationError(node.offset, kTooManyRunDice, {{"most", withThousands(kMaxRunDice)}});
     }
     try {
         return Roller(parsed, catalogue, random, runDiceLeft).run();

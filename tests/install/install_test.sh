@@ -151,6 +151,17 @@ desktop-entry)
     mkdir -p "$tmp/home"
     launch() { env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$tmp/home" "$prefix/bin/plomvex" "$@"; }
     [[ $(launch --version) == "plomvex $version" ]] || fail "the launcher's --version"
+    # Answers in the terminal make nothing: no per-user folder for the version, the help, dice
+    # or a mistake. Without that folder the dice still speak the language, from the shared one.
+    [[ $(launch --seed 1 --roll 1d6+2) =~ ^1d6\+2:\ \[[1-6]\]\ \+\ 2\ =\ [3-8]$ ]] || fail "the launcher's --roll"
+    launch --help >/dev/null
+    launch --fairness 10 >/dev/null
+    launch -t 1d6 >/dev/null
+    echo 1d6 | launch --roll - >/dev/null
+    launch hello 2>/dev/null || true
+    [[ ! -e "$tmp/home/.local" ]] || fail "an answer in the terminal made $(find "$tmp/home" | tr '\n' ' ')"
+    [[ $(LC_ALL= LANGUAGE= LANG=de_DE.UTF-8 launch --seed 1 --roll 1dCoin) =~ ^1dCoin:\ \[(Kopf|Zahl)\]$ ]] ||
+        fail "dice beside the shared pictures not in the language: $(LC_ALL= LANG=de_DE.UTF-8 launch --seed 1 --roll 1dCoin)"
     rc=0
     err=$(launch --mute 'two  words $HOME' 2>&1) || rc=$?
     [[ $rc == 2 && $err == "plomvex: unexpected argument 'two  words \$HOME'; see 'plomvex --help'" ]] ||
@@ -165,7 +176,7 @@ terminal)
     mkdir -p "$tmp/home" "$tmp/elsewhere"
     launch() { (cd "$tmp/elsewhere" && env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u XDG_DATA_HOME LANG=C.UTF-8 \
                 HOME="$tmp/home" "$prefix/bin/plomvex" "$@"); }
-    [[ $(launch --version) == "plomvex 0.81" ]] || fail "the launcher's --version"
+    [[ $(launch --version) == "plomvex $version" ]] || fail "the launcher's --version"
     [[ $(launch --roll 3d6 --seed 1) == "$("$build/plomvex" --roll 3d6 --seed 1)" ]] || fail "the launcher's --roll"
     [[ -z "$(ls -A "$tmp/home")" ]] || fail "a terminal command made $(cd "$tmp/home" && find . | tr '\n' ' ')"
     [[ -z "$(ls -A "$tmp/elsewhere")" ]] || fail "a terminal command wrote into the folder it was started from"

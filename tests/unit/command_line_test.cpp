@@ -27,12 +27,17 @@ TEST(CommandLine, EachOptionAndMistake) {
         {{"--loud"}, 2, false, "", "plomvex: unknown option '--loud'; see 'plomvex --help'\n"},
         {{"--mute", "-q"}, 2, false, "", "plomvex: unknown option '-q'; see 'plomvex --help'\n"},
         {{"--help", "--loud"}, 2, false, "", "plomvex: unknown option '--loud'; see 'plomvex --help'\n"},
-        {{"d20"}, 2, false, "", "plomvex: unexpected argument 'd20'; see 'plomvex --help'\n"},
+        {{"d20"}, std::nullopt, false, "", ""},
+        {{"hello"}, 2, false, "", "plomvex: unexpected argument 'hello'; see 'plomvex --help'\n"},
+        {{"3d6", "x"}, 2, false, "", "plomvex: unexpected argument 'x'; see 'plomvex --help'\n"},
+        {{"--", "--mute", "1d6"}, 2, false, "", "plomvex: unexpected argument '--mute'; see 'plomvex --help'\n"},
+        {{"--total"}, 2, false, "", "plomvex: --total goes with --roll; see 'plomvex --help'\n"},
+        {{"-t", "--json"}, 2, false, "", "plomvex: --json goes with --roll; see 'plomvex --help'\n"},
+        {{"--total=1", "1d6"}, 2, false, "", "plomvex: unexpected value after '--total'; see 'plomvex --help'\n"},
         {{"--mute", "--", "--mute"}, 2, false, "", "plomvex: unexpected argument '--mute'; see 'plomvex --help'\n"},
         {{"--mute=yes"}, 2, false, "", "plomvex: unexpected value after '--mute'; see 'plomvex --help'\n"},
         {{"Кубик"}, 2, false, "", "plomvex: unexpected argument 'Кубик'; see 'plomvex --help'\n"},
         {{"---x"}, 2, false, "", "plomvex: unknown option '---x'; see 'plomvex --help'\n"},
-        {{"--", "-"}, 2, false, "", "plomvex: unexpected argument '-'; see 'plomvex --help'\n"},
         {{"--"}, std::nullopt, false, "", ""},
         {{"--help=1"}, 2, false, "", "plomvex: unexpected value after '--help'; see 'plomvex --help'\n"},
         {{"--roll"}, 2, false, "", "plomvex: missing value after '--roll'; see 'plomvex --help'\n"},
@@ -42,8 +47,11 @@ TEST(CommandLine, EachOptionAndMistake) {
         {{"--seed", "18446744073709551616"}, 2, false, "",
          "plomvex: --seed wants a whole number from 0 to 18446744073709551615, not '18446744073709551616'; see 'plomvex --help'\n"},
         {{"--json"}, 2, false, "", "plomvex: --json goes with --roll; see 'plomvex --help'\n"},
+        {{"--odds"}, 2, false, "", "plomvex: missing value after '--odds'; see 'plomvex --help'\n"},
+        // A plain argument is a roll, which --odds does not share a run with.
+        {{"--odds", "1d6", "2d6"}, 2, false, "", "plomvex: --roll and --odds go in separate runs; see 'plomvex --help'\n"},
+        {{"--roll", "1d6", "--odds", "1d6"}, 2, false, "", "plomvex: --roll and --odds go in separate runs; see 'plomvex --help'\n"},
         {{"--roll", "1d6", "--loud"}, 2, false, "", "plomvex: unknown option '--loud'; see 'plomvex --help'\n"},
-        {{"--roll", "1d6", "2d6"}, 2, false, "", "plomvex: unexpected argument '2d6'; see 'plomvex --help'\n"},
         {{"--help", "--roll", "1d6"}, 0, false, "Usage: plomvex [options]\n", ""},
     };
     for (const auto& c : cases) {
@@ -67,6 +75,7 @@ TEST(CommandLine, RollsAndTheirSeed) {
         std::vector<std::string> rolls;
         bool json;
         std::optional<std::uint64_t> seed;
+        bool total = false;
     } cases[] = {
         {{"--roll", "4d6dl1"}, {"4d6dl1"}, false, std::nullopt},
         {{"-r", "1d6", "--roll=2d6;3d6", "-r4d6", "--json"}, {"1d6", "2d6;3d6", "4d6"}, true, std::nullopt},
@@ -75,6 +84,16 @@ TEST(CommandLine, RollsAndTheirSeed) {
         {{"--seed", "42", "-r", "d20"}, {"d20"}, false, 42},
         {{"--seed=18446744073709551615", "--seed", "7"}, {}, false, 7},
         {{"--seed", "0"}, {}, false, 0},
+        // Plain arguments are dice too, rolled where they stand among the --roll options.
+        {{"3d6", "2d6+1"}, {"3d6", "2d6+1"}, false, std::nullopt},
+        {{"3d6", "--seed", "5", "-r", "1d4", "-t", "adv", "--roll=d8", "(1d6)", "-2d4"},
+         {"3d6", "1d4", "adv", "d8", "(1d6)", "-2d4"}, false, 5, true},
+        {{"--total", "1d6", "--json"}, {"1d6"}, true, std::nullopt, true},
+        {{"250"}, {"250"}, false, std::nullopt},
+        {{"--mute", "d20"}, {"d20"}, false, std::nullopt},
+        // "-" reads them from the standard input, as a value of --roll or alone.
+        {{"--roll", "-", "1d6"}, {"-", "1d6"}, false, std::nullopt},
+        {{"-", "--", "-1d6", "-"}, {"-", "-1d6", "-"}, false, std::nullopt},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments{"plomvex"};
@@ -85,6 +104,7 @@ TEST(CommandLine, RollsAndTheirSeed) {
         EXPECT_EQ(line.rolls, c.rolls);
         EXPECT_EQ(line.json, c.json);
         EXPECT_EQ(line.seed, c.seed);
+        EXPECT_EQ(line.total, c.total);
     }
 }
 
@@ -106,7 +126,8 @@ TEST(CommandLine, FairnessTakesAnOptionalNumberOfRolls) {
          "plomvex: --fairness takes a number of rolls from 1 to 1000000000000, not '1e6'; see 'plomvex --help'\n"},
         {{"--fairness", "1", "2"}, std::nullopt, 2, "plomvex: unexpected argument '2'; see 'plomvex --help'\n"},
         {{"--help", "--fairness"}, std::nullopt, 0, ""},
-        {{"250"}, std::nullopt, 2, "plomvex: unexpected argument '250'; see 'plomvex --help'\n"},
+        {{"--fairness", "3d6"}, std::nullopt, 2,
+         "plomvex: --fairness takes a number of rolls from 1 to 1000000000000, not '3d6'; see 'plomvex --help'\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments{"plomvex"};
@@ -119,13 +140,56 @@ TEST(CommandLine, FairnessTakesAnOptionalNumberOfRolls) {
     }
 }
 
+TEST(CommandLine, OddsTakeExpressionsAsRollsDo) {
+    const std::vector<std::string> arguments{"plomvex", "--odds", "4d6dl1", "--odds=2d6;3d6", "--json", "--odds", "-1d4"};
+    const CommandLine line = readCommandLine(arguments);
+    EXPECT_FALSE(line.exitCode) << line.err;
+    EXPECT_EQ(line.odds, (std::vector<std::string>{"4d6dl1", "2d6;3d6", "-1d4"}));
+    EXPECT_TRUE(line.rolls.empty());
+    EXPECT_TRUE(line.json);
+}
+
+TEST(CommandLine, CheckDiceTakesAKindAndAFile) {
+    struct Case {
+        std::vector<std::string> arguments;  // after the program's name
+        std::optional<std::string> kind;
+        const char* file;
+        std::optional<int> exitCode;
+        const char* err;
+    } cases[] = {
+        {{"--check-dice", "d20"}, "d20", "-", std::nullopt, ""},
+        {{"--check-dice", "Compass", "rolls.txt"}, "Compass", "rolls.txt", std::nullopt, ""},
+        {{"rolls.txt", "--check-dice=d6"}, "d6", "rolls.txt", std::nullopt, ""},
+        {{"--check-dice", "d6", "-"}, "d6", "-", std::nullopt, ""},
+        {{"--check-dice", "d6", "--", "-odd name"}, "d6", "-odd name", std::nullopt, ""},
+        {{"--check-dice"}, std::nullopt, "-", 2, "plomvex: missing value after '--check-dice'; see 'plomvex --help'\n"},
+        {{"--check-dice", "d6", "a", "b"}, std::nullopt, "-", 2, "plomvex: unexpected argument 'b'; see 'plomvex --help'\n"},
+        {{"--check-dice", "d6", "--fairness"}, std::nullopt, "-", 2,
+         "plomvex: --check-dice goes alone, without --roll or --fairness; see 'plomvex --help'\n"},
+        {{"--check-dice", "d6", "--roll", "d6"}, std::nullopt, "-", 2,
+         "plomvex: --check-dice goes alone, without --roll or --fairness; see 'plomvex --help'\n"},
+        {{"--help", "--check-dice", "d6"}, std::nullopt, "-", 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"plomvex"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CommandLine line = readCommandLine(arguments);
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        EXPECT_EQ(line.checkDiceKind, c.kind);
+        EXPECT_EQ(line.checkDiceFile, c.file);
+        EXPECT_EQ(line.exitCode, c.exitCode);
+        EXPECT_EQ(line.err, c.err);
+    }
+}
+
 TEST(CommandLine, HelpNamesEveryOptionTheKeysAndWhereTheSettingsAre) {
     const std::vector<std::string> arguments{"plomvex", "--help"};
     const std::string help = readCommandLine(arguments).out;
     for (const char* part : {"--help", "--version", "--mute", "Return, Enter", "Ctrl+C", "  M ", "Menu key",
                              "right button on a die", "Ctrl+1", "data/cfg.px", "~/.local/share/plomvex", "--roll",
-                             "--json", "--seed", "khN", "dCompass", "SuitD4", "adv", "[attack]",
-                             "--fairness", "Ctrl+H"})
+                             "--json", "--odds", "--seed", "khN", "dCompass", "SuitD4", "adv", "[attack]",
+                             "--fairness", "Ctrl+H", "--total", "--roll -", "!!", "!p", "# to hit", "EXPR...",
+                             "--check-dice KIND [FILE]", "below p = 0.01", "checking again\n                 after every roll"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The console and the endings under Wine. --help, --version, a wrong option and --roll write the
-# same bytes with the same exit codes as the Linux program ($PLOMVEX_LINUX_PROGRAM), also
-# through a pipe, but for the last line of --help, which names each system's own start folder.
+# The console and the endings under Wine. --help, --version, a wrong option, --roll and --odds
+# write the same bytes with the same exit codes as the Linux program ($PLOMVEX_LINUX_PROGRAM),
+# also through a pipe, but for the last line of --help, which names each system's own start
+# folder.
 # Ctrl+C, Ctrl+Break and the closing of the console it was started from, and the session's end
 # (also with the menu or a box open), save the choices and end the program with 0.
 source "$(dirname "$0")/lib.sh"
@@ -20,6 +21,17 @@ cases=(
     "--roll 3d6+2;2d20kh1 --seed 7"
     "--roll 4dF --json --seed 11"
     "--roll 2d --seed 1"
+    "--odds 2d6+1;4dF;3d6! --json"
+    "--odds 2d20kh1+5;3dCompass[way]"
+    "--odds 2d"
+    "--odds 1000d1000"
+    "--fairness 1 --seed 3"
+    "--fairness 400 --seed 5"
+    "3d6 2d6+1 --seed 7"
+    "-t --roll 3x2d6;2dCoin --seed 3"
+    "--seed 4 -r 3d6!!>=5;4d6!p;advr1;1d20+5#hit;4dFkh2"
+    "--json --seed 9 3dCompass"
+    "hello"
 )
 for row in "${cases[@]}"; do
     read -r -a words <<< "$row"
@@ -42,6 +54,77 @@ for row in "${cases[@]}"; do
     echo "$row: exit code $rc"
 done
 grep -q '^Usage: plomvex' <<< "$(wine "$program" --help)" || fail "--help printed no usage"
+
+# --check-dice reads what a player's own die showed from a file or the standard input (a
+# spreadsheet's CR LF, face words in the program's words) and answers as on Linux.
+printf '# my d6\r\n1 2 3 4 5 6\r\n6,6;1\r\n' > "$work/rolls.txt"
+printf 'Север Юг\nЮг Нигде\n' > "$work/compass.txt"
+checks=("d6 rolls.txt||0" "Compass compass.txt||2" "d6 -|rolls.txt|0" "Compass|compass.txt|2" "2d6||2")
+for row in "${checks[@]}"; do
+    IFS='|' read -r args input expected_rc <<< "$row"
+    read -r -a words <<< "$args"
+    rc=0
+    (cd "$work" && wine "$program" --check-dice "${words[@]}" <"${input:-/dev/null}" >out 2>err) || rc=$?
+    [[ $rc -eq $expected_rc ]] || fail "--check-dice $args: exit code $rc, expected $expected_rc: $(cat "$work/err")"
+    if [[ -n "$linux" ]]; then
+        (cd "$work" && "$linux" --check-dice "${words[@]}" <"${input:-/dev/null}" >linux_out 2>linux_err) || true
+        cmp -s "$work/out" "$work/linux_out" || fail "--check-dice $args: printed $(head -c 300 "$work/out"), on Linux $(head -c 300 "$work/linux_out")"
+        cmp -s "$work/err" "$work/linux_err" || fail "--check-dice $args: told $(head -c 300 "$work/err"), on Linux $(head -c 300 "$work/linux_err")"
+    fi
+    echo "--check-dice $args: exit code $rc"
+done
+(cd "$work" && wine "$program" --check-dice d6 rolls.txt) |
+    grep -qx "Not enough rolls to judge yet: 21 more rolls of this kind needed." || fail "--check-dice gave no verdict"
+# Dice from the standard input, and in the player's language, as on Linux.
+if [[ -n "$linux" ]]; then
+    cp -r "$runtime/locale" "$work/"
+    printf '1d6\r\n\n# a note\n2d\n3dCoin' > "$work/lines"
+    for language in C de_DE.UTF-8 fr_FR.UTF-8; do
+        rc=0
+        (cd "$work" && LC_ALL= LANGUAGE= LANG=$language wine "$program" --seed 5 --roll - 2dZodiac+1 3dCompass <"$work/lines" \
+            >"$work/out" 2>"$work/err") || rc=$?
+        expected_rc=0
+        (cd "$work" && LC_ALL= LANGUAGE= LANG=$language "$linux" --seed 5 --roll - 2dZodiac+1 3dCompass <"$work/lines" \
+            >"$work/linux_out" 2>"$work/linux_err") || expected_rc=$?
+        [[ $rc -eq $expected_rc && $rc -eq 2 ]] || fail "--roll - under $language: exit code $rc, on Linux $expected_rc"
+        cmp -s "$work/out" "$work/linux_out" || fail "--roll - under $language: printed $(cat "$work/out"), on Linux $(cat "$work/linux_out")"
+        cmp -s "$work/err" "$work/linux_err" || fail "--roll - under $language: told $(cat "$work/err"), on Linux $(cat "$work/linux_err")"
+        echo "--roll - under $language: $(head -1 "$work/out")"
+    done
+    rm -rf "$work/locale"
+fi
+
+# Each line is answered as soon as it is read, from a pipe that stays open.
+mkfifo "$work/in"
+(wine "$program" --seed 2026 --roll - <"$work/in" >"$work/live" 2>"$work/live_err") &
+reader=$!
+exec 3>"$work/in"
+lines() {
+    for _ in $(seq 300); do
+        [[ -f "$1" && $(tr -d '\r' < "$1" | wc -l) -ge $2 ]] && return 0
+        sleep 0.1
+    done
+    fail "--roll - did not answer line $2 while the input stayed open: '$(cat "$1")'"
+}
+echo 1d6 >&3
+lines "$work/live" 1
+echo 1d4 >&3
+lines "$work/live" 2
+exec 3>&-
+rc=0
+wait "$reader" || rc=$?
+[[ $rc == 0 && "$(cat "$work/live")" == $'1d6: [6] = 6\n1d4: [1] = 1' ]] ||
+    fail "--roll - from a pipe: exit code $rc, stdout '$(cat "$work/live")'"
+echo "--roll - answered each line as it came"
+
+# Nothing said to a full disk passes for a success.
+for args in --help --version "--fairness 10" "-r 1d6"; do
+    rc=0
+    # shellcheck disable=SC2086  # the arguments are words
+    wine "$program" $args >/dev/full 2>"$work/err" || rc=$?
+    [[ $rc == 1 && -s "$work/err" ]] || fail "$args >/dev/full: exit code $rc, stderr '$(cat "$work/err")'"
+done
+echo "a failed write is told, with exit code 1"
 
 # Endings from the console: the program shares a console with the probe, which sends the key
 # while the menu, a box or a question is open, or nothing. What is open closes as dismissed (no

@@ -68,6 +68,25 @@ bool Win32Console::write(Stream stream, std::string_view utf8) {
     return true;
 }
 
+std::string Win32Console::read() {
+    const HANDLE source = GetStdHandle(STD_INPUT_HANDLE);
+    if (!usable(source)) return {};
+    if (isConsole(source)) {
+        std::wstring wide(4096, L'\0');
+        DWORD got = 0;
+        if (!ReadConsoleW(source, wide.data(), static_cast<DWORD>(wide.size()), &got, nullptr)) return {};
+        wide.resize(got);
+        // Ctrl+Z at the start of a line ends the input, as it does for the system's own programs.
+        if (!wide.empty() && wide.front() == L'\x1A') return {};
+        return fromWide(wide);
+    }
+    std::string bytes(1 << 16, '\0');
+    DWORD got = 0;
+    if (!ReadFile(source, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) return {};
+    bytes.resize(got);
+    return bytes;
+}
+
 BOOL WINAPI Win32Console::handleControl(DWORD type) {
     std::function<void()> ending;
     {
