@@ -142,8 +142,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         return printAnswer(console, table, translations, 0);
     }
 
-    // Brought up in this order and shut down in the reverse one: sound first, the mouse
-    // (freeing the pointer), the surface, then the window with its lists.
+    // Brought up in this order and shut down in the reverse one: the History window and the
+    // sound first, then the mouse (freeing the pointer), the surface, and last the window with
+    // its lists.
     plomvex::Win32WindowSystem windows(instance);
     // Ctrl+C, Ctrl+Break and a closed console end the run as the close button does.
     console.onEnding([&windows] { windows.postEnding(); });
@@ -151,7 +152,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     plomvex::Win32PointerDevice pointerDevice(windows, surface);
     plomvex::Mouse mouse(pointerDevice);
     plomvex::Media media;
-    plomvex::WaveOutAudio sound;
+    plomvex::WaveOutAudio sound(host);
     plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
     plomvex::Win32HistoryWindow history(windows);
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <charconv>
 
+#include "app/keys.h"
+
 namespace plomvex {
 
 namespace {
@@ -62,19 +64,6 @@ constexpr std::string_view kHelpTerminal =
     "  -r -, --roll -    Read the dice from the standard input, an expression a line, and\n"
     "                    answer each line as soon as it is read.\n"
     "  -t, --total       With --roll: print only each roll's result, one a line.\n";
-
-constexpr std::string_view kHelpKeys =
-    "Mouse and keys:\n"
-    "  left button on the first die  hold to shake every die, let go to roll\n"
-    "  Return, Enter                 the same from the keyboard\n"
-    "  Ctrl+C                        copy the roll as one line of text\n"
-    "  M                             sound off or on again (kept for the next start)\n"
-    "  right button on a die         hold that die (it keeps its face), or free it\n"
-    "  Ctrl+1 .. Ctrl+9, Ctrl+0      the same for dice 1 to 10\n"
-    "  Ctrl+H                        the history of every roll, and how fair the dice were\n"
-    "  Ctrl+=, Ctrl++, Ctrl+-        larger or smaller dice (kept for the next start)\n"
-    "  Menu key, right button beside the lists\n"
-    "                                a menu with all of these, the dice size, the language and About\n";
 
 constexpr std::string_view kHelpFiles =
     "Settings (kind, number of dice, window position) are kept in data/cfg.px, the choices of the\n"
@@ -162,7 +151,7 @@ std::vector<std::string> inWrittenOrder(std::span<const std::string> words, cons
 }  // namespace
 
 const std::array<std::string_view, 6> kHelpParts = {kHelpUsage,    kHelpOptions, kHelpTerminal,
-                                                    kHelpNotation, kHelpKeys,    kHelpFiles};
+                                                    kHelpNotation, keysHelp(),   kHelpFiles};
 const std::array<std::string_view, 9> kCommandLineMessages = {
     kMoreHelp,  kUnexpectedValue, kMissingValue, kUnknownOption,  kUnexpectedArgument,
     kSeedWanted, kJsonAlone,      kTotalAlone,   kFairnessWanted,

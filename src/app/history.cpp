@@ -142,10 +142,9 @@ void showHistoryInLanguage(Program& p, Platform& platform) {
 FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue,
                             const Translations& t) {
     FairnessChart chart;
-    if (kind < 0 || kind >= kKindCount) return chart;
     const auto mine = kindCounts(counts, kind, catalogue);
     const Fairness f = judgeFairness(mine);
-    const KindRange range = catalogue.kindRanges[static_cast<std::size_t>(kind)];
+    const KindRange range = catalogue.kindRanges[kind.index()];
     for (std::int32_t face = range.first; face <= range.last; ++face)
         chart.faces.push_back(translate(t, catalogue.faceLabels[static_cast<std::size_t>(face)]));
     chart.counts.assign(mine.begin(), mine.end());

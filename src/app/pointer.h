@@ -13,7 +13,7 @@ struct Platform;
 enum RollKey : std::int32_t { RollKeyUp = 0, RollKeyHeld = 1, RollKeyLetGo = 2 };
 
 struct PointerState {
-    // Held down on the first die this pass.
+    // The left button is down, as read in this pass (only while the mouse is captured).
     bool leftButton = false;
     std::int32_t shakerFrame = 0;
     std::int32_t firstFrame = 0;

@@ -11,11 +11,6 @@
 
 namespace plomvex {
 
-Translations chosenTranslations(const Options& options, std::span<const std::string> system, FileSystem& files) {
-    const std::vector<std::string> chosen{options.language};
-    return loadTranslations(options.language.empty() ? system : std::span<const std::string>(chosen), files);
-}
-
 void chooseLanguage(Program& p, FileSystem& files) {
     p.translations = chosenTranslations(p.options, p.systemLanguages, files);
     for (std::size_t f = 0; f < kFaceCount; ++f) {

@@ -51,8 +51,7 @@ std::string fairnessVerdict(const Fairness& f, const TextTranslator& translate) 
 }
 
 std::span<const std::int64_t> kindCounts(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue) {
-    if (kind < 0 || kind >= kKindCount) return {};
-    const KindRange r = catalogue.kindRanges[static_cast<std::size_t>(kind)];
+    const KindRange r = catalogue.kindRanges[kind.index()];
     return std::span<const std::int64_t>(counts).subspan(static_cast<std::size_t>(r.first),
                                                          static_cast<std::size_t>(r.last - r.first + 1));
 }
@@ -68,11 +67,10 @@ void countDraws(const UniformRange& range, std::int64_t rolls, Engine& engine, F
 
 void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& catalogue, RandomSource& random,
                      FaceCounts& counts) {
-    // rollDice with nine dice held draws exactly one face from the kind's range a roll, the
-    // kind mapped as rollDice maps it: the same draws, without walking the holds of the other
-    // nine for every die. The real generator is called directly, not through its interface.
-    if (kind < 0 || kind >= kKindCount) kind = 0;
-    const KindRange faces = catalogue.kindRanges[static_cast<std::size_t>(kind)];
+    // rollDice with nine dice held draws exactly one face from the kind's range a roll: the
+    // same draws, without walking the holds of the other nine for every die. The real generator
+    // is called directly, not through its interface.
+    const KindRange faces = catalogue.kindRanges[kind.index()];
     const UniformRange range = uniformRange(faces.first, faces.last);
     if (auto* real = dynamic_cast<RandomEngine*>(&random))
         countDraws(range, rolls, *real, counts);
@@ -107,14 +105,14 @@ std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalo
         table += (i ? " " : "") + cell;
     }
     table += "\n";
-    for (DiceKind kind = 0; kind < kKindCount; ++kind) {
+    for (const DiceKind kind : kAllKinds) {
         FaceCounts counts{};
         rollForFairness(kind, rollsPerKind, catalogue, random, counts);
         const auto mine = kindCounts(counts, kind, catalogue);
         const auto [smallest, largest] = std::minmax_element(mine.begin(), mine.end());
         const Fairness f = judgeFairness(mine);
         table += format("%-*s %*zu %*lld %*lld %*lld %*.2f %*d %*.4f\n", widths[0],
-                        std::string(kKindNames[static_cast<std::size_t>(kind)]).c_str(), widths[1], mine.size(),
+                        std::string(kKindNames[kind.index()]).c_str(), widths[1], mine.size(),
                         widths[2], static_cast<long long>(f.rolls), widths[3], static_cast<long long>(*smallest),
                         widths[4], static_cast<long long>(*largest), widths[5], f.chiSquare, widths[6],
                         f.degreesOfFreedom, widths[7], f.p);

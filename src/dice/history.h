@@ -27,7 +27,7 @@ inline constexpr std::size_t kHistoryMaxReadBytes = 16 * kHistoryCapBytes;
 // One settled roll as the history keeps it.
 struct HistoryRoll {
     LocalTime time;
-    DiceKind kind = 0;
+    DiceKind kind;
     // Dice shown, 1..10.
     int count = 1;
     RollResults faces{};

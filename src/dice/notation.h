@@ -80,7 +80,7 @@ struct DicePool {
     int count = 1;
     SidesKind sidesKind = SidesKind::Number;
     int sides = 6;           // Number
-    DiceKind kind = 0;       // Kind
+    DiceKind kind;           // Kind
     PoolModifiers modifiers;
 };
 

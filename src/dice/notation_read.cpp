@@ -17,7 +17,7 @@ namespace {
 // other kind starts with the same words ("Suit" for "Suit D4", but not "Dice").
 struct KindSpelling {
     std::string text;  // lower case
-    DiceKind kind = 0;
+    DiceKind kind;
 };
 
 struct KindSpellings {
@@ -29,7 +29,7 @@ const KindSpellings& kindSpellings() {
     static const KindSpellings spellings = [] {
         std::vector<std::pair<std::string, DiceKind>> leading;
         KindSpellings result;
-        for (DiceKind kind = 0; kind < kKindCount; ++kind) {
+        for (const DiceKind kind : kAllKinds) {
             std::string joined;
             for (char c : kKindNames[static_cast<std::size_t>(kind)]) {
                 if (c == ' ') leading.emplace_back(joined, kind);
@@ -332,7 +332,7 @@ private:
             fail(at, kAmbiguousKind, {{"written", std::string(written)}, {"kinds", first}, {"last", kindNotationName(kinds.back())}});
         }
         std::string all;
-        for (DiceKind kind = 0; kind < kKindCount; ++kind) all += (kind ? ", " : "") + kindNotationName(kind);
+        for (const DiceKind kind : kAllKinds) all += (kind ? ", " : "") + kindNotationName(kind);
         fail(at, kUnknownKind, {{"written", std::string(written)}, {"kinds", all}});
     }
 

@@ -11,9 +11,9 @@ namespace plomvex {
 
 enum RollPhase : std::int32_t { RollIdle = 0, RollRequested = 1, RollFresh = 2 };
 
-using RollResults = std::array<std::int32_t, 10>;
+using RollResults = std::array<std::int32_t, kMaxDice>;
 
-// Draws all ten slots from the kind's range when a roll was requested.
+// Draws every slot from the kind's range when a roll was requested.
 void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
               RandomSource& random);
 // The same, drawing only the slots that are not held. With every shown die held there is
@@ -21,9 +21,9 @@ void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const D
 void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
               RandomSource& random, const HoldState& holds, std::int32_t countIndex);
 
-// Whether the kind's faces read as numbers that add up; false for a kind outside the table.
+// Whether the kind's faces read as numbers that add up.
 constexpr bool facesAreNumbers(DiceKind kind) {
-    return kind >= 0 && kind < kKindCount && kKinds[static_cast<std::size_t>(kind)].facesAreNumbers;
+    return kKinds[kind.index()].facesAreNumbers;
 }
 
 // The sum of the first `count` dice of a kind whose faces are numbers.

@@ -30,4 +30,8 @@ std::optional<Pcm> decodeOgg(std::span<const std::uint8_t> bytes);
 bool looksLikePng(std::span<const std::uint8_t> bytes);
 bool looksLikeGif(std::span<const std::uint8_t> bytes);
 
+// What a picture file holds, told by its signature: the one place that tells PNG from GIF.
+enum class PictureFormat { Unknown, Png, Gif };
+PictureFormat pictureFormat(std::span<const std::uint8_t> bytes);
+
 }  // namespace plomvex

@@ -1,7 +1,8 @@
 #pragma once
 
 // The operations the program asks of its platform, split into small managers so that each
-// has a real edge (Qt, SDL, POSIX) and a recording fake for tests.
+// has a real edge on each system (Qt, SDL and POSIX on Linux; Win32 and waveOut on Windows) and
+// a recording fake for tests.
 
 #include <cstdint>
 #include <functional>

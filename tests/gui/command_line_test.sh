@@ -6,10 +6,11 @@ program=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+version=$("$(dirname "$0")/../../tools/project-version")
 
 rows=(
-    "--version|0|plomvex 0.81|"
-    "-v|0|plomvex 0.81|"
+    "--version|0|plomvex $version|"
+    "-v|0|plomvex $version|"
     "--help|0|Usage: plomvex [options]|"
     "--mute --help|0|Usage: plomvex [options]|"
     "--loud|2||plomvex: unknown option '--loud'; see 'plomvex --help'"

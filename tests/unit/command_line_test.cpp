@@ -20,8 +20,8 @@ TEST(CommandLine, EachOptionAndMistake) {
     } cases[] = {
         {{}, std::nullopt, false, "", ""},
         {{"--mute"}, std::nullopt, true, "", ""},
-        {{"--version"}, 0, false, "plomvex 0.81\n", ""},
-        {{"-v"}, 0, false, "plomvex 0.81\n", ""},
+        {{"--version"}, 0, false, "plomvex " PLOMVEX_VERSION "\n", ""},
+        {{"-v"}, 0, false, "plomvex " PLOMVEX_VERSION "\n", ""},
         {{"--help"}, 0, false, "Usage: plomvex [options]\n", ""},
         {{"-h", "--mute"}, 0, false, "Usage: plomvex [options]\n", ""},
         {{"--loud"}, 2, false, "", "plomvex: unknown option '--loud'; see 'plomvex --help'\n"},

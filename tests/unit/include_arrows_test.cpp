@@ -24,6 +24,7 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"platform/linux", {"platform/linux", "platform", "media", "base"}},
     {"platform/windows", {"platform/windows", "platform", "media", "base"}},
     {"main.cpp", {"app", "dice", "display", "settings", "platform", "media", "base", "platform/linux"}},
+    {"window_main.cpp", {"app", "dice", "display", "settings", "platform", "media", "base", "platform/linux"}},
     {"windows_main.cpp", {"app", "dice", "display", "settings", "platform", "media", "base", "platform/windows"}},
 };
 

@@ -87,6 +87,19 @@ struct Shown {
     }
 };
 
+// Every press of the key table does what its row says: none is taken first by another row.
+// The right button counts only beside the lists, where it is pressed here.
+TEST(KeyRules, EveryPressOfTheTableDoesWhatItsRowSays) {
+    const StripGeometry geometry;
+    for (const KeyRow& row : kKeyRows)
+        for (const KeyChord& chord : row.chords) {
+            if (chord.key == 0) continue;
+            KeyEvent press{chord.key, chord.modifiers};
+            press.at = Point{10000, geometry.height() + 1};
+            EXPECT_EQ(keyAction(press, geometry), row.action) << row.keys << " " << chord.key;
+        }
+}
+
 TEST(KeyRoll, PassesShakeWhileHeldAndRollOnceWhenLetGo) {
     struct Case {
         const char* name;
@@ -137,7 +150,7 @@ TEST(KeyRoll, PassesShakeWhileHeldAndRollOnceWhenLetGo) {
 
 TEST(CopyLine, OneLineForEveryKind) {
     struct Case {
-        int kind;
+        DiceKind kind;
         std::vector<int> faces;  // within the kind
         const char* expected;
     } cases[] = {
@@ -185,7 +198,7 @@ TEST(CopyLine, CopiesWhatIsShownAndNothingWhileTheDiceShake) {
 TEST(Total, ShownForNumberedKindsWhenTheRowHasRoom) {
     struct Case {
         const char* name;
-        int kind;
+        DiceKind kind;
         int countIndex;
         bool shaking;
         const char* expected;
@@ -279,7 +292,7 @@ TEST(ContextMenu, SoundEntryShowsQuietModeAndAboutNamesVersionAndLicence) {
     s.pass({press(kKeyMenu)});
     EXPECT_TRUE(s.fake.windows.menus.at(1).starts_with("0,100 "));
     const std::string& about = s.fake.windows.messages.at(0);
-    EXPECT_TRUE(about.starts_with("About Plomvex: Plomvex 0.81\n")) << about;
+    EXPECT_TRUE(about.starts_with("About Plomvex: Plomvex " PLOMVEX_VERSION "\n")) << about;
     EXPECT_NE(about.find("Copyright (c) 2026 the Plomvex developers"), std::string::npos);
     EXPECT_NE(about.find("MIT licence"), std::string::npos);
 }

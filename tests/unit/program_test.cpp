@@ -34,7 +34,7 @@ TEST(StartUp, OpensTheWindowWithDefaultsAndRollsBeforeTheFirstPass) {
     Program program;
     startUp(program, fake.platform);
     const testing::Log expected = {
-        "open 0,0 130x120 Plomvex v0.81 2019", "surface 706x100",
+        "open 0,0 130x120 Plomvex v" PLOMVEX_VERSION " 2019", "surface 706x100",
         "list kind 0,100 75x20",               "tooltip kind Выбор кубиков",
         "list count 80,100 50x20",             "tooltip count Количество кубиков",
     };
@@ -60,7 +60,7 @@ TEST(StartUp, StoredSettingsPlaceAndSizeTheWindow) {
     fake.files.files["data/cfg.px"] = std::vector<std::uint8_t>(file.begin(), file.end());
     Program program;
     startUp(program, fake.platform);
-    EXPECT_EQ(fake.log.front(), "open -8,250 322x120 Plomvex v0.81 2019");
+    EXPECT_EQ(fake.log.front(), "open -8,250 322x120 Plomvex v" PLOMVEX_VERSION " 2019");
     EXPECT_EQ(fake.windows.selection[ListId::Kind], 7);
     EXPECT_EQ(fake.windows.selection[ListId::Count], 3);
     for (int r : program.rollResults) EXPECT_TRUE(r >= 68 && r <= 71);
@@ -81,8 +81,13 @@ TEST(MainLoop, OnePassRunsItsStepsInOrder) {
     s.fake.windows.waitResults = {kWindowMessage};
     s.fake.windows.pollResults = {kTimerEvent};
     EXPECT_TRUE(runPass(s.program, s.fake.platform));
-    const testing::Log expected = {"wait", "poll", "flip", "timer 200 50", "callback", "selected count", "selected kind"};
-    EXPECT_EQ(s.fake.log, expected);
+    // The steps in their order; the two lists are then read, in whichever order.
+    const testing::Log ordered = {"wait", "poll", "flip", "timer 200 50", "callback"};
+    ASSERT_GE(s.fake.log.size(), ordered.size());
+    EXPECT_EQ(testing::Log(s.fake.log.begin(), s.fake.log.begin() + static_cast<std::ptrdiff_t>(ordered.size())), ordered);
+    std::vector<std::string> lists(s.fake.log.begin() + static_cast<std::ptrdiff_t>(ordered.size()), s.fake.log.end());
+    std::sort(lists.begin(), lists.end());
+    EXPECT_EQ(lists, (std::vector<std::string>{"selected count", "selected kind"}));
     EXPECT_EQ(s.program.passEvent, kTimerEvent);
 }
 
@@ -281,7 +286,7 @@ TEST(SelectionLists, AppliesChangesCountFirst) {
     struct Case {
         const char* name;
         int count;
-        int kind;
+        DiceKind kind;
         std::vector<std::string> log;  // besides the two reads
         int countIndex;
         int kind_;

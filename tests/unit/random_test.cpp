@@ -22,7 +22,7 @@ TEST(SeededDice, EverySeedRollsTheDiceItAlwaysRolled) {
     std::string rolled;
     for (std::uint64_t seed : {1ull, 2027ull, 18446744073709551615ull}) {
         RandomEngine random(seed);
-        for (DiceKind kind = 0; kind < kKindCount; ++kind) {
+        for (const DiceKind kind : kAllKinds) {
             RollResults results{};
             RollPhase phase = RollRequested;
             rollDice(phase, results, kind, catalogue, random);
@@ -85,7 +85,7 @@ TEST(SeededDice, FairnessCountsAreTheSame) {
     buildDiceCatalogue(catalogue);
     RandomEngine random(44);
     std::string counts;
-    for (DiceKind kind : {0, 1, 4, 9}) {
+    for (const DiceKind kind : {kAllKinds[0], kAllKinds[1], kAllKinds[4], kAllKinds[9]}) {
         FaceCounts faces{};
         rollForFairness(kind, 5000, catalogue, random, faces);
         for (std::int64_t c : kindCounts(faces, kind, catalogue)) counts += std::to_string(c) + " ";
@@ -165,12 +165,12 @@ TEST(RollDice, EachFreeSlotThrowsBackItsOwnBiasedDraws) {
 }
 
 // The fairness check counts exactly the faces the window's roll of one free die would show,
-// biased draws included, for every kind and for a kind outside the table.
+// biased draws included, for every kind.
 TEST(RollForFairness, CountsWhatTheWindowsRollOfOneDieShows) {
     DiceCatalogue catalogue;
     buildDiceCatalogue(catalogue);
     const std::vector<std::uint64_t> script = {0, 1, 2, 3, 4, 5, 6, 7, 15, 16, 17, UINT64_MAX, 41, 1000003, 3, 2, 99};
-    for (DiceKind kind : {0, 1, 4, 7, 9, -1, kKindCount}) {
+    for (const DiceKind kind : kAllKinds) {
         SCOPED_TRACE(kind);
         HoldState holds;
         for (int die = 1; die < kMaxDice; ++die) holds.held[static_cast<std::size_t>(die)] = true;

@@ -176,3 +176,15 @@ wait_exit
 [[ $rc -eq 0 ]] || fail "the session's end gave exit code $rc"
 saved_is '3\r\n4\r\n100\r\n100\r\n'
 echo "the session's end with the menu open saved and ended with 0"
+
+# With no sound device (Wine's audio drivers kept from the program), the line that the dice roll
+# silently reaches the console the program was started from, as every other line does.
+rc=0
+(cd "$work" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winealsa.drv,winepulse.drv,wineoss.drv,winecoreaudio.drv=d" \
+    wine "$probe" console 3000 "$program" >"$work/console_out" 2>"$work/console_err") || rc=$?
+[[ $rc -eq 0 ]] || fail "the probe failed ($rc): $(cat "$work/console_err")"
+shown=$(tr -d '\r' <"$work/console_out")
+[[ $(head -1 <<<"$shown") == 0 ]] || fail "started from a console, the program ended with '$(head -1 <<<"$shown")'"
+grep -qx 'plomvex: no sound output, the dice roll silently' <<<"$shown" ||
+    fail "without a sound device the console shows: $(tail -n +2 <<<"$shown")"
+echo "without a sound device the console says that the dice roll silently"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -31,6 +33,7 @@
 
 #include <xcb/xcb.h>
 
+#include "media/decoders.h"
 #include "platform/key_reading.h"
 #include "platform/placement.h"
 
@@ -40,10 +43,19 @@ namespace {
 
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// Until the art is there, a die drawn on the spot keeps the window from showing a blank icon.
+// The program's own decoder reads the icon: Qt's image reader would first load every image
+// format plugin it has (GIF, ICO, JPEG) for the one PNG. Until the art is there, a die drawn on
+// the spot keeps the window from showing a blank icon.
 QIcon programIcon() {
-    QIcon icon(QStringLiteral("image/icon.png"));
-    if (!icon.isNull() && !icon.availableSizes().isEmpty()) return icon;
+    std::ifstream file("image/icon.png", std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (const std::optional<DecodedPng> png = decodePng(bytes)) {
+        const Picture& picture = png->picture;
+        const QImage image(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width, picture.height,
+                           picture.width * 4, QImage::Format_ARGB32);
+        // Copied: the pixels go with the decoded picture.
+        return QIcon(QPixmap::fromImage(image.copy()));
+    }
     std::fprintf(stderr, "plomvex: image/icon.png is missing or unreadable: the window shows a drawn die as its icon\n");
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);

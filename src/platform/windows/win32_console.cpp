@@ -28,8 +28,9 @@ bool usable(HANDLE handle) { return handle && handle != INVALID_HANDLE_VALUE; }
 
 Win32Console::Win32Console() {
     // Started from a console window (cmd, PowerShell): its output is ours now. Started with
-    // redirected handles (a pipe, a file) those are kept, console or not.
-    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+    // redirected handles (a pipe, a file) those are kept, console or not. A console that is
+    // already ours (Wine attaches its children to their parent's) is written to the same way.
+    if (AttachConsole(ATTACH_PARENT_PROCESS) || GetLastError() == ERROR_ACCESS_DENIED) {
         m_consoleOutput = holdHandle(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                  nullptr, OPEN_EXISTING, 0, nullptr));
     }

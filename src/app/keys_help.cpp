@@ -1,0 +1,31 @@
+#include "app/keys.h"
+
+#include <string>
+
+// Apart from the key handling, so that the terminal's program, which prints the help, links the
+// table of keys alone and none of the window's code.
+
+namespace plomvex {
+
+std::string_view keysHelp() {
+    // The keys in a column of 30, their words after; keys too long for it on a line of their own.
+    constexpr std::size_t kKeysColumn = 30;
+    static const std::string text = [] {
+        std::string out = "Mouse and keys:\n";
+        for (const KeyRow& row : kKeyRows) {
+            if (row.keys.empty()) continue;
+            out += "  ";
+            out += row.keys;
+            if (row.keys.size() + 2 <= kKeysColumn)
+                out += std::string(kKeysColumn - row.keys.size(), ' ');
+            else
+                out += "\n" + std::string(kKeysColumn + 2, ' ');
+            out += row.what;
+            out += "\n";
+        }
+        return out;
+    }();
+    return text;
+}
+
+}  // namespace plomvex
