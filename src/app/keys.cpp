@@ -39,9 +39,6 @@ const std::string_view kAboutText =
 
 namespace {
 
-// The lists take the first 130 pixels of the row under the strip.
-constexpr int kListsRight = 130;
-
 bool shaking(const Program& p) { return p.pointer.rollKey != RollKeyUp || p.rollPhase != RollIdle; }
 
 void copyRoll(const Program& p, Platform& platform) {
@@ -107,34 +104,59 @@ KeyAction keyAction(const KeyEvent& e, const StripGeometry& geometry) {
     // A release always ends a hold, even one a popup opened over.
     if (!e.pressed) return e.key == kKeyEnter ? KeyAction::RollRelease : KeyAction::None;
     if (e.popupOpen) return KeyAction::None;
-    if (e.key == kKeyRightButton && (e.at.y < geometry.height() || e.at.x < kListsRight)) return KeyAction::None;
+    if (e.key == kKeyRightButton && (e.at.y < geometry.height() || e.at.x < ListsRow::kListsRight)) return KeyAction::None;
     for (const KeyRow& row : kKeyRows)
         for (const KeyChord& chord : row.chords)
             if (chord.key != 0 && chord.key == e.key && chord.modifiers == e.modifiers) return row.action;
     return KeyAction::None;
 }
 
-std::string_view menuShortcut(KeyAction action) {
-    for (const KeyRow& row : kKeyRows)
-        if (row.action == action) return row.shortcut;
-    return {};
+void pressRollKey(RollKey& key, RollKeyPresses& waiting, bool showing) {
+    const bool noneWaiting = waiting.taps == 0 && !waiting.held;
+    if (key == RollKeyUp && !showing && noneWaiting) key = RollKeyHeld;
+    // Pressed again without a release between (the release was another window's): still one press.
+    else if (key == RollKeyHeld && noneWaiting) return;
+    else waiting.held = true;
+}
+
+void releaseRollKey(RollKey& key, RollKeyPresses& waiting) {
+    if (waiting.held) {
+        waiting.held = false;
+        ++waiting.taps;
+    } else if (key == RollKeyHeld) {
+        key = RollKeyLetGo;
+    }
+}
+
+void startWaitingRoll(RollKey& key, RollKeyPresses& waiting) {
+    if (key != RollKeyUp) return;
+    if (waiting.taps > 0) {
+        // A whole press: the dice shake in this pass once and roll, as a tap within a pass does.
+        --waiting.taps;
+        key = RollKeyLetGo;
+    } else if (waiting.held) {
+        waiting.held = false;
+        key = RollKeyHeld;
+    }
 }
 
 void readKeys(Program& p, Platform& platform) {
     // Let go in the previous pass: the dice shook once and rolled; now they show.
-    if (p.pointer.rollKey == RollKeyLetGo) p.pointer.rollKey = RollKeyUp;
+    const bool showing = p.pointer.rollKey == RollKeyLetGo;
+    if (showing)
+        p.pointer.rollKey = RollKeyUp;
+    else
+        startWaitingRoll(p.pointer.rollKey, p.pointer.waitingRollKeys);
     for (const KeyEvent& e : platform.windows.takeKeyEvents()) {
         if (takeHoldKey(p, e)) continue;
         switch (keyAction(e, p.geometry)) {
-            case KeyAction::RollPress: p.pointer.rollKey = RollKeyHeld; break;
-            case KeyAction::RollRelease:
-                if (p.pointer.rollKey == RollKeyHeld) p.pointer.rollKey = RollKeyLetGo;
-                break;
+            case KeyAction::RollPress: pressRollKey(p.pointer.rollKey, p.pointer.waitingRollKeys, showing); break;
+            case KeyAction::RollRelease: releaseRollKey(p.pointer.rollKey, p.pointer.waitingRollKeys); break;
             case KeyAction::Copy: copyRoll(p, platform); break;
             case KeyAction::ToggleSound: toggleSound(p); break;
             case KeyAction::Menu:
                 openMenu(p, platform, e.key == kKeyRightButton ? e.at
-                                                               : Point{p.settings.countIndex > 0 ? kListsRight : 0,
+                                                               : Point{p.settings.countIndex > 0 ? ListsRow::kListsRight : 0,
                                                                        p.geometry.height()});
                 break;
             case KeyAction::History: openHistory(p, platform); break;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/pointer.h"
 #include "platform/platform.h"
 #include "platform/strip_geometry.h"
 
@@ -81,6 +82,15 @@ KeyAction keyAction(const KeyEvent& event, const StripGeometry& geometry = {});
 
 // Acts on the keys that came since the previous pass.
 void readKeys(Program& program, Platform& platform);
+
+// Every press of the roll key and its release is one roll of its own, however short the press
+// and however quickly the next one follows: a roll shakes in one pass at least and shows its
+// faces in the next, so a press that comes before the last roll showed waits its turn here.
+// showing: this pass shows the roll of a release in the previous pass; no shake starts in it.
+void pressRollKey(RollKey& key, RollKeyPresses& waiting, bool showing);
+void releaseRollKey(RollKey& key, RollKeyPresses& waiting);
+// At the start of a pass that shows nothing: the oldest waiting press takes its turn.
+void startWaitingRoll(RollKey& key, RollKeyPresses& waiting);
 
 // "Dice D20: 17, 3, 20 = 40": what Copy puts on the clipboard; empty while the dice shake.
 std::string copyLine(const Program& program);

@@ -12,6 +12,14 @@ struct Platform;
 
 enum RollKey : std::int32_t { RollKeyUp = 0, RollKeyHeld = 1, RollKeyLetGo = 2 };
 
+// Presses of the roll key that came while the previous roll had not shown yet (app/keys.h).
+struct RollKeyPresses {
+    // Pressed and let go.
+    std::int32_t taps = 0;
+    // Pressed after those, not let go yet.
+    bool held = false;
+};
+
 struct PointerState {
     // The left button is down, as read in this pass (only while the mouse is captured).
     bool leftButton = false;
@@ -25,19 +33,17 @@ struct PointerState {
     bool captured = false;
     // The roll key: up, held, or let go but not yet shaken (a tap within one pass still rolls).
     RollKey rollKey = RollKeyUp;
+    RollKeyPresses waitingRollKeys;
 };
 
 // Takes the left button as this pass's read left it and advances the shaker animation by one pass.
 void updatePointerState(PointerState& state, Mouse& mouse);
 
 // The main window's callback: on a pointer movement, stores where the pointer is.
-void trackPointer(Program& program, WindowSystem& windows, int message);
+void trackPointer(Program& program, WindowSystem& windows, WindowMessage message);
 
 // Takes a right click on a die (app/holds.h), then captures the mouse while the pointer is over
 // the strip and releases it when it leaves.
 void updateHoverCapture(Program& program, Platform& platform);
-
-constexpr int kCaptureFlag = 14;
-constexpr int kReleaseFlag = 1;
 
 }  // namespace plomvex

@@ -72,4 +72,13 @@ std::string fillIn(std::string_view pattern, std::string_view name, std::string_
     return out.append(pattern.substr(from));
 }
 
+std::string_view newestLines(std::string_view text, std::size_t keepBytes) {
+    if (text.size() <= keepBytes) return text;
+    // The first whole line that starts within the newest keepBytes.
+    const std::size_t from = text.size() - keepBytes;
+    if (text[from - 1] == '\n') return text.substr(from);
+    const auto lineEnd = text.find('\n', from);
+    return lineEnd == std::string_view::npos ? std::string_view{} : text.substr(lineEnd + 1);
+}
+
 }  // namespace plomvex

@@ -25,4 +25,9 @@ std::string fitLabel(std::string_view utf8, int columns);
 // numbers and names, in whatever order its language puts them.
 std::string fillIn(std::string_view pattern, std::string_view name, std::string_view value);
 
+// The newest whole lines of a text that fit in keepBytes, from the start of a line: the text
+// itself when it fits. The text may be the end of a longer file: its first line counts as whole
+// only when the byte before it, given as the text's first byte, is a line feed.
+std::string_view newestLines(std::string_view text, std::size_t keepBytes);
+
 }  // namespace plomvex

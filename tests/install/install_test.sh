@@ -176,7 +176,7 @@ terminal)
     mkdir -p "$tmp/home" "$tmp/elsewhere"
     launch() { (cd "$tmp/elsewhere" && env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u XDG_DATA_HOME LANG=C.UTF-8 \
                 HOME="$tmp/home" "$prefix/bin/plomvex" "$@"); }
-    [[ $(launch --version) == "plomvex 0.81" ]] || fail "the launcher's --version"
+    [[ $(launch --version) == "plomvex $version" ]] || fail "the launcher's --version"
     [[ $(launch --roll 3d6 --seed 1) == "$("$build/plomvex" --roll 3d6 --seed 1)" ]] || fail "the launcher's --roll"
     [[ -z "$(ls -A "$tmp/home")" ]] || fail "a terminal command made $(cd "$tmp/home" && find . | tr '\n' ' ')"
     [[ -z "$(ls -A "$tmp/elsewhere")" ]] || fail "a terminal command wrote into the folder it was started from"

@@ -257,7 +257,11 @@ TEST(HistoryWindowRules, TheFileIsReadOnlyWhenTheWindowFirstOpens) {
     EXPECT_EQ(chart.figures, (std::vector<std::string>{"Expected per face: 0.2",
                                                        "Chi-square: " + chart.figures[1].substr(12),
                                                        "p = " + chart.figures[2].substr(4)}));
-    EXPECT_EQ(chart.verdict, "Not enough rolls to judge yet: 95 more rolls of this kind needed.");
+    // The verdict as it always was, then what rolls of this kind can find.
+    EXPECT_EQ(chart.verdict,
+              "Not enough rolls to judge yet: 95 more rolls of this kind needed.\n"
+              "Until then no die is called unusual; about 2258 rolls find a face that comes up 1.5 times as often as "
+              "it should 8 times in 10 (called unusual below p = 0.01).");
 
     // The menu opens it too; it is read once.
     r.fake.windows.menuChoice = MenuHistory;
@@ -284,6 +288,70 @@ TEST(HistoryWindowRules, ANewRollJoinsTheTopAndTheCountsWithoutItsHeldDice) {
     r.pass();
     EXPECT_EQ(r.fake.history.fairness->faces, (std::vector<std::string_view>{"Орёл", "Решка"}));
     EXPECT_EQ(r.fake.history.fairness->title, "Coin: 3 dice rolled");
+}
+
+// The player's own dice in the file show in the list, marked, and the check counts them only when
+// asked to: by default it judges the program's rolls as it always has.
+TEST(HistoryWindowRules, OwnDiceLinesAreListedAndCountedOnlyWhenChosen) {
+    Running r("2027-01-02 14:03:07  Dice D20: 17 (own dice)\n"
+              "2027-01-02 14:03:08  Dice D20: 17, 3 = 20\n"
+              "2027-01-02 14:03:09  Dice D20: 20 (own dice)\n"
+              "2027-01-02 14:03:10  Dice D20: 20 (own dice)\n");
+    r.pass({press('H', kModCtrl)});
+    ASSERT_EQ(r.fake.history.lines.size(), 4u);
+    EXPECT_EQ(r.fake.history.lines[0], "2027-01-02 14:03:10  Dice D20: 20 (own dice)");
+    struct Case {
+        FairnessSource source;
+        const char* title;
+        std::int64_t seventeens;
+        std::int64_t twenties;
+    } cases[] = {
+        {FairnessSource::ProgramRolls, "Dice D20: 2 dice rolled", 1, 0},
+        {FairnessSource::OwnDice, "Dice D20: 3 dice rolled", 1, 2},
+        {FairnessSource::Both, "Dice D20: 5 dice rolled", 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        r.program.history.source = c.source;
+        showHistoryTexts(r.program, r.fake.platform);
+        const FairnessChart& chart = *r.fake.history.fairness;
+        EXPECT_EQ(chart.title, c.title);
+        EXPECT_EQ(chart.counts.at(16), c.seventeens);
+        EXPECT_EQ(chart.counts.at(19), c.twenties);
+    }
+    // Cleared, nothing of either is left.
+    r.fake.history.answer = true;
+    clearHistory(r.program, r.fake.platform);
+    EXPECT_EQ(r.fake.history.fairness->title, "Dice D20: 0 dice rolled");
+}
+
+// What the player typed for the kind shown becomes one marked line each, at the top of the list
+// and in the player's own counts; one result the kind cannot show keeps nothing.
+TEST(HistoryWindowRules, OwnDiceEnteredAreKeptOneLineEachOrNotAtAll) {
+    Running r(earlierRun());
+    r.pass({press('H', kModCtrl)});
+    const std::size_t before = r.fileLines().size();
+    const auto program = r.program.history.counts;
+
+    const OwnRolls wrong = keepOwnDiceRolls(r.program, r.fake.platform, "17 3\n21\n");
+    ASSERT_EQ(wrong.errors.size(), 1u);
+    EXPECT_EQ(wrong.errors[0].line, 2u);
+    EXPECT_EQ(wrong.errors[0].entry, "21");
+    EXPECT_EQ(r.fileLines().size(), before);
+
+    const OwnRolls kept = keepOwnDiceRolls(r.program, r.fake.platform, "17\t3\r\n# pasted\r\n20\r\n");
+    EXPECT_EQ(kept.errorCount, 0u);
+    const std::vector<std::string> lines = r.fileLines();
+    ASSERT_EQ(lines.size(), before + 3);
+    EXPECT_EQ(lines[before], "2026-12-15 14:03:07  Dice D20: 17 (own dice)");
+    EXPECT_EQ(lines[before + 2], "2026-12-15 14:03:07  Dice D20: 20 (own dice)");
+    EXPECT_EQ(r.fake.history.lines.front(), lines.back());
+    EXPECT_EQ(r.program.history.counts, program);
+    EXPECT_EQ(r.program.history.ownCounts[28 + 16], 1);
+    EXPECT_EQ(r.program.history.ownCounts[28 + 2], 1);
+    EXPECT_EQ(r.program.history.ownCounts[28 + 19], 1);
+    // The file read again gives the same.
+    EXPECT_EQ(readHistory(r.fake.files.text(kPath), r.program.catalogue).ownCounts, r.program.history.ownCounts);
 }
 
 TEST(HistoryWindowRules, CopyTakesTheSelectedLinesAsShown) {
@@ -367,8 +435,8 @@ TEST(HistoryKeeping, AtTheCapTheOldestHalfGoesInOneRewrite) {
         Running r(full);
         if (shown) r.pass({press('H', kModCtrl)});
         r.fake.files.replaces = 0;
-        for (int i = 0; i < 6 && r.fake.files.replaces == 0; ++i) r.rollByKey();
-        EXPECT_EQ(r.fake.files.replaces, 1);
+        for (int i = 0; i < 6 && r.fake.files.trims == 0; ++i) r.rollByKey();
+        EXPECT_EQ(r.fake.files.trims, 1);
         const std::string after = r.fake.files.text(kPath);
         EXPECT_LE(after.size(), kHistoryCapBytes / 2);
         EXPECT_GT(after.size(), kHistoryCapBytes / 2 - 200);
@@ -404,16 +472,52 @@ TEST(HistoryWindowPlace, BesideTheMainWindowWhereThereIsRoom) {
     }
 }
 
-// A file grown far past the cap by something else can be read only in part; the newest lines
-// lie beyond that part, and rewriting it would lose them.
-TEST(HistoryKeeping, AFileTooLargeToReadWholeIsNotTrimmed) {
+// A word kind has no total to give a cut line away: "Coin: Орёл" may be the start of
+// "Coin: Орёл, Решка". The next roll ends such a line, marked, and it is never a roll, in the
+// window's list or in its chart.
+TEST(HistoryKeeping, ALastLineWithoutItsLineFeedIsNeverARoll) {
+    const DiceCatalogue c = catalogue();
+    const DiceKind coin = 1;
+    ASSERT_EQ(kKindNames[coin], "Coin");
+    const std::string whole = historyLine(roll(coin, {1}), c);
+    const std::string two = historyLine(roll(coin, {0, 1}), c);
+    const std::string cut = two.substr(0, two.find(", "));
+    ASSERT_TRUE(cut.ends_with("Coin: Орёл")) << cut;
+    for (const bool openFirst : {false, true}) {
+        SCOPED_TRACE(openFirst ? "window open before the roll" : "window opened after");
+        Running r(whole + "\n" + cut);
+        r.fake.windows.selection[ListId::Kind] = coin;
+        if (openFirst) r.pass({press('H', kModCtrl)});
+        r.rollByKey();
+        if (!openFirst) r.pass({press('H', kModCtrl)});
+        ASSERT_EQ(r.fake.history.lines.size(), 2u);
+        EXPECT_EQ(r.fake.history.lines.back(), whole);
+        const FaceCounts counts = r.program.history.counts;
+        const auto first = static_cast<std::size_t>(c.kindRanges[coin].first);
+        // The whole line's one Решка and the new roll's coins; no Орёл from the cut line.
+        EXPECT_EQ(counts[first] + counts[first + 1], 1 + r.program.settings.countIndex + 1);
+        Running again(r.fake.files.text(kPath));
+        again.pass({press('H', kModCtrl)});
+        EXPECT_EQ(again.fake.history.lines.size(), 2u);
+    }
+}
+
+// One rule for every size: a file grown far past the cap by something else is trimmed at the
+// next roll as one just at the cap, to the newest half; a trim that fails is told.
+TEST(HistoryKeeping, AFileFarPastTheCapIsTrimmedToo) {
     const std::string line = historyLine(roll(0, {0}), catalogue()) + "\n";
     std::string huge;
     while (huge.size() <= kHistoryMaxReadBytes) huge += line;
     Running r(huge);
     r.rollByKey();
-    EXPECT_EQ(r.fake.files.replaces, 0);
-    EXPECT_EQ(r.fake.files.files[kPath].size(), huge.size() + r.fileLines().back().size() + 1);
+    EXPECT_EQ(r.fake.files.trims, 1);
+    EXPECT_LE(r.fake.files.files[kPath].size(), kHistoryCapBytes / 2);
+    EXPECT_TRUE(r.fake.host.errors.empty());
+
+    Running failing(huge);
+    failing.fake.files.trimmable = false;
+    failing.rollByKey();
+    EXPECT_EQ(failing.fake.host.errors, std::vector<std::string>{std::string(kHistoryFailure)});
 }
 
 }  // namespace

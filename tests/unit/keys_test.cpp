@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,28 @@ TEST(KeyRoll, PassesShakeWhileHeldAndRollOnceWhenLetGo) {
          {"faces", "shake", "faces"}, 1},
         {"M twice: heard again", {{press('M'), press('M')}, {press(kKeyEnter), release(kKeyEnter)}, {}},
          {"faces", "shake", "faces+sound"}, 1},
+        // Quick presses: each waits for the roll before it to show, then rolls on its own.
+        {"two taps within one pass",
+         {{press(kKeyEnter), release(kKeyEnter), press(kKeyEnter), release(kKeyEnter)}, {}, {}, {}},
+         {"shake", "faces+sound", "shake", "faces+sound"}, 2},
+        {"pressed again in the pass that shows the last roll",
+         {{press(kKeyEnter), release(kKeyEnter)}, {press(kKeyEnter), release(kKeyEnter)}, {}, {}},
+         {"shake", "faces+sound", "shake", "faces+sound"}, 2},
+        {"a tap every pass",
+         {{press(kKeyEnter), release(kKeyEnter)}, {press(kKeyEnter), release(kKeyEnter)},
+          {press(kKeyEnter), release(kKeyEnter)}, {}, {}, {}, {}, {}},
+         {"shake", "faces+sound", "shake", "faces+sound", "shake", "faces+sound", "faces", "faces"}, 3},
+        {"pressed again while the last roll shows, then held",
+         {{press(kKeyEnter), release(kKeyEnter)}, {press(kKeyEnter)}, {}, {release(kKeyEnter)}, {}},
+         {"shake", "faces+sound", "shake", "shake", "faces+sound"}, 2},
+        {"let go and pressed again in one pass while held",
+         {{press(kKeyEnter)}, {release(kKeyEnter), press(kKeyEnter)}, {release(kKeyEnter)}, {}, {}},
+         {"shake", "shake", "faces+sound", "shake", "faces+sound"}, 2},
+        {"a tap waiting when the window loses the keyboard",
+         {{press(kKeyEnter), release(kKeyEnter), press(kKeyEnter), {kKeyFocusLost, 0, false, false, false, {}}}, {}, {}, {}},
+         {"shake", "faces+sound", "shake", "faces+sound"}, 2},
+        {"a release without its press rolls nothing", {{release(kKeyEnter)}, {release(kKeyEnter)}, {}},
+         {"faces", "faces", "faces"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +165,9 @@ TEST(KeyRoll, PassesShakeWhileHeldAndRollOnceWhenLetGo) {
         }
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(changes > 0, c.rolls > 0) << "results before " << before[0];
+        // Each roll the player asked for is one line in the history.
+        const std::string history = s.fake.files.text(std::string(kHistoryPath));
+        EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), c.rolls) << history;
         // The keys never touch the lists.
         EXPECT_EQ(s.program.settings.kind, 0);
         EXPECT_EQ(s.program.settings.countIndex, 2);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,8 @@ class FakeWindowSystem : public WindowSystem {
 public:
     explicit FakeWindowSystem(Log& log) : m_log(log) {}
 
-    std::deque<int> waitResults;
-    std::deque<int> pollResults;
+    std::deque<WindowEvent> waitResults;
+    std::deque<WindowEvent> pollResults;
     std::map<ListId, std::vector<std::string>> items;
     std::map<ListId, int> selection{{ListId::Kind, -1}, {ListId::Count, -1}};
     Point position{};
@@ -53,14 +54,14 @@ public:
     // Runs inside every wait, where the window system would dispatch messages.
     std::function<void()> onWait;
 
-    int waitEvent() override {
+    WindowEvent waitEvent() override {
         if (onWait) onWait();
         return take("wait", waitResults);
     }
-    int pollEvent() override { return take("poll", pollResults); }
-    void startWakeTimer(int id, int periodMs) override {
+    WindowEvent pollEvent() override { return take("poll", pollResults); }
+    void startWakeTimer(int periodMs) override {
         ++timerStarts;
-        m_log.push_back("timer " + std::to_string(id) + " " + std::to_string(periodMs));
+        m_log.push_back("timer " + std::to_string(periodMs));
     }
     void setWindowCallback(WindowCallback cb) override {
         callback = std::move(cb);
@@ -139,10 +140,10 @@ public:
 
 private:
     static const char* name(ListId id) { return id == ListId::Kind ? "kind" : "count"; }
-    int take(const char* what, std::deque<int>& from) {
+    WindowEvent take(const char* what, std::deque<WindowEvent>& from) {
         m_log.push_back(what);
-        if (from.empty()) return 0;
-        const int v = from.front();
+        if (from.empty()) return WindowEvent::None;
+        const WindowEvent v = from.front();
         from.pop_front();
         return v;
     }
@@ -172,12 +173,12 @@ public:
         texts.clear();
         m_log.push_back("flip");
     }
-    void clear(std::uint32_t colour) override { canvas.clear(colour); }
+    void clear(Colour colour) override { canvas.clear(colour); }
     void beginDrawing() override {}
     void drawPicture(const Picture* p, int x, int y) override {
         if (p) canvas.drawPicture(*p, x, y);
     }
-    void drawText(int x, int y, std::string_view t, std::uint32_t, std::uint32_t) override {
+    void drawText(int x, int y, std::string_view t, Colour, Colour) override {
         texts.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::string(t));
     }
     void endDrawing() override {}
@@ -251,6 +252,7 @@ public:
     std::map<std::string, std::size_t> readCaps;
     std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t maxBytes) override {
         readCaps[path] = maxBytes;
+        if (unreadable.count(path)) return std::nullopt;
         auto it = files.find(path);
         if (it == files.end()) return std::nullopt;
         return std::vector<std::uint8_t>(it->second.begin(),
@@ -261,21 +263,49 @@ public:
         if (saveResult == SaveResult::Saved) files[path].assign(bytes.begin(), bytes.end());
         return saveResult;
     }
-    // As the real one: a last line cut short is ended before the new line.
-    std::optional<std::uint64_t> appendLine(const std::string& path, std::string_view line) override {
+    // As the real one: a last line cut short is ended and marked before the new line, and at the
+    // cap only the newest lines stay.
+    std::optional<AppendedLine> appendLine(const std::string& path, std::string_view line, std::uint64_t capBytes) override {
         if (!appendable) return std::nullopt;
         auto& bytes = files[path];
-        if (!bytes.empty() && bytes.back() != '\n') bytes.push_back('\n');
+        if (!bytes.empty() && bytes.back() != '\n') {
+            bytes.insert(bytes.end(), kCutLineMark.begin(), kCutLineMark.end());
+            bytes.push_back('\n');
+        }
         bytes.insert(bytes.end(), line.begin(), line.end());
         bytes.push_back('\n');
-        return bytes.size();
+        if (bytes.size() < capBytes) return AppendedLine{bytes.size(), false};
+        ++trims;
+        if (!trimmable) return AppendedLine{bytes.size(), false};
+        const std::string all(bytes.begin(), bytes.end());
+        const std::string_view kept = newestLines(all, static_cast<std::size_t>(capBytes / 2));
+        bytes.assign(kept.begin(), kept.end());
+        return AppendedLine{bytes.size(), true};
     }
+    FileKind fileKind(const std::string& path) override {
+        if (unreadable.count(path)) return FileKind::Regular;
+        return files.count(path) ? FileKind::Regular : FileKind::Missing;
+    }
+    bool moveAside(const std::string& path, std::string_view suffix) override {
+        const std::string to = path + std::string(suffix);
+        const auto from = files.find(path);
+        if (from == files.end() || files.count(to)) return false;
+        files[to] = std::move(from->second);
+        files.erase(path);
+        return true;
+    }
+    void removeStaleTemporaries(const std::string& path) override { tidied.push_back(path); }
     std::string text(const std::string& path) const {
         const auto it = files.find(path);
         return it == files.end() ? std::string() : std::string(it->second.begin(), it->second.end());
     }
     bool appendable = true;
+    bool trimmable = true;
     int replaces = 0;
+    int trims = 0;
+    // Files that are there but cannot be read.
+    std::set<std::string> unreadable;
+    std::vector<std::string> tidied;
 };
 
 // The History window as the rules see it: the list newest first, a selection, the fairness last

@@ -4,6 +4,7 @@
 
 #include "app/pointer.h"
 #include "app/window.h"
+#include "media/decoders.h"
 #include "platform_fakes.h"
 
 namespace plomvex {
@@ -71,29 +72,45 @@ TEST(StartUp, ReadsEachFileWithinItsCap) {
     Program program;
     startUp(program, fake.platform);
     EXPECT_EQ(fake.files.readCaps["data/cfg.px"], 64u * 1024u);
-    for (const char* asset : {"image/0.png", "image/curs.png", "image/dice1/dice.gif", "image/sprite/dice_a.gif",
-                              "sound/001.ogg"})
+    for (const char* asset : {"image/0.png", "image/curs.png", "image/dice1/dice.gif", "image/sprite/dice_a.gif"})
         EXPECT_EQ(fake.files.readCaps[asset], kMaxDecodedBytes) << asset;
+    // One byte past the sound's budget tells a file too long by its size.
+    EXPECT_EQ(fake.files.readCaps["sound/001.ogg"], kMaxSoundBytes + 1);
+}
+
+// Before any file is read: what saves killed between their write and their rename left beside
+// each of the program's files goes; a file of choices it cannot take is told.
+TEST(StartUp, TidiesAfterKilledSavesAndTellsAnOptionsFileItCannotTake) {
+    for (const bool unusable : {false, true}) {
+        FakePlatform fake;
+        if (unusable) fake.files.files["data/options.txt"] = {'s', 'i', 'z', 'e', '=', 'h', 'u', 'g', 'e', '\0'};
+        Program program;
+        startUp(program, fake.platform);
+        EXPECT_EQ(fake.files.tidied, (std::vector<std::string>{"data/cfg.px", "data/options.txt", "data/history.txt"}));
+        const auto told = std::count_if(fake.messages.lines.begin(), fake.messages.lines.end(),
+                                        [](const std::string& l) { return l.starts_with("plomvex: data/options.txt"); });
+        EXPECT_EQ(told, unusable ? 1 : 0);
+    }
 }
 
 TEST(MainLoop, OnePassRunsItsStepsInOrder) {
     Started s;
-    s.fake.windows.waitResults = {kWindowMessage};
-    s.fake.windows.pollResults = {kTimerEvent};
+    s.fake.windows.waitResults = {WindowEvent::MessagesDispatched};
+    s.fake.windows.pollResults = {WindowEvent::WakeTick};
     EXPECT_TRUE(runPass(s.program, s.fake.platform));
     // The steps in their order; the two lists are then read, in whichever order.
-    const testing::Log ordered = {"wait", "poll", "flip", "timer 200 50", "callback"};
+    const testing::Log ordered = {"wait", "poll", "flip", "timer 50", "callback"};
     ASSERT_GE(s.fake.log.size(), ordered.size());
     EXPECT_EQ(testing::Log(s.fake.log.begin(), s.fake.log.begin() + static_cast<std::ptrdiff_t>(ordered.size())), ordered);
     std::vector<std::string> lists(s.fake.log.begin() + static_cast<std::ptrdiff_t>(ordered.size()), s.fake.log.end());
     std::sort(lists.begin(), lists.end());
     EXPECT_EQ(lists, (std::vector<std::string>{"selected count", "selected kind"}));
-    EXPECT_EQ(s.program.passEvent, kTimerEvent);
+    EXPECT_EQ(s.program.passEvent, WindowEvent::WakeTick);
 }
 
 TEST(MainLoop, CloseRequestEndsThePassAfterDrawing) {
     Started s;
-    s.fake.windows.pollResults = {kCloseRequest};
+    s.fake.windows.pollResults = {WindowEvent::CloseRequest};
     s.fake.windows.selection[ListId::Kind] = 3;  // a change that must not be applied any more
     EXPECT_FALSE(runPass(s.program, s.fake.platform));
     const testing::Log expected = {"wait", "poll", "flip"};
@@ -131,7 +148,7 @@ TEST(MainLoop, ShutDownShowsTheErrorBoxOnlyWhenNotSaved) {
 TEST(MainLoop, SaveErrorBoxOpensWithThePointerFree) {
     Started s;
     s.fake.files.saveResult = SaveResult::CannotCreate;
-    s.fake.mouse.captureMouse(kCaptureFlag);
+    s.fake.mouse.captureMouse(CaptureChoice::Capture);
     s.fake.mouse.readMouse();
     ASSERT_TRUE(s.fake.device.confined);
     bool confinedDuringBox = true;
@@ -183,7 +200,7 @@ TEST(MainLoop, SaveErrorBoxThatNobodySeesIsToldOnTheErrorOutput) {
 TEST(MainLoop, TheWindowCallbackIsClearedWhenTheLoopEnds) {
     FakePlatform fake;
     Program program;
-    fake.windows.pollResults = {kTimerEvent, kCloseRequest};
+    fake.windows.pollResults = {WindowEvent::WakeTick, WindowEvent::CloseRequest};
     runProgram(program, fake.platform);
     EXPECT_FALSE(fake.windows.callback);
     EXPECT_EQ(fake.files.files.count("data/cfg.px"), 1u);
@@ -207,7 +224,7 @@ TEST(MainLoop, DisplayLostUnderTheLoopSavesTheChoicesWithoutAMessageBox) {
         SCOPED_TRACE(c.name);
         FakePlatform fake;
         Program program;
-        fake.windows.pollResults = {0, 0, kCloseRequest};
+        fake.windows.pollResults = {WindowEvent::None, WindowEvent::None, WindowEvent::CloseRequest};
         if (c.failing) fake.files.saveResult = SaveResult::CannotCreate;
         int waits = 0;
         std::string saved;
@@ -275,9 +292,13 @@ TEST(MainLoop, CallbackInstalledByThePassTracksThePointer) {
     ASSERT_TRUE(s.fake.windows.callback);
     s.fake.windows.cursor = {150, 260};
     s.fake.windows.clientOrigin = {100, 230};
-    s.fake.windows.callback(0x10000 + 12);  // not a pointer movement
-    EXPECT_EQ(s.program.pointerX, 0);
-    s.fake.windows.callback(kSetCursorMessage);
+    // Only a pointer movement says where the pointer is.
+    for (const WindowMessage other : {WindowMessage::Button, WindowMessage::Key, WindowMessage::CloseRequest,
+                                      WindowMessage::WakeTick, WindowMessage::Other}) {
+        s.fake.windows.callback(other);
+        EXPECT_EQ(s.program.pointerX, 0);
+    }
+    s.fake.windows.callback(WindowMessage::PointerMoved);
     EXPECT_EQ(s.program.pointerX, 50);
     EXPECT_EQ(s.program.pointerY, 30);
 }

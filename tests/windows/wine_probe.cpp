@@ -18,7 +18,7 @@
 //                                   blanks (UTF-8), after a line with the program's exit code
 //   wine_probe parts                prints each child window of the main window, one a line:
 //                                   its class and its box in the main window's client area
-//                                   ("CLASS LEFT TOP WIDTH HEIGHT", device pixels)
+//                                   ("CLASS LEFT TOP WIDTH HEIGHT HANDLE", device pixels)
 //   wine_probe dpichanged DPI LEFT TOP RIGHT BOTTOM
 //                                   tells the main window that it now stands on a screen of DPI
 //                                   dots an inch, suggesting that screen rectangle for it, as
@@ -31,6 +31,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -190,7 +191,8 @@ int parts() {
         RECT r{};
         GetWindowRect(child, &r);
         MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
-        std::printf("%s %ld %ld %ld %ld\n", utf8(name).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+        std::printf("%s %ld %ld %ld %ld %llx\n", utf8(name).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top,
+                    static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(child)));
     }
     return 0;
 }

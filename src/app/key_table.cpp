@@ -1,9 +1,9 @@
-#include "app/keys.h"
-
 #include <string>
 
-// Apart from the key handling, so that the terminal's program, which prints the help, links the
-// table of keys alone and none of the window's code.
+#include "app/keys.h"
+
+// Apart from the key handling, so that --help in the terminal takes the table alone and none of
+// the window's code with it.
 
 namespace plomvex {
 
@@ -26,6 +26,12 @@ std::string_view keysHelp() {
         return out;
     }();
     return text;
+}
+
+std::string_view menuShortcut(KeyAction action) {
+    for (const KeyRow& row : kKeyRows)
+        if (row.action == action) return row.shortcut;
+    return {};
 }
 
 }  // namespace plomvex
