@@ -7,6 +7,7 @@ case_name=$1
 cmake=$2
 cpack=$3
 build=$(realpath "$4")
+source_dir=$(realpath "$(dirname "$0")/../..")
 
 tmp=$(mktemp -d)
 pid=""
@@ -94,6 +95,18 @@ desktop_exec() {
     sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=//p' "$1" | head -1
 }
 
+# translated LANGUAGE TEXT: TEXT as po/LANGUAGE.po translates it (empty when it does not).
+translated() {
+    msggrep --no-wrap -K -F -e "$2" "$source_dir/po/$1.po" |
+        msgexec -i - sh -c '[ "$MSGEXEC_MSGID" = "$1" ] && cat' sh "$2" || true
+}
+
+# catalogue_languages: the code of every catalogue in po/.
+catalogue_languages() {
+    local po
+    for po in "$source_dir"/po/*.po; do po=${po##*/}; echo "${po%.po}"; done
+}
+
 need_x() {
     [[ -n "${DISPLAY:-}" ]] || skip "no DISPLAY"
     local tool
@@ -146,6 +159,18 @@ desktop-entry)
     action=$(sed -n '/^\[Desktop Action roll-without-sound\]$/,/^\[/p' "$entry")
     grep -qx 'Name=Roll without sound' <<<"$action" || fail "the action's name: $action"
     grep -qx 'Exec=plomvex --mute' <<<"$action" || fail "the action's command: $action"
+    # The menu speaks every language of the catalogues, with their own words.
+    main=$(sed -n '/^\[Desktop Entry\]$/,/^\[Desktop Action/p' "$entry")
+    for language in $(catalogue_languages); do
+        for key in Name:Plomvex 'GenericName:Dice Roller' 'Comment:Roll dice for tabletop games'; do
+            want=$(translated "$language" "${key#*:}")
+            [[ -n $want ]] || fail "po/$language.po does not translate '${key#*:}'"
+            grep -qxF "${key%%:*}[$language]=$want" <<<"$main" ||
+                fail "the entry lacks ${key%%:*}[$language]=$want: $(grep "^${key%%:*}\[" <<<"$main" | xargs)"
+        done
+        want=$(translated "$language" 'Roll without sound')
+        grep -qxF "Name[$language]=$want" <<<"$action" || fail "the action lacks Name[$language]=$want"
+    done
     # The launcher hands its arguments on as they are, each one whole.
     mkdir -p "$tmp/home"
     launch() { env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$tmp/home" "$prefix/bin/plomvex" "$@"; }
@@ -162,6 +187,14 @@ metainfo)
     install_into "$prefix"
     # The tree, so that the desktop entry the description names must be there too.
     appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree"
+    description=$prefix/share/metainfo/invalid.plomvex.Plomvex.metainfo.xml
+    for language in $(catalogue_languages); do
+        for element in name:Plomvex 'summary:Roll dice for tabletop games'; do
+            want=$(translated "$language" "${element#*:}")
+            grep -qF "<${element%%:*} xml:lang=\"$language\">$want</${element%%:*}>" "$description" ||
+                fail "the description lacks the $language ${element%%:*} '$want'"
+        done
+    done
     echo "metainfo valid"
     ;;
 package)
