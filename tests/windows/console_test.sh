@@ -43,6 +43,24 @@ for row in "${cases[@]}"; do
 done
 grep -q '^Usage: plomvex' <<< "$(wine "$program" --help)" || fail "--help printed no usage"
 
+# From cmd, as the README tells: start /b /wait hands cmd's output on, a pipe too; start /wait
+# prints in a terminal (through a pipe Wine gives cmd a console without a screen, and start
+# hands the program no output, as it does for a console program).
+rolled="2d6: [3, 1] = 4"
+[[ -n "$linux" ]] && rolled=$("$linux" --roll 2d6 --seed 1)
+from_cmd() { (cd "$(dirname "$program")" && wine cmd /c "$1 $(basename "$program") --roll 2d6 --seed 1" </dev/null) | tr -d '\r'; }
+got=$(from_cmd "start /b /wait")
+[[ $got == "$rolled" ]] || fail "start /b /wait through a pipe printed '$got', not '$rolled'"
+if command -v script >/dev/null; then
+    got=$(cd "$(dirname "$program")" &&
+          script -qec "wine cmd /c \"start /wait $(basename "$program") --roll 2d6 --seed 1\"" /dev/null </dev/null |
+          tr -d '\r' | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b\][^\x07]*\x07//g')
+    grep -qxF "$rolled" <<<"$got" || fail "start /wait in a terminal printed '$got', not '$rolled'"
+    echo "from cmd: start /b /wait through a pipe and start /wait in a terminal print the roll"
+else
+    echo "from cmd: start /b /wait through a pipe prints the roll (no script(1) for a terminal)"
+fi
+
 # Endings from the console: the program shares a console with the probe, which sends the key
 # while the menu, a box or a question is open, or nothing. What is open closes as dismissed (no
 # entry runs, no question is answered yes), the choices are saved and the exit code is 0.
