@@ -107,6 +107,21 @@ catalogue_languages() {
     for po in "$source_dir"/po/*.po; do po=${po##*/}; echo "${po%.po}"; done
 }
 
+# expect_all_translated TEMPLATE: every text xgettext finds in TEMPLATE is translated by every
+# catalogue, so that a text changed or added there without its translations fails here rather than
+# leaving the menu or the software centre in English.
+expect_all_translated() {
+    local text language found=0
+    while IFS= read -r -d '' text; do
+        found=$((found + 1))
+        for language in $(catalogue_languages); do
+            [[ -n $(translated "$language" "$text") ]] || fail "po/$language.po does not translate '$text' of ${1##*/}"
+        done
+    done < <(xgettext --from-code=UTF-8 -o - "$1" | sed 's/charset=CHARSET/charset=UTF-8/' |
+             msgexec -i - sh -c '[ -z "$MSGEXEC_MSGID" ] || printf "%s\0" "$MSGEXEC_MSGID"')
+    [[ $found -gt 0 ]] || fail "xgettext found no text to translate in $1"
+}
+
 need_x() {
     [[ -n "${DISPLAY:-}" ]] || skip "no DISPLAY"
     local tool
@@ -160,6 +175,7 @@ desktop-entry)
     grep -qx 'Name=Roll without sound' <<<"$action" || fail "the action's name: $action"
     grep -qx 'Exec=plomvex --mute' <<<"$action" || fail "the action's command: $action"
     # The menu speaks every language of the catalogues, with their own words.
+    expect_all_translated "$source_dir/dist/plomvex.desktop"
     main=$(sed -n '/^\[Desktop Entry\]$/,/^\[Desktop Action/p' "$entry")
     for language in $(catalogue_languages); do
         for key in Name:Plomvex 'GenericName:Dice Roller' 'Comment:Roll dice for tabletop games'; do
@@ -188,6 +204,7 @@ metainfo)
     # The tree, so that the desktop entry the description names must be there too.
     appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree"
     description=$prefix/share/metainfo/invalid.plomvex.Plomvex.metainfo.xml
+    expect_all_translated "$source_dir/dist/invalid.plomvex.Plomvex.metainfo.xml"
     for language in $(catalogue_languages); do
         for element in name:Plomvex 'summary:Roll dice for tabletop games'; do
             want=$(translated "$language" "${element#*:}")
