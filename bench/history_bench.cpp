@@ -35,7 +35,7 @@ struct FullHistoryFolder {
         std::string text;
         for (int n = 0;; ++n) {
             // Ten dice of every kind in turn, some held: the longest lines a player writes.
-            const DiceKind kind = n % kKindCount;
+            const DiceKind kind = kAllKinds[static_cast<std::size_t>(n % kKindCount)];
             RollResults faces{};
             HoldState holds;
             for (int die = 0; die < 10; ++die) {

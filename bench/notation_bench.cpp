@@ -51,6 +51,8 @@ void mostDice(benchmark::State& state) { answer(state, repeated("", "10x1000d6;"
 // thrown away.
 void mostRerolls(benchmark::State& state) { answer(state, repeated("", "10x1000d1000r<1000;")); }
 void mostExplosions(benchmark::State& state) { answer(state, repeated("", "1000d1000!>=2;")); }
+void mostCompounding(benchmark::State& state) { answer(state, repeated("", "1000d1000!!>=2;")); }
+void mostPenetrating(benchmark::State& state) { answer(state, repeated("", "1000d1000!p>=2;")); }
 void mostErrors(benchmark::State& state) { answer(state, repeated("x", ";x")); }
 void longestSum(benchmark::State& state) { answer(state, repeated("1d6", "+1")); }
 void mostPools(benchmark::State& state) { answer(state, repeated("1d6", "+1d6")); }
@@ -63,17 +65,21 @@ void errorAtTheEnd(benchmark::State& state) {
     answer(state, text);
 }
 void longestLabel(benchmark::State& state) { answer(state, repeated("1d6 [", "Развилка ") + "]"); }
+void longestComment(benchmark::State& state) { answer(state, repeated("1d6 #", "Развилка ")); }
 void wordDice(benchmark::State& state) { answer(state, repeated("", "1000dZodiac;")); }
 void json(benchmark::State& state) { answer(state, repeated("", "10x1000d6!>=6kh900;"), true); }
 
 BENCHMARK(mostDice)->Unit(benchmark::kMillisecond);
 BENCHMARK(mostRerolls)->Unit(benchmark::kMillisecond);
 BENCHMARK(mostExplosions)->Unit(benchmark::kMillisecond);
+BENCHMARK(mostCompounding)->Unit(benchmark::kMillisecond);
+BENCHMARK(mostPenetrating)->Unit(benchmark::kMillisecond);
 BENCHMARK(mostErrors)->Unit(benchmark::kMillisecond);
 BENCHMARK(longestSum)->Unit(benchmark::kMillisecond);
 BENCHMARK(mostPools)->Unit(benchmark::kMillisecond);
 BENCHMARK(deepestNesting)->Unit(benchmark::kMillisecond);
 BENCHMARK(longestLabel)->Unit(benchmark::kMillisecond);
+BENCHMARK(longestComment)->Unit(benchmark::kMillisecond);
 BENCHMARK(wordDice)->Unit(benchmark::kMillisecond);
 BENCHMARK(errorAtTheEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(json)->Unit(benchmark::kMillisecond);

@@ -38,7 +38,12 @@ struct FilesWithoutHistory : FileSystem {
     SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override {
         return files.replaceFile(path, bytes);
     }
-    std::optional<std::uint64_t> appendLine(const std::string&, std::string_view line) override { return line.size(); }
+    std::optional<AppendedLine> appendLine(const std::string&, std::string_view line, std::uint64_t) override {
+        return AppendedLine{line.size(), false};
+    }
+    FileKind fileKind(const std::string& path) override { return files.fileKind(path); }
+    bool moveAside(const std::string&, std::string_view) override { return false; }
+    void removeStaleTemporaries(const std::string&) override {}
 };
 
 struct SilentHost : HostSystem {

@@ -1,171 +1,215 @@
-#include <QApplication>
-#include <QByteArray>
-#include <chrono>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/program.h"
+#include "settings/options.h"
+#include "settings/translations.h"
 #include "app/roll_command.h"
 #include "dice/fairness.h"
-#include "platform/linux/end_signals.h"
 #include "platform/linux/posix_files.h"
 #include "platform/linux/posix_host.h"
-#include "platform/linux/qt_history_window.h"
-#include "platform/linux/qt_pointer_device.h"
-#include "platform/linux/qt_surface.h"
-#include "platform/linux/qt_window_system.h"
-#include "platform/linux/sdl_audio.h"
-#include "platform/trace.h"
 
 namespace {
 
-// Window placement by the outer corner and the confined pointer need X11; where a session
-// offers both X11 (XWayland) and Wayland, take X11.
-void preferX11() {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
-    if (!qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb");
-}
+// Installed, this program is the launcher in bin/ (or games/): the window's program and the
+// pictures lie in the folders named at build time below the prefix above it, so that a moved
+// prefix works as well as /usr, and the window runs in a folder of the player's own. In the
+// build folder both are empty and everything is relative to the working folder.
+constexpr std::string_view kProgramFolder = PLOMVEX_PROGRAM_DIR;
+constexpr std::string_view kDataFolder = PLOMVEX_DATA_DIR;
 
-bool displayNamed() {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland")) return true;
-    if (platform.startsWith("wayland")) return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-// What Qt says while it starts, kept for the one message printed if it gives up.
-struct StartMessages {
-    // The variable that names the display which refused, or null.
-    const char* refusedDisplay = nullptr;
-    QString said;
+// Where the program's parts are, and where it keeps the player's choices.
+struct Folders {
+    std::string programs;  // the window's program lies here
+    std::string home;      // the per-user folder with data/, where the window runs; empty: here
+    std::string assets;    // the installed image/, sound/ and locale/; empty: here
+    // Why there is no home: told only when the window needs one.
+    std::string noHome;
 };
 
-StartMessages& startMessages() {
-    // A message handler is a plain function: this is where its record lives.
-    static StartMessages messages;
-    return messages;
+// This program's own folder, links followed, with its trailing '/'.
+std::string ownFolder() {
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return {};
+    std::string folder(self, static_cast<std::size_t>(length));
+    folder.resize(folder.rfind('/') + 1);
+    return folder;
 }
 
-// Qt ends with abort() (and a core dump) when it cannot start; say why and leave. When the
-// display refused the connection, that is all the user needs (Qt's own lines about plugins
-// would mislead); any other failure, a missing platform plugin above all, is told in Qt's words.
-void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    StartMessages& messages = startMessages();
-    // Qt may try Wayland and then X11: the display named in the environment is the one to tell.
-    const char* refused = text.contains(QLatin1String("could not connect to display"))  ? "DISPLAY"
-                          : text.contains(QLatin1String("Failed to create wl_display")) ? "WAYLAND_DISPLAY"
-                                                                                         : nullptr;
-    if (refused && (!messages.refusedDisplay || qEnvironmentVariableIsEmpty(messages.refusedDisplay)))
-        messages.refusedDisplay = refused;
-    if (type != QtFatalMsg) {
-        if (type != QtDebugMsg && type != QtInfoMsg) messages.said += text + QLatin1Char('\n');
-        return;
+Folders findFolders() {
+    Folders folders;
+    folders.programs = ownFolder();
+    if (kProgramFolder.empty() || folders.programs.empty()) return folders;
+    const std::string prefix = folders.programs + "../";
+    folders.programs = prefix + std::string(kProgramFolder) + "/";
+    char resolved[PATH_MAX];
+    const std::string assets = prefix + std::string(kDataFolder);
+    // Canonical, so that the links made to it name the place itself.
+    folders.assets = realpath(assets.c_str(), resolved) ? resolved : assets;
+    // A relative XDG_DATA_HOME is invalid and ignored, as the base directory rules ask.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome && dataHome[0] == '/') folders.home = std::string(dataHome) + "/plomvex";
+    else if (home && *home) folders.home = std::string(home) + "/.local/share/plomvex";
+    else folders.noHome = "HOME is not set";
+    return folders;
+}
+
+// The program's own data/ and locale/ looked up in the launcher's folders; any other path (one
+// the player gave) as it stands.
+class LauncherFiles final : public plomvex::FileSystem {
+public:
+    explicit LauncherFiles(const Folders& folders) : m_folders(folders) {}
+
+    std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t maxBytes) override {
+        return m_files.readWholeFile(where(path), maxBytes);
     }
-    if (messages.refusedDisplay) {
-        const QByteArray display = qgetenv(messages.refusedDisplay);
-        std::fprintf(stderr, "plomvex: cannot open the display \"%s\"\n", display.constData());
-    } else {
-        std::fprintf(stderr, "plomvex: %s%s\n", messages.said.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+    plomvex::SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override {
+        return m_files.replaceFile(where(path), bytes);
     }
-    std::_Exit(1);
+    plomvex::FileKind fileKind(const std::string& path) override { return m_files.fileKind(where(path)); }
+    std::optional<plomvex::AppendedLine> appendLine(const std::string& path, std::string_view line,
+                                                    std::uint64_t capBytes) override {
+        return m_files.appendLine(where(path), line, capBytes);
+    }
+    bool moveAside(const std::string& path, std::string_view suffix) override {
+        return m_files.moveAside(where(path), suffix);
+    }
+    void removeStaleTemporaries(const std::string& path) override { m_files.removeStaleTemporaries(where(path)); }
+
+private:
+    std::string where(const std::string& path) const {
+        if (m_folders.assets.empty()) return path;
+        if (path.starts_with("locale/")) return m_folders.assets + "/" + path;
+        // Without a home there are no choices: the defaults.
+        if (path.starts_with("data/")) return m_folders.home.empty() ? std::string() : m_folders.home + "/" + path;
+        return path;
+    }
+
+    const Folders& m_folders;
+    plomvex::PosixFileSystem m_files;
+};
+
+int failed(const char* what, const std::string& path) {
+    std::fprintf(stderr, "plomvex: cannot %s %s: %s\n", what, path.c_str(), std::strerror(errno));
+    return 1;
+}
+
+// The per-user folder the installed program runs in: a writable data/ and links to the
+// installed pictures, sound and catalogues. A link left by an older or moved install points
+// elsewhere, or nowhere: it is pointed here. A real folder the player put in its place is theirs
+// and stays.
+int prepareHome(const Folders& folders) {
+    std::string made;
+    for (std::size_t at = 0; at != std::string::npos;) {
+        at = folders.home.find('/', at + 1);
+        made = folders.home.substr(0, at);
+        if (!made.empty() && mkdir(made.c_str(), 0777) != 0 && errno != EEXIST) return failed("make", made);
+    }
+    const std::string data = folders.home + "/data";
+    if (mkdir(data.c_str(), 0777) != 0 && errno != EEXIST) return failed("make", data);
+    for (const char* name : {"image", "sound", "locale"}) {
+        const std::string link = folders.home + "/" + name;
+        const std::string target = folders.assets + "/" + name;
+        struct stat status {};
+        const bool exists = lstat(link.c_str(), &status) == 0;
+        if (exists && !S_ISLNK(status.st_mode)) continue;
+        if (exists) {
+            char current[PATH_MAX];
+            const ssize_t length = readlink(link.c_str(), current, sizeof current);
+            if (length >= 0 && std::string_view(current, static_cast<std::size_t>(length)) == target) continue;
+            if (unlink(link.c_str()) != 0) return failed("replace", link);
+        }
+        if (symlink(target.c_str(), link.c_str()) != 0) return failed("link", link);
+    }
+    if (chdir(folders.home.c_str()) != 0) return failed("enter", folders.home);
+    return 0;
+}
+
+// Everything else is the window's, a program of its own that takes over this process with the
+// same arguments.
+int startWindow(const Folders& folders, char** arguments) {
+    if (!folders.assets.empty()) {
+        if (!folders.noHome.empty()) {
+            std::fprintf(stderr, "plomvex: %s\n", folders.noHome.c_str());
+            return 1;
+        }
+        if (const int code = prepareHome(folders)) return code;
+    }
+    if (folders.programs.empty()) return failed("find", "/proc/self/exe");
+    const std::string window = folders.programs + "plomvex-window";
+    execv(window.c_str(), arguments);
+    return failed("start", window);
 }
 
 // Dice rolled in the terminal: no display is needed, none is opened.
-int rollInTerminal(const plomvex::CommandLine& commandLine) {
+int rollInTerminal(const plomvex::CommandLine& commandLine, const plomvex::Translations& translations) {
     plomvex::DiceCatalogue catalogue;
     plomvex::buildDiceCatalogue(catalogue);
     plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
+    plomvex::RollRequest request;
+    request.json = commandLine.json;
+    request.total = commandLine.total;
+    request.translate = [&translations](std::string_view text) { return plomvex::translate(translations, text); };
     const int exitCode =
-        plomvex::answerRolls(commandLine.rolls, commandLine.json, catalogue, random, std::cout, std::cerr);
+        plomvex::answerRolls(commandLine.rolls, request, catalogue, random, std::cin, std::cout, std::cerr);
     // A full disk or a closed pipe must not pass for rolled dice.
     if (!std::cout.flush()) {
-        std::fputs("plomvex: cannot write the dice to the standard output\n", stderr);
+        std::fprintf(stderr, "plomvex: %s\n", std::string(plomvex::translate(translations, plomvex::kCannotWrite)).c_str());
         return 1;
     }
     return exitCode;
 }
 
-// Told on standard error, one line each.
-class StderrMessages final : public plomvex::Messages {
-public:
-    void tell(std::string_view line) override {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+// The help, the version or the fairness table on stdout; a full disk or a closed pipe is told.
+int printAnswer(const std::string& text, const plomvex::Translations& translations, int exitCode) {
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "plomvex: %s\n",
+                     std::string(plomvex::translate(translations, plomvex::kCannotWriteOutput)).c_str());
+        return 1;
     }
-};
+    return exitCode;
+}
 
 }  // namespace
 
 int main(int argumentCount, char** arguments) {
-    const auto startTime = std::chrono::steady_clock::now();
     const std::vector<std::string> words(arguments, arguments + argumentCount);
-    plomvex::PosixFileSystem files;
+    const Folders folders = findFolders();
+    LauncherFiles files(folders);
     plomvex::PosixHostSystem host;
-    // --help already speaks the player's language: the one chosen in the menu, else the system's.
-    const plomvex::CommandLine commandLine = plomvex::readCommandLine(
-        words, plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files),
-        plomvex::kHelpLauncherFolder);
+    // The terminal speaks the player's language: the one chosen in the menu, else the system's.
+    const plomvex::Translations translations =
+        plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files);
+    const plomvex::CommandLine commandLine = plomvex::readCommandLine(words, translations, plomvex::kHelpLauncherFolder);
     if (commandLine.exitCode) {
-        std::fputs(commandLine.out.c_str(), stdout);
         std::fputs(commandLine.err.c_str(), stderr);
-        return *commandLine.exitCode;
+        return commandLine.out.empty() ? *commandLine.exitCode : printAnswer(commandLine.out, translations, *commandLine.exitCode);
     }
-    if (!commandLine.rolls.empty()) return rollInTerminal(commandLine);
+    if (!commandLine.rolls.empty()) return rollInTerminal(commandLine, translations);
     if (commandLine.fairnessRolls) {
         plomvex::DiceCatalogue catalogue;
         plomvex::buildDiceCatalogue(catalogue);
         plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
-        std::fputs(plomvex::fairnessTable(*commandLine.fairnessRolls, catalogue, random).c_str(), stdout);
-        return 0;
+        const std::string table = plomvex::fairnessTable(*commandLine.fairnessRolls, catalogue, random,
+                                                         [&translations](std::string_view text) {
+                                                             return plomvex::translate(translations, text);
+                                                         });
+        return printAnswer(table, translations, 0);
     }
-    preferX11();
-    if (!displayNamed()) {
-        std::fprintf(stderr, "plomvex: no display to open a window on (DISPLAY is not set)\n");
-        return 1;
-    }
-    qInstallMessageHandler(messageHandler);
-    int argc = 1;
-    char name[] = "plomvex";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    qInstallMessageHandler(nullptr);
-
-    // Brought up in this order and shut down in the reverse one: sound first, the mouse
-    // (freeing the pointer), the surface, then the window with its lists.
-    plomvex::QtWindowSystem windows;
-    plomvex::EndSignals endSignals([&windows] { windows.queueEnding(); });
-    plomvex::QtSurface surface(windows);
-    plomvex::QtPointerDevice pointerDevice(windows, surface);
-    plomvex::Mouse mouse(pointerDevice);
-    plomvex::Media media;
-    plomvex::SdlAudio sound;
-    plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
-    StderrMessages messages;
-    plomvex::QtHistoryWindow history(windows);
-
-    std::optional<plomvex::TracingSound> tracedSound;
-    std::optional<plomvex::TracingSurface> tracedSurface;
-    if (qgetenv("PLOMVEX_TRACE") == "1") {
-        tracedSound.emplace(sound);
-        tracedSurface.emplace(surface, startTime);
-    }
-    plomvex::Platform platform{windows,
-                               tracedSurface ? static_cast<plomvex::Surface&>(*tracedSurface) : surface,
-                               mouse,
-                               media,
-                               tracedSound ? static_cast<plomvex::SoundOutput&>(*tracedSound) : sound,
-                               files,
-                               random,
-                               messages,
-                               history,
-                               host};
-    plomvex::Program program;
-    program.quiet = commandLine.quiet;
-    plomvex::runProgram(program, platform);
-    return 0;
+    return startWindow(folders, arguments);
 }

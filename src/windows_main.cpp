@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <optional>
-#include <sstream>
+#include <istream>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -37,21 +39,78 @@ std::vector<std::string> commandLineWords() {
     return words;
 }
 
+// The console as streams: what is written goes out at each flush, what is read comes in as the
+// console or the pipe gives it.
+class ConsoleBuffer final : public std::streambuf {
+public:
+    ConsoleBuffer(plomvex::Win32Console& console, plomvex::Win32Console::Stream stream)
+        : m_console(console), m_stream(stream) {}
+    bool failed() const { return m_failed; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (c != traits_type::eof()) m_pending += traits_type::to_char_type(c);
+        return c;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize size) override {
+        m_pending.append(text, static_cast<std::size_t>(size));
+        return size;
+    }
+    int sync() override {
+        if (!m_pending.empty() && !m_console.write(m_stream, m_pending)) m_failed = true;
+        m_pending.clear();
+        return m_failed ? -1 : 0;
+    }
+    int_type underflow() override {
+        m_read = m_console.read();
+        if (m_read.empty()) return traits_type::eof();
+        setg(m_read.data(), m_read.data(), m_read.data() + m_read.size());
+        return traits_type::to_int_type(m_read.front());
+    }
+
+private:
+    plomvex::Win32Console& m_console;
+    plomvex::Win32Console::Stream m_stream;
+    std::string m_pending;
+    std::string m_read;
+    bool m_failed = false;
+};
+
 // Dice rolled in the console: no window is opened.
-int rollInConsole(const plomvex::CommandLine& commandLine, plomvex::Win32Console& console) {
+int rollInConsole(const plomvex::CommandLine& commandLine, plomvex::Win32Console& console,
+                  const plomvex::Translations& translations) {
     plomvex::DiceCatalogue catalogue;
     plomvex::buildDiceCatalogue(catalogue);
     plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int exitCode = plomvex::answerRolls(commandLine.rolls, commandLine.json, catalogue, random, out, err);
-    console.write(plomvex::Win32Console::Stream::Error, err.str());
+    plomvex::RollRequest request;
+    request.json = commandLine.json;
+    request.total = commandLine.total;
+    request.translate = [&translations](std::string_view text) { return plomvex::translate(translations, text); };
+    ConsoleBuffer outBuffer(console, plomvex::Win32Console::Stream::Out);
+    ConsoleBuffer errBuffer(console, plomvex::Win32Console::Stream::Error);
+    ConsoleBuffer inBuffer(console, plomvex::Win32Console::Stream::Out);  // read from, never written to
+    std::ostream out(&outBuffer);
+    std::ostream err(&errBuffer);
+    std::istream in(&inBuffer);
+    const int exitCode = plomvex::answerRolls(commandLine.rolls, request, catalogue, random, in, out, err);
+    out.flush();
+    err.flush();
     // A full disk or a closed pipe must not pass for rolled dice.
-    if (!console.write(plomvex::Win32Console::Stream::Out, out.str())) {
-        console.write(plomvex::Win32Console::Stream::Error, "plomvex: cannot write the dice to the standard output\n");
+    if (outBuffer.failed()) {
+        console.write(plomvex::Win32Console::Stream::Error,
+                      "plomvex: " + std::string(plomvex::translate(translations, plomvex::kCannotWrite)) + "\n");
         return 1;
     }
     return exitCode;
+}
+
+// The help, the version or the fairness table; a full disk or a closed pipe is told.
+int printAnswer(plomvex::Win32Console& console, const std::string& text, const plomvex::Translations& translations,
+                int exitCode) {
+    if (console.write(plomvex::Win32Console::Stream::Out, text)) return exitCode;
+    console.write(plomvex::Win32Console::Stream::Error,
+                  "plomvex: " + std::string(plomvex::translate(translations, plomvex::kCannotWriteOutput)) + "\n");
+    return 1;
 }
 
 }  // namespace
@@ -61,27 +120,31 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     plomvex::Win32Console console;
     plomvex::Win32FileSystem files;
     plomvex::Win32HostSystem host(console);
-    // --help already speaks the player's language: the one chosen in the menu, else the system's.
-    const plomvex::CommandLine commandLine = plomvex::readCommandLine(
-        commandLineWords(), plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files),
-        plomvex::kHelpStartMenuFolder);
+    // The console speaks the player's language: the one chosen in the menu, else the system's.
+    const plomvex::Translations translations =
+        plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files);
+    const plomvex::CommandLine commandLine =
+        plomvex::readCommandLine(commandLineWords(), translations, plomvex::kHelpStartMenuFolder);
     if (commandLine.exitCode) {
-        console.write(plomvex::Win32Console::Stream::Out, commandLine.out);
         console.write(plomvex::Win32Console::Stream::Error, commandLine.err);
-        return *commandLine.exitCode;
+        return commandLine.out.empty() ? *commandLine.exitCode
+                                       : printAnswer(console, commandLine.out, translations, *commandLine.exitCode);
     }
-    if (!commandLine.rolls.empty()) return rollInConsole(commandLine, console);
+    if (!commandLine.rolls.empty()) return rollInConsole(commandLine, console, translations);
     if (commandLine.fairnessRolls) {
         plomvex::DiceCatalogue catalogue;
         plomvex::buildDiceCatalogue(catalogue);
         plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
-        const bool written = console.write(plomvex::Win32Console::Stream::Out,
-                                           plomvex::fairnessTable(*commandLine.fairnessRolls, catalogue, random));
-        return written ? 0 : 1;
+        const std::string table = plomvex::fairnessTable(*commandLine.fairnessRolls, catalogue, random,
+                                                         [&translations](std::string_view text) {
+                                                             return plomvex::translate(translations, text);
+                                                         });
+        return printAnswer(console, table, translations, 0);
     }
 
-    // Brought up in this order and shut down in the reverse one: sound first, the mouse
-    // (freeing the pointer), the surface, then the window with its lists.
+    // Brought up in this order and shut down in the reverse one: the History window and the
+    // sound first, then the mouse (freeing the pointer), the surface, and last the window with
+    // its lists.
     plomvex::Win32WindowSystem windows(instance);
     // Ctrl+C, Ctrl+Break and a closed console end the run as the close button does.
     console.onEnding([&windows] { windows.postEnding(); });
@@ -89,7 +152,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     plomvex::Win32PointerDevice pointerDevice(windows, surface);
     plomvex::Mouse mouse(pointerDevice);
     plomvex::Media media;
-    plomvex::WaveOutAudio sound;
+    plomvex::WaveOutAudio sound(host);
     plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
     plomvex::Win32HistoryWindow history(windows);
 

@@ -5,11 +5,21 @@
 #include <array>
 #include <charconv>
 
+#include "app/keys.h"
+
 namespace plomvex {
 
 namespace {
 
-constexpr char kMoreHelp[] = "; see 'plomvex --help'\n";
+constexpr std::string_view kMoreHelp = "; see 'plomvex --help'";
+constexpr std::string_view kUnexpectedValue = "unexpected value after '{option}'";
+constexpr std::string_view kMissingValue = "missing value after '{option}'";
+constexpr std::string_view kUnknownOption = "unknown option '{option}'";
+constexpr std::string_view kUnexpectedArgument = "unexpected argument '{argument}'";
+constexpr std::string_view kSeedWanted = "--seed wants a whole number from 0 to 18446744073709551615, not '{given}'";
+constexpr std::string_view kJsonAlone = "--json goes with --roll";
+constexpr std::string_view kTotalAlone = "--total goes with --roll";
+constexpr std::string_view kFairnessWanted = "--fairness takes a number of rolls from 1 to 1000000000000, not '{given}'";
 
 // The help in parts, each translated whole so that a translator keeps its columns.
 constexpr std::string_view kHelpUsage =
@@ -39,42 +49,41 @@ constexpr std::string_view kHelpNotation =
     "  + - * / ( )       whole numbers up to 1000000; / rounds toward zero\n"
     "  khN klN dhN dlN   keep or drop the N highest or lowest dice (k is kh1, d1 is dl1)\n"
     "  !  !>=N           explode: a die on the highest face, or on N or more, adds one more\n"
+    "  !!  !p            compound (the extra dice add into the die) or penetrate (each extra\n"
+    "                    die counts one less); both also with >=N\n"
     "  rN r<N roN        reroll a die that shows N (or less than N) until it does not; ro: once\n"
     "  >=N >N <=N <N =N  count the dice that meet it instead of adding them up\n"
     "  adv dis           2d20kh1, 2d20kl1\n"
     "  6x4d6dl1          roll the whole expression six times\n"
-    "  1d20+5 [attack]   a label at the end\n";
+    "  1d20+5 [attack]   a label at the end\n"
+    "  1d20+5 # to hit   a comment to the end, shown like the label\n";
 
-constexpr std::string_view kHelpKeys =
-    "Mouse and keys:\n"
-    "  left button on the first die  hold to shake every die, let go to roll\n"
-    "  Return, Enter                 the same from the keyboard\n"
-    "  Ctrl+C                        copy the roll as one line of text\n"
-    "  M                             sound off or on again (kept for the next start)\n"
-    "  right button on a die         hold that die (it keeps its face), or free it\n"
-    "  Ctrl+1 .. Ctrl+9, Ctrl+0      the same for dice 1 to 10\n"
-    "  Ctrl+H                        the history of every roll, and how fair the dice were\n"
-    "  Ctrl+=, Ctrl++, Ctrl+-        larger or smaller dice (kept for the next start)\n"
-    "  Menu key, right button beside the lists\n"
-    "                                a menu with all of these, the dice size, the language and About\n";
+constexpr std::string_view kHelpTerminal =
+    "Dice in the terminal:\n"
+    "  plomvex EXPR...   Roll each EXPR as --roll does.\n"
+    "  -r -, --roll -    Read the dice from the standard input, an expression a line, and\n"
+    "                    answer each line as soon as it is read.\n"
+    "  -t, --total       With --roll: print only each roll's result, one a line.\n";
 
 constexpr std::string_view kHelpFiles =
     "Settings (kind, number of dice, window position) are kept in data/cfg.px, the choices of the\n"
     "menu (sound, dice size, language) in data/options.txt, in the folder the program starts in.\n";
 
-constexpr std::string_view kFlags[] = {"help", "version", "mute", "json", "fairness"};
+constexpr std::string_view kFlags[] = {"help", "version", "mute", "json", "total", "fairness"};
 constexpr std::string_view kValueOptions[] = {"-r", "--roll", "--seed"};
 
 // CLI11 names neither the option nor the argument as typed; find them among the arguments.
-std::string mismatchText(std::span<const std::string> words, const CLI::ParseError& error) {
+std::string mismatchText(std::span<const std::string> words, const CLI::ParseError& error, const Translations& translations) {
+    const auto said = [&](std::string_view text) { return translate(translations, text); };
     for (const std::string& word : words)
         for (std::string_view flag : kFlags)
-            if (word.starts_with("--" + std::string(flag) + "=")) return "unexpected value after '--" + std::string(flag) + "'";
+            if (word.starts_with("--" + std::string(flag) + "="))
+                return fillIn(said(kUnexpectedValue), "option", "--" + std::string(flag));
     if (!words.empty()) {
         const std::string& last = words.back();
         for (std::string_view option : kValueOptions)
             if (last == option || last == std::string(option) + "=")
-                return "missing value after '" + std::string(option) + "'";
+                return fillIn(said(kMissingValue), "option", option);
     }
     std::string what = error.what();
     if (!what.empty() && what.back() == '.') what.pop_back();
@@ -88,16 +97,66 @@ std::optional<std::uint64_t> wholeNumber(std::string_view text) {
     return value;
 }
 
-CommandLine failure(const std::string& what) {
+CommandLine failure(const std::string& what, const Translations& translations) {
     CommandLine result;
     result.exitCode = 2;
-    result.err = "plomvex: " + what + kMoreHelp;
+    result.err = "plomvex: " + what + std::string(translate(translations, kMoreHelp)) + "\n";
     return result;
+}
+
+// A plain argument that starts as dice do is dice, to roll or to be told what is wrong with it
+// ("-" alone reads them from the standard input); anything else is a mistyped command line.
+bool looksLikeDice(std::string_view word) {
+    if (word == "-") return true;  // the standard input
+    // Minus signs may stand before dice, as in "-1d4+5".
+    const std::size_t first = word.find_first_not_of(" \t-");
+    if (first == std::string_view::npos) return false;
+    const char c = word[first];
+    if ((c >= '0' && c <= '9') || c == 'd' || c == 'D' || c == '(') return true;
+    std::string start(word.substr(first, 3));
+    for (char& letter : start) letter = static_cast<char>(letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter);
+    return start == "adv" || start == "dis";
+}
+
+// CLI11 keeps --roll's values and the plain arguments apart; they are rolled in the order written.
+std::vector<std::string> inWrittenOrder(std::span<const std::string> words, const std::vector<std::string>& rolls,
+                                        const std::vector<std::string>& plain) {
+    std::vector<std::string> ordered;
+    std::size_t roll = 0;
+    std::size_t argument = 0;
+    bool optionsEnded = false;
+    bool valueNext = false;
+    bool rollNext = false;
+    for (const std::string& word : words) {
+        if (valueNext) {
+            if (rollNext && roll < rolls.size()) ordered.push_back(rolls[roll++]);
+            valueNext = rollNext = false;
+            continue;
+        }
+        if (!optionsEnded && word.size() > 1 && word.starts_with('-')) {
+            if (word == "--") optionsEnded = true;
+            else if (word == "-r" || word == "--roll") valueNext = rollNext = true;
+            else if (word == "--seed") valueNext = true;
+            else if ((word.starts_with("-r") || word.starts_with("--roll=")) && roll < rolls.size())
+                ordered.push_back(rolls[roll++]);
+            continue;
+        }
+        if (argument < plain.size() && word == plain[argument]) ordered.push_back(plain[argument++]);
+    }
+    ordered.insert(ordered.end(), rolls.begin() + static_cast<std::ptrdiff_t>(roll), rolls.end());
+    ordered.insert(ordered.end(), plain.begin() + static_cast<std::ptrdiff_t>(argument), plain.end());
+    return ordered;
 }
 
 }  // namespace
 
-const std::array<std::string_view, 5> kHelpParts = {kHelpUsage, kHelpOptions, kHelpNotation, kHelpKeys, kHelpFiles};
+const std::array<std::string_view, 6> kHelpParts = {kHelpUsage,    kHelpOptions, kHelpTerminal,
+                                                    kHelpNotation, keysHelp(),   kHelpFiles};
+const std::array<std::string_view, 9> kCommandLineMessages = {
+    kMoreHelp,  kUnexpectedValue, kMissingValue, kUnknownOption,  kUnexpectedArgument,
+    kSeedWanted, kJsonAlone,      kTotalAlone,   kFairnessWanted,
+};
+const std::string_view kCannotWriteOutput = "cannot write to the standard output";
 const std::string_view kHelpLauncherFolder =
     "The plomvex launcher starts it in $XDG_DATA_HOME/plomvex, by default ~/.local/share/plomvex.\n";
 const std::string_view kHelpStartMenuFolder = "The Start menu's Plomvex starts it in the folder it is installed in.\n";
@@ -122,6 +181,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     bool version = false;
     bool mute = false;
     bool json = false;
+    bool total = false;
     bool fairness = false;
     std::vector<std::string> rolls;
     std::string seed;
@@ -130,6 +190,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     app.add_flag("-v,--version", version)->disable_flag_override();
     app.add_flag("--mute", mute)->disable_flag_override();
     app.add_flag("--json", json)->disable_flag_override();
+    app.add_flag("-t,--total", total)->disable_flag_override();
     app.add_flag("--fairness", fairness)->disable_flag_override();
     app.add_option("-r,--roll", rolls)->allow_extra_args(false);
     app.add_option("--seed", seed)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -140,7 +201,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     try {
         app.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::ParseError& error) {
-        return failure(mismatchText(words, error));
+        return failure(mismatchText(words, error, translations), translations);
     }
 
     std::vector<std::string> unknown = app.remaining();
@@ -151,10 +212,14 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     if (unknown.empty() && !stray.empty() && stray.front().size() > 1 && stray.front().starts_with('-') &&
         std::find(endOfOptions, words.end(), stray.front()) == words.end())
         unknown.push_back(stray.front());
-    if (!unknown.empty()) return failure("unknown option '" + unknown.front() + "'");
-    // The one argument allowed is --fairness's number of rolls.
-    const std::size_t argumentsAllowed = fairness ? 1 : 0;
-    if (stray.size() > argumentsAllowed) return failure("unexpected argument '" + stray[argumentsAllowed] + "'");
+    const auto said = [&](std::string_view text) { return translate(translations, text); };
+    if (!unknown.empty()) return failure(fillIn(said(kUnknownOption), "option", unknown.front()), translations);
+    // With --fairness the one argument allowed is its number of rolls; without, the arguments
+    // are dice.
+    for (std::size_t i = 0; i < stray.size(); ++i)
+        if (fairness ? i > 0 : !looksLikeDice(stray[i]))
+            return failure(fillIn(said(kUnexpectedArgument), "argument", stray[i]), translations);
+    if (!fairness) rolls = inWrittenOrder(words, rolls, stray);
 
     CommandLine result;
     if (help) {
@@ -169,16 +234,17 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     }
     if (app.count("--seed")) {
         result.seed = wholeNumber(seed);
-        if (!result.seed) return failure("--seed wants a whole number from 0 to 18446744073709551615, not '" + seed + "'");
+        if (!result.seed) return failure(fillIn(said(kSeedWanted), "given", seed), translations);
     }
-    if (json && rolls.empty()) return failure("--json goes with --roll");
+    if (json && rolls.empty()) return failure(std::string(said(kJsonAlone)), translations);
+    if (total && rolls.empty()) return failure(std::string(said(kTotalAlone)), translations);
     if (fairness) {
         constexpr std::uint64_t kMostRolls = 1'000'000'000'000;
         std::uint64_t count = 1'000'000;
         if (!stray.empty()) {
             const std::optional<std::uint64_t> given = wholeNumber(stray.front());
             if (!given || *given < 1 || *given > kMostRolls)
-                return failure("--fairness takes a number of rolls from 1 to 1000000000000, not '" + stray.front() + "'");
+                return failure(fillIn(said(kFairnessWanted), "given", stray.front()), translations);
             count = *given;
         }
         result.fairnessRolls = static_cast<std::int64_t>(count);
@@ -187,6 +253,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     result.quiet = mute;
     result.rolls = std::move(rolls);
     result.json = json;
+    result.total = total;
     return result;
 }
 

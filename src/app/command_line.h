@@ -20,9 +20,11 @@ struct CommandLine {
     std::optional<int> exitCode;
     std::string out;
     std::string err;
-    // Dice to roll in the terminal, each as given to --roll; none opens the window.
+    // Dice to roll in the terminal, each as given to --roll or as a plain argument, in the
+    // order given ("-" reads them from the standard input); none opens the window.
     std::vector<std::string> rolls;
     bool json = false;
+    bool total = false;
     std::optional<std::uint64_t> seed;
 };
 
@@ -37,7 +39,12 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
                             std::string_view startFolder = kHelpLauncherFolder);
 
 // The parts of --help, each a text for the catalogues, and the whole in a language.
-extern const std::array<std::string_view, 5> kHelpParts;
+extern const std::array<std::string_view, 6> kHelpParts;
+// What the command line says when it is wrong or cannot be answered, each a text for the
+// catalogues.
+extern const std::array<std::string_view, 9> kCommandLineMessages;
+// Told when the help, the version or the fairness table cannot be written.
+extern const std::string_view kCannotWriteOutput;
 std::string helpText(const Translations& translations, std::string_view startFolder = kHelpLauncherFolder);
 
 }  // namespace plomvex

@@ -50,29 +50,6 @@ void readIntoWindow(Program& p, Platform& platform) {
     p.history.loaded = true;
 }
 
-// At the cap the oldest half goes, by rewriting the file whole; a crash meanwhile leaves the
-// full file, never half of one. True when the window was given what is left, the newest roll
-// with it.
-bool trimHistory(Program& p, Platform& platform, std::uint64_t size) {
-    const std::string path(kHistoryPath);
-    const auto bytes = platform.files.readWholeFile(path, kHistoryMaxReadBytes);
-    if (!bytes) return false;
-    // Only part of a file grown far past the cap by something else could be read: the newest
-    // lines are beyond that part, and a rewrite would lose them. Such a file is left as it is.
-    if (bytes->size() < size) return false;
-    const std::string_view kept = newestHalf(textOf(*bytes));
-    const std::span<const std::uint8_t> keptBytes(reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size());
-    if (platform.files.replaceFile(path, keptBytes) != SaveResult::Saved) {
-        tellFailure(p, platform);
-        return false;
-    }
-    if (!p.history.loaded) return false;
-    HistoryContents contents = readHistory(kept, p.catalogue);
-    p.history.counts = contents.counts;
-    showLines(p, contents.lines, platform);
-    return true;
-}
-
 }  // namespace
 
 void keepSettledRoll(Program& p, Platform& platform) {
@@ -80,12 +57,16 @@ void keepSettledRoll(Program& p, Platform& platform) {
     const HistoryRoll roll = settledRoll(platform.host.localTime(), p.settings.kind, p.settings.countIndex + 1,
                                          p.rollResults, p.holds);
     const std::string line = historyLine(roll, p.catalogue);
-    const auto size = platform.files.appendLine(std::string(kHistoryPath), line);
-    if (!size) tellFailure(p, platform);
-    const bool reshown = size && *size >= kHistoryCapBytes && trimHistory(p, platform, *size);
+    const auto appended = platform.files.appendLine(std::string(kHistoryPath), line, kHistoryCapBytes);
+    // At the cap the oldest half goes, whatever the file's size; a trim that failed leaves the
+    // full file and is told as any other failure.
+    if (!appended || (appended->size >= kHistoryCapBytes && !appended->trimmed)) tellFailure(p, platform);
     // Lost from the file or not, the roll happened: the window shows it.
     if (!p.history.loaded) return;
-    if (!reshown) {
+    if (appended && appended->trimmed) {
+        // What is left, the newest roll with it.
+        readIntoWindow(p, platform);
+    } else {
         countRoll(roll, p.history.counts);
         platform.history.addHistoryLine(shownLine(p, line));
     }
@@ -142,10 +123,9 @@ void showHistoryInLanguage(Program& p, Platform& platform) {
 FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue,
                             const Translations& t) {
     FairnessChart chart;
-    if (kind < 0 || kind >= kKindCount) return chart;
     const auto mine = kindCounts(counts, kind, catalogue);
     const Fairness f = judgeFairness(mine);
-    const KindRange range = catalogue.kindRanges[static_cast<std::size_t>(kind)];
+    const KindRange range = catalogue.kindRanges[kind.index()];
     for (std::int32_t face = range.first; face <= range.last; ++face)
         chart.faces.push_back(translate(t, catalogue.faceLabels[static_cast<std::size_t>(face)]));
     chart.counts.assign(mine.begin(), mine.end());

@@ -12,9 +12,7 @@ void holdOrFree(Program& p, int die) {
     // Behind the shaker the die took faces nobody saw; held now, it keeps the one it showed
     // before the shake. A kind changed during the shake has none of its faces there.
     const std::int32_t face = p.facesBeforeShake[static_cast<std::size_t>(die)];
-    const auto kind = p.settings.kind;
-    if (kind < 0 || kind >= kKindCount) return;
-    const KindRange range = p.catalogue.kindRanges[static_cast<std::size_t>(kind)];
+    const KindRange range = p.catalogue.kindRanges[p.settings.kind.index()];
     if (face >= range.first && face <= range.last) p.rollResults[static_cast<std::size_t>(die)] = face;
 }
 
@@ -28,7 +26,7 @@ void takeHoldClick(Program& p, Platform& platform) {
 
 int holdKeyDie(const KeyEvent& e) {
     if (!keptFromLists(e.key, e.modifiers) || !e.pressed || e.autoRepeat || e.popupOpen) return -1;
-    return e.key == '0' ? 9 : e.key - '1';
+    return e.key == '0' ? kMaxDice - 1 : e.key - '1';
 }
 
 bool takeHoldKey(Program& p, const KeyEvent& e) {

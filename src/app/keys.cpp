@@ -9,6 +9,7 @@
 #include "app/program.h"
 #include "app/window.h"
 #include "app/strip.h"
+#include "dice/roll_text.h"
 
 namespace plomvex {
 
@@ -79,10 +80,10 @@ void openMenu(Program& p, Platform& platform, Point at) {
     const Translations& t = p.translations;
     const DiceSize size = p.options.size;
     const std::array<MenuItem, 9> items = {{
-        {translate(t, "Roll"), "Return", false, false},
-        {translate(t, "Copy"), "Ctrl+C", false, false},
-        {translate(t, "History…"), "Ctrl+H", false, false},
-        {translate(t, "Sound"), "M", true, !p.quiet},
+        {translate(t, "Roll"), menuShortcut(KeyAction::RollPress), false, false},
+        {translate(t, "Copy"), menuShortcut(KeyAction::Copy), false, false},
+        {translate(t, "History…"), menuShortcut(KeyAction::History), false, false},
+        {translate(t, "Sound"), menuShortcut(KeyAction::ToggleSound), true, !p.quiet},
         {translate(t, "Normal Dice"), "", true, size == DiceSize::Normal},
         {translate(t, "Large Dice"), "", true, size == DiceSize::Large},
         {translate(t, "Huge Dice"), "", true, size == DiceSize::Huge},
@@ -107,21 +108,53 @@ KeyAction keyAction(const KeyEvent& e, const StripGeometry& geometry) {
     if (!e.pressed) return e.key == kKeyEnter ? KeyAction::RollRelease : KeyAction::None;
     if (e.popupOpen) return KeyAction::None;
     if (e.key == kKeyRightButton && (e.at.y < geometry.height() || e.at.x < kListsRight)) return KeyAction::None;
-    for (const KeyBinding& b : kKeyBindings)
-        if (b.key == e.key && b.modifiers == e.modifiers) return b.action;
+    for (const KeyRow& row : kKeyRows)
+        for (const KeyChord& chord : row.chords)
+            if (chord.key != 0 && chord.key == e.key && chord.modifiers == e.modifiers) return row.action;
     return KeyAction::None;
+}
+
+void pressRollKey(RollKey& key, RollKeyPresses& waiting, bool showing) {
+    const bool noneWaiting = waiting.taps == 0 && !waiting.held;
+    if (key == RollKeyUp && !showing && noneWaiting) key = RollKeyHeld;
+    // Pressed again without a release between (the release was another window's): still one press.
+    else if (key == RollKeyHeld && noneWaiting) return;
+    else waiting.held = true;
+}
+
+void releaseRollKey(RollKey& key, RollKeyPresses& waiting) {
+    if (waiting.held) {
+        waiting.held = false;
+        ++waiting.taps;
+    } else if (key == RollKeyHeld) {
+        key = RollKeyLetGo;
+    }
+}
+
+void startWaitingRoll(RollKey& key, RollKeyPresses& waiting) {
+    if (key != RollKeyUp) return;
+    if (waiting.taps > 0) {
+        // A whole press: the dice shake in this pass once and roll, as a tap within a pass does.
+        --waiting.taps;
+        key = RollKeyLetGo;
+    } else if (waiting.held) {
+        waiting.held = false;
+        key = RollKeyHeld;
+    }
 }
 
 void readKeys(Program& p, Platform& platform) {
     // Let go in the previous pass: the dice shook once and rolled; now they show.
-    if (p.pointer.rollKey == RollKeyLetGo) p.pointer.rollKey = RollKeyUp;
+    const bool showing = p.pointer.rollKey == RollKeyLetGo;
+    if (showing)
+        p.pointer.rollKey = RollKeyUp;
+    else
+        startWaitingRoll(p.pointer.rollKey, p.pointer.waitingRollKeys);
     for (const KeyEvent& e : platform.windows.takeKeyEvents()) {
         if (takeHoldKey(p, e)) continue;
         switch (keyAction(e, p.geometry)) {
-            case KeyAction::RollPress: p.pointer.rollKey = RollKeyHeld; break;
-            case KeyAction::RollRelease:
-                if (p.pointer.rollKey == RollKeyHeld) p.pointer.rollKey = RollKeyLetGo;
-                break;
+            case KeyAction::RollPress: pressRollKey(p.pointer.rollKey, p.pointer.waitingRollKeys, showing); break;
+            case KeyAction::RollRelease: releaseRollKey(p.pointer.rollKey, p.pointer.waitingRollKeys); break;
             case KeyAction::Copy: copyRoll(p, platform); break;
             case KeyAction::ToggleSound: toggleSound(p); break;
             case KeyAction::Menu:
@@ -141,10 +174,11 @@ void readKeys(Program& p, Platform& platform) {
 
 std::string copyLine(const Program& p) {
     if (shaking(p)) return {};
-    DescriptionBuffer buffer{};
-    std::string line(describeStrip(p, buffer, false));
-    if (facesAreNumbers(p.settings.kind))
-        line += " = " + std::to_string(diceTotal(p.rollResults, p.settings.countIndex + 1, p.settings.kind, p.catalogue));
+    std::string line;
+    writeRollText([&](std::string_view piece) { line += piece; },
+                  [&](std::string_view text) { return translate(p.translations, text); },
+                  [&](std::size_t face) { return wholeLabel(p, face); },
+                  p.settings.kind, p.settings.countIndex + 1, p.rollResults, nullptr, true, p.catalogue);
     return line;
 }
 

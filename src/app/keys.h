@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "app/pointer.h"
 #include "platform/platform.h"
 #include "platform/strip_geometry.h"
 
@@ -25,27 +27,48 @@ enum class KeyAction {
     SmallerDice
 };
 
-struct KeyBinding {
-    int key = 0;
+struct KeyChord {
+    int key = 0;  // 0: none
     int modifiers = 0;
-    KeyAction action = KeyAction::None;
 };
 
-// Every key the program answers to; the menu shows the same shortcuts.
-inline constexpr KeyBinding kKeyBindings[] = {
-    {kKeyEnter, 0, KeyAction::RollPress},
-    {kKeyCopy, 0, KeyAction::Copy},
-    {'M', 0, KeyAction::ToggleSound},
-    {kKeyMenu, 0, KeyAction::Menu},
-    {kKeyRightButton, 0, KeyAction::Menu},
-    {'H', kModCtrl, KeyAction::History},
-    {kKeyHistoryCopy, 0, KeyAction::CopyHistory},
-    {kKeyHistoryClear, 0, KeyAction::ClearHistory},
-    // Ctrl+= is Ctrl++ without reaching for Shift, as in every program that zooms.
-    {kKeyPlus, kModCtrl, KeyAction::LargerDice},
-    {kKeyPlus, kModCtrl | kModShift, KeyAction::LargerDice},
-    {kKeyMinus, kModCtrl, KeyAction::SmallerDice},
+// One home for the keys: what the key handling answers to, the shortcuts the menu shows and the
+// "Mouse and keys" part of --help are all read from here. A row's keys and words are those of
+// one line of --help; a row without them adds presses to the line above, or (the History
+// window's own keys) to no line. The mouse's rows and the hold keys' row only tell: their rules
+// are the strip's and the holds'.
+struct KeyRow {
+    std::string_view keys;
+    std::string_view what;
+    KeyAction action = KeyAction::None;
+    // As the menu writes the shortcut of the action, empty for none.
+    std::string_view shortcut;
+    std::array<KeyChord, 2> chords{};
 };
+
+inline constexpr KeyRow kKeyRows[] = {
+    {"left button on the first die", "hold to shake every die, let go to roll", KeyAction::None, "", {}},
+    {"Return, Enter", "the same from the keyboard", KeyAction::RollPress, "Return", {{{kKeyEnter, 0}}}},
+    {"Ctrl+C", "copy the roll as one line of text", KeyAction::Copy, "Ctrl+C", {{{kKeyCopy, 0}}}},
+    {"M", "sound off or on again (kept for the next start)", KeyAction::ToggleSound, "M", {{{'M', 0}}}},
+    {"right button on a die", "hold that die (it keeps its face), or free it", KeyAction::None, "", {}},
+    {"Ctrl+1 .. Ctrl+9, Ctrl+0", "the same for dice 1 to 10", KeyAction::None, "", {}},
+    {"Ctrl+H", "the history of every roll, and how fair the dice were", KeyAction::History, "Ctrl+H",
+     {{{'H', kModCtrl}}}},
+    // Ctrl+= is Ctrl++ without reaching for Shift, as in every program that zooms.
+    {"Ctrl+=, Ctrl++, Ctrl+-", "larger or smaller dice (kept for the next start)", KeyAction::LargerDice, "",
+     {{{kKeyPlus, kModCtrl}, {kKeyPlus, kModCtrl | kModShift}}}},
+    {"", "", KeyAction::SmallerDice, "", {{{kKeyMinus, kModCtrl}}}},
+    {"Menu key, right button beside the lists", "a menu with all of these, the dice size, the language and About",
+     KeyAction::Menu, "", {{{kKeyMenu, 0}, {kKeyRightButton, 0}}}},
+    {"", "", KeyAction::CopyHistory, "", {{{kKeyHistoryCopy, 0}}}},
+    {"", "", KeyAction::ClearHistory, "", {{{kKeyHistoryClear, 0}}}},
+};
+
+// The "Mouse and keys" part of --help, in English, as the catalogues hold it.
+std::string_view keysHelp();
+// The menu's shortcut for an action, empty for none.
+std::string_view menuShortcut(KeyAction action);
 
 inline constexpr std::string_view kAboutTitle = "About Plomvex";
 extern const std::string_view kAboutText;
@@ -59,6 +82,15 @@ KeyAction keyAction(const KeyEvent& event, const StripGeometry& geometry = {});
 
 // Acts on the keys that came since the previous pass.
 void readKeys(Program& program, Platform& platform);
+
+// Every press of the roll key and its release is one roll of its own, however short the press
+// and however quickly the next one follows: a roll shakes in one pass at least and shows its
+// faces in the next, so a press that comes before the last roll showed waits its turn here.
+// showing: this pass shows the roll of a release in the previous pass; no shake starts in it.
+void pressRollKey(RollKey& key, RollKeyPresses& waiting, bool showing);
+void releaseRollKey(RollKey& key, RollKeyPresses& waiting);
+// At the start of a pass that shows nothing: the oldest waiting press takes its turn.
+void startWaitingRoll(RollKey& key, RollKeyPresses& waiting);
 
 // "Dice D20: 17, 3, 20 = 40": what Copy puts on the clipboard; empty while the dice shake.
 std::string copyLine(const Program& program);

@@ -12,8 +12,16 @@ struct Platform;
 
 enum RollKey : std::int32_t { RollKeyUp = 0, RollKeyHeld = 1, RollKeyLetGo = 2 };
 
+// Presses of the roll key that came while the previous roll had not shown yet (app/keys.h).
+struct RollKeyPresses {
+    // Pressed and let go.
+    std::int32_t taps = 0;
+    // Pressed after those, not let go yet.
+    bool held = false;
+};
+
 struct PointerState {
-    // Held down on the first die this pass.
+    // The left button is down, as read in this pass (only while the mouse is captured).
     bool leftButton = false;
     std::int32_t shakerFrame = 0;
     std::int32_t firstFrame = 0;
@@ -25,6 +33,7 @@ struct PointerState {
     bool captured = false;
     // The roll key: up, held, or let go but not yet shaken (a tap within one pass still rolls).
     RollKey rollKey = RollKeyUp;
+    RollKeyPresses waitingRollKeys;
 };
 
 // Takes the left button as this pass's read left it and advances the shaker animation by one pass.

@@ -11,11 +11,6 @@
 
 namespace plomvex {
 
-Translations chosenTranslations(const Options& options, std::span<const std::string> system, FileSystem& files) {
-    const std::vector<std::string> chosen{options.language};
-    return loadTranslations(options.language.empty() ? system : std::span<const std::string>(chosen), files);
-}
-
 void chooseLanguage(Program& p, FileSystem& files) {
     p.translations = chosenTranslations(p.options, p.systemLanguages, files);
     for (std::size_t f = 0; f < kFaceCount; ++f) {
@@ -30,8 +25,12 @@ void startUp(Program& p, Platform& platform) {
     p.settings = {};
     p.pointer = {};
     p.pointer.captured = false;
+    // A save killed between its write and its rename leaves its temporary file beside the file.
+    for (const std::string_view path : {kSettingsPath, kOptionsPath, kHistoryPath})
+        platform.files.removeStaleTemporaries(std::string(path));
     loadSettings(p.settings, p.windowX, p.windowY, platform.files);
     p.loadedOptions = loadOptions(platform.files);
+    if (const std::string problem = optionsFileProblem(p.loadedOptions); !problem.empty()) platform.messages.tell(problem);
     p.options = p.loadedOptions;
     if (!p.options.soundOn) p.quiet = true;
     p.geometry = StripGeometry(p.options.size);
@@ -79,7 +78,8 @@ void shutDown(Program& p, Platform& platform) {
     platform.mouse.releaseMouse();
     const bool saved = saveSettings(p.settings, platform.windows.windowPosition(), platform.files) == SaveResult::Saved;
     // The box speaks of cfg.px alone; the choices' file is told on the error output.
-    if (saveOptions(p.options, p.loadedOptions, platform.files) != SaveResult::Saved)
+    if (saveOptions(p.options, p.loadedOptions, platform.files,
+                    [&platform](std::string_view line) { platform.messages.tell(line); }) != SaveResult::Saved)
         platform.messages.tell(kOptionsSaveFailed);
     if (saved) return;
     // Should the display go while the box waits, nobody will read it: its words go to the error
@@ -114,7 +114,7 @@ void saveOnDisplayLoss(Program& p, Platform& platform) {
     }
     if (saveSettings(settings, platform.windows.windowPosition(), platform.files) != SaveResult::Saved)
         tellSaveFailure(platform.host);
-    saveOptions(options, p.loadedOptions, platform.files);
+    saveOptions(options, p.loadedOptions, platform.files, [&platform](std::string_view line) { platform.host.printError(line); });
 }
 
 void runProgram(Program& program, Platform& platform) {

@@ -32,7 +32,7 @@ struct StripState {
     // The dice that are not held show the shaker instead of their faces.
     bool shaking = false;
     // Under each die that shows its face; empty under a shaking one.
-    std::array<std::string_view, 10> labels{};
+    std::array<std::string_view, kMaxDice> labels{};
 };
 
 // The choices as a save from another thread sees them: the window system may end the process
@@ -98,16 +98,13 @@ struct Platform {
     Media& media;
     SoundOutput& sound;
     FileSystem& files;
-    RandomEngine& random;
+    RandomSource& random;
     Messages& messages;
     HistoryWindow& history;
     HostSystem& host;
 };
 
 void startUp(Program& program, Platform& platform);
-// The catalogue of the language chosen in the menu, else of the first the system asks for that
-// ships; none (the program's own texts) without either.
-Translations chosenTranslations(const Options& options, std::span<const std::string> system, FileSystem& files);
 // Loads the catalogue of the chosen language (the menu's, else the system's) and the face labels
 // in it; the window's own texts follow in showWindowTexts.
 void chooseLanguage(Program& program, FileSystem& files);

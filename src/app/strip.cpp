@@ -1,6 +1,7 @@
 #include "app/strip.h"
 
 #include "app/history.h"
+#include "dice/roll_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,13 +9,13 @@
 
 namespace plomvex {
 
-namespace {
-
 // Before a language is chosen (and in tests that choose none) the program's own words show.
 std::string_view wholeLabel(const Program& p, std::size_t face) {
     const std::string_view shown = p.shown.whole[face];
     return shown.empty() ? p.catalogue.faceLabels[face] : shown;
 }
+
+namespace {
 
 std::string_view stripLabel(const Program& p, std::size_t face) {
     const std::string& shown = p.shown.strip[face];
@@ -115,15 +116,9 @@ std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer, bool
         std::memcpy(buffer.data() + used, text.data(), n);
         used += n;
     };
-    const auto kind = p.settings.kind;
-    append(kind >= 0 && kind < kKindCount ? translate(p.translations, kKindNames[static_cast<std::size_t>(kind)]) : "");
-    append(": ");
-    for (int i = 0; i <= p.settings.countIndex && i < 10; ++i) {
-        if (i > 0) append(", ");
-        const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
-        append(face >= 0 && face < kFaceCount ? wholeLabel(p, static_cast<std::size_t>(face)) : "?");
-        if (markHeld && isHeld(p.holds, i)) append(translate(p.translations, " (held)"));
-    }
+    writeRollText(append, [&](std::string_view text) { return translate(p.translations, text); },
+                  [&](std::size_t face) { return wholeLabel(p, face); }, p.settings.kind, p.settings.countIndex + 1,
+                  p.rollResults, markHeld ? &p.holds : nullptr, false, p.catalogue);
     return {buffer.data(), used};
 }
 

@@ -17,12 +17,15 @@ void updateDiceStrip(Program& program, Platform& platform);
 // markers and the pointer picture.
 void drawDiceStrip(const Program& program, Platform& platform);
 
-// The die whose picture covers the point, or -1: beside the dice, between two of them, on the
-// labels, or where a die is not shown.
 // After a pass drawn on a screen of another density than the pictures were fitted to, reads the
 // pictures that screen needs.
 void fitPicturesToScreen(Program& program, Platform& platform);
+// The die whose picture covers the point, or -1: beside the dice, between two of them, on the
+// labels, or where a die is not shown.
 int dieAtPoint(int x, int y, std::int32_t countIndex, const StripGeometry& geometry = {});
+
+// A face's label whole, in the player's words.
+std::string_view wholeLabel(const Program& program, std::size_t face);
 
 // "Classic: 3, 5 (held), 1" — the faces on the strip in words, written into the buffer; without
 // markHeld the held dice read like the others.

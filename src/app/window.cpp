@@ -31,6 +31,7 @@ void openMainWindow(Program& p, Platform& platform) {
 
     w.createList(ListId::Count, 80, p.geometry.height(), 50, kListsRowHeight);
     static constexpr std::string_view kCounts[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+    static_assert(std::size(kCounts) == kMaxDice);
     for (auto count : kCounts) w.appendItem(ListId::Count, count);
     w.setTooltip(ListId::Count, translate(p.translations, kCountTooltip));
     w.setSelected(ListId::Count, p.settings.countIndex);
@@ -72,7 +73,7 @@ void checkSelectionLists(Program& p, Platform& platform) {
     const int count = w.selected(ListId::Count);
     // -1 (nothing selected) cannot be applied as a number of dice; the list always has a
     // selection in practice, so this only keeps a stray value out of the window width.
-    if (count != p.settings.countIndex && count >= 0 && count <= 9) {
+    if (count != p.settings.countIndex && count >= 0 && count < kMaxDice) {
         const Point at = w.windowPosition();
         p.windowX = at.x;
         p.windowY = at.y;
@@ -83,9 +84,9 @@ void checkSelectionLists(Program& p, Platform& platform) {
         w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry));
         publishChoices(p);
     }
-    const int kind = w.selected(ListId::Kind);
-    if (kind != p.settings.kind && kind >= 0 && kind < kKindCount) {
-        p.settings.kind = kind;
+    const std::optional<DiceKind> kind = DiceKind::of(w.selected(ListId::Kind));
+    if (kind && *kind != p.settings.kind) {
+        p.settings.kind = *kind;
         freeAllDice(p.holds);
         p.rollPhase = RollRequested;
         publishChoices(p);

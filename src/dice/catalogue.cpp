@@ -9,11 +9,18 @@ constexpr std::array<std::string_view, 20> kNumbers = {
     "11", "12", "13", "14", "15", "16", "17", "18", "19", "20",
 };
 
-// Face counts in kind order; the ranges follow from them.
+// Face counts in kind order; the ranges, and with them the labels' places, follow from them.
 constexpr std::array<int, kKindCount> kFacesPerKind = {6, 2, 8, 12, 20, 8, 12, 4, 5, 4};
+static_assert([] {
+    int faces = 0;
+    for (int n : kFacesPerKind) faces += n;
+    return faces == kFaceCount;
+}());
 
-// Word labels of faces 48..80 (compass, zodiac, suits, passages, elements).
-constexpr std::array<std::string_view, 33> kWordsFrom48 = {
+// The labels of the kinds whose faces are words, in kind order (coin, compass, zodiac, suits,
+// passages, elements); a numbered kind's faces read 1 up to its number of faces.
+constexpr std::array<std::string_view, 35> kWords = {
+    "Орёл", "Решка",
     "Север", "Юг", "Запад", "Восток", "ЮВ", "ЮЗ", "СЗ", "СВ",
     "Овен", "Телец", "Близ-цы", "Рак", "Лев", "Дева", "Весы", "Скорп-н",
     "Стрелец", "Козерог", "Водолей", "Рыбы",
@@ -25,19 +32,15 @@ constexpr std::array<std::string_view, 33> kWordsFrom48 = {
 }  // namespace
 
 void buildDiceCatalogue(DiceCatalogue& catalogue) {
-    auto& labels = catalogue.faceLabels;
-    for (int f = 0; f <= 5; ++f) labels[f] = kNumbers[f];
-    labels[6] = "Орёл";
-    labels[7] = "Решка";
-    for (int f = 8; f <= 15; ++f) labels[f] = kNumbers[f - 8];
-    for (int f = 16; f <= 27; ++f) labels[f] = kNumbers[f - 16];
-    for (int f = 28; f <= 47; ++f) labels[f] = kNumbers[f - 28];
-    for (int f = 48; f <= 80; ++f) labels[f] = kWordsFrom48[f - 48];
-
     std::int32_t first = 0;
-    for (int k = 0; k < kKindCount; ++k) {
-        catalogue.kindRanges[k] = {first, first + kFacesPerKind[k] - 1};
-        first += kFacesPerKind[k];
+    std::size_t word = 0;
+    for (std::size_t k = 0; k < kKindCount; ++k) {
+        const KindRange range = {first, first + kFacesPerKind[k] - 1};
+        catalogue.kindRanges[k] = range;
+        for (std::int32_t f = range.first; f <= range.last; ++f)
+            catalogue.faceLabels[static_cast<std::size_t>(f)] =
+                kKinds[k].facesAreNumbers ? kNumbers[static_cast<std::size_t>(f - first)] : kWords[word++];
+        first = range.last + 1;
     }
 }
 

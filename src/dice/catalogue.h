@@ -5,12 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/dice_kind.h"
+
 namespace plomvex {
-
-using DiceKind = std::int32_t;
-
-constexpr int kKindCount = 10;
-constexpr int kFaceCount = 81;
 
 struct KindRange {
     std::int32_t first = 0;

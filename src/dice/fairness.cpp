@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "dice/hold.h"
 #include "dice/roll.h"
 
 namespace plomvex {
@@ -52,38 +51,71 @@ std::string fairnessVerdict(const Fairness& f, const TextTranslator& translate) 
 }
 
 std::span<const std::int64_t> kindCounts(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue) {
-    if (kind < 0 || kind >= kKindCount) return {};
-    const KindRange r = catalogue.kindRanges[static_cast<std::size_t>(kind)];
+    const KindRange r = catalogue.kindRanges[kind.index()];
     return std::span<const std::int64_t>(counts).subspan(static_cast<std::size_t>(r.first),
                                                          static_cast<std::size_t>(r.last - r.first + 1));
 }
 
-void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& catalogue, RandomEngine& random,
-                     FaceCounts& counts) {
-    // Nine dice held and one free: each roll of the window's own function draws exactly one face.
-    HoldState holds;
-    for (int die = 1; die < 10; ++die) holds.held[static_cast<std::size_t>(die)] = 1;
-    RollResults results{};
-    for (std::int64_t i = 0; i < rolls; ++i) {
-        RollPhase phase = RollRequested;
-        rollDice(phase, results, kind, catalogue, random, holds, 9);
-        ++counts[static_cast<std::size_t>(results[0])];
-    }
+namespace {
+
+template <class Engine>
+void countDraws(const UniformRange& range, std::int64_t rolls, Engine& engine, FaceCounts& counts) {
+    for (std::int64_t i = 0; i < rolls; ++i) ++counts[static_cast<std::size_t>(drawFrom(range, engine))];
 }
 
-std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalogue, RandomEngine& random) {
-    std::string table = format("%-9s %5s %12s %12s %12s %10s %3s %8s\n", "kind", "faces", "rolls", "smallest",
-                               "largest", "chi-square", "df", "p");
-    for (DiceKind kind = 0; kind < kKindCount; ++kind) {
+}  // namespace
+
+void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& catalogue, RandomSource& random,
+                     FaceCounts& counts) {
+    // rollDice with nine dice held draws exactly one face from the kind's range a roll: the
+    // same draws, without walking the holds of the other nine for every die. The real generator
+    // is called directly, not through its interface.
+    const KindRange faces = catalogue.kindRanges[kind.index()];
+    const UniformRange range = uniformRange(faces.first, faces.last);
+    if (auto* real = dynamic_cast<RandomEngine*>(&random))
+        countDraws(range, rolls, *real, counts);
+    else
+        countDraws(range, rolls, random, counts);
+}
+
+namespace {
+
+// A heading's word at least width characters wide, on the left or the right: UTF-8 counts
+// characters, not bytes, so that a translated word keeps its column.
+std::string padded(std::string_view word, std::size_t width, bool left) {
+    const auto characters = static_cast<std::size_t>(
+        std::count_if(word.begin(), word.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const std::string fill(characters < width ? width - characters : 0, ' ');
+    return left ? std::string(word) + fill : fill + std::string(word);
+}
+
+}  // namespace
+
+std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalogue, RandomSource& random,
+                          const TextTranslator& translate) {
+    // A translated heading wider than its column widens the column.
+    int widths[] = {9, 5, 12, 12, 12, 10, 3, 8};
+    std::string table;
+    for (std::size_t i = 0; i < std::size(kFairnessHeadings); ++i) {
+        const std::string_view word = translate ? translate(kFairnessHeadings[i]) : kFairnessHeadings[i];
+        const std::string cell = padded(word, static_cast<std::size_t>(widths[i]), i == 0);
+        widths[i] = static_cast<int>(std::count_if(cell.begin(), cell.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+        table += (i ? " " : "") + cell;
+    }
+    table += "\n";
+    for (const DiceKind kind : kAllKinds) {
         FaceCounts counts{};
         rollForFairness(kind, rollsPerKind, catalogue, random, counts);
         const auto mine = kindCounts(counts, kind, catalogue);
         const auto [smallest, largest] = std::minmax_element(mine.begin(), mine.end());
         const Fairness f = judgeFairness(mine);
-        table += format("%-9s %5zu %12lld %12lld %12lld %10.2f %3d %8.4f\n",
-                        std::string(kKindNames[static_cast<std::size_t>(kind)]).c_str(), mine.size(),
-                        static_cast<long long>(f.rolls), static_cast<long long>(*smallest),
-                        static_cast<long long>(*largest), f.chiSquare, f.degreesOfFreedom, f.p);
+        table += format("%-*s %*zu %*lld %*lld %*lld %*.2f %*d %*.4f\n", widths[0],
+                        std::string(kKindNames[kind.index()]).c_str(), widths[1], mine.size(),
+                        widths[2], static_cast<long long>(f.rolls), widths[3], static_cast<long long>(*smallest),
+                        widths[4], static_cast<long long>(*largest), widths[5], f.chiSquare, widths[6],
+                        f.degreesOfFreedom, widths[7], f.p);
     }
     return table;
 }

@@ -6,8 +6,9 @@
 #include <span>
 #include <string>
 
+#include "base/random.h"
+#include "base/text.h"
 #include "dice/catalogue.h"
-#include "platform/platform.h"
 
 namespace plomvex {
 
@@ -46,13 +47,18 @@ inline constexpr std::string_view kVerdictUnusual = "Unusual: fair dice give cou
 
 std::span<const std::int64_t> kindCounts(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue);
 
-// One die of the kind rolled `rolls` times by rollDice, the window's own roll, with the given
-// generator; the counts are added to `counts`.
-void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& catalogue, RandomEngine& random,
+// One die of the kind rolled `rolls` times with the given generator, drawing exactly what the
+// window's own roll (rollDice) draws for one free die; the counts are added to `counts`.
+void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& catalogue, RandomSource& random,
                      FaceCounts& counts);
 
 // The table `plomvex --fairness N` prints: a heading, then per kind its faces, rolls, the
-// smallest and the largest face count, chi-square, degrees of freedom and p.
-std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalogue, RandomEngine& random);
+// smallest and the largest face count, chi-square, degrees of freedom and p. The heading's words
+// in the player's language.
+std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalogue, RandomSource& random,
+                          const TextTranslator& translate = nullptr);
+// The heading's words, each a text for the catalogues.
+inline constexpr std::string_view kFairnessHeadings[] = {"kind",    "faces",      "rolls", "smallest",
+                                                         "largest", "chi-square", "df",    "p"};
 
 }  // namespace plomvex

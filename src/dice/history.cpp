@@ -1,5 +1,7 @@
 #include "dice/history.h"
 
+#include "dice/roll_text.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -7,10 +9,10 @@ namespace plomvex {
 
 namespace {
 
-constexpr std::string_view kHeld = " (held)";
-constexpr std::string_view kListStart = ": ";
-constexpr std::string_view kSeparator = ", ";
-constexpr std::string_view kTotal = " = ";
+constexpr std::string_view kHeld = kRollHeld;
+constexpr std::string_view kListStart = kRollListStart;
+constexpr std::string_view kSeparator = kRollSeparator;
+constexpr std::string_view kTotal = kRollTotal;
 // "2026-12-15 14:03:07" and the two spaces after it.
 constexpr std::size_t kTimeLength = 19;
 constexpr std::string_view kAfterTime = "  ";
@@ -52,7 +54,7 @@ HistoryRoll settledRoll(const LocalTime& time, DiceKind kind, int count, const R
     HistoryRoll roll;
     roll.time = time;
     roll.kind = kind;
-    roll.count = std::clamp(count, 1, 10);
+    roll.count = std::clamp(count, 1, kMaxDice);
     roll.faces = faces;
     for (int i = 0; i < roll.count; ++i)
         roll.holds.held[static_cast<std::size_t>(i)] = isHeld(holds, i) ? 1 : 0;
@@ -66,19 +68,9 @@ std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue,
                   roll.time.day % 100, roll.time.hour % 100, roll.time.minute % 100, roll.time.second % 100);
     std::string line = time;
     line += kAfterTime;
-    const bool known = roll.kind >= 0 && roll.kind < kKindCount;
-    line += known ? words(kKindNames[static_cast<std::size_t>(roll.kind)]) : "?";
-    line += kListStart;
-    for (int i = 0; i < roll.count && i < 10; ++i) {
-        if (i > 0) line += kSeparator;
-        const std::int32_t face = roll.faces[static_cast<std::size_t>(i)];
-        line += face >= 0 && face < kFaceCount ? words(catalogue.faceLabels[static_cast<std::size_t>(face)]) : "?";
-        if (isHeld(roll.holds, i)) line += words(kHeld);
-    }
-    if (known && facesAreNumbers(roll.kind)) {
-        line += kTotal;
-        line += std::to_string(diceTotal(roll.faces, roll.count, roll.kind, catalogue));
-    }
+    writeRollText([&](std::string_view piece) { line += piece; }, words,
+                  [&](std::size_t face) { return words(catalogue.faceLabels[face]); }, roll.kind, roll.count, roll.faces,
+                  &roll.holds, true, catalogue);
     return line;
 }
 
@@ -89,16 +81,17 @@ std::optional<HistoryRoll> parseHistoryLine(std::string_view line, const DiceCat
     roll.time = *time;
     std::string_view rest = line.substr(kTimeLength + kAfterTime.size());
 
-    roll.kind = -1;
-    for (DiceKind k = 0; k < kKindCount; ++k) {
-        const std::string_view name = kKindNames[static_cast<std::size_t>(k)];
+    std::optional<DiceKind> kind;
+    for (const DiceKind k : kAllKinds) {
+        const std::string_view name = kKindNames[k.index()];
         if (rest.starts_with(name) && rest.substr(name.size()).starts_with(kListStart)) {
-            roll.kind = k;
+            kind = k;
             rest.remove_prefix(name.size() + kListStart.size());
             break;
         }
     }
-    if (roll.kind < 0) return std::nullopt;
+    if (!kind) return std::nullopt;
+    roll.kind = *kind;
 
     std::optional<long long> total;
     if (facesAreNumbers(roll.kind)) {
@@ -115,10 +108,10 @@ std::optional<HistoryRoll> parseHistoryLine(std::string_view line, const DiceCat
         rest = rest.substr(0, at);
     }
 
-    const KindRange range = catalogue.kindRanges[static_cast<std::size_t>(roll.kind)];
+    const KindRange range = catalogue.kindRanges[roll.kind.index()];
     roll.count = 0;
     while (true) {
-        if (roll.count == 10) return std::nullopt;
+        if (roll.count == kMaxDice) return std::nullopt;
         const auto end = rest.find(kSeparator);
         std::string_view item = rest.substr(0, end);
         const bool held = item.ends_with(kHeld);
@@ -138,7 +131,7 @@ std::optional<HistoryRoll> parseHistoryLine(std::string_view line, const DiceCat
 }
 
 void countRoll(const HistoryRoll& roll, FaceCounts& counts) {
-    for (int i = 0; i < roll.count && i < 10; ++i) {
+    for (int i = 0; i < roll.count && i < kMaxDice; ++i) {
         const std::int32_t face = roll.faces[static_cast<std::size_t>(i)];
         if (!isHeld(roll.holds, i) && face >= 0 && face < kFaceCount) ++counts[static_cast<std::size_t>(face)];
     }
@@ -163,13 +156,7 @@ HistoryContents readHistory(std::string_view text, const DiceCatalogue& catalogu
 }
 
 std::string_view newestHalf(std::string_view text, std::uint64_t capBytes) {
-    const std::size_t keep = static_cast<std::size_t>(capBytes / 2);
-    if (text.size() <= keep) return text;
-    // The first whole line that starts within the newest half.
-    const std::size_t from = text.size() - keep;
-    if (from > 0 && text[from - 1] == '\n') return text.substr(from);
-    const auto lineEnd = text.find('\n', from);
-    return lineEnd == std::string_view::npos ? std::string_view{} : text.substr(lineEnd + 1);
+    return newestLines(text, static_cast<std::size_t>(capBytes / 2));
 }
 
 }  // namespace plomvex

@@ -8,25 +8,26 @@
 #include <string_view>
 #include <vector>
 
+#include "base/local_time.h"
+#include "base/text.h"
 #include "dice/catalogue.h"
 #include "dice/fairness.h"
 #include "dice/hold.h"
 #include "dice/roll.h"
-#include "platform/platform.h"
 
 namespace plomvex {
 
 inline constexpr std::string_view kHistoryPath = "data/history.txt";
-// At this size the oldest half of the history goes.
+// At this size the oldest half of the history goes, whatever the size it reached meanwhile.
 inline constexpr std::uint64_t kHistoryCapBytes = 1024 * 1024;
 // The file is kept near the cap; anything far beyond it was not written by us, and a read of it
-// must not take the program's memory.
+// for the window must not take the program's memory.
 inline constexpr std::size_t kHistoryMaxReadBytes = 16 * kHistoryCapBytes;
 
 // One settled roll as the history keeps it.
 struct HistoryRoll {
     LocalTime time;
-    DiceKind kind = 0;
+    DiceKind kind;
     // Dice shown, 1..10.
     int count = 1;
     RollResults faces{};

@@ -4,7 +4,7 @@ namespace plomvex {
 
 namespace {
 
-bool inSlots(int die) { return die >= 0 && die < 10; }
+bool inSlots(int die) { return die >= 0 && die < kMaxDice; }
 
 }  // namespace
 
@@ -21,12 +21,12 @@ void toggleHold(HoldState& holds, int die, std::int32_t countIndex) {
 void freeAllDice(HoldState& holds) { holds.held = {}; }
 
 void keepShownHolds(HoldState& holds, std::int32_t countIndex) {
-    for (int die = 0; die < 10; ++die)
+    for (int die = 0; die < kMaxDice; ++die)
         if (die > countIndex) holds.held[static_cast<std::size_t>(die)] = false;
 }
 
 bool allShownHeld(const HoldState& holds, std::int32_t countIndex) {
-    for (int die = 0; die <= countIndex && die < 10; ++die)
+    for (int die = 0; die <= countIndex && die < kMaxDice; ++die)
         if (!isHeld(holds, die)) return false;
     return countIndex >= 0;
 }

@@ -3,12 +3,14 @@
 #include <array>
 #include <cstdint>
 
+#include "base/dice_kind.h"
+
 namespace plomvex {
 
 // The dice the player keeps out of the next roll, by slot. Kept for the run only: every run
 // starts with all dice free.
 struct HoldState {
-    std::array<bool, 10> held{};
+    std::array<bool, kMaxDice> held{};
 };
 
 bool isHeld(const HoldState& holds, int die);

@@ -4,14 +4,17 @@
 // read into a tree, rolled with the window's generator and shown as text or JSON.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "base/random.h"
+#include "base/text.h"
 #include "dice/catalogue.h"
-#include "platform/platform.h"
 
 namespace plomvex {
 
@@ -32,10 +35,20 @@ constexpr int kMaxRunDice = 50'000;
 constexpr int kMaxRunExpressions = 1000;
 
 struct NotationError {
+    NotationError() = default;
+    NotationError(std::size_t at, std::string said) : offset(at), message(std::move(said)) {}
+
     // Byte offset into the expression; shown as a column of characters.
     std::size_t offset = 0;
+    // In the program's words; pattern (from notation_messages.h) and fields make it again in
+    // another language.
     std::string message;
+    std::string_view pattern;
+    std::vector<std::pair<std::string_view, std::string>> fields;
 };
+
+// A text of the catalogues in the player's language; null keeps the program's own words.
+using TextTranslator = std::function<std::string_view(std::string_view)>;
 
 enum class Compare { None, Equal, Less, LessEqual, Greater, GreaterEqual };
 
@@ -45,7 +58,10 @@ struct PoolModifiers {
     char highLow = 0;
     int keepDropCount = 0;
     std::size_t keepDropOffset = 0;
+    // "!" adds a die for each exploding face, "!!" adds it into the die that exploded
+    // (compounds), "!p" adds a die that counts one less (penetrates); explode is set for all three.
     bool explode = false;
+    enum class Explosion { Add, Compound, Penetrate } explosion = Explosion::Add;
     bool explodeThreshold = false;  // without one, on the highest face
     std::int64_t explodeAtLeast = 0;
     std::size_t explodeOffset = 0;
@@ -64,7 +80,7 @@ struct DicePool {
     int count = 1;
     SidesKind sidesKind = SidesKind::Number;
     int sides = 6;           // Number
-    DiceKind kind = 0;       // Kind
+    DiceKind kind;           // Kind
     PoolModifiers modifiers;
 };
 
@@ -90,6 +106,7 @@ struct NotationNode {
 struct ParsedNotation {
     std::string canonical;  // without the label
     std::string label;
+    std::string comment;  // after '#', kept like the label
     int repeat = 1;
     std::vector<DicePool> pools;
     std::vector<NotationNode> nodes;
@@ -106,6 +123,7 @@ struct RolledDie {
     bool explosion : 1 = false;  // an extra die that an explosion added
     bool explodes : 1 = false;   // this die showed an exploding face
     bool success : 1 = false;
+    bool compounded : 1 = false;  // value holds its explosions' faces too
 };
 
 struct RolledPool {
@@ -124,6 +142,7 @@ struct NotationRoll {
 struct RolledNotation {
     std::string canonical;
     std::string label;
+    std::string comment;
     std::vector<NotationRoll> rolls;
     int diceShown = 0;
 };
@@ -134,12 +153,19 @@ std::variant<ParsedNotation, NotationError> parseNotation(std::string_view text,
 // Every die drawn is taken from runDiceLeft, also when the roll fails. Past kMaxExpressionDice
 // dice, or past what is left for the run, the roll is an error at the pool that went over.
 std::variant<RolledNotation, NotationError> rollNotation(const ParsedNotation& parsed, const DiceCatalogue& catalogue,
-                                                         RandomEngine& random, int& runDiceLeft);
+                                                         RandomSource& random, int& runDiceLeft);
 
 // "4d6dl1: [6, 4, 3, ~1~] = 13", one line per repeat after a heading when repeated; ends in '\n'.
-std::string notationText(const RolledNotation& rolled, const DiceCatalogue& catalogue);
-// One JSON object on one line, ending in '\n'.
-std::string notationJson(const RolledNotation& rolled, const DiceCatalogue& catalogue);
+// Word faces in the player's language.
+std::string notationText(const RolledNotation& rolled, const DiceCatalogue& catalogue,
+                         const TextTranslator& translate = nullptr);
+// Only the results, one line per repeat: the number, or the word faces parted by ", ".
+std::string notationTotals(const RolledNotation& rolled, const DiceCatalogue& catalogue,
+                           const TextTranslator& translate = nullptr);
+// One JSON object on one line, ending in '\n'. Faces in the program's words, and each face's
+// "label" as the player's language shows it.
+std::string notationJson(const RolledNotation& rolled, const DiceCatalogue& catalogue,
+                         const TextTranslator& translate = nullptr);
 
 // The expressions of one argument, split at ';' outside labels, each without its surrounding
 // blanks; blank ones are left out.
@@ -147,7 +173,11 @@ std::vector<std::string_view> splitNotation(std::string_view text);
 
 // Three lines: the message with its column, the expression (or the part of it around the
 // column, when long), a caret under the column.
-std::string notationErrorText(std::string_view expression, const NotationError& error);
+std::string notationErrorText(std::string_view expression, const NotationError& error,
+                              const TextTranslator& translate = nullptr);
+
+// The error's message in the player's language.
+std::string notationErrorMessage(const NotationError& error, const TextTranslator& translate = nullptr);
 
 // The kind's name as notation spells it: its name in the kind list without spaces.
 std::string kindNotationName(DiceKind kind);

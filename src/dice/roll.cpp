@@ -3,29 +3,26 @@
 namespace plomvex {
 
 void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
-              RandomEngine& random) {
-    rollDice(rollPhase, results, kind, catalogue, random, HoldState{}, 9);
+              RandomSource& random) {
+    rollDice(rollPhase, results, kind, catalogue, random, HoldState{}, kMaxDice - 1);
 }
 
 void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
-              RandomEngine& random, const HoldState& holds, std::int32_t countIndex) {
+              RandomSource& random, const HoldState& holds, std::int32_t countIndex) {
     if (rollPhase != RollRequested) return;
     if (allShownHeld(holds, countIndex)) {
         rollPhase = RollIdle;
         return;
     }
-    // A kind from outside the table never reaches here (the settings load maps it to the
-    // first kind); guard anyway rather than read past the table.
-    if (kind < 0 || kind >= kKindCount) kind = 0;
-    const KindRange range = catalogue.kindRanges[static_cast<std::size_t>(kind)];
-    for (int die = 0; die < 10; ++die)
-        if (!isHeld(holds, die)) results[static_cast<std::size_t>(die)] = randomInteger(random, range.first, range.last);
+    const KindRange faces = catalogue.kindRanges[kind.index()];
+    const UniformRange range = uniformRange(faces.first, faces.last);
+    for (int die = 0; die < kMaxDice; ++die)
+        if (!isHeld(holds, die)) results[static_cast<std::size_t>(die)] = drawFrom(range, random);
     rollPhase = RollFresh;
 }
 
 int diceTotal(const RollResults& results, int count, DiceKind kind, const DiceCatalogue& catalogue) {
-    if (kind < 0 || kind >= kKindCount) return 0;
-    const std::int32_t first = catalogue.kindRanges[static_cast<std::size_t>(kind)].first;
+    const std::int32_t first = catalogue.kindRanges[kind.index()].first;
     int total = 0;
     for (int i = 0; i < count && i < static_cast<int>(results.size()); ++i)
         total += results[static_cast<std::size_t>(i)] - first + 1;

@@ -3,27 +3,27 @@
 #include <array>
 #include <cstdint>
 
+#include "base/random.h"
 #include "dice/catalogue.h"
 #include "dice/hold.h"
-#include "platform/platform.h"
 
 namespace plomvex {
 
 enum RollPhase : std::int32_t { RollIdle = 0, RollRequested = 1, RollFresh = 2 };
 
-using RollResults = std::array<std::int32_t, 10>;
+using RollResults = std::array<std::int32_t, kMaxDice>;
 
-// Draws all ten slots from the kind's range when a roll was requested.
+// Draws every slot from the kind's range when a roll was requested.
 void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
-              RandomEngine& random);
+              RandomSource& random);
 // The same, drawing only the slots that are not held. With every shown die held there is
 // nothing to roll: the request is dropped and the results stay, so no rattle follows.
 void rollDice(RollPhase& rollPhase, RollResults& results, DiceKind kind, const DiceCatalogue& catalogue,
-              RandomEngine& random, const HoldState& holds, std::int32_t countIndex);
+              RandomSource& random, const HoldState& holds, std::int32_t countIndex);
 
-// Whether the kind's faces read as numbers that add up; false for a kind outside the table.
+// Whether the kind's faces read as numbers that add up.
 constexpr bool facesAreNumbers(DiceKind kind) {
-    return kind >= 0 && kind < kKindCount && kKinds[static_cast<std::size_t>(kind)].facesAreNumbers;
+    return kKinds[kind.index()].facesAreNumbers;
 }
 
 // The sum of the first `count` dice of a kind whose faces are numbers.

@@ -1,5 +1,7 @@
 #include "display/assets.h"
 
+#include "media/decoders.h"
+
 namespace plomvex {
 
 namespace {
@@ -89,8 +91,17 @@ std::vector<std::string> loadAssets(Media& media, SoundOutput& sound, FileSystem
         loadPictures(media.images, files, i.number, i.path, detailed);
         if (media.images.frameCount(i.number) == 0) unusableFiles.push_back(unusable(i.path, i.without));
     }
-    if (!sound.loadSound(kRollSound, readOrEmpty(files, "sound/001.ogg")))
-        unusableFiles.push_back(unusable("sound/001.ogg", "the dice roll silently"));
+    // A sound past its budget would stall the first roll and take the memory of a hundred: one
+    // byte past the budget tells a file that is too long by its size alone.
+    std::vector<std::uint8_t> rattle = files.readWholeFile(std::string(kRollSoundPath), kMaxSoundBytes + 1)
+                                           .value_or(std::vector<std::uint8_t>{});
+    if (!soundWithinBudget(rattle)) {
+        sound.loadSound(kRollSound, {});
+        unusableFiles.push_back(std::string("plomvex: ") + std::string(kRollSoundPath) +
+                                " is over the roll sound's budget (16 MiB of samples decoded): the dice roll silently");
+    } else if (!sound.loadSound(kRollSound, rattle)) {
+        unusableFiles.push_back(unusable(kRollSoundPath, "the dice roll silently"));
+    }
     return unusableFiles;
 }
 

@@ -21,6 +21,7 @@ constexpr int kFaceImage = 0;
 constexpr int kShakerImage = 25;
 constexpr int kRollSound = 1;
 constexpr int kRollVolume = 50;
+inline constexpr std::string_view kRollSoundPath = "sound/001.ogg";
 
 struct Media {
     SpriteTable sprites;

@@ -14,35 +14,41 @@ void blackIsClear(Picture& picture) {
 }
 
 std::optional<Picture> decodeSpritePicture(std::span<const std::uint8_t> bytes) {
-    if (looksLikePng(bytes)) {
-        auto png = decodePng(bytes);
-        if (!png) return std::nullopt;
-        if (!png->hasAlpha) blackIsClear(png->picture);
-        return std::move(png->picture);
-    }
-    if (looksLikeGif(bytes)) {
-        // A GIF carries no alpha channel; its first frame follows the black-is-clear rule.
-        auto gif = decodeGif(bytes);
-        if (!gif || gif->frames.empty()) return std::nullopt;
-        Picture p = std::move(gif->frames.front());
-        blackIsClear(p);
-        return p;
+    switch (pictureFormat(bytes)) {
+        case PictureFormat::Png: {
+            auto png = decodePng(bytes);
+            if (!png) return std::nullopt;
+            if (!png->hasAlpha) blackIsClear(png->picture);
+            return std::move(png->picture);
+        }
+        case PictureFormat::Gif: {
+            // A GIF carries no alpha channel; its first frame follows the black-is-clear rule.
+            auto gif = decodeGif(bytes);
+            if (!gif || gif->frames.empty()) return std::nullopt;
+            Picture p = std::move(gif->frames.front());
+            blackIsClear(p);
+            return p;
+        }
+        case PictureFormat::Unknown: break;
     }
     return std::nullopt;
 }
 
 std::optional<FrameSet> decodeImage(std::span<const std::uint8_t> bytes) {
-    if (looksLikeGif(bytes)) return decodeGif(bytes);
-    if (looksLikePng(bytes)) {
-        auto png = decodePng(bytes);
-        if (!png) return std::nullopt;
-        FrameSet set;
-        set.width = png->picture.width;
-        set.height = png->picture.height;
-        // Images are drawn opaquely; what the file left transparent arrives black.
-        for (auto& p : png->picture.pixels) p = (p >> 24) == 0 ? 0xFF000000u : (p | 0xFF000000u);
-        set.frames.push_back(std::move(png->picture));
-        return set;
+    switch (pictureFormat(bytes)) {
+        case PictureFormat::Gif: return decodeGif(bytes);
+        case PictureFormat::Png: {
+            auto png = decodePng(bytes);
+            if (!png) return std::nullopt;
+            FrameSet set;
+            set.width = png->picture.width;
+            set.height = png->picture.height;
+            // Images are drawn opaquely; what the file left transparent arrives black.
+            for (auto& p : png->picture.pixels) p = (p >> 24) == 0 ? 0xFF000000u : (p | 0xFF000000u);
+            set.frames.push_back(std::move(png->picture));
+            return set;
+        }
+        case PictureFormat::Unknown: break;
     }
     return std::nullopt;
 }
@@ -58,6 +64,12 @@ bool twiceTheSize(int largeWidth, int largeHeight, int width, int height) {
 }
 
 }  // namespace
+
+PictureFormat pictureFormat(std::span<const std::uint8_t> bytes) {
+    if (looksLikePng(bytes)) return PictureFormat::Png;
+    if (looksLikeGif(bytes)) return PictureFormat::Gif;
+    return PictureFormat::Unknown;
+}
 
 bool boxesOverlap(int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2) {
     // 64-bit sums: positions come from the pointer and can be anything.

@@ -56,11 +56,10 @@ private:
     bool m_open = false;
 };
 
-constexpr std::size_t kMaxSamples = kMaxDecodedBytes / sizeof(std::int16_t);
-
 }  // namespace
 
-std::optional<Pcm> decodeOgg(std::span<const std::uint8_t> bytes) {
+std::optional<Pcm> decodeOgg(std::span<const std::uint8_t> bytes, std::size_t maxBytes) {
+    const std::size_t maxSamples = maxBytes / sizeof(std::int16_t);
     ByteReader reader(bytes);
     VorbisFile file(&reader);
     if (!file.isOpen()) return std::nullopt;
@@ -75,7 +74,7 @@ std::optional<Pcm> decodeOgg(std::span<const std::uint8_t> bytes) {
     const ogg_int64_t declaredFrames = ov_pcm_total(file.get(), -1);
     if (declaredFrames > 0) {
         const auto declaredSamples = static_cast<std::uint64_t>(declaredFrames) * static_cast<std::uint64_t>(pcm.channels);
-        if (declaredSamples > kMaxSamples) return std::nullopt;
+        if (declaredSamples > maxSamples) return std::nullopt;
         pcm.samples.reserve(static_cast<std::size_t>(declaredSamples));
     }
 
@@ -92,7 +91,7 @@ std::optional<Pcm> decodeOgg(std::span<const std::uint8_t> bytes) {
         if (!sectionInfo || sectionInfo->channels != pcm.channels || sectionInfo->rate != pcm.rate)
             return std::nullopt;
         const std::size_t count = static_cast<std::size_t>(got) / sizeof(std::int16_t);
-        if (pcm.samples.size() + count > kMaxSamples) return std::nullopt;
+        if (pcm.samples.size() + count > maxSamples) return std::nullopt;
         const std::size_t at = pcm.samples.size();
         pcm.samples.resize(at + count);
         std::memcpy(pcm.samples.data() + at, buffer, count * sizeof(std::int16_t));
@@ -100,6 +99,18 @@ std::optional<Pcm> decodeOgg(std::span<const std::uint8_t> bytes) {
     // A stream without a single sample has nothing to play.
     if (pcm.samples.empty()) return std::nullopt;
     return pcm;
+}
+
+bool soundWithinBudget(std::span<const std::uint8_t> bytes, std::size_t maxBytes) {
+    if (bytes.size() > maxBytes) return false;
+    ByteReader reader(bytes);
+    VorbisFile file(&reader);
+    if (!file.isOpen()) return true;
+    const vorbis_info* info = ov_info(file.get(), -1);
+    const ogg_int64_t frames = ov_pcm_total(file.get(), -1);
+    if (!info || info->channels <= 0 || frames < 0) return true;
+    return static_cast<std::uint64_t>(frames) * static_cast<std::uint64_t>(info->channels) * sizeof(std::int16_t) <=
+           maxBytes;
 }
 
 }  // namespace plomvex

@@ -8,9 +8,12 @@ bool knownKey(int keyCode) { return keyCode >= 0 && keyCode < 256; }
 
 }  // namespace
 
-bool repeatedRelease(KeyReleaseTimes& times, int keyCode, std::uint64_t time, bool marked, bool downAgain) {
+ReleaseKind releaseKind(KeyReleaseTimes& times, int keyCode, std::uint64_t time, bool marked, bool downAgain) {
     if (knownKey(keyCode)) times.at[static_cast<std::size_t>(keyCode)] = time;
-    return marked || downAgain;
+    if (marked) return ReleaseKind::Repeat;
+    // Without a time the press cannot tell; a key down again then is taken as held, as before.
+    if (downAgain) return knownKey(keyCode) && time != 0 ? ReleaseKind::ToldByNextPress : ReleaseKind::Repeat;
+    return ReleaseKind::Real;
 }
 
 bool repeatedPress(const KeyReleaseTimes& times, int keyCode, std::uint64_t time, bool marked) {

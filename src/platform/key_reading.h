@@ -15,9 +15,18 @@ struct KeyReleaseTimes {
     std::array<std::uint64_t, 256> at{};
 };
 
-// A release is a repeat's when it is marked so or the key is down at the server again by the time
-// it is read. Every release is noted for the press that may follow.
-bool repeatedRelease(KeyReleaseTimes& times, int keyCode, std::uint64_t time, bool marked, bool downAgain);
+enum class ReleaseKind {
+    // The key was let go.
+    Real,
+    // A held key's repeat.
+    Repeat,
+    // Down again at the server by the time the release is read: a repeat's, or the key let go and
+    // pressed again quickly. The press that follows tells (repeatedPress): a repeat's carries the
+    // release's time, a new one a later time. Until then the release waits.
+    ToldByNextPress
+};
+// A release is a repeat's when it is marked so. Every release is noted for the press that follows.
+ReleaseKind releaseKind(KeyReleaseTimes& times, int keyCode, std::uint64_t time, bool marked, bool downAgain);
 // A press is a repeat's when it is marked so or carries the time of its key's last release.
 bool repeatedPress(const KeyReleaseTimes& times, int keyCode, std::uint64_t time, bool marked);
 

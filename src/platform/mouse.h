@@ -22,7 +22,7 @@ struct MouseEvent {
     bool pressed = false;
 };
 
-// The window system's side of the mouse: what the capture needs from X11 (or a fake).
+// The window system's side of the mouse: what the capture needs from X11 or Win32 (or a fake).
 class PointerDevice {
 public:
     virtual ~PointerDevice() = default;

@@ -1,17 +1,20 @@
 #pragma once
 
 // The operations the program asks of its platform, split into small managers so that each
-// has a real edge (Qt, SDL, POSIX) and a recording fake for tests.
+// has a real edge on each system (Qt, SDL and POSIX on Linux; Win32 and waveOut on Windows) and
+// a recording fake for tests.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <random>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/local_time.h"
+#include "base/random.h"
+#include "base/text.h"
 #include "media/picture.h"
 #include "platform/strip_geometry.h"
 
@@ -177,27 +180,46 @@ public:
 
 enum class SaveResult { Saved, CannotCreate, WriteFailed };
 
+// What lies at a path, links followed: nothing, a regular file, or anything else (a folder, a
+// device, a FIFO, a socket, a circle of links).
+enum class FileKind { Missing, Regular, Other };
+
+// A line added to a file that is kept below a cap.
+struct AppendedLine {
+    // The file's size after.
+    std::uint64_t size = 0;
+    // The file reached the cap and its oldest lines went.
+    bool trimmed = false;
+};
+
+// What ends a last line cut short (a crash, a full disk) before the next line is added, so that
+// the torn line never swallows the new one nor reads back as whole.
+inline constexpr std::string_view kCutLineMark = " (cut)";
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
     // Nothing when the file is missing or no regular file; at most maxBytes of it otherwise.
     virtual std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t maxBytes) = 0;
-    // Replaces the file's content so that a failure leaves the previous content whole.
+    virtual FileKind fileKind(const std::string& path) = 0;
+    // Replaces the file's content so that a failure leaves the previous content whole. Only a
+    // regular file is replaced, or a missing one created: anything else at the path, or where its
+    // links lead, is left alone and the save fails (CannotCreate).
     virtual SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
     // Adds one line (without its line feed, which this adds) at the end of the file, creating the
-    // file but no directory. A last line cut short before (a crash, a full disk) is ended first,
-    // so that it never swallows the new one; a write that fails half way is taken back. The
-    // file's size after, or nothing when the line could not be written.
-    virtual std::optional<std::uint64_t> appendLine(const std::string& path, std::string_view line) = 0;
-};
-
-struct LocalTime {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
+    // file but no directory. A last line cut short before is ended by kCutLineMark first; a write
+    // that fails half way is taken back. When the file has reached capBytes with the line, only
+    // its newest whole lines within half the cap stay (newestLines). The append and the trim are
+    // made under a lock of the file that every run of the program takes for them, so that two
+    // runs sharing the file lose no line. Nothing when the line could not be written.
+    virtual std::optional<AppendedLine> appendLine(const std::string& path, std::string_view line,
+                                                   std::uint64_t capBytes) = 0;
+    // Renames the file to its name with the suffix added, beside it, when nothing has that name
+    // yet; false, and nothing changed, otherwise.
+    virtual bool moveAside(const std::string& path, std::string_view suffix) = 0;
+    // Removes what saves of this path that were killed before their end left beside it: the
+    // temporary files named path + ".tmp-" + the saving process's id, of processes that are gone.
+    virtual void removeStaleTemporaries(const std::string& path) = 0;
 };
 
 // What else the program asks of the system it runs on.
@@ -261,25 +283,5 @@ public:
     virtual ~Messages() = default;
     virtual void tell(std::string_view line) = 0;
 };
-
-using RandomEngine = std::mt19937_64;
-
-// Seeded from 256 bits of std::random_device through std::seed_seq, so that every run differs;
-// with a seed, std::mt19937_64 seeded with it directly, so that a run can be repeated.
-RandomEngine seededRandomEngine(std::optional<std::uint64_t> seed = std::nullopt);
-
-// Uniform over first..last, both included.
-std::int32_t randomInteger(RandomEngine& engine, std::int32_t first, std::int32_t last);
-
-// Number of UTF-16 code units of a UTF-8 text: how the strip counts a label's characters.
-int textLength(std::string_view utf8);
-
-// Cut to fit `columns` (counted as textLength counts), the last one kept being an ellipsis; a
-// text that fits is returned as it is.
-std::string fitLabel(std::string_view utf8, int columns);
-
-// The pattern with every "{name}" in it replaced by the value: how a translated text takes its
-// numbers and names, in whatever order its language puts them.
-std::string fillIn(std::string_view pattern, std::string_view name, std::string_view value);
 
 }  // namespace plomvex

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "base/dice_kind.h"
+
 namespace plomvex {
 
 // How large the dice are drawn: Normal is the strip as it always was; Large and Huge scale the
@@ -54,7 +56,7 @@ public:
     constexpr int dieAt(int x, int y, std::int32_t countIndex) const {
         if (y < dieTop() || y >= dieTop() + dieSide() || x < dieLeft(0)) return -1;
         const int die = (x - dieLeft(0)) / pitch();
-        if (x - dieLeft(die) >= dieSide() || die > countIndex || die > 9) return -1;
+        if (x - dieLeft(die) >= dieSide() || die > countIndex || die >= kMaxDice) return -1;
         return die;
     }
 

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
+#include "base/text.h"
 #include "settings/settings.h"
 
 namespace plomvex {
@@ -27,43 +29,13 @@ bool sameWord(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Well-formed UTF-8 (no overlong forms, no surrogates) without control characters but tab,
-// LF and CR: what a person edits in a text editor.
-bool isEditableText(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<std::uint8_t>(text[i]);
-        if (c < 0x80) {
-            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return false;
-            ++i;
-            continue;
-        }
-        int more = 0;
-        std::uint32_t code = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            code = c & 0x1Fu;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            code = c & 0x0Fu;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            code = c & 0x07u;
-        } else {
-            return false;
-        }
-        if (i + static_cast<std::size_t>(more) >= text.size()) return false;
-        for (int k = 1; k <= more; ++k) {
-            const auto next = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0u) != 0x80u) return false;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-            (more == 3 && (code < 0x10000 || code > 0x10FFFF)))
-            return false;
-        i += static_cast<std::size_t>(more) + 1;
+// Control characters but tab, LF and CR: no text that a person edits in a text editor.
+bool hasControlBytes(std::string_view text) {
+    for (const char ch : text) {
+        const auto c = static_cast<std::uint8_t>(ch);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return true;
     }
-    return true;
+    return false;
 }
 
 // A language code as the catalogues are named: two or three letters, then perhaps "_" and a
@@ -85,11 +57,20 @@ std::string_view diceSizeName(DiceSize size) { return kSizeNames[static_cast<std
 
 Options parseOptions(std::string_view text) {
     Options options;
-    if (!isEditableText(text)) return options;
+    if (hasControlBytes(text)) {
+        options.file = OptionsFile::NotText;
+        return options;
+    }
+    options.file = OptionsFile::Read;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::size_t position = 0;
     while (position < text.size()) {
         const std::string_view line = readLine(text, position);
+        // Another encoding (a Latin-1 comment): kept byte for byte, never taken for a choice.
+        if (!isValidUtf8(line)) {
+            options.keptLines.emplace_back(line);
+            continue;
+        }
         const auto equals = line.find('=');
         const std::string_view name = trimmed(line.substr(0, equals));
         const std::string_view value = equals == std::string_view::npos ? std::string_view{} : trimmed(line.substr(equals + 1));
@@ -137,16 +118,61 @@ std::string optionsText(const Options& options) {
 }
 
 Options loadOptions(FileSystem& files) {
+    const std::string path(kOptionsPath);
     // One byte past the limit tells a file at the limit from a larger one.
-    const auto bytes = files.readWholeFile(std::string(kOptionsPath), kOptionsMaxBytes + 1);
-    if (!bytes || bytes->size() > kOptionsMaxBytes) return {};
+    const auto bytes = files.readWholeFile(path, kOptionsMaxBytes + 1);
+    if (!bytes) {
+        Options none;
+        const FileKind kind = files.fileKind(path);
+        none.file = kind == FileKind::Missing ? OptionsFile::Missing
+                    : kind == FileKind::Regular ? OptionsFile::Unreadable
+                                                : OptionsFile::NoFile;
+        return none;
+    }
+    if (bytes->size() > kOptionsMaxBytes) {
+        Options none;
+        none.file = OptionsFile::NotText;
+        return none;
+    }
     return parseOptions({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
 }
 
-SaveResult saveOptions(const Options& options, const Options& loaded, FileSystem& files) {
+std::string optionsFileProblem(const Options& loaded) {
+    const std::string path(kOptionsPath);
+    const std::string aside = path + std::string(kOptionsAsideSuffix);
+    switch (loaded.file) {
+        case OptionsFile::Missing:
+        case OptionsFile::Read: return {};
+        case OptionsFile::NotText:
+            return "plomvex: " + path + " is no text of choices (binary, or over 64 KiB): the defaults hold; " +
+                   "a save keeps it aside as " + aside;
+        case OptionsFile::Unreadable:
+            return "plomvex: " + path + " cannot be read: the defaults hold; a save keeps it aside as " + aside;
+        case OptionsFile::NoFile:
+            return "plomvex: " + path + " is no file (a folder, a device, a FIFO): the defaults hold, and the " +
+                   "choices cannot be saved";
+    }
+    return {};
+}
+
+SaveResult saveOptions(const Options& options, const Options& loaded, FileSystem& files,
+                       const std::function<void(std::string_view)>& tell) {
     const std::string text = optionsText(options);
     if (text == optionsText(loaded)) return SaveResult::Saved;
-    return files.replaceFile(std::string(kOptionsPath), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    const std::string path(kOptionsPath);
+    if (loaded.file == OptionsFile::NotText || loaded.file == OptionsFile::Unreadable) {
+        // What the program could not take may still be someone's: it is never written over. A
+        // name taken by an earlier one gets a number.
+        std::string suffix(kOptionsAsideSuffix);
+        bool kept = false;
+        for (int n = 1; n <= 99 && !kept; ++n) {
+            if (n > 1) suffix = std::string(kOptionsAsideSuffix) + "-" + std::to_string(n);
+            kept = files.moveAside(path, suffix);
+        }
+        if (!kept) return SaveResult::CannotCreate;
+        if (tell) tell("plomvex: " + path + " was kept aside as " + path + suffix);
+    }
+    return files.replaceFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 }  // namespace plomvex

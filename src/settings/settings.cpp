@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dice/catalogue.h"
+#include "base/dice_kind.h"
 
 namespace plomvex {
 
@@ -65,16 +65,16 @@ void loadSettings(DiceSettings& settings, std::int32_t& windowX, std::int32_t& w
     if (const auto bytes = files.readWholeFile(std::string(kSettingsPath), kSettingsMaxBytes)) {
         const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
         std::size_t position = 0;
-        settings.kind = low32(textToInteger(readLine(text, position)));
+        // The kind indexes the ten-row catalogue and selects a row of the kind list; a file
+        // edited by hand must not reach either with a kind that has no row, so it falls back to
+        // "Classic".
+        settings.kind = DiceKind::of(low32(textToInteger(readLine(text, position)))).value_or(DiceKind{});
         const auto count = static_cast<std::uint64_t>(textToInteger(readLine(text, position)));
         settings.countIndex = low32(static_cast<std::int64_t>(count - 1));
         windowX = low32(textToInteger(readLine(text, position)));
         windowY = low32(textToInteger(readLine(text, position)));
     }
-    settings.countIndex = std::clamp(settings.countIndex, 0, 9);
-    // The kind indexes the ten-row catalogue and selects a row of the kind list; a file edited by
-    // hand must not reach either with a kind that has no row, so it falls back to "Classic".
-    if (settings.kind < 0 || settings.kind >= kKindCount) settings.kind = 0;
+    settings.countIndex = std::clamp(settings.countIndex, 0, kMaxDice - 1);
 }
 
 SaveResult saveSettings(const DiceSettings& settings, Point position, FileSystem& files) {

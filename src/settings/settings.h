@@ -7,12 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/dice_kind.h"
 #include "platform/platform.h"
 
 namespace plomvex {
 
 struct DiceSettings {
-    std::int32_t kind = 0;
+    DiceKind kind;
     std::int32_t countIndex = 0;
 };
 

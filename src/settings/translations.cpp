@@ -72,4 +72,9 @@ Translations loadTranslations(std::span<const std::string> wanted, FileSystem& f
     return {};
 }
 
+Translations chosenTranslations(const Options& options, std::span<const std::string> system, FileSystem& files) {
+    const std::vector<std::string> chosen{options.language};
+    return loadTranslations(options.language.empty() ? system : std::span<const std::string>(chosen), files);
+}
+
 }  // namespace plomvex

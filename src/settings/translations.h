@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "settings/options.h"
 
 namespace plomvex {
 
@@ -51,5 +52,8 @@ inline constexpr std::size_t kCatalogueMaxBytes = 1024 * 1024;
 
 // The first of the wanted languages with a catalogue that reads; empty translations when none.
 Translations loadTranslations(std::span<const std::string> wanted, FileSystem& files);
+// The catalogue of the language chosen in the menu, else of the first the system asks for that
+// ships; none (the program's own texts) without either.
+Translations chosenTranslations(const Options& options, std::span<const std::string> system, FileSystem& files);
 
 }  // namespace plomvex

@@ -6,16 +6,20 @@ program=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+version=$("$(dirname "$0")/../../tools/project-version")
 
 rows=(
-    "--version|0|plomvex 0.81|"
-    "-v|0|plomvex 0.81|"
+    "--version|0|plomvex $version|"
+    "-v|0|plomvex $version|"
     "--help|0|Usage: plomvex [options]|"
     "--mute --help|0|Usage: plomvex [options]|"
     "--loud|2||plomvex: unknown option '--loud'; see 'plomvex --help'"
     "--mute -x|2||plomvex: unknown option '-x'; see 'plomvex --help'"
-    "d20|2||plomvex: unexpected argument 'd20'; see 'plomvex --help'"
-    "--mute d20|2||plomvex: unexpected argument 'd20'; see 'plomvex --help'"
+    "Кубик|2||plomvex: unexpected argument 'Кубик'; see 'plomvex --help'"
+    "--mute hello|2||plomvex: unexpected argument 'hello'; see 'plomvex --help'"
+    # Dice as plain arguments open no window.
+    "--seed 1 3*2|0|3*2: 3 * 2 = 6|"
+    "--mute -t 7 --seed 3|0|7|"
     "--fairness 1000|0|kind      faces        rolls     smallest      largest chi-square  df        p|"
     "--fairness many|2||plomvex: --fairness takes a number of rolls from 1 to 1000000000000, not 'many'; see 'plomvex --help'"
     # Options pass the command line; then the missing display ends the run, as before.
@@ -37,7 +41,7 @@ done
 
 # The help names every option, the keys and where the settings are kept.
 env -u DISPLAY "$program" --help > "$work/help"
-for part in --help --version --mute "Return, Enter" Ctrl+C "Menu key" data/cfg.px; do
+for part in --help --version --mute --total "--roll -" "Return, Enter" Ctrl+C "Menu key" data/cfg.px; do
     grep -qF -- "$part" "$work/help" || fail "the help does not mention $part"
 done
 # Every kind once, rolled a thousand times each.

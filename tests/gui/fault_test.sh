@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Faults the program must live through: it keeps running and ends with code 0 when its asset files
 # are missing, empty, cut short, of another format, endless or far too large to decode, when
-# data/cfg.px is a FIFO, when data/ is missing, read-only, a file or on a full disk, without sound,
+# data/cfg.px is a FIFO (which the save leaves a FIFO, showing the error box), when data/ is missing, read-only, a file or on a full disk, without sound,
 # and across a restart of the window manager; it answers the close button within kAnswerMs; the
 # save error box takes clicks even when the pointer was held on the strip; kill -9 during saves
 # never leaves data/cfg.px short or corrupt. Every picture and sound that cannot be used is named
@@ -202,7 +202,7 @@ cases=(
     "assets_swapped      swapped_assets      saves"
     "picture_endless     endless_picture     saves"
     "picture_huge_frames huge_frames_picture saves"
-    "settings_fifo       fifo_settings       fresh"
+    "settings_fifo       fifo_settings       box"
     "no_sound_server     no_sound_server     saves"
     "no_audio_driver     no_audio_driver     saves"
     "wm_restart          wm_restart          saves"
@@ -239,8 +239,6 @@ run_case() {
     [[ $rc -eq 0 ]] || fail "exit code $rc"
     if [[ $expect == saves ]]; then
         saved_ok
-    elif [[ $expect == fresh ]]; then
-        saved_ok 0 1
     elif [[ -n "$before" ]]; then
         [[ $(od -c "$work/data/cfg.px") == "$before" ]] || fail "a failed save changed data/cfg.px"
     fi
@@ -259,6 +257,7 @@ run_case() {
     fi
     [[ $prepare != no_data ]] || [[ ! -e $work/data ]] || fail "the program made data/"
     [[ $prepare != data_is_file ]] || [[ $(cat "$work/data") == "not a folder" ]] || fail "data was changed"
+    [[ $prepare != fifo_settings ]] || [[ -p $work/data/cfg.px ]] || fail "the FIFO was replaced"
     [[ -n "$mounted" ]] && { umount "$mounted"; mounted=""; }
     return 0
 }

@@ -25,7 +25,18 @@ rows=(
     "--json|2||plomvex: --json goes with --roll; see 'plomvex --help'"
     "--roll|2||plomvex: missing value after '--roll'; see 'plomvex --help'"
     "--seed x -r 1d6|2||plomvex: --seed wants a whole number from 0 to 18446744073709551615, not 'x'; see 'plomvex --help'"
-    "-r 1d6 2d6|2||plomvex: unexpected argument '2d6'; see 'plomvex --help'"
+    # Plain arguments are rolled as --roll rolls them, in the order written.
+    "--seed 2026 -r 1d6 2d6|0|1d6: [6] = 6${nl}2d6: [1, 4] = 5|"
+    "--seed 2026 3d6 2d6+1|0|3d6: [6, 1, 4] = 11${nl}2d6+1: [3, 3] + 1 = 7|"
+    "--seed 2026 -r 4d6!! -- -1d4|0|4d6!!: [7!!, 4, 3, 3] = 17${nl}-1d4: -[2] = -2|"
+    "hello|2||plomvex: unexpected argument 'hello'; see 'plomvex --help'"
+    "--seed 2026 3d6 hello|2||plomvex: unexpected argument 'hello'; see 'plomvex --help'"
+    # Only the results: a number, or the faces of words.
+    "--seed 2026 -t 3x2d6;2dCoin 1d20|0|7${nl}7${nl}7${nl}Орёл, Решка${nl}1|"
+    "--seed 2026 --total --json 1d6|0|{\"expression\":\"1d6\",\"rolls\":[{\"shown\":\"[6]\",\"pools\":[{\"pool\":\"1d6\",\"dice\":[{\"value\":6}]}],\"result\":6}]}|"
+    "-t|2||plomvex: --total goes with --roll; see 'plomvex --help'"
+    # Comments, compounding and penetrating dice, a reroll written straight after adv.
+    "--seed 2026 -r 1d20+5#hit;3d6!!;3d6!p;advro1;4dFkh3|0|1d20+5 # hit: [2] + 5 = 7${nl}3d6!!: [1, 4, 3] = 8${nl}3d6!p: [3, 4, 1] = 8${nl}2d20ro1kh1: [18, ~1~, ~5~] = 18${nl}4dFkh3: [+1, 0, 0, ~-1~] = 1|"
 )
 for row in "${rows[@]}"; do
     IFS='|' read -r args code out err <<< "${row//$nl/$'\x1f'}"
@@ -77,9 +88,71 @@ read -r user system < "$work/time"
 cpu_ms=$(( 10#${user/./} + 10#${system/./} ))
 (( cpu_ms < 500 )) || fail "64 KiB took $cpu_ms ms of CPU"
 
-# A result that cannot be written is no success.
+# A result that cannot be written is no success, and neither is a help, a version or a table.
 rc=0
 env -u DISPLAY "$program" -r 1d6 > /dev/full 2>"$work/err" || rc=$?
 [[ $rc == 1 && "$(cat "$work/err")" == "plomvex: cannot write the dice to the standard output" ]] ||
     fail "/dev/full: exit code $rc, stderr '$(cat "$work/err")'"
+for args in --help --version "--fairness 10"; do
+    rc=0
+    # shellcheck disable=SC2086  # the arguments are words
+    (cd "$work" && env -u DISPLAY "$program" $args > /dev/full 2>"$work/err") || rc=$?
+    [[ $rc == 1 && "$(cat "$work/err")" == "plomvex: cannot write to the standard output" ]] ||
+        fail "$args >/dev/full: exit code $rc, stderr '$(cat "$work/err")'"
+done
+
+# Expressions from the standard input, one a line: blank lines and comments say nothing, a bad
+# line is told and the next one read, and the exit code tells that one was bad.
+run --seed 2026 --roll - <<< $'1d6\n\n  # a note\n2d\r\n3dCoin'
+[[ $rc == 2 && "$(cat "$work/out")" == $'1d6: [6] = 6\n3dCoin: [Орёл, Решка, Орёл]' &&
+   "$(cat "$work/err")" == $'plomvex: column 3: the sides should follow \'d\': a number, %, F or a kind such as Compass\n  2d\n    ^' ]] ||
+    fail "--roll -: exit code $rc, stdout '$(cat "$work/out")', stderr '$(cat "$work/err")'"
+# Where "-" stands among the arguments; the last line may lack its newline.
+run --seed 2026 -t - 1d8 <<< $'1d6\r\n2d6;1d4'
+[[ $rc == 0 && "$(cat "$work/out")" == $'6\n5\n3\n3' ]] || fail "-t - 1d8: exit code $rc, stdout '$(cat "$work/out")'"
+
+# Each line is answered as soon as it is read: the next is written only once the answer is out,
+# as a person at the terminal or a script in a pipe waits for it.
+mkfifo "$work/in"
+(cd "$work" && exec env -u DISPLAY "$program" --seed 2026 --roll - <"$work/in" >"$work/live" 2>"$work/live_err") &
+reader=$!
+exec 3>"$work/in"
+# lines FILE N: waits up to 10 s for FILE to hold N lines.
+lines() {
+    for _ in $(seq 200); do
+        [[ -f "$1" && $(wc -l < "$1") -ge $2 ]] && return 0
+        sleep 0.05
+    done
+    fail "--roll - did not answer line $2 while the input stayed open: '$(cat "$1")'"
+}
+echo 1d6 >&3
+lines "$work/live" 1
+echo 2d >&3
+lines "$work/live_err" 3
+echo 1d4 >&3
+lines "$work/live" 2
+exec 3>&-
+rc=0
+wait "$reader" || rc=$?
+[[ $rc == 2 && "$(cat "$work/live")" == $'1d6: [6] = 6\n1d4: [1] = 1' ]] ||
+    fail "--roll - from a pipe: exit code $rc, stdout '$(cat "$work/live")'"
+
+# The player's language: faces, messages with their column and caret, the table's headings and
+# the JSON label; the JSON face and the history stay in the program's words.
+mkdir "$work/lang"
+ln -s "$(dirname "$program")/runtime/locale" "$work/lang/locale"
+speak() { (cd "$work/lang" && exec env -u DISPLAY -u LC_ALL -u LANGUAGE LANG=de_DE.UTF-8 "$program" "$@"); }
+[[ $(speak --seed 2026 3dCompass) == "3dCompass: [SW, Nord, Süd]" ]] || fail "German faces: $(speak --seed 2026 3dCompass)"
+[[ $(speak --seed 2026 -t 3dCompass) == "SW, Nord, Süd" ]] || fail "German totals: $(speak --seed 2026 -t 3dCompass)"
+rc=0
+speak 2dCoin+1 2>"$work/err" || rc=$?
+[[ $rc == 2 && "$(cat "$work/err")" == $'plomvex: Spalte 1: Coin-Würfel zeigen Wörter, keine Zahlen: sie rechnen nicht mit\n  2dCoin+1\n  ^' ]] ||
+    fail "a German error: exit code $rc, '$(cat "$work/err")'"
+[[ $(speak hello 2>&1) == "plomvex: unerwartetes Argument 'hello'; siehe 'plomvex --help'" ]] || fail "a German mistake: $(speak hello 2>&1)"
+[[ $(speak --fairness 10 | head -1) == "Art       Seit.        Würfe     kleinste       größte Chi-Quadr.  FG        p" ]] ||
+    fail "German headings: $(speak --fairness 10 | head -1)"
+[[ $(speak --seed 5 --json 1dCoin) =~ \"face\":\"(Орёл|Решка)\",\"label\":\"(Kopf|Zahl)\" ]] || fail "--json in German: $(speak --seed 5 --json 1dCoin)"
+[[ ! -e "$work/lang/data" ]] || fail "the terminal wrote settings or history"
+[[ $(cd "$work/lang" && env -u DISPLAY LC_ALL=C "$program" --seed 2026 3dCompass) == "3dCompass: [ЮЗ, Север, Юг]" ]] ||
+    fail "the C locale left the program's words"
 echo "dice rolled in the terminal without a display"

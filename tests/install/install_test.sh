@@ -3,6 +3,7 @@
 # description, and that the launcher starts it in a per-user folder from anywhere.
 # Usage: install_test.sh CASE CMAKE CPACK BUILD_DIR
 set -euo pipefail
+version=$("$(dirname "$0")/../../tools/project-version")
 case_name=$1
 cmake=$2
 cpack=$3
@@ -44,7 +45,7 @@ start_launcher() {
     pid=$!
     wid=""
     for _ in $(seq 100); do
-        wid=$(xdotool search --name '^Plomvex v0.81 2019$' 2>/dev/null | head -1 || true)
+        wid=$(xdotool search --name "^Plomvex v${version//./\\.} 2019\$" 2>/dev/null | head -1 || true)
         [[ -n "$wid" ]] && break
         kill -0 "$pid" 2>/dev/null || fail "the program ended at once: $(cat "$tmp/stderr")"
         sleep 0.1
@@ -136,7 +137,7 @@ layout)
     # every size the build draws.
     prefix=$tmp/prefix
     install_into "$prefix"
-    expected=(bin/plomvex libexec/plomvex/plomvex
+    expected=(bin/plomvex libexec/plomvex/plomvex-window
               share/applications/plomvex.desktop share/metainfo/invalid.plomvex.Plomvex.metainfo.xml
               share/plomvex/image/0.png share/plomvex/image/curs.png share/plomvex/image/icon.png
               share/plomvex/image/hold.png share/plomvex/image/hold@2x.png
@@ -149,7 +150,7 @@ layout)
     [[ ${#expected[@]} -gt 10 ]] || fail "the build drew no icons"
     diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f -printf '%P\n' | sort) ||
         fail "installed files differ from the expected ones (< expected, > installed)"
-    [[ -x "$prefix/bin/plomvex" && -x "$prefix/libexec/plomvex/plomvex" ]] || fail "not executable"
+    [[ -x "$prefix/bin/plomvex" && -x "$prefix/libexec/plomvex/plomvex-window" ]] || fail "not executable"
     # The manual page is compressed without a name or time stamp (gzip's flags and time bytes are
     # zero), so that the same sources give the same package.
     [[ $(od -An -t x1 -j 3 -N 5 "$prefix/share/man/man6/plomvex.6.gz" | tr -d ' \n') == 0000000000 ]] ||
@@ -190,12 +191,51 @@ desktop-entry)
     # The launcher hands its arguments on as they are, each one whole.
     mkdir -p "$tmp/home"
     launch() { env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$tmp/home" "$prefix/bin/plomvex" "$@"; }
-    [[ $(launch --version) == "plomvex 0.81" ]] || fail "the launcher's --version"
+    [[ $(launch --version) == "plomvex $version" ]] || fail "the launcher's --version"
+    # Answers in the terminal make nothing: no per-user folder for the version, the help, dice
+    # or a mistake. Without that folder the dice still speak the language, from the shared one.
+    [[ $(launch --seed 1 --roll 1d6+2) =~ ^1d6\+2:\ \[[1-6]\]\ \+\ 2\ =\ [3-8]$ ]] || fail "the launcher's --roll"
+    launch --help >/dev/null
+    launch --fairness 10 >/dev/null
+    launch -t 1d6 >/dev/null
+    echo 1d6 | launch --roll - >/dev/null
+    launch hello 2>/dev/null || true
+    [[ ! -e "$tmp/home/.local" ]] || fail "an answer in the terminal made $(find "$tmp/home" | tr '\n' ' ')"
+    [[ $(LC_ALL= LANGUAGE= LANG=de_DE.UTF-8 launch --seed 1 --roll 1dCoin) =~ ^1dCoin:\ \[(Kopf|Zahl)\]$ ]] ||
+        fail "dice beside the shared pictures not in the language: $(LC_ALL= LANG=de_DE.UTF-8 launch --seed 1 --roll 1dCoin)"
     rc=0
     err=$(launch --mute 'two  words $HOME' 2>&1) || rc=$?
     [[ $rc == 2 && $err == "plomvex: unexpected argument 'two  words \$HOME'; see 'plomvex --help'" ]] ||
         fail "the launcher did not pass its arguments on whole (exit $rc): $err"
     echo "desktop entry valid"
+    ;;
+terminal)
+    # The terminal's commands through the launcher: from the player's folder, with nothing made,
+    # the choices of the per-user folder read, and none of the window's libraries loaded.
+    prefix=$tmp/prefix
+    install_into "$prefix"
+    mkdir -p "$tmp/home" "$tmp/elsewhere"
+    launch() { (cd "$tmp/elsewhere" && env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u XDG_DATA_HOME LANG=C.UTF-8 \
+                HOME="$tmp/home" "$prefix/bin/plomvex" "$@"); }
+    [[ $(launch --version) == "plomvex $version" ]] || fail "the launcher's --version"
+    [[ $(launch --roll 3d6 --seed 1) == "$("$build/plomvex" --roll 3d6 --seed 1)" ]] || fail "the launcher's --roll"
+    [[ -z "$(ls -A "$tmp/home")" ]] || fail "a terminal command made $(cd "$tmp/home" && find . | tr '\n' ' ')"
+    [[ -z "$(ls -A "$tmp/elsewhere")" ]] || fail "a terminal command wrote into the folder it was started from"
+    # The language chosen in the menu, as the window keeps it.
+    mkdir -p "$tmp/home/.local/share/plomvex/data"
+    printf 'language=de\n' > "$tmp/home/.local/share/plomvex/data/options.txt"
+    german=$(cd "$build/runtime" && env -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 LANGUAGE=de "$build/plomvex" --help)
+    [[ $(launch --help) == "$german" ]] || fail "--help through the launcher is not in the language chosen: $(launch --help | head -2)"
+    [[ $german != "$(cd "$build/runtime" && LANGUAGE= LC_ALL=C "$build/plomvex" --help)" ]] || fail "no German --help to compare with"
+    # Only the C library: a roll in a script costs what a small C program's start does.
+    needed=$(readelf -d "$prefix/bin/plomvex" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+             grep -vxE 'libc\.so\.6|libm\.so\.6|ld-linux[-a-z0-9_.]*\.so\.[0-9]+' | tr '\n' ' ' || true)
+    [[ -z $needed ]] || fail "the terminal's program loads $needed"
+    # The window's program leaves SDL and the sound servers' libraries to its first roll heard.
+    if readelf -d "$prefix/libexec/plomvex/plomvex-window" | grep -E 'NEEDED.*(SDL|asound|pulse)'; then
+        fail "the window's program loads the sound libraries before its first frame"
+    fi
+    echo "the terminal's commands through the launcher made nothing and loaded only the C library"
     ;;
 metainfo)
     command -v appstreamcli >/dev/null || skip "no appstreamcli"
@@ -229,7 +269,7 @@ package)
     # Debian's places for games, and nothing in the places of a user's own prefix.
     dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' > "$tmp/contents"
     # The pictures for dense screens travel beside the ordinary ones.
-    for path in usr/games/plomvex usr/lib/games/plomvex/plomvex usr/share/games/plomvex/image/dice1/dice.gif \
+    for path in usr/games/plomvex usr/lib/games/plomvex/plomvex-window usr/share/games/plomvex/image/dice1/dice.gif \
                 usr/share/games/plomvex/image/dice1/dice@2x.gif usr/share/games/plomvex/image/sprite/dice_a@2x.gif \
                 usr/share/games/plomvex/image/curs@2x.png usr/share/games/plomvex/image/hold@2x.png \
                 usr/share/games/plomvex/sound/001.ogg usr/share/games/plomvex/locale/de.mo usr/share/man/man6/plomvex.6.gz \
@@ -267,7 +307,7 @@ package-launcher)
     [[ -n $command ]] || fail "the desktop entry has no Exec"
     mkdir -p "$tmp/home" "$tmp/elsewhere"
     start_launcher "$command" "$tmp/elsewhere" PATH="$tmp/root/usr/games:$PATH"
-    [[ $(readlink "/proc/$pid/exe") == "$tmp/root/usr/lib/games/plomvex/plomvex" ]] ||
+    [[ $(readlink "/proc/$pid/exe") == "$tmp/root/usr/lib/games/plomvex/plomvex-window" ]] ||
         fail "runs $(readlink "/proc/$pid/exe")"
     expect_dice_art
     close_program
@@ -293,7 +333,7 @@ apt)
     command=$(desktop_exec /usr/share/applications/plomvex.desktop)
     mkdir -p "$tmp/home" "$tmp/elsewhere"
     start_launcher "$command" "$tmp/elsewhere" PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
-    [[ $(readlink "/proc/$pid/exe") == /usr/lib/games/plomvex/plomvex ]] || fail "runs $(readlink "/proc/$pid/exe")"
+    [[ $(readlink "/proc/$pid/exe") == /usr/lib/games/plomvex/plomvex-window ]] || fail "runs $(readlink "/proc/$pid/exe")"
     expect_dice_art
     close_program
     expect_home "$tmp/home/.local/share/plomvex" /usr/share/games/plomvex

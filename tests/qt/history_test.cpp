@@ -13,6 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 
 #include "platform/linux/posix_files.h"
 #include "platform/linux/qt_history_window.h"
@@ -145,6 +150,8 @@ TEST(HistoryWindowEdge, FairnessShowsTheFiguresAndTheSentenceAsGiven) {
     EXPECT_EQ(widget->bars()->accessibleDescription(), QString::fromUtf8("Орёл: 7, Решка: 3"));
 }
 
+constexpr std::uint64_t kCap = 1 << 20;
+
 class HistoryOnDisk : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -176,7 +183,7 @@ TEST_F(HistoryOnDisk, AppendsWholeLinesEndsATornOneAndTakesBackAFailedWrite) {
     } cases[] = {
         {"a new file", "", false, 5, "roll\n"},
         {"after whole lines", "a\nb\n", false, 9, "a\nb\nroll\n"},
-        {"after a torn line", "a\nhalf a li", false, 17, "a\nhalf a li\nroll\n"},
+        {"after a torn line, marked cut", "a\nhalf a li", false, 23, "a\nhalf a li (cut)\nroll\n"},
         {"a write that fails half way", "a\n", true, std::nullopt, "a\n"},
     };
     fs::create_directory("data");
@@ -192,13 +199,127 @@ TEST_F(HistoryOnDisk, AppendsWholeLinesEndsATornOneAndTakesBackAFailedWrite) {
             }
             return ::pwrite(fd, data, c.failHalfWay ? size / 2 : size, offset);
         });
-        EXPECT_EQ(files.appendLine("data/history.txt", "roll"), c.size);
+        const auto appended = files.appendLine("data/history.txt", "roll", kCap);
+        EXPECT_EQ(appended ? std::optional<std::uint64_t>(appended->size) : std::nullopt, c.size);
         EXPECT_EQ(readText("data/history.txt"), c.after);
     }
     // No folder is made for it.
     PosixFileSystem files;
-    EXPECT_EQ(files.appendLine("nowhere/history.txt", "roll"), std::nullopt);
+    EXPECT_EQ(files.appendLine("nowhere/history.txt", "roll", kCap), std::nullopt);
     EXPECT_FALSE(fs::exists("nowhere"));
+}
+
+// At the cap the newest half stays, whatever size the file reached: only its end is read.
+TEST_F(HistoryOnDisk, AtTheCapTheNewestHalfStaysHoweverLargeTheFileGrew) {
+    fs::create_directory("data");
+    const std::string line = "2026-12-15 14:03:07  Dice D20: 17 = 17\n";
+    for (const std::uint64_t size : {std::uint64_t{1} << 20, std::uint64_t{17} << 20}) {
+        SCOPED_TRACE(size);
+        {
+            std::ofstream out("data/history.txt", std::ios::binary | std::ios::trunc);
+            for (std::uint64_t written = 0; written < size; written += line.size()) out << line;
+        }
+        PosixFileSystem files;
+        const auto appended = files.appendLine("data/history.txt", "newest", 1 << 20);
+        ASSERT_TRUE(appended);
+        EXPECT_TRUE(appended->trimmed);
+        const std::string after = readText("data/history.txt");
+        EXPECT_EQ(appended->size, after.size());
+        EXPECT_LE(after.size(), std::size_t{1} << 19);
+        EXPECT_GT(after.size(), (std::size_t{1} << 19) - line.size());
+        EXPECT_TRUE(after.starts_with(line));
+        EXPECT_TRUE(after.ends_with(line + "newest\n"));
+    }
+}
+
+// Two runs sharing a history, one trimming while the other appends. The file starts just below
+// the cap, so that the first line of either run trims it once, to old lines and the few new
+// ones; every line of both runs must then be there, in order. Round after round, since a run
+// that appends in the middle of the other's trim is a matter of timing.
+TEST_F(HistoryOnDisk, TwoRunsAppendingAndTrimmingLoseNoLine) {
+    fs::create_directory("data");
+    constexpr int kRuns = 2;
+    constexpr int kLines = 300;
+    constexpr std::uint64_t kSmallCap = 64 * 1024;
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        {
+            std::ofstream out("data/history.txt", std::ios::binary | std::ios::trunc);
+            for (std::uint64_t written = 0; written + 64 < kSmallCap; written += 5) out << "fill\n";
+        }
+        // Both start together, when the pipe closes, so that their lines interleave.
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<pid_t> children;
+        for (int run = 0; run < kRuns; ++run) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(start[1]);
+                char go = 0;
+                while (::read(start[0], &go, 1) < 0 && errno == EINTR) {
+                }
+                PosixFileSystem files;
+                int failed = 0;
+                for (int n = 0; n < kLines; ++n) {
+                    const std::string line = "run " + std::to_string(run) + " line " + std::to_string(n);
+                    if (!files.appendLine("data/history.txt", line, kSmallCap)) ++failed;
+                }
+                ::_exit(failed == 0 ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const std::string after = readText("data/history.txt");
+        ASSERT_LT(after.size(), kSmallCap) << "never trimmed";
+        std::istringstream in(after);
+        std::map<int, std::vector<int>> seen;
+        for (std::string text; std::getline(in, text);) {
+            if (text == "fill") continue;
+            int run = -1;
+            int n = -1;
+            ASSERT_EQ(std::sscanf(text.c_str(), "run %d line %d", &run, &n), 2) << "not a whole line: '" << text << "'";
+            seen[run].push_back(n);
+        }
+        for (int run = 0; run < kRuns; ++run) {
+            std::vector<int> all(kLines);
+            for (int n = 0; n < kLines; ++n) all[static_cast<std::size_t>(n)] = n;
+            ASSERT_EQ(seen[run], all) << "run " << run << " lost a line";
+        }
+    }
+    for (const auto& name : fs::directory_iterator("data")) {
+        EXPECT_EQ(name.path().filename(), "history.txt");
+    }
+}
+
+// Nothing but a regular file takes a line: a FIFO or a device behind a link stays as it was.
+TEST_F(HistoryOnDisk, OnlyARegularFileTakesALine) {
+    fs::create_directories("data");
+    fs::create_directories("other");
+    ASSERT_EQ(::mkfifo("other/fifo", 0666), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::mknod("other/null", S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    }
+    for (const char* target : {"fifo", "null", "."}) {
+        if (std::string_view(target) == "null" && !root) continue;
+        SCOPED_TRACE(target);
+        fs::remove("data/history.txt");
+        fs::create_symlink(std::string("../other/") + target, "data/history.txt");
+        PosixFileSystem files;
+        EXPECT_EQ(files.appendLine("data/history.txt", "roll", kCap), std::nullopt);
+        EXPECT_TRUE(fs::is_symlink("data/history.txt"));
+    }
+    EXPECT_TRUE(fs::is_fifo("other/fifo"));
+    if (root) {
+        EXPECT_TRUE(fs::is_character_file("other/null"));
+    }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -11,11 +14,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/linux/posix_files.h"
+#include "dice/history.h"
 #include "settings/options.h"
 #include "settings/settings.h"
 #include "unit/settings_fakes.h"
@@ -353,6 +358,161 @@ TEST_F(SettingsOnDisk, OptionsAreSavedBesideTheSettingsAndReadBack) {
     EXPECT_EQ(saveOptions(options, loaded, m_files), SaveResult::Saved);
     EXPECT_EQ(readText(kOptionsPath), "theme=dark\nsound=off\nsize=large\nlanguage=\n");
     EXPECT_EQ(entries("data"), std::vector<std::string>{"options.txt"});
+}
+
+// A save replaces a regular file or makes a missing one, and nothing else: a device, a FIFO, a
+// socket or a folder stays what it is, reached by its name or through a link, and the save fails.
+// Root could rename over a device node; the node test needs root to make one.
+TEST_F(SettingsOnDisk, ASaveReplacesOnlyARegularFile) {
+    struct Target {
+        const char* name;
+        bool (*make)(const std::string& path);
+        bool (*still)(const fs::path& path);
+    } targets[] = {
+        {"FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0666) == 0; },
+         [](const fs::path& p) { return fs::is_fifo(p); }},
+        {"folder", [](const std::string& p) { return fs::create_directory(p); },
+         [](const fs::path& p) { return fs::is_directory(p); }},
+        {"socket",
+         [](const std::string& p) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             p.copy(address.sun_path, sizeof address.sun_path - 1);
+             const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+             ::close(fd);
+             return bound;
+         },
+         [](const fs::path& p) { return fs::is_socket(p); }},
+        {"device node",
+         [](const std::string& p) { return ::geteuid() == 0 && ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0; },
+         [](const fs::path& p) { return fs::is_character_file(p); }},
+    };
+    const std::string paths[] = {std::string(kSettingsPath), std::string(kOptionsPath), std::string(kHistoryPath)};
+    for (const Target& t : targets) {
+        for (const bool throughLink : {false, true}) {
+            for (const std::string& path : paths) {
+                SCOPED_TRACE(std::string(t.name) + (throughLink ? " behind a link at " : " at ") + path);
+                fs::remove_all("data");
+                fs::remove_all("other");
+                fs::create_directories("data");
+                fs::create_directories("other");
+                const std::string target = throughLink ? "other/target" : path;
+                if (!t.make(target)) {
+                    std::cout << t.name << " cannot be made here (not root): skipped\n";
+                    continue;
+                }
+                if (throughLink) fs::create_symlink(fs::absolute(target), path);
+                EXPECT_EQ(m_files.replaceFile(path, bytesOf("4\r\n3\r\n0\r\n0\r\n")), SaveResult::CannotCreate);
+                EXPECT_TRUE(t.still(target));
+                EXPECT_EQ(fs::is_symlink(path), throughLink);
+                for (const char* folder : {"data", "other"})
+                    for (const auto& name : entries(folder)) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << folder;
+            }
+        }
+    }
+    // The save of cfg.px says so, as any other failure to create it.
+    fs::remove_all("data");
+    fs::create_directories("data");
+    ASSERT_EQ(::mkfifo(std::string(kSettingsPath).c_str(), 0666), 0);
+    EXPECT_EQ(saveSettings(DiceSettings{}, {}, m_files), SaveResult::CannotCreate);
+}
+
+// A file its owner could not read would lose every choice at the next start: a save leaves it
+// readable by its owner, whichever way it is written, and keeps the rest of its permissions.
+TEST_F(SettingsOnDisk, ASaveNeverLeavesAFileItsOwnerCannotRead) {
+    for (const bool inPlace : {false, true}) {
+        for (const fs::perms mode : {fs::perms::none, fs::perms::owner_write, fs::perms::owner_write | fs::perms::group_read}) {
+            SCOPED_TRACE(std::string(inPlace ? "in place, " : "renamed, ") + std::to_string(static_cast<int>(mode)));
+            fs::remove_all("data");
+            fs::create_directories("data");
+            writeText(kSettingsPath, "1\r\n");
+            fs::permissions(kSettingsPath, mode);
+            if (inPlace) fs::create_directory(temporaryName());
+            EXPECT_EQ(saveSettings(DiceSettings{}, {}, m_files), SaveResult::Saved);
+            EXPECT_EQ(fs::status(kSettingsPath).permissions(), mode | fs::perms::owner_read);
+            EXPECT_EQ(load(m_files), (Loaded{0, 1, 0, 0}));
+        }
+    }
+}
+
+// An options file its owner cannot read (mode 000) is told at the start and kept aside by the
+// first save, whose new file its owner can read. Run as another user when the tests run as root,
+// who reads any file.
+TEST_F(SettingsOnDisk, AnUnreadableOptionsFileIsToldAndTheSaveCanBeReadBack) {
+    fs::create_directory("data");
+    writeText(kOptionsPath, "size=huge\n# mine\n");
+    fs::permissions(kOptionsPath, fs::perms::none);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            // nobody, with the folders given to it.
+            if (::chown(".", 65534, 65534) != 0 || ::chown("data", 65534, 65534) != 0 ||
+                ::chown(std::string(kOptionsPath).c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 ||
+                ::setuid(65534) != 0)
+                ::_exit(2);
+        }
+        PosixFileSystem files;
+        const Options loaded = loadOptions(files);
+        if (loaded.file != OptionsFile::Unreadable || optionsFileProblem(loaded).empty()) ::_exit(3);
+        Options changed = loaded;
+        changed.soundOn = false;
+        if (saveOptions(changed, loaded, files) != SaveResult::Saved) ::_exit(4);
+        const Options again = loadOptions(files);
+        ::_exit(again.file == OptionsFile::Read && !again.soundOn ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    fs::permissions(std::string(kOptionsPath) + ".unusable", fs::perms::owner_read);
+    EXPECT_EQ(readText(std::string(kOptionsPath) + ".unusable"), "size=huge\n# mine\n");
+}
+
+// An options file the program cannot take is renamed beside where it lies, never written over.
+TEST_F(SettingsOnDisk, AnOptionsFileItCannotTakeIsKeptAsideWhereItLies) {
+    fs::create_directories("data");
+    fs::create_directories("synced");
+    const std::string binary("sound=off\n\0\x01\x02", 13);
+    writeText("synced/options.txt", binary);
+    fs::create_symlink("../synced/options.txt", kOptionsPath);
+    const Options loaded = loadOptions(m_files);
+    EXPECT_EQ(loaded.file, OptionsFile::NotText);
+    Options changed = loaded;
+    changed.soundOn = false;
+    std::vector<std::string> told;
+    EXPECT_EQ(saveOptions(changed, loaded, m_files, [&](std::string_view line) { told.emplace_back(line); }), SaveResult::Saved);
+    EXPECT_EQ(readText("synced/options.txt.unusable"), binary);
+    EXPECT_EQ(readText("synced/options.txt"), "sound=off\nsize=normal\nlanguage=\n");
+    EXPECT_TRUE(fs::is_symlink(kOptionsPath));
+    EXPECT_EQ(told.size(), 1u);
+    // One kept aside before is not written over either.
+    writeText("synced/options.txt", binary);
+    const Options again = loadOptions(m_files);
+    EXPECT_EQ(saveOptions(changed, again, m_files), SaveResult::Saved);
+    EXPECT_EQ(readText("synced/options.txt.unusable-2"), binary);
+    EXPECT_EQ(readText("synced/options.txt.unusable"), binary);
+}
+
+// What killed saves of any of the program's files left is removed by its name, a live run's not.
+TEST_F(SettingsOnDisk, TheTemporaryFilesOfKilledSavesAreRemovedByName) {
+    fs::create_directory("data");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    for (const std::string_view path : {kSettingsPath, kOptionsPath, kHistoryPath}) {
+        SCOPED_TRACE(path);
+        const std::string dead = std::string(path) + ".tmp-" + std::to_string(child);
+        const std::string alive = std::string(path) + ".tmp-" + std::to_string(::getppid());
+        const std::string other = std::string(path) + ".tmp-mine";
+        for (const std::string& name : {dead, alive, other}) writeText(name, "x");
+        m_files.removeStaleTemporaries(std::string(path));
+        EXPECT_FALSE(fs::exists(dead));
+        EXPECT_TRUE(fs::exists(alive));
+        EXPECT_TRUE(fs::exists(other));
+    }
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ protected:
 // Plays sound 1 at volume 50 and waits until the disk driver has written several sounds' worth.
 void playAndWait(SdlAudio& audio, const fs::path& output) {
     audio.playSound(1, 50);
+    // The first sound waits for SDL, which loads on a thread of its own.
+    const auto loaded = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!audio.settled() && std::chrono::steady_clock::now() < loaded)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(audio.deviceOpen());
     ASSERT_TRUE(fs::exists(output)) << "the disk driver did not open";
     // The disk driver writes a buffer per millisecond.
@@ -149,7 +153,12 @@ TEST_F(SoundOutputTest, WithoutAnAudioDriverStaysSilentAndHarmless) {
     SdlAudio audio;
     audio.loadSound(1, readBytes(fs::path(PLOMVEX_TEST_DATA) / "sine440_mono.ogg"));
     audio.playSound(1, 50);
+    const auto loaded = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!audio.settled() && std::chrono::steady_clock::now() < loaded)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(audio.settled());
     audio.playSound(2, 100);
+    EXPECT_FALSE(audio.deviceOpen());
     EXPECT_FALSE(fs::exists(m_directory / "out.raw"));
 }
 

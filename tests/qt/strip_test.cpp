@@ -466,6 +466,28 @@ TEST(StripSurface, AccessibleNameFollowsTheFacesShown) {
     EXPECT_EQ(s.surface.widget()->accessibleName(), QString::fromUtf8("Coin: Орёл, Решка, Орёл"));
 }
 
+// A size change resizes the strip's native window rather than making another: a button held
+// on the strip through it keeps its window (on X11 a window destroyed under a held button was
+// still read by Qt afterwards).
+TEST(StripSurface, KeepsItsNativeWindowThroughSizeChanges) {
+    QtStrip s(2);
+    showStrip(s.program, s.platform);
+    const QWidget* strip = s.surface.widget();
+    ASSERT_NE(strip, nullptr);
+    const WId native = strip->winId();
+    for (const DiceSize size : {DiceSize::Large, DiceSize::Huge, DiceSize::Normal, DiceSize::Huge}) {
+        SCOPED_TRACE(static_cast<int>(size));
+        changeDiceSize(s.program, s.platform, size);
+        showStrip(s.program, s.platform);
+        const StripGeometry g(size);
+        EXPECT_EQ(s.surface.widget(), strip);
+        EXPECT_EQ(s.surface.widget()->winId(), native);
+        EXPECT_EQ(s.surface.widget()->geometry(), QRect(0, 0, g.width(), g.height()));
+        EXPECT_TRUE(s.surface.widget()->isVisible());
+        EXPECT_EQ(s.backBuffer().width(), static_cast<int>(std::ceil(g.width() * s.surface.pixelRatio())));
+    }
+}
+
 // Every label of every language, as the real font draws it, stays within its die's column: a
 // label too wide for it is cut with an ellipsis, never drawn into the next die's.
 TEST(StripLabels, EveryLanguagesLabelsStayInTheirColumn) {

@@ -47,7 +47,7 @@ struct QtPlatform {
     Platform platform{windows, surface, mouse, media, sound, files, random, messages, history, host};
     Program program;
 
-    explicit QtPlatform(int kind = 0, int countIndex = 0) {
+    explicit QtPlatform(DiceKind kind = 0, int countIndex = 0) {
         buildDiceCatalogue(program.catalogue);
         program.settings.kind = kind;
         program.settings.countIndex = countIndex;
@@ -58,7 +58,7 @@ struct QtPlatform {
 TEST(MainWindow, TitleFrameSizeAndLists) {
     QtPlatform q(6, 2);
     QWidget* w = q.windows.mainWindow();
-    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Plomvex v0.81 2019"));
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Plomvex v" PLOMVEX_VERSION " 2019"));
     EXPECT_EQ(w->size(), QSize(258, 120));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
     const auto flags = w->windowFlags();

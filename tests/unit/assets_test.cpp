@@ -157,6 +157,21 @@ TEST(Assets, EachMissingOrUnreadableFileIsNamedOnce) {
     }
 }
 
+// A sound past its budget is refused before it is decoded, told, and the dice roll silently.
+TEST(Assets, ASoundPastItsBudgetIsRefusedAndTheDiceRollSilently) {
+    testing::FakePlatform f;
+    Bytes huge(28u << 20, 'x');
+    std::copy_n("OggS", 4, huge.begin());
+    f.files.files["sound/001.ogg"] = huge;
+    const auto lines = loadAssets(f.media, f.sound, f.files, 0, 1);
+    EXPECT_FALSE(f.sound.loaded);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "plomvex: sound/001.ogg is over the roll sound's budget (16 MiB of samples decoded): the dice roll silently"),
+              1);
+    playRollSound(f.sound);
+    EXPECT_TRUE(f.sound.plays.empty());
+}
+
 TEST(Assets, StartUpTellsOfEveryFileItCannotUse) {
     testing::FakePlatform f;
     Program program;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "dice/catalogue.h"
@@ -50,6 +52,31 @@ TEST(Catalogue, EveryLabelHasOneToEightCharacters) {
     }
     EXPECT_EQ(textLength("Развилка"), 8);
     EXPECT_EQ(longest, 8);
+}
+
+}  // namespace
+}  // namespace plomvex
+
+namespace plomvex {
+namespace {
+
+// Only the numbers of the kind list become a kind; the rest is nothing, however far out.
+TEST(DiceKindType, OnlyTheKindsNumbersMakeAKind) {
+    struct Case {
+        std::int64_t number;
+        bool kind;
+    } cases[] = {{0, true},      {9, true},         {kKindCount - 1, true},       {-1, false},
+                 {10, false},    {kKindCount, false}, {INT32_MIN, false},           {INT32_MAX, false},
+                 {INT64_MIN, false}, {INT64_MAX, false}, {(1ll << 32) + 3, false}};
+    for (const auto& c : cases) {
+        const std::optional<DiceKind> kind = DiceKind::of(c.number);
+        ASSERT_EQ(kind.has_value(), c.kind) << c.number;
+        if (kind) {
+            EXPECT_EQ(*kind, c.number);
+            EXPECT_EQ(kAllKinds[kind->index()], *kind);
+        }
+    }
+    EXPECT_EQ(DiceKind{}, kAllKinds[0]);
 }
 
 }  // namespace

@@ -20,19 +20,24 @@ TEST(CommandLine, EachOptionAndMistake) {
     } cases[] = {
         {{}, std::nullopt, false, "", ""},
         {{"--mute"}, std::nullopt, true, "", ""},
-        {{"--version"}, 0, false, "plomvex 0.81\n", ""},
-        {{"-v"}, 0, false, "plomvex 0.81\n", ""},
+        {{"--version"}, 0, false, "plomvex " PLOMVEX_VERSION "\n", ""},
+        {{"-v"}, 0, false, "plomvex " PLOMVEX_VERSION "\n", ""},
         {{"--help"}, 0, false, "Usage: plomvex [options]\n", ""},
         {{"-h", "--mute"}, 0, false, "Usage: plomvex [options]\n", ""},
         {{"--loud"}, 2, false, "", "plomvex: unknown option '--loud'; see 'plomvex --help'\n"},
         {{"--mute", "-q"}, 2, false, "", "plomvex: unknown option '-q'; see 'plomvex --help'\n"},
         {{"--help", "--loud"}, 2, false, "", "plomvex: unknown option '--loud'; see 'plomvex --help'\n"},
-        {{"d20"}, 2, false, "", "plomvex: unexpected argument 'd20'; see 'plomvex --help'\n"},
+        {{"d20"}, std::nullopt, false, "", ""},
+        {{"hello"}, 2, false, "", "plomvex: unexpected argument 'hello'; see 'plomvex --help'\n"},
+        {{"3d6", "x"}, 2, false, "", "plomvex: unexpected argument 'x'; see 'plomvex --help'\n"},
+        {{"--", "--mute", "1d6"}, 2, false, "", "plomvex: unexpected argument '--mute'; see 'plomvex --help'\n"},
+        {{"--total"}, 2, false, "", "plomvex: --total goes with --roll; see 'plomvex --help'\n"},
+        {{"-t", "--json"}, 2, false, "", "plomvex: --json goes with --roll; see 'plomvex --help'\n"},
+        {{"--total=1", "1d6"}, 2, false, "", "plomvex: unexpected value after '--total'; see 'plomvex --help'\n"},
         {{"--mute", "--", "--mute"}, 2, false, "", "plomvex: unexpected argument '--mute'; see 'plomvex --help'\n"},
         {{"--mute=yes"}, 2, false, "", "plomvex: unexpected value after '--mute'; see 'plomvex --help'\n"},
         {{"Кубик"}, 2, false, "", "plomvex: unexpected argument 'Кубик'; see 'plomvex --help'\n"},
         {{"---x"}, 2, false, "", "plomvex: unknown option '---x'; see 'plomvex --help'\n"},
-        {{"--", "-"}, 2, false, "", "plomvex: unexpected argument '-'; see 'plomvex --help'\n"},
         {{"--"}, std::nullopt, false, "", ""},
         {{"--help=1"}, 2, false, "", "plomvex: unexpected value after '--help'; see 'plomvex --help'\n"},
         {{"--roll"}, 2, false, "", "plomvex: missing value after '--roll'; see 'plomvex --help'\n"},
@@ -43,7 +48,6 @@ TEST(CommandLine, EachOptionAndMistake) {
          "plomvex: --seed wants a whole number from 0 to 18446744073709551615, not '18446744073709551616'; see 'plomvex --help'\n"},
         {{"--json"}, 2, false, "", "plomvex: --json goes with --roll; see 'plomvex --help'\n"},
         {{"--roll", "1d6", "--loud"}, 2, false, "", "plomvex: unknown option '--loud'; see 'plomvex --help'\n"},
-        {{"--roll", "1d6", "2d6"}, 2, false, "", "plomvex: unexpected argument '2d6'; see 'plomvex --help'\n"},
         {{"--help", "--roll", "1d6"}, 0, false, "Usage: plomvex [options]\n", ""},
     };
     for (const auto& c : cases) {
@@ -67,6 +71,7 @@ TEST(CommandLine, RollsAndTheirSeed) {
         std::vector<std::string> rolls;
         bool json;
         std::optional<std::uint64_t> seed;
+        bool total = false;
     } cases[] = {
         {{"--roll", "4d6dl1"}, {"4d6dl1"}, false, std::nullopt},
         {{"-r", "1d6", "--roll=2d6;3d6", "-r4d6", "--json"}, {"1d6", "2d6;3d6", "4d6"}, true, std::nullopt},
@@ -75,6 +80,16 @@ TEST(CommandLine, RollsAndTheirSeed) {
         {{"--seed", "42", "-r", "d20"}, {"d20"}, false, 42},
         {{"--seed=18446744073709551615", "--seed", "7"}, {}, false, 7},
         {{"--seed", "0"}, {}, false, 0},
+        // Plain arguments are dice too, rolled where they stand among the --roll options.
+        {{"3d6", "2d6+1"}, {"3d6", "2d6+1"}, false, std::nullopt},
+        {{"3d6", "--seed", "5", "-r", "1d4", "-t", "adv", "--roll=d8", "(1d6)", "-2d4"},
+         {"3d6", "1d4", "adv", "d8", "(1d6)", "-2d4"}, false, 5, true},
+        {{"--total", "1d6", "--json"}, {"1d6"}, true, std::nullopt, true},
+        {{"250"}, {"250"}, false, std::nullopt},
+        {{"--mute", "d20"}, {"d20"}, false, std::nullopt},
+        // "-" reads them from the standard input, as a value of --roll or alone.
+        {{"--roll", "-", "1d6"}, {"-", "1d6"}, false, std::nullopt},
+        {{"-", "--", "-1d6", "-"}, {"-", "-1d6", "-"}, false, std::nullopt},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments{"plomvex"};
@@ -85,6 +100,7 @@ TEST(CommandLine, RollsAndTheirSeed) {
         EXPECT_EQ(line.rolls, c.rolls);
         EXPECT_EQ(line.json, c.json);
         EXPECT_EQ(line.seed, c.seed);
+        EXPECT_EQ(line.total, c.total);
     }
 }
 
@@ -106,7 +122,8 @@ TEST(CommandLine, FairnessTakesAnOptionalNumberOfRolls) {
          "plomvex: --fairness takes a number of rolls from 1 to 1000000000000, not '1e6'; see 'plomvex --help'\n"},
         {{"--fairness", "1", "2"}, std::nullopt, 2, "plomvex: unexpected argument '2'; see 'plomvex --help'\n"},
         {{"--help", "--fairness"}, std::nullopt, 0, ""},
-        {{"250"}, std::nullopt, 2, "plomvex: unexpected argument '250'; see 'plomvex --help'\n"},
+        {{"--fairness", "3d6"}, std::nullopt, 2,
+         "plomvex: --fairness takes a number of rolls from 1 to 1000000000000, not '3d6'; see 'plomvex --help'\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments{"plomvex"};
@@ -125,7 +142,7 @@ TEST(CommandLine, HelpNamesEveryOptionTheKeysAndWhereTheSettingsAre) {
     for (const char* part : {"--help", "--version", "--mute", "Return, Enter", "Ctrl+C", "  M ", "Menu key",
                              "right button on a die", "Ctrl+1", "data/cfg.px", "~/.local/share/plomvex", "--roll",
                              "--json", "--seed", "khN", "dCompass", "SuitD4", "adv", "[attack]",
-                             "--fairness", "Ctrl+H"})
+                             "--fairness", "Ctrl+H", "--total", "--roll -", "!!", "!p", "# to hit", "EXPR..."})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

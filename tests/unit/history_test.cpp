@@ -367,8 +367,8 @@ TEST(HistoryKeeping, AtTheCapTheOldestHalfGoesInOneRewrite) {
         Running r(full);
         if (shown) r.pass({press('H', kModCtrl)});
         r.fake.files.replaces = 0;
-        for (int i = 0; i < 6 && r.fake.files.replaces == 0; ++i) r.rollByKey();
-        EXPECT_EQ(r.fake.files.replaces, 1);
+        for (int i = 0; i < 6 && r.fake.files.trims == 0; ++i) r.rollByKey();
+        EXPECT_EQ(r.fake.files.trims, 1);
         const std::string after = r.fake.files.text(kPath);
         EXPECT_LE(after.size(), kHistoryCapBytes / 2);
         EXPECT_GT(after.size(), kHistoryCapBytes / 2 - 200);
@@ -404,16 +404,52 @@ TEST(HistoryWindowPlace, BesideTheMainWindowWhereThereIsRoom) {
     }
 }
 
-// A file grown far past the cap by something else can be read only in part; the newest lines
-// lie beyond that part, and rewriting it would lose them.
-TEST(HistoryKeeping, AFileTooLargeToReadWholeIsNotTrimmed) {
+// A word kind has no total to give a cut line away: "Coin: Орёл" may be the start of
+// "Coin: Орёл, Решка". The next roll ends such a line, marked, and it is never a roll, in the
+// window's list or in its chart.
+TEST(HistoryKeeping, ALastLineWithoutItsLineFeedIsNeverARoll) {
+    const DiceCatalogue c = catalogue();
+    const DiceKind coin = 1;
+    ASSERT_EQ(kKindNames[coin], "Coin");
+    const std::string whole = historyLine(roll(coin, {1}), c);
+    const std::string two = historyLine(roll(coin, {0, 1}), c);
+    const std::string cut = two.substr(0, two.find(", "));
+    ASSERT_TRUE(cut.ends_with("Coin: Орёл")) << cut;
+    for (const bool openFirst : {false, true}) {
+        SCOPED_TRACE(openFirst ? "window open before the roll" : "window opened after");
+        Running r(whole + "\n" + cut);
+        r.fake.windows.selection[ListId::Kind] = coin;
+        if (openFirst) r.pass({press('H', kModCtrl)});
+        r.rollByKey();
+        if (!openFirst) r.pass({press('H', kModCtrl)});
+        ASSERT_EQ(r.fake.history.lines.size(), 2u);
+        EXPECT_EQ(r.fake.history.lines.back(), whole);
+        const FaceCounts counts = r.program.history.counts;
+        const auto first = static_cast<std::size_t>(c.kindRanges[coin].first);
+        // The whole line's one Решка and the new roll's coins; no Орёл from the cut line.
+        EXPECT_EQ(counts[first] + counts[first + 1], 1 + r.program.settings.countIndex + 1);
+        Running again(r.fake.files.text(kPath));
+        again.pass({press('H', kModCtrl)});
+        EXPECT_EQ(again.fake.history.lines.size(), 2u);
+    }
+}
+
+// One rule for every size: a file grown far past the cap by something else is trimmed at the
+// next roll as one just at the cap, to the newest half; a trim that fails is told.
+TEST(HistoryKeeping, AFileFarPastTheCapIsTrimmedToo) {
     const std::string line = historyLine(roll(0, {0}), catalogue()) + "\n";
     std::string huge;
     while (huge.size() <= kHistoryMaxReadBytes) huge += line;
     Running r(huge);
     r.rollByKey();
-    EXPECT_EQ(r.fake.files.replaces, 0);
-    EXPECT_EQ(r.fake.files.files[kPath].size(), huge.size() + r.fileLines().back().size() + 1);
+    EXPECT_EQ(r.fake.files.trims, 1);
+    EXPECT_LE(r.fake.files.files[kPath].size(), kHistoryCapBytes / 2);
+    EXPECT_TRUE(r.fake.host.errors.empty());
+
+    Running failing(huge);
+    failing.fake.files.trimmable = false;
+    failing.rollByKey();
+    EXPECT_EQ(failing.fake.host.errors, std::vector<std::string>{std::string(kHistoryFailure)});
 }
 
 }  // namespace

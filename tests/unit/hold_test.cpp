@@ -250,7 +250,7 @@ TEST(Holds, SelectionChanges) {
     struct Case {
         const char* name;
         int count;
-        int kind;
+        DiceKind kind;
         std::set<int> after;
     } cases[] = {
         {"kind", 4, 3, {}},

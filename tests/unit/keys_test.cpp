@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,19 @@ struct Shown {
     }
 };
 
+// Every press of the key table does what its row says: none is taken first by another row.
+// The right button counts only beside the lists, where it is pressed here.
+TEST(KeyRules, EveryPressOfTheTableDoesWhatItsRowSays) {
+    const StripGeometry geometry;
+    for (const KeyRow& row : kKeyRows)
+        for (const KeyChord& chord : row.chords) {
+            if (chord.key == 0) continue;
+            KeyEvent press{chord.key, chord.modifiers};
+            press.at = Point{10000, geometry.height() + 1};
+            EXPECT_EQ(keyAction(press, geometry), row.action) << row.keys << " " << chord.key;
+        }
+}
+
 TEST(KeyRoll, PassesShakeWhileHeldAndRollOnceWhenLetGo) {
     struct Case {
         const char* name;
@@ -113,6 +127,28 @@ TEST(KeyRoll, PassesShakeWhileHeldAndRollOnceWhenLetGo) {
          {"faces", "shake", "faces"}, 1},
         {"M twice: heard again", {{press('M'), press('M')}, {press(kKeyEnter), release(kKeyEnter)}, {}},
          {"faces", "shake", "faces+sound"}, 1},
+        // Quick presses: each waits for the roll before it to show, then rolls on its own.
+        {"two taps within one pass",
+         {{press(kKeyEnter), release(kKeyEnter), press(kKeyEnter), release(kKeyEnter)}, {}, {}, {}},
+         {"shake", "faces+sound", "shake", "faces+sound"}, 2},
+        {"pressed again in the pass that shows the last roll",
+         {{press(kKeyEnter), release(kKeyEnter)}, {press(kKeyEnter), release(kKeyEnter)}, {}, {}},
+         {"shake", "faces+sound", "shake", "faces+sound"}, 2},
+        {"a tap every pass",
+         {{press(kKeyEnter), release(kKeyEnter)}, {press(kKeyEnter), release(kKeyEnter)},
+          {press(kKeyEnter), release(kKeyEnter)}, {}, {}, {}, {}, {}},
+         {"shake", "faces+sound", "shake", "faces+sound", "shake", "faces+sound", "faces", "faces"}, 3},
+        {"pressed again while the last roll shows, then held",
+         {{press(kKeyEnter), release(kKeyEnter)}, {press(kKeyEnter)}, {}, {release(kKeyEnter)}, {}},
+         {"shake", "faces+sound", "shake", "shake", "faces+sound"}, 2},
+        {"let go and pressed again in one pass while held",
+         {{press(kKeyEnter)}, {release(kKeyEnter), press(kKeyEnter)}, {release(kKeyEnter)}, {}, {}},
+         {"shake", "shake", "faces+sound", "shake", "faces+sound"}, 2},
+        {"a tap waiting when the window loses the keyboard",
+         {{press(kKeyEnter), release(kKeyEnter), press(kKeyEnter), {kKeyFocusLost, 0, false, false, false, {}}}, {}, {}, {}},
+         {"shake", "faces+sound", "shake", "faces+sound"}, 2},
+        {"a release without its press rolls nothing", {{release(kKeyEnter)}, {release(kKeyEnter)}, {}},
+         {"faces", "faces", "faces"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,6 +165,9 @@ TEST(KeyRoll, PassesShakeWhileHeldAndRollOnceWhenLetGo) {
         }
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(changes > 0, c.rolls > 0) << "results before " << before[0];
+        // Each roll the player asked for is one line in the history.
+        const std::string history = s.fake.files.text(std::string(kHistoryPath));
+        EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), c.rolls) << history;
         // The keys never touch the lists.
         EXPECT_EQ(s.program.settings.kind, 0);
         EXPECT_EQ(s.program.settings.countIndex, 2);
@@ -137,7 +176,7 @@ TEST(KeyRoll, PassesShakeWhileHeldAndRollOnceWhenLetGo) {
 
 TEST(CopyLine, OneLineForEveryKind) {
     struct Case {
-        int kind;
+        DiceKind kind;
         std::vector<int> faces;  // within the kind
         const char* expected;
     } cases[] = {
@@ -185,7 +224,7 @@ TEST(CopyLine, CopiesWhatIsShownAndNothingWhileTheDiceShake) {
 TEST(Total, ShownForNumberedKindsWhenTheRowHasRoom) {
     struct Case {
         const char* name;
-        int kind;
+        DiceKind kind;
         int countIndex;
         bool shaking;
         const char* expected;
@@ -279,7 +318,7 @@ TEST(ContextMenu, SoundEntryShowsQuietModeAndAboutNamesVersionAndLicence) {
     s.pass({press(kKeyMenu)});
     EXPECT_TRUE(s.fake.windows.menus.at(1).starts_with("0,100 "));
     const std::string& about = s.fake.windows.messages.at(0);
-    EXPECT_TRUE(about.starts_with("About Plomvex: Plomvex 0.81\n")) << about;
+    EXPECT_TRUE(about.starts_with("About Plomvex: Plomvex " PLOMVEX_VERSION "\n")) << about;
     EXPECT_NE(about.find("Copyright (c) 2026 the Plomvex developers"), std::string::npos);
     EXPECT_NE(about.find("MIT licence"), std::string::npos);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -94,10 +95,32 @@ TEST_F(NotationTest, CanonicalForms) {
         {"3dClassic", "3dClassic"},
         {"3dClassickh2+1", "3dClassickh2+1"},
         {"1dDiceD8+1dDiced12+dDiceD20", "1dDiceD8+1dDiceD12+1dDiceD20"},
+        {"3d6!!", "3d6!!"},
+        {"3d6!!>=5", "3d6!!>=5"},
+        {"3d6!P", "3d6!p"},
+        {"3d6 !p >= 5", "3d6!p>=5"},
+        {"4d10kh3!!r1", "4d10r1!!kh3"},
+        {"advr1", "2d20r1kh1"},
+        {"ADVRO1", "2d20ro1kh1"},
+        {"disr<3", "2d20r<3kl1"},
+        {"1d20+5 # to hit", "1d20+5"},
+        {"1d20 [to hit]#with the sword", "1d20"},
     };
     for (const auto& c : cases) EXPECT_EQ(parsed(c.text).canonical, c.canonical) << c.text;
     EXPECT_EQ(parsed("1d20 + 5 [ attack ]").label, "attack");
     EXPECT_EQ(parsed("6x4d6dl1").repeat, 6);
+    // A comment runs to the end, brackets and all, and is kept without its blanks.
+    EXPECT_EQ(parsed("1d20+5 #  to hit [sword] ").comment, "to hit [sword]");
+    EXPECT_EQ(parsed("1d20 [atk]# roll high").label, "atk");
+    EXPECT_EQ(parsed("1d20 [atk]# roll high").comment, "roll high");
+    EXPECT_EQ(parsed("1d20 [a#b]").label, "a#b");
+    EXPECT_EQ(parsed("1d20 [a#b]").comment, "");
+    // Each explosion is its own kind, written for those who read the tree.
+    EXPECT_EQ(parsed("3d6!").pools[0].modifiers.explosion, PoolModifiers::Explosion::Add);
+    EXPECT_EQ(parsed("3d6!!").pools[0].modifiers.explosion, PoolModifiers::Explosion::Compound);
+    EXPECT_EQ(parsed("3d6!p>=4").pools[0].modifiers.explosion, PoolModifiers::Explosion::Penetrate);
+    EXPECT_TRUE(parsed("3d6!p>=4").pools[0].modifiers.explode);
+    EXPECT_EQ(parsed("3d6!p>=4").pools[0].modifiers.explodeAtLeast, 4);
 }
 
 // Under a fixed seed, as the terminal prints them. Every line was checked by hand against its
@@ -137,6 +160,21 @@ TEST_F(NotationTest, RollsUnderAFixedSeed) {
         {"1dDiceD12*2", "1dDiceD12*2: [6] * 2 = 12\n"},
         {"7", "7: 7 = 7\n"},
         {"6x4d6dl1", "6x4d6dl1:\n  [6, ~1~, 4, 3] = 13\n  [3, 4, ~1~, 4] = 11\n  [~1~, 3, 6, 2] = 11\n  [~2~, 4, 5, 4] = 13\n  [4, ~1~, 4, 5] = 13\n  [4, 5, ~2~, 2] = 11\n"},
+        // The six compounds with the 1 after it into one die of 7; with >=3 the second die
+        // takes 3, 3, 4 and stops at the 1.
+        {"3d6!!", "3d6!!: [7!!, 4, 3] = 14\n"},
+        {"2d6!!>=3", "2d6!!>=3: [7!!, 15!!] = 22\n"},
+        // The extra die after a penetrating six counts one less; a +1 that came up on an extra
+        // Fudge die counts 0 and explodes again.
+        {"3d6!p", "3d6!p: [6!, 0, 4, 3] = 13\n"},
+        {"4dF!p", "4dF!p: [+1!, -2, -1, +1!, 0!, -2, -1] = -4\n"},
+        // Among equal faces the first rolled goes first: kept first by k, dropped first by d.
+        {"4dFkh3", "4dFkh3: [+1, -1, ~-1~, +1] = 1\n"},
+        {"4dFkl1", "4dFkl1: [~+1~, -1, ~-1~, ~+1~] = -1\n"},
+        {"4dFdl1", "4dFdl1: [+1, ~-1~, -1, +1] = 1\n"},
+        {"advr1", "2d20r1kh1: [2, ~1~, ~2~] = 2\n"},
+        {"1d20+5 # to hit", "1d20+5 # to hit: [2] + 5 = 7\n"},
+        {"1d20 [atk] # roll high", "1d20 [atk] # roll high: [2] = 2\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(text(c.text, 2026), c.printed) << c.text;
 }
@@ -170,7 +208,12 @@ TEST_F(NotationTest, ErrorsNameWhatIsWrongAndWhere) {
         {"1d6dl1", 4, "drops the only die"},
         {"4d6d", 4, "'d' after dice drops some of them: write dl1 or dh1"},
         {"4d6kh1kl1", 7, "a pool takes one keep or drop"},
-        {"3d6!!", 5, "a pool takes one explosion"},
+        {"3d6! !", 6, "a pool takes one explosion"},
+        {"3d6!!!p", 6, "a pool takes one explosion"},
+        {"3d6!!>=1", 4, "explodes on every face"},
+        {"3d6!p<5", 4, "dice explode on the highest face or with !>=N"},
+        {"1d6 # a\tb", 8, "a comment cannot hold control characters"},
+        {"1d6 #\xff", 5, "the comment is not UTF-8 text"},
         {"3d6!>=1", 4, "explodes on every face"},
         {"3d6!<5", 4, "dice explode on the highest face or with !>=N"},
         {"3d6r<7", 4, "rerolls every face, so it would never end"},
@@ -269,6 +312,19 @@ TEST_F(NotationTest, ExplosionsAndRerollsStopAtTheirCaps) {
     for (std::size_t i = 0; i + 1 < dice.size(); ++i) EXPECT_TRUE(dice[i].explodes) << i;
     EXPECT_FALSE(dice.back().explodes);
     EXPECT_TRUE(dice.back().explosion);
+    std::int64_t faces = 0;
+    for (const RolledDie& d : dice) faces += d.value;
+    // The same draws compounded make one die of all the faces, stopped at the same cap; they
+    // penetrate as the same dice, each extra one counting one less.
+    RandomEngine again(3);
+    const auto compounded = rolled("1d1000!!>=2", again).rolls.front();
+    ASSERT_EQ(compounded.pools.front().dice.size(), 1u);
+    EXPECT_TRUE(compounded.pools.front().dice.front().compounded);
+    EXPECT_EQ(compounded.result, faces);
+    RandomEngine third(3);
+    const auto penetrated = rolled("1d1000!p>=2", third).rolls.front();
+    ASSERT_EQ(penetrated.pools.front().dice.size(), 1u + kMaxExtraDicePerDie);
+    EXPECT_EQ(penetrated.result, faces - kMaxExtraDicePerDie);
 
     const RolledNotation rerolled = rolled("1d1000r<1000", random);
     const std::vector<RolledDie>& tries = rerolled.rolls.front().pools.front().dice;
@@ -368,6 +424,44 @@ TEST_F(NotationTest, ResultsFollowTheRulesForAnyDice) {
             EXPECT_EQ(roll.result, total);
         }
         {
+            // A compounded die holds its sixes and the face that stopped them; the others never
+            // showed a six.
+            const NotationRoll roll = rolled("4d6!!", random).rolls.front();
+            const auto& dice = roll.pools.front().dice;
+            ASSERT_EQ(dice.size(), 4u);
+            std::int64_t total = 0;
+            for (const RolledDie& d : dice) {
+                EXPECT_EQ(d.compounded, d.value > 6);
+                EXPECT_NE(d.value % 6, 0);
+                total += d.value;
+            }
+            EXPECT_EQ(roll.result, total);
+        }
+        {
+            // A penetrating die's extra dice count one less: 0 to 5, and a 5 came up as a six.
+            const NotationRoll roll = rolled("4d6!p", random).rolls.front();
+            int written = 0;
+            for (const RolledDie& d : roll.pools.front().dice) {
+                EXPECT_EQ(d.explodes, d.value == (d.explosion ? 5 : 6));
+                EXPECT_GE(d.value, d.explosion ? 0 : 1);
+                written += d.explosion ? 0 : 1;
+            }
+            EXPECT_EQ(written, 4);
+        }
+        for (const char* text : {"8dFkh4", "8dFkl3", "8dFdh3", "8dFdl4", "6d4k2"}) {
+            // Among equal faces the first rolled is chosen first: kept first by k, dropped
+            // first by d.
+            const RolledNotation roll = rolled(text, random);
+            const auto& dice = roll.rolls.front().pools.front().dice;
+            const bool keep = std::string_view(text).find('k') != std::string_view::npos;
+            for (std::size_t i = 0; i < dice.size(); ++i)
+                for (std::size_t j = i + 1; j < dice.size(); ++j)
+                    if (dice[i].value == dice[j].value) {
+                        EXPECT_FALSE(keep ? dice[i].dropped && !dice[j].dropped : !dice[i].dropped && dice[j].dropped)
+                            << text << " seed " << seed;
+                    }
+        }
+        {
             // Integer division rounds toward zero, below zero as well.
             const NotationRoll roll = rolled("(1d6-1d6*2)/4", random).rolls.front();
             const auto& pools = roll.pools;
@@ -430,7 +524,58 @@ TEST_F(NotationTest, JsonHoldsTheSameAsTheText) {
     for (const auto& die : words["rolls"][0]["pools"][0]["dice"]) {
         EXPECT_FALSE(die.contains("value"));
         EXPECT_THAT(die["face"].get<std::string>(), ::testing::AnyOf("Вода", "Огонь", "Земля", "Воздух"));
+        EXPECT_EQ(die["label"], die["face"]);
     }
+    RandomEngine seeded(2026);
+    const auto compounded = nlohmann::json::parse(notationJson(rolled("3d6!! # fire", seeded), catalogue));
+    EXPECT_EQ(compounded["comment"], "fire");
+    EXPECT_EQ(compounded["rolls"][0]["pools"][0]["dice"][0], nlohmann::json::parse(R"({"value":7,"compounded":true})"));
+    EXPECT_FALSE(compounded["rolls"][0]["pools"][0]["dice"][1].contains("compounded"));
+}
+
+// A translator of a few texts, as a catalogue gives them.
+TextTranslator german() {
+    return [](std::string_view text) -> std::string_view {
+        static const std::map<std::string_view, std::string_view> texts = {
+            {"Север", "Nord"}, {"Юг", "Süd"}, {"ЮЗ", "SW"}, {"Орёл", "Kopf"}, {"Решка", "Zahl"},
+            {"column {column}: {message}", "Spalte {column}: {message}"},
+            {"keeps {kept} of {count} dice", "behält {kept} von {count} Würfeln"},
+            {"unexpected '{text}'", "unerwartetes '{text}'"},
+        };
+        const auto found = texts.find(text);
+        return found == texts.end() ? text : found->second;
+    };
+}
+
+// The player's language in the terminal: faces and messages; JSON keeps the program's face and
+// adds the player's label; numbers stay as they are.
+TEST_F(NotationTest, FacesAndMessagesInThePlayersLanguage) {
+    RandomEngine random(2026);
+    const RolledNotation compass = rolled("((3dCompass)) [way]", random);
+    EXPECT_EQ(notationText(compass, catalogue, german()), "((3dCompass)) [way]: (([SW, Nord, Süd]))\n");
+    EXPECT_EQ(notationText(compass, catalogue), "((3dCompass)) [way]: (([ЮЗ, Север, Юг]))\n");
+    EXPECT_EQ(notationTotals(compass, catalogue, german()), "SW, Nord, Süd\n");
+    const auto json = nlohmann::json::parse(notationJson(compass, catalogue, german()));
+    EXPECT_EQ(json["rolls"][0]["shown"], "(([ЮЗ, Север, Юг]))");
+    EXPECT_EQ(json["rolls"][0]["pools"][0]["dice"][1], nlohmann::json::parse(R"({"face":"Север","label":"Nord"})"));
+    RandomEngine again(2026);
+    EXPECT_EQ(notationText(rolled("2x2dCoin", again), catalogue, german()), "2x2dCoin:\n  [Zahl, Kopf]\n  [Zahl, Kopf]\n");
+
+    const auto keeps = error("4d6kh5");
+    ASSERT_TRUE(keeps);
+    EXPECT_EQ(notationErrorMessage(*keeps, german()), "behält 5 von 4 Würfeln");
+    EXPECT_EQ(notationErrorText("4d6kh5", *keeps, german()), "Spalte 4: behält 5 von 4 Würfeln\n  4d6kh5\n     ^\n");
+    // The program's words without a translator; a text the catalogue lacks stays as it is.
+    EXPECT_EQ(notationErrorText("4d6kh5", *keeps), "column 4: keeps 5 of 4 dice\n  4d6kh5\n     ^\n");
+    EXPECT_EQ(notationErrorText("d1", *error("d1"), german()), "Spalte 2: a die has 2 to 1000 sides\n  d1\n   ^\n");
+    // What the player wrote is filled in whole, braces and all.
+    EXPECT_EQ(notationErrorMessage(*error("1d6 {text}"), german()), "unerwartetes '{'");
+}
+
+TEST_F(NotationTest, TotalsAreOnlyTheResults) {
+    RandomEngine random(2026);
+    EXPECT_EQ(notationTotals(rolled("3x2d6+1 [hit]", random), catalogue), "8\n8\n8\n");
+    EXPECT_EQ(notationTotals(rolled("2dCoin", random), catalogue), "Орёл, Решка\n");
 }
 
 TEST_F(NotationTest, SplitsAtSemicolonsOutsideLabels) {
@@ -479,6 +624,66 @@ TEST_F(NotationTest, AnswersEveryExpressionInOrder) {
         for (std::size_t i = 0; i < outLines.size(); ++i) EXPECT_TRUE(outLines[i].starts_with(c.outStarts[i])) << outLines[i];
         EXPECT_EQ(errLines, c.errLines);
     }
+}
+
+// Input that comes a line at a time, as from a person at a terminal: each line is given only
+// when the one before has been answered on out or err.
+class LineByLine final : public std::streambuf {
+public:
+    LineByLine(std::vector<std::string> lines, const std::ostringstream& out, const std::ostringstream& err)
+        : m_lines(std::move(lines)), m_out(out), m_err(err) {}
+    // How many lines were answered when each line was asked for.
+    std::vector<std::size_t> answeredAtEachRead;
+
+protected:
+    int_type underflow() override {
+        answeredAtEachRead.push_back(count(m_out.str()) + count(m_err.str()) / 3);
+        if (m_next == m_lines.size()) return traits_type::eof();
+        m_line = m_lines[m_next++];
+        setg(m_line.data(), m_line.data(), m_line.data() + m_line.size());
+        return traits_type::to_int_type(m_line.front());
+    }
+
+private:
+    static std::size_t count(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+    std::vector<std::string> m_lines;
+    const std::ostringstream& m_out;
+    const std::ostringstream& m_err;
+    std::string m_line;
+    std::size_t m_next = 0;
+};
+
+TEST_F(NotationTest, AnswersEachLineOfTheInputAsItIsRead) {
+    std::ostringstream out, err;
+    LineByLine lines({"1d6\n", "\n", "# a note\n", "2d\r\n", "7;8 [x]\n", "1d4"}, out, err);
+    std::istream in(&lines);
+    RandomEngine random(2026);
+    RollRequest request;
+    request.total = true;
+    EXPECT_EQ(answerRolls({"1", "-", "2"}, request, catalogue, random, in, out, err), 2);
+    EXPECT_EQ(out.str(), "1\n6\n7\n8\n1\n2\n");
+    EXPECT_EQ(err.str(), "plomvex: column 3: the sides should follow 'd': a number, %, F or a kind such as Compass\n  2d\n    ^\n");
+    // "1" answered before the first read, then each line's answers before the next is asked
+    // for; the last line, without its newline, is answered when the input ends.
+    EXPECT_EQ(lines.answeredAtEachRead, (std::vector<std::size_t>{1, 2, 2, 2, 3, 5, 5, 6}));
+}
+
+TEST_F(NotationTest, EachLineOfTheInputIsARunOfItsOwn) {
+    // Every line may roll the run's dice and expressions, and a line longer than an argument
+    // may be is refused alone.
+    std::string input;
+    for (int i = 0; i < 6; ++i) input += "10x1000d2;10x1000d2;10x1000d2;10x1000d2;10x1000d2\n";
+    input += std::string(kMaxNotationBytes + 1, '1') + "\n" + manyOnes(kMaxRunExpressions) + "\n2\n";
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    RandomEngine random(1);
+    RollRequest request;
+    request.total = true;
+    EXPECT_EQ(answerRolls({"-"}, request, catalogue, random, in, out, err), 2);
+    EXPECT_EQ(err.str(), "plomvex: the dice to roll take more than 64 KiB\n");
+    const std::string printed = out.str();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 6 * 5 * 10 + kMaxRunExpressions + 1);
+    EXPECT_TRUE(printed.ends_with("1\n1\n2\n"));
 }
 
 TEST_F(NotationTest, TheSameSeedRollsTheSameDice) {

@@ -34,6 +34,19 @@ TEST(OggDecoder, DecodesWholeSoundWithItsLayout) {
     }
 }
 
+// The budget holds by the stream's own word and while decoding, and by the file's size alone.
+TEST(OggDecoder, ASoundPastItsBudgetIsRefused) {
+    const Bytes sound = writeOgg(2, 8000, 4000);  // 16000 bytes of samples
+    ASSERT_TRUE(decodeOgg(sound).has_value());
+    EXPECT_TRUE(decodeOgg(sound, 16000).has_value());
+    EXPECT_FALSE(decodeOgg(sound, 15998).has_value());
+    EXPECT_TRUE(soundWithinBudget(sound, 16000));
+    EXPECT_FALSE(soundWithinBudget(sound, 15998));
+    EXPECT_FALSE(soundWithinBudget(sound, sound.size() - 1));
+    // What is no Vorbis stream is left to the decoder to refuse.
+    EXPECT_TRUE(soundWithinBudget(Bytes(100, 0x42), 1000));
+}
+
 TEST(OggDecoder, RejectsWhatIsNotAVorbisStream) {
     const Bytes good = writeOgg(1, 8000, 800);
     ASSERT_TRUE(decodeOgg(good).has_value());

@@ -44,8 +44,10 @@ TEST(OptionsFile, ReadsWhatPeopleWriteAndDefaultsWhatItCannotUse) {
         {"comment", "# size=huge\n", {}},
         {"binary", "sound=off\n\x01\x02\x03\xFF\xFE", {}},
         {"NUL", "sound=off\n\0size=huge"sv, {}},
-        {"broken UTF-8", "sound=off\nname=\xC3", {}},
-        {"overlong UTF-8", "sound=off\nname=\xC0\xAF", {}},
+        // A line in another encoding is kept, never taken for a choice; the others count.
+        {"broken UTF-8", "sound=off\nname=\xC3", {false, DiceSize::Normal, ""}},
+        {"overlong UTF-8", "sound=off\nname=\xC0\xAF", {false, DiceSize::Normal, ""}},
+        {"a Latin-1 choice is none", "size=huge\nsize=l\xE4rge\n", {true, DiceSize::Huge, ""}},
         {"UTF-8 text", "sound=off\nname=Ёж\n", {false, DiceSize::Normal, ""}},
     };
     for (const auto& c : cases) EXPECT_EQ(choicesOf(parseOptions(c.text)), c.expected) << c.name;
@@ -67,6 +69,8 @@ TEST(OptionsFile, SavingKeepsEveryOtherLineInItsPlace) {
          "sound=on\nsize=normal\nlanguage=fr\n"},
         {"a name given twice once", "size=huge\nx=1\nsize=large\n", [](Options& o) { o.soundOn = false; },
          "size=large\nx=1\nsound=off\nlanguage=\n"},
+        {"lines in another encoding kept as their bytes", "# caf\xE9\nsound=on\n\xFF\xFE=\xC0\n",
+         [](Options& o) { o.soundOn = false; }, "# caf\xE9\nsound=off\n\xFF\xFE=\xC0\nsize=normal\nlanguage=\n"},
     };
     for (const auto& c : cases) {
         testing::MemoryFiles files;
@@ -102,6 +106,64 @@ TEST(OptionsFile, AFileOverTheCapGivesTheDefaults) {
     huge.resize(kOptionsMaxBytes);
     files.files["data/options.txt"].assign(huge.begin(), huge.end());
     EXPECT_FALSE(loadOptions(files).soundOn);
+}
+
+// A file the program cannot take is told at start and, once a choice is saved, kept aside under
+// a name that says so, never written over; an earlier one kept aside stays too.
+TEST(OptionsFile, AFileItCannotTakeIsToldAndKeptAsideBeforeANewOne) {
+    const std::string comments = [] {
+        std::string text;
+        while (text.size() < 95 * 1024) text += "# a comment someone wrote, line after line\n";
+        return text;
+    }();
+    struct Case {
+        std::string_view name;
+        std::string read;  // empty: no file
+        bool unreadable;
+        bool toldAtStart;
+        std::string_view keptAs;  // empty: nothing kept aside
+    } cases[] = {
+        {"no file", "", false, false, ""},
+        {"a file read", "sound=on\n# caf\xE9\n", false, false, ""},
+        {"a NUL byte", std::string("sound=on\n\0# x\n", 15), false, true, "data/options.txt.unusable"},
+        {"95 KB of comments", comments, false, true, "data/options.txt.unusable"},
+        {"unreadable", "sound=on\n", true, true, "data/options.txt.unusable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::MemoryFiles files;
+        if (!c.read.empty()) files.files["data/options.txt"].assign(c.read.begin(), c.read.end());
+        if (c.unreadable) files.unreadable.insert("data/options.txt");
+        const Options loaded = loadOptions(files);
+        EXPECT_EQ(!optionsFileProblem(loaded).empty(), c.toldAtStart) << optionsFileProblem(loaded);
+        // Untouched choices move nothing.
+        EXPECT_EQ(saveOptions(loaded, loaded, files), SaveResult::Saved);
+        EXPECT_EQ(files.files.count("data/options.txt.unusable"), 0u);
+        for (const bool earlierKeptAside : {false, true}) {
+            SCOPED_TRACE(earlierKeptAside ? "beside one kept aside before" : "first");
+            testing::MemoryFiles again = files;
+            again.unreadable.clear();
+            if (earlierKeptAside) again.files["data/options.txt.unusable"] = {'o', 'l', 'd'};
+            Options changed = loaded;
+            changed.size = DiceSize::Large;
+            std::vector<std::string> told;
+            EXPECT_EQ(saveOptions(changed, loaded, again, [&](std::string_view line) { told.emplace_back(line); }),
+                      SaveResult::Saved);
+            EXPECT_EQ(again.text("data/options.txt"), c.read.empty() || c.keptAs.empty()
+                                                          ? optionsText(changed)
+                                                          : "sound=on\nsize=large\nlanguage=\n");
+            if (c.keptAs.empty()) {
+                EXPECT_TRUE(told.empty());
+                continue;
+            }
+            const std::string keptAs = std::string(c.keptAs) + (earlierKeptAside ? "-2" : "");
+            EXPECT_EQ(again.text(keptAs), c.read);
+            EXPECT_EQ(told, std::vector<std::string>{"plomvex: data/options.txt was kept aside as " + keptAs});
+            if (earlierKeptAside) {
+                EXPECT_EQ(again.text("data/options.txt.unusable"), "old");
+            }
+        }
+    }
 }
 
 // M and the menu are the player's choice and stay; --mute is for one run.

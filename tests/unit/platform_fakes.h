@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,7 @@ public:
     std::map<std::string, std::size_t> readCaps;
     std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t maxBytes) override {
         readCaps[path] = maxBytes;
+        if (unreadable.count(path)) return std::nullopt;
         auto it = files.find(path);
         if (it == files.end()) return std::nullopt;
         return std::vector<std::uint8_t>(it->second.begin(),
@@ -261,21 +263,49 @@ public:
         if (saveResult == SaveResult::Saved) files[path].assign(bytes.begin(), bytes.end());
         return saveResult;
     }
-    // As the real one: a last line cut short is ended before the new line.
-    std::optional<std::uint64_t> appendLine(const std::string& path, std::string_view line) override {
+    // As the real one: a last line cut short is ended and marked before the new line, and at the
+    // cap only the newest lines stay.
+    std::optional<AppendedLine> appendLine(const std::string& path, std::string_view line, std::uint64_t capBytes) override {
         if (!appendable) return std::nullopt;
         auto& bytes = files[path];
-        if (!bytes.empty() && bytes.back() != '\n') bytes.push_back('\n');
+        if (!bytes.empty() && bytes.back() != '\n') {
+            bytes.insert(bytes.end(), kCutLineMark.begin(), kCutLineMark.end());
+            bytes.push_back('\n');
+        }
         bytes.insert(bytes.end(), line.begin(), line.end());
         bytes.push_back('\n');
-        return bytes.size();
+        if (bytes.size() < capBytes) return AppendedLine{bytes.size(), false};
+        ++trims;
+        if (!trimmable) return AppendedLine{bytes.size(), false};
+        const std::string all(bytes.begin(), bytes.end());
+        const std::string_view kept = newestLines(all, static_cast<std::size_t>(capBytes / 2));
+        bytes.assign(kept.begin(), kept.end());
+        return AppendedLine{bytes.size(), true};
     }
+    FileKind fileKind(const std::string& path) override {
+        if (unreadable.count(path)) return FileKind::Regular;
+        return files.count(path) ? FileKind::Regular : FileKind::Missing;
+    }
+    bool moveAside(const std::string& path, std::string_view suffix) override {
+        const std::string to = path + std::string(suffix);
+        const auto from = files.find(path);
+        if (from == files.end() || files.count(to)) return false;
+        files[to] = std::move(from->second);
+        files.erase(path);
+        return true;
+    }
+    void removeStaleTemporaries(const std::string& path) override { tidied.push_back(path); }
     std::string text(const std::string& path) const {
         const auto it = files.find(path);
         return it == files.end() ? std::string() : std::string(it->second.begin(), it->second.end());
     }
     bool appendable = true;
+    bool trimmable = true;
     int replaces = 0;
+    int trims = 0;
+    // Files that are there but cannot be read.
+    std::set<std::string> unreadable;
+    std::vector<std::string> tidied;
 };
 
 // The History window as the rules see it: the list newest first, a selection, the fairness last

@@ -221,6 +221,8 @@ TEST(PngDecoder, RecognisesFilesByTheirFirstBytes) {
                                                   tc.bytes.size());
         EXPECT_EQ(looksLikePng(bytes), tc.png) << tc.bytes;
         EXPECT_EQ(looksLikeGif(bytes), tc.gif) << tc.bytes;
+        EXPECT_EQ(pictureFormat(bytes), tc.png ? PictureFormat::Png : tc.gif ? PictureFormat::Gif : PictureFormat::Unknown)
+            << tc.bytes;
     }
 }
 

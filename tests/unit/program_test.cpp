@@ -4,6 +4,7 @@
 
 #include "app/pointer.h"
 #include "app/window.h"
+#include "media/decoders.h"
 #include "platform_fakes.h"
 
 namespace plomvex {
@@ -34,7 +35,7 @@ TEST(StartUp, OpensTheWindowWithDefaultsAndRollsBeforeTheFirstPass) {
     Program program;
     startUp(program, fake.platform);
     const testing::Log expected = {
-        "open 0,0 130x120 Plomvex v0.81 2019", "surface 706x100",
+        "open 0,0 130x120 Plomvex v" PLOMVEX_VERSION " 2019", "surface 706x100",
         "list kind 0,100 75x20",               "tooltip kind Выбор кубиков",
         "list count 80,100 50x20",             "tooltip count Количество кубиков",
     };
@@ -60,7 +61,7 @@ TEST(StartUp, StoredSettingsPlaceAndSizeTheWindow) {
     fake.files.files["data/cfg.px"] = std::vector<std::uint8_t>(file.begin(), file.end());
     Program program;
     startUp(program, fake.platform);
-    EXPECT_EQ(fake.log.front(), "open -8,250 322x120 Plomvex v0.81 2019");
+    EXPECT_EQ(fake.log.front(), "open -8,250 322x120 Plomvex v" PLOMVEX_VERSION " 2019");
     EXPECT_EQ(fake.windows.selection[ListId::Kind], 7);
     EXPECT_EQ(fake.windows.selection[ListId::Count], 3);
     for (int r : program.rollResults) EXPECT_TRUE(r >= 68 && r <= 71);
@@ -71,9 +72,25 @@ TEST(StartUp, ReadsEachFileWithinItsCap) {
     Program program;
     startUp(program, fake.platform);
     EXPECT_EQ(fake.files.readCaps["data/cfg.px"], 64u * 1024u);
-    for (const char* asset : {"image/0.png", "image/curs.png", "image/dice1/dice.gif", "image/sprite/dice_a.gif",
-                              "sound/001.ogg"})
+    for (const char* asset : {"image/0.png", "image/curs.png", "image/dice1/dice.gif", "image/sprite/dice_a.gif"})
         EXPECT_EQ(fake.files.readCaps[asset], kMaxDecodedBytes) << asset;
+    // One byte past the sound's budget tells a file too long by its size.
+    EXPECT_EQ(fake.files.readCaps["sound/001.ogg"], kMaxSoundBytes + 1);
+}
+
+// Before any file is read: what saves killed between their write and their rename left beside
+// each of the program's files goes; a file of choices it cannot take is told.
+TEST(StartUp, TidiesAfterKilledSavesAndTellsAnOptionsFileItCannotTake) {
+    for (const bool unusable : {false, true}) {
+        FakePlatform fake;
+        if (unusable) fake.files.files["data/options.txt"] = {'s', 'i', 'z', 'e', '=', 'h', 'u', 'g', 'e', '\0'};
+        Program program;
+        startUp(program, fake.platform);
+        EXPECT_EQ(fake.files.tidied, (std::vector<std::string>{"data/cfg.px", "data/options.txt", "data/history.txt"}));
+        const auto told = std::count_if(fake.messages.lines.begin(), fake.messages.lines.end(),
+                                        [](const std::string& l) { return l.starts_with("plomvex: data/options.txt"); });
+        EXPECT_EQ(told, unusable ? 1 : 0);
+    }
 }
 
 TEST(MainLoop, OnePassRunsItsStepsInOrder) {
@@ -81,8 +98,13 @@ TEST(MainLoop, OnePassRunsItsStepsInOrder) {
     s.fake.windows.waitResults = {kWindowMessage};
     s.fake.windows.pollResults = {kTimerEvent};
     EXPECT_TRUE(runPass(s.program, s.fake.platform));
-    const testing::Log expected = {"wait", "poll", "flip", "timer 200 50", "callback", "selected count", "selected kind"};
-    EXPECT_EQ(s.fake.log, expected);
+    // The steps in their order; the two lists are then read, in whichever order.
+    const testing::Log ordered = {"wait", "poll", "flip", "timer 200 50", "callback"};
+    ASSERT_GE(s.fake.log.size(), ordered.size());
+    EXPECT_EQ(testing::Log(s.fake.log.begin(), s.fake.log.begin() + static_cast<std::ptrdiff_t>(ordered.size())), ordered);
+    std::vector<std::string> lists(s.fake.log.begin() + static_cast<std::ptrdiff_t>(ordered.size()), s.fake.log.end());
+    std::sort(lists.begin(), lists.end());
+    EXPECT_EQ(lists, (std::vector<std::string>{"selected count", "selected kind"}));
     EXPECT_EQ(s.program.passEvent, kTimerEvent);
 }
 
@@ -281,7 +303,7 @@ TEST(SelectionLists, AppliesChangesCountFirst) {
     struct Case {
         const char* name;
         int count;
-        int kind;
+        DiceKind kind;
         std::vector<std::string> log;  // besides the two reads
         int countIndex;
         int kind_;

@@ -79,8 +79,8 @@ TEST(RollDice, BothEndsOfEveryRangeOccur) {
     DiceCatalogue catalogue;
     buildDiceCatalogue(catalogue);
     RandomEngine random(99);
-    for (int kind = 0; kind < kKindCount; ++kind) {
-        const auto range = catalogue.kindRanges[kind];
+    for (const DiceKind kind : kAllKinds) {
+        const auto range = catalogue.kindRanges[kind.index()];
         bool first = false, last = false;
         for (int n = 0; n < 200; ++n) {
             RollResults results{};

@@ -28,7 +28,14 @@ public:
         if (result == SaveResult::Saved) files[path].assign(bytes.begin(), bytes.end());
         return result;
     }
-    std::optional<std::uint64_t> appendLine(const std::string&, std::string_view) override { return std::nullopt; }
+    std::optional<AppendedLine> appendLine(const std::string&, std::string_view, std::uint64_t) override {
+        return std::nullopt;
+    }
+    FileKind fileKind(const std::string& path) override {
+        return files.count(path) ? FileKind::Regular : FileKind::Missing;
+    }
+    bool moveAside(const std::string&, std::string_view) override { return false; }
+    void removeStaleTemporaries(const std::string&) override {}
 
     std::map<std::string, std::vector<std::uint8_t>> files;
     SaveResult result = SaveResult::Saved;

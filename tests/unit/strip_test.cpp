@@ -126,7 +126,7 @@ TEST(DiceStrip, MissingPicturesStillGiveLabels) {
 
 TEST(DiceStrip, DescribesTheFacesShown) {
     struct Case {
-        int kind;
+        DiceKind kind;
         int countIndex;
         RollResults results;
         const char* text;

@@ -12,7 +12,10 @@
 #include "app/command_line.h"
 #include "app/history.h"
 #include "app/keys.h"
+#include "app/roll_command.h"
 #include "app/strip.h"
+#include "dice/fairness.h"
+#include "dice/notation_messages.h"
 #include "platform_fakes.h"
 #include "platform/languages.h"
 #include "settings/translations.h"
@@ -186,6 +189,11 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
     for (const std::string_view part : kHelpParts) texts.push_back(part);
     texts.push_back(kHelpLauncherFolder);
     texts.push_back(kHelpStartMenuFolder);
+    for (const std::string_view t : notation_messages::kAll) texts.push_back(t);
+    for (const std::string_view t : kRollMessages) texts.push_back(t);
+    for (const std::string_view t : kCommandLineMessages) texts.push_back(t);
+    texts.push_back(kCannotWriteOutput);
+    for (const std::string_view t : kFairnessHeadings) texts.push_back(t);
     for (const auto& language : shipped) {
         Translations t;
         ASSERT_TRUE(readCatalogue(fileBytes(std::string(PLOMVEX_CATALOGUES) + "/" + language + ".mo"), t)) << language;

@@ -93,7 +93,7 @@ void CALLBACK nameChanged(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG c
 
 HWND findStrip() {
     for (int i = 0; i < 100; ++i) {
-        if (HWND main = FindWindowW(L"PlomvexWindow", L"Plomvex v0.81 2019"))
+        if (HWND main = FindWindowW(L"PlomvexWindow", L"Plomvex v" PLOMVEX_VERSION " 2019"))
             if (HWND strip = FindWindowExW(main, nullptr, L"PlomvexStrip", nullptr)) return strip;
         Sleep(100);
     }

@@ -20,6 +20,11 @@ cases=(
     "--roll 3d6+2;2d20kh1 --seed 7"
     "--roll 4dF --json --seed 11"
     "--roll 2d --seed 1"
+    "3d6 2d6+1 --seed 7"
+    "-t --roll 3x2d6;2dCoin --seed 3"
+    "--seed 4 -r 3d6!!>=5;4d6!p;advr1;1d20+5#hit;4dFkh2"
+    "--json --seed 9 3dCompass"
+    "hello"
 )
 for row in "${cases[@]}"; do
     read -r -a words <<< "$row"
@@ -60,6 +65,57 @@ if command -v script >/dev/null; then
 else
     echo "from cmd: start /b /wait through a pipe prints the roll (no script(1) for a terminal)"
 fi
+
+# Dice from the standard input, and in the player's language, as on Linux.
+if [[ -n "$linux" ]]; then
+    cp -r "$runtime/locale" "$work/"
+    printf '1d6\r\n\n# a note\n2d\n3dCoin' > "$work/lines"
+    for language in C de_DE.UTF-8 fr_FR.UTF-8; do
+        rc=0
+        (cd "$work" && LC_ALL= LANGUAGE= LANG=$language wine "$program" --seed 5 --roll - 2dZodiac+1 3dCompass <"$work/lines" \
+            >"$work/out" 2>"$work/err") || rc=$?
+        expected_rc=0
+        (cd "$work" && LC_ALL= LANGUAGE= LANG=$language "$linux" --seed 5 --roll - 2dZodiac+1 3dCompass <"$work/lines" \
+            >"$work/linux_out" 2>"$work/linux_err") || expected_rc=$?
+        [[ $rc -eq $expected_rc && $rc -eq 2 ]] || fail "--roll - under $language: exit code $rc, on Linux $expected_rc"
+        cmp -s "$work/out" "$work/linux_out" || fail "--roll - under $language: printed $(cat "$work/out"), on Linux $(cat "$work/linux_out")"
+        cmp -s "$work/err" "$work/linux_err" || fail "--roll - under $language: told $(cat "$work/err"), on Linux $(cat "$work/linux_err")"
+        echo "--roll - under $language: $(head -1 "$work/out")"
+    done
+    rm -rf "$work/locale"
+fi
+
+# Each line is answered as soon as it is read, from a pipe that stays open.
+mkfifo "$work/in"
+(wine "$program" --seed 2026 --roll - <"$work/in" >"$work/live" 2>"$work/live_err") &
+reader=$!
+exec 3>"$work/in"
+lines() {
+    for _ in $(seq 300); do
+        [[ -f "$1" && $(tr -d '\r' < "$1" | wc -l) -ge $2 ]] && return 0
+        sleep 0.1
+    done
+    fail "--roll - did not answer line $2 while the input stayed open: '$(cat "$1")'"
+}
+echo 1d6 >&3
+lines "$work/live" 1
+echo 1d4 >&3
+lines "$work/live" 2
+exec 3>&-
+rc=0
+wait "$reader" || rc=$?
+[[ $rc == 0 && "$(cat "$work/live")" == $'1d6: [6] = 6\n1d4: [1] = 1' ]] ||
+    fail "--roll - from a pipe: exit code $rc, stdout '$(cat "$work/live")'"
+echo "--roll - answered each line as it came"
+
+# Nothing said to a full disk passes for a success.
+for args in --help --version "--fairness 10" "-r 1d6"; do
+    rc=0
+    # shellcheck disable=SC2086  # the arguments are words
+    wine "$program" $args >/dev/full 2>"$work/err" || rc=$?
+    [[ $rc == 1 && -s "$work/err" ]] || fail "$args >/dev/full: exit code $rc, stderr '$(cat "$work/err")'"
+done
+echo "a failed write is told, with exit code 1"
 
 # Endings from the console: the program shares a console with the probe, which sends the key
 # while the menu, a box or a question is open, or nothing. What is open closes as dismissed (no
@@ -138,3 +194,15 @@ wait_exit
 [[ $rc -eq 0 ]] || fail "the session's end gave exit code $rc"
 saved_is '3\r\n4\r\n100\r\n100\r\n'
 echo "the session's end with the menu open saved and ended with 0"
+
+# With no sound device (Wine's audio drivers kept from the program), the line that the dice roll
+# silently reaches the console the program was started from, as every other line does.
+rc=0
+(cd "$work" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winealsa.drv,winepulse.drv,wineoss.drv,winecoreaudio.drv=d" \
+    wine "$probe" console 3000 "$program" >"$work/console_out" 2>"$work/console_err") || rc=$?
+[[ $rc -eq 0 ]] || fail "the probe failed ($rc): $(cat "$work/console_err")"
+shown=$(tr -d '\r' <"$work/console_out")
+[[ $(head -1 <<<"$shown") == 0 ]] || fail "started from a console, the program ended with '$(head -1 <<<"$shown")'"
+grep -qx 'plomvex: no sound output, the dice roll silently' <<<"$shown" ||
+    fail "without a sound device the console shows: $(tail -n +2 <<<"$shown")"
+echo "without a sound device the console says that the dice roll silently"

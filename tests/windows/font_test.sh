@@ -9,7 +9,16 @@ source "$(dirname "$0")/lib.sh"
 golden_program=$(realpath "$4")
 goldens=$(realpath "$5")
 bare=""
-trap 'finish; if [[ -n "$bare" ]]; then WINEPREFIX=$bare wineserver -k 2>/dev/null || true; fi' EXIT
+# The prefix's server and services are ended, and waited for, before finish removes the prefix:
+# wineserver finds a prefix's server by the folder, so once it is gone they would run on.
+end_bare() {
+    if [[ -n "$bare" && -d "$bare" ]]; then
+        WINEPREFIX=$bare wineserver -k 2>/dev/null || true
+        WINEPREFIX=$bare wineserver -w 2>/dev/null || true
+    fi
+    finish
+}
+trap end_bare EXIT
 
 cat >"$work/fonts.conf" <<EOF
 <?xml version="1.0"?>

@@ -28,7 +28,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cp -r "$runtime/image" "$runtime/sound" "$work/"
 mkdir "$work/data"
 
-kTitle='^Plomvex v0.81 2019$'
+version=$("$(dirname "${BASH_SOURCE[0]}")/../../tools/project-version")
+kTitle="^Plomvex v${version//./\\.} 2019\$"
 program_env=()
 
 wait_window() {

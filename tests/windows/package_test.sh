@@ -26,7 +26,8 @@ finish() {
 }
 trap finish EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-kTitle='^Plomvex v0.81 2019$'
+version=$("$(dirname "$0")/../../tools/project-version")
+kTitle="^Plomvex v${version//./\\.} 2019\$"
 
 # wait_for TENTHS COMMAND...: true as soon as the command is, false after TENTHS tenths of a second.
 wait_for() {

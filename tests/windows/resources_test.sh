@@ -15,7 +15,8 @@ sizes=$(icotool -l "$work/icon.ico" | sed -n 's/.*--width=\([0-9]*\).*--bit-dept
 # The string table, one UTF-16 string a line: each name is followed by its value.
 strings=$(wrestool -x --raw --type=16 "$program" | strings -el -n 1)
 value_of() { awk -v name="$1" 'found { print; exit } $0 == name { found = 1 }' <<<"$strings"; }
-for pair in "FileVersion=0.81" "ProductVersion=0.81" "ProductName=Plomvex" "CompanyName=the Plomvex developers" \
+version=$("$(dirname "$0")/../../tools/project-version")
+for pair in "FileVersion=$version" "ProductVersion=$version" "ProductName=Plomvex" "CompanyName=the Plomvex developers" \
             "OriginalFilename=plomvex.exe"; do
     [[ $(value_of "${pair%%=*}") == "${pair#*=}" ]] || fail "version information: ${pair%%=*} is '$(value_of "${pair%%=*}")'"
 done

@@ -10,9 +10,15 @@
 //                                   waits for its window and MS milliseconds more, sends the
 //                                   console's Ctrl+C, its Ctrl+Break, or its closing, and prints
 //                                   the program's exit code, or "still running" 10 s later
+//   wine_probe console MS PROGRAM [ARG...]
+//                                   starts the program in a console of its own with this probe,
+//                                   as from a console window (no standard handles of its own),
+//                                   closes its window MS milliseconds after it came, and prints
+//                                   what the console then shows, its rows without their trailing
+//                                   blanks (UTF-8), after a line with the program's exit code
 //   wine_probe parts                prints each child window of the main window, one a line:
 //                                   its class and its box in the main window's client area
-//                                   ("CLASS LEFT TOP WIDTH HEIGHT", device pixels)
+//                                   ("CLASS LEFT TOP WIDTH HEIGHT HANDLE", device pixels)
 //   wine_probe dpichanged DPI LEFT TOP RIGHT BOTTOM
 //                                   tells the main window that it now stands on a screen of DPI
 //                                   dots an inch, suggesting that screen rectangle for it, as
@@ -25,6 +31,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -184,7 +191,8 @@ int parts() {
         RECT r{};
         GetWindowRect(child, &r);
         MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
-        std::printf("%s %ld %ld %ld %ld\n", utf8(name).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+        std::printf("%s %ld %ld %ld %ld %llx\n", utf8(name).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top,
+                    static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(child)));
     }
     return 0;
 }
@@ -213,6 +221,60 @@ int dpiChanged(int dpi, RECT suggested) {
 
 }  // namespace
 
+int inConsole(DWORD waitMs, const std::wstring& commandLine) {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    FreeConsole();
+    if (!AllocConsole()) {
+        std::fputs("no console\n", stderr);
+        return 2;
+    }
+    // As a program of the Windows subsystem runs from a console window: with no standard handles
+    // at all (Wine would hand it the console's), the console its only way out.
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    PROCESS_INFORMATION process{};
+    std::wstring line = commandLine;
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process)) {
+        std::fputs("cannot start the program\n", stderr);
+        return 2;
+    }
+    HWND main = waitFor(L"PlomvexWindow", nullptr, 300);
+    if (!main) {
+        TerminateProcess(process.hProcess, 99);
+        std::fputs("no window\n", stderr);
+        return 2;
+    }
+    Sleep(waitMs);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 99);
+        std::fputs("still running\n", stderr);
+        return 3;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    std::string shown = std::to_string(code) + "\n";
+    const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (screen == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(screen, &info)) {
+        std::fputs("cannot read the console\n", stderr);
+        return 2;
+    }
+    for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+        std::wstring text(static_cast<std::size_t>(info.dwSize.X), L' ');
+        DWORD read = 0;
+        ReadConsoleOutputCharacterW(screen, text.data(), static_cast<DWORD>(text.size()), COORD{0, row}, &read);
+        text.resize(read);
+        while (!text.empty() && (text.back() == L' ' || text.back() == L'\0')) text.pop_back();
+        if (!text.empty()) shown += utf8(text) + "\n";
+    }
+    DWORD written = 0;
+    WriteFile(out, shown.data(), static_cast<DWORD>(shown.size()), &written, nullptr);
+    return 0;
+}
+
 int wmain(int count, wchar_t** words) {
     const std::wstring what = count > 1 ? words[1] : L"";
     if (what == L"box" && count == 3) return box(words[2]);
@@ -226,7 +288,12 @@ int wmain(int count, wchar_t** words) {
         for (int i = 4; i < count; ++i) commandLine += (i > 4 ? L" \"" : L"\"") + std::wstring(words[i]) + L"\"";
         return control(words[2], static_cast<DWORD>(_wtoi(words[3])), commandLine);
     }
+    if (what == L"console" && count >= 4) {
+        std::wstring commandLine;
+        for (int i = 3; i < count; ++i) commandLine += (i > 3 ? L" \"" : L"\"") + std::wstring(words[i]) + L"\"";
+        return inConsole(static_cast<DWORD>(_wtoi(words[2])), commandLine);
+    }
     std::fputs("usage: wine_probe box TITLE | tip | endsession | parts | dpichanged DPI LEFT TOP RIGHT BOTTOM |"
-               " ctrl c|break|close MS PROGRAM [ARG...]\n", stderr);
+               " ctrl c|break|close MS PROGRAM [ARG...] | console MS PROGRAM [ARG...]\n", stderr);
     return 2;
 }

@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +38,7 @@ void syncDirectory(const std::string& directory) {
 // A save killed between writing its temporary file and the rename leaves the file behind. Its
 // name ends in the saving process's id: one whose process is gone is removed. A live one may be
 // another run of the program saving right now, and is left alone.
-void removeStaleTemporaries(const std::string& path) {
+void removeStaleTemporariesOf(const std::string& path) {
     const std::string directory = directoryOf(path);
     const std::string prefix = path.substr(path.rfind('/') + 1) + kTemporaryInfix;
     DIR* listing = ::opendir(directory.c_str());
@@ -157,18 +159,49 @@ SaveResult PosixFileSystem::writeInPlace(int fd, const std::string& path, std::s
     return ::close(fd) == 0 && saved ? SaveResult::Saved : SaveResult::WriteFailed;
 }
 
-std::optional<std::uint64_t> PosixFileSystem::appendLine(const std::string& path, std::string_view line) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+// The history file open and locked against the other runs' appends and trims: -1 when it cannot
+// be. A trim renames a new file over the name while others wait for the lock of the old one;
+// whoever then gets that lock finds the name taken by another file and opens again.
+static int openLockedForAppending(const std::string& path) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // Never opens a device or a FIFO, which may act on an open (a tape rewinds) or block.
+        struct stat at {};
+        if (::lstat(path.c_str(), &at) == 0 ? !S_ISREG(at.st_mode) : errno != ENOENT) return -1;
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0666);
+        if (fd < 0) return -1;
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return -1;
+        }
+        // A file system without locks (some network and FUSE ones) still keeps the rolls, as
+        // before there was a lock.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat named {};
+        if (::stat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
+std::optional<AppendedLine> PosixFileSystem::appendLine(const std::string& path, std::string_view line,
+                                                        std::uint64_t capBytes) {
+    const std::optional<std::string> behindLinks = fileBehindLinks(path);
+    if (!behindLinks) return std::nullopt;
+    const std::string& target = *behindLinks;
+    const int fd = openLockedForAppending(target);
     if (fd < 0) return std::nullopt;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return std::nullopt;
     }
     std::string bytes;
-    bytes.reserve(line.size() + 2);
+    bytes.reserve(line.size() + kCutLineMark.size() + 1);
     char last = '\n';
-    if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') bytes += '\n';
+    if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') (bytes += kCutLineMark) += '\n';
     bytes += line;
     bytes += '\n';
     std::size_t done = 0;
@@ -189,8 +222,52 @@ std::optional<std::uint64_t> PosixFileSystem::appendLine(const std::string& path
         }
         done += static_cast<std::size_t>(written);
     }
+    AppendedLine appended{static_cast<std::uint64_t>(st.st_size) + bytes.size(), false};
+    if (appended.size >= capBytes) {
+        // Still under the lock: every line appended so far is in what is read, however large the
+        // file grew, and none is appended before the trim is done. Only the newest part is read.
+        const std::size_t keep = static_cast<std::size_t>(capBytes / 2);
+        const std::uint64_t from = appended.size - std::min<std::uint64_t>(appended.size, keep + 1);
+        std::vector<std::uint8_t> tail(static_cast<std::size_t>(appended.size - from));
+        std::size_t got = 0;
+        while (got < tail.size()) {
+            const ssize_t n = ::pread(fd, tail.data() + got, tail.size() - got, static_cast<off_t>(from + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (got == tail.size()) {
+            const std::string_view kept =
+                newestLines({reinterpret_cast<const char*>(tail.data()), tail.size()}, keep);
+            const auto* keptBytes = reinterpret_cast<const std::uint8_t*>(kept.data());
+            if (replaceFile(target, {keptBytes, kept.size()}) == SaveResult::Saved) appended = {kept.size(), true};
+        }
+    }
+    // Closing lets go of the lock.
     if (::close(fd) != 0) return std::nullopt;
-    return static_cast<std::uint64_t>(st.st_size) + bytes.size();
+    return appended;
+}
+
+bool PosixFileSystem::moveAside(const std::string& path, std::string_view suffix) {
+    const std::optional<std::string> behindLinks = fileBehindLinks(path);
+    if (!behindLinks) return false;
+    const std::string to = *behindLinks + std::string(suffix);
+    // Never over a file kept aside before.
+    if (::renameat2(AT_FDCWD, behindLinks->c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot rename without replacing: a second name, then the first goes.
+    if (::link(behindLinks->c_str(), to.c_str()) != 0) return false;
+    return ::unlink(behindLinks->c_str()) == 0;
+}
+
+void PosixFileSystem::removeStaleTemporaries(const std::string& path) {
+    if (const std::optional<std::string> behindLinks = fileBehindLinks(path)) removeStaleTemporariesOf(*behindLinks);
+}
+
+FileKind PosixFileSystem::fileKind(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? FileKind::Missing : FileKind::Other;
+    return S_ISREG(st.st_mode) ? FileKind::Regular : FileKind::Other;
 }
 
 SaveResult PosixFileSystem::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
@@ -199,7 +276,12 @@ SaveResult PosixFileSystem::replaceFile(const std::string& path, std::span<const
     if (!behindLinks) return SaveResult::CannotCreate;
     const std::string& target = *behindLinks;
     struct stat existing {};
-    const bool existingFile = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const bool found = ::lstat(target.c_str(), &existing) == 0;
+    // A device, a FIFO, a socket or a folder is no settings file: renaming over it would destroy
+    // it (a link to /dev/null, saved by root), writing into it would feed it. It stays as it is.
+    if (found && !S_ISREG(existing.st_mode)) return SaveResult::CannotCreate;
+    if (!found && errno != ENOENT) return SaveResult::CannotCreate;
+    const bool existingFile = found;
     // A file with other hard links is written over in place: a new file renamed over this name
     // would leave the other names with the old content.
     const bool linkedElsewhere = existingFile && existing.st_nlink > 1;
@@ -207,7 +289,7 @@ SaveResult PosixFileSystem::replaceFile(const std::string& path, std::span<const
     // One name per process, so that two runs saving at once never write the same file; what a
     // killed save left behind is found by its infix and removed.
     const std::string temporary = target + kTemporaryInfix + std::to_string(::getpid());
-    removeStaleTemporaries(target);
+    removeStaleTemporariesOf(target);
     const int temporaryFd =
         linkedElsewhere ? -1 : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (temporaryFd >= 0) {
@@ -218,7 +300,8 @@ SaveResult PosixFileSystem::replaceFile(const std::string& path, std::span<const
             if (::fchown(temporaryFd, existing.st_uid, existing.st_gid) != 0) {
                 // Another owner cannot be given away by a user; the permissions still follow.
             }
-            ::fchmod(temporaryFd, existing.st_mode & 07777);
+            // A file its owner cannot read would lose every choice at the next start.
+            ::fchmod(temporaryFd, (existing.st_mode & 07777) | S_IRUSR);
         }
         const bool written = writeAll(temporaryFd, bytes) && ::fsync(temporaryFd) == 0;
         if (::close(temporaryFd) != 0 || !written) {
@@ -241,6 +324,7 @@ SaveResult PosixFileSystem::replaceFile(const std::string& path, std::span<const
         ::close(fd);
         return SaveResult::CannotCreate;
     }
+    if (!(st.st_mode & S_IRUSR) && st.st_uid == ::geteuid()) ::fchmod(fd, (st.st_mode & 07777) | S_IRUSR);
     return writeInPlace(fd, target, bytes);
 }
 

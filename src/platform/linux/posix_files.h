@@ -27,9 +27,15 @@ public:
     // with other hard links, the target itself is created or opened and written over in place; a
     // write that fails there puts the previous bytes back. Never creates directories.
     SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
-    // Opened for appending, so that two programs adding lines at once never write over each
-    // other's. Not synced: the roll shows without waiting for the disk.
-    std::optional<std::uint64_t> appendLine(const std::string& path, std::string_view line) override;
+    // Locked with flock: every run of the program on this machine, and on file systems that pass
+    // flock on, waits for the others' appends and trims. The trim is a replacement as above, so
+    // that a crash meanwhile leaves the full file. Not synced: the roll shows without waiting for
+    // the disk.
+    std::optional<AppendedLine> appendLine(const std::string& path, std::string_view line, std::uint64_t capBytes) override;
+    FileKind fileKind(const std::string& path) override;
+    // Through links, the file they lead to is renamed, in its own folder.
+    bool moveAside(const std::string& path, std::string_view suffix) override;
+    void removeStaleTemporaries(const std::string& path) override;
 
 private:
     bool writeAll(int fd, std::span<const std::uint8_t> bytes);

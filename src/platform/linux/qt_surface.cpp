@@ -114,18 +114,25 @@ void QtSurface::openSurface(int x, int y, const StripGeometry& geometry) {
     // A new size needs a new canvas even on the same screen.
     m_canvas.reset();
     if (QWidget* parent = m_windows.mainWindow()) {
-        delete m_widget;
-        m_widget = new StripWidget(parent, m_presented);
-        // Opened again at another size, the strip still says what it shows.
-        if (!m_description.empty())
-            m_widget->setAccessibleName(QString::fromUtf8(m_description.data(), static_cast<qsizetype>(m_description.size())));
-        m_widget->setGeometry(x, y, width, height);
+        // Opened again at another size, the strip keeps its native window and only resizes it.
+        // Qt's X11 plugin remembers the window a button went down in until the button comes up,
+        // and a native window destroyed meanwhile leaves that record pointing at freed memory,
+        // which the next window hidden anywhere in the program reads (Qt 6.4).
+        const bool create = !m_widget || m_widget->parentWidget() != parent;
+        if (create) {
+            delete m_widget;
+            m_widget = new StripWidget(parent, m_presented);
+            if (!m_description.empty())
+                m_widget->setAccessibleName(QString::fromUtf8(m_description.data(), static_cast<qsizetype>(m_description.size())));
+        }
         m_widget->setFixedSize(width, height);
+        m_widget->setGeometry(x, y, width, height);
         m_widget->show();
         // Looked up again only when the window moves to another screen or the rate changes.
         if (QWindow* window = parent->windowHandle()) {
             watchScreen(window->screen());
-            QObject::connect(window, &QWindow::screenChanged, m_widget, [this](QScreen* screen) { watchScreen(screen); });
+            if (create)
+                QObject::connect(window, &QWindow::screenChanged, m_widget, [this](QScreen* screen) { watchScreen(screen); });
         }
     }
     adoptPixelRatio();

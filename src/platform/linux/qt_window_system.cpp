@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -31,6 +33,7 @@
 
 #include <xcb/xcb.h>
 
+#include "media/decoders.h"
 #include "platform/key_reading.h"
 #include "platform/placement.h"
 
@@ -40,10 +43,19 @@ namespace {
 
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// Until the art is there, a die drawn on the spot keeps the window from showing a blank icon.
+// The program's own decoder reads the icon: Qt's image reader would first load every image
+// format plugin it has (GIF, ICO, JPEG) for the one PNG. Until the art is there, a die drawn on
+// the spot keeps the window from showing a blank icon.
 QIcon programIcon() {
-    QIcon icon(QStringLiteral("image/icon.png"));
-    if (!icon.isNull() && !icon.availableSizes().isEmpty()) return icon;
+    std::ifstream file("image/icon.png", std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (const std::optional<DecodedPng> png = decodePng(bytes)) {
+        const Picture& picture = png->picture;
+        const QImage image(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width, picture.height,
+                           picture.width * 4, QImage::Format_ARGB32);
+        // Copied: the pixels go with the decoded picture.
+        return QIcon(QPixmap::fromImage(image.copy()));
+    }
     std::fprintf(stderr, "plomvex: image/icon.png is missing or unreadable: the window shows a drawn die as its icon\n");
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
@@ -416,7 +428,11 @@ void QtWindowSystem::showTotal(std::string_view text) {
 
 int QtWindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
     if (!m_window) return -1;
-    QMenu menu(m_window.get());
+    if (!m_menu) m_menu = new QMenu(m_window.get());
+    // Never two at once: the menu's own loop runs until it closes.
+    if (m_menu->isVisible()) return -1;
+    QMenu& menu = *m_menu;
+    menu.clear();
     std::vector<QAction*> actions;
     for (const MenuItem& item : items) {
         QString text = toQString(item.text);
@@ -434,12 +450,23 @@ int QtWindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
     return found == actions.end() ? -1 : static_cast<int>(found - actions.begin());
 }
 
-bool QtWindowSystem::isRepeat(const QKeyEvent& e) {
+ReleaseKind QtWindowSystem::isRepeat(const QKeyEvent& e) {
     const int code = static_cast<int>(e.nativeScanCode());
-    if (e.type() == QEvent::KeyPress) return repeatedPress(m_releaseTimes, code, e.timestamp(), e.isAutoRepeat());
+    if (e.type() == QEvent::KeyPress)
+        return repeatedPress(m_releaseTimes, code, e.timestamp(), e.isAutoRepeat()) ? ReleaseKind::Repeat : ReleaseKind::Real;
     // Asking the server costs a round trip: only for a key that acts when let go.
     const bool asked = !e.isAutoRepeat() && keyCode(e) != 0;
-    return repeatedRelease(m_releaseTimes, code, e.timestamp(), e.isAutoRepeat(), asked && keyDownAtServer(code));
+    return releaseKind(m_releaseTimes, code, e.timestamp(), e.isAutoRepeat(), asked && keyDownAtServer(code));
+}
+
+void QtWindowSystem::settleWaitingRelease(int code, bool repeat) {
+    if (!m_waitingRelease) return;
+    // As its own key's press says; a repeat's press would have come before any other key's
+    // press or the loss of the keyboard, so after those the release was a real one.
+    m_waitingRelease->autoRepeat = code == m_waitingReleaseCode && repeat;
+    m_keys.push_back(*m_waitingRelease);
+    m_waitingRelease.reset();
+    m_waitingReleaseCode = -1;
 }
 
 bool QtWindowSystem::keyDownAtServer(int code) const {
@@ -472,9 +499,10 @@ int QtWindowSystem::programKey(const QKeyEvent& e) const {
     return letter;
 }
 
-bool QtWindowSystem::noteInput(const QWindow* window, QEvent* event, bool repeat) {
+bool QtWindowSystem::noteInput(const QWindow* window, QEvent* event, ReleaseKind repeat) {
     const auto type = event->type();
     if (type == QEvent::FocusOut) {
+        settleWaitingRelease(-1, false);
         m_keys.push_back({kKeyFocusLost, 0, false, false, false, {}});
         return false;
     }
@@ -483,8 +511,15 @@ bool QtWindowSystem::noteInput(const QWindow* window, QEvent* event, bool repeat
         const auto* key = static_cast<QKeyEvent*>(event);
         const int code = programKey(*key);
         const int modifiers = modifierBits(key->modifiers());
-        if (code != 0)
-            m_keys.push_back({code, code == kKeyCopy ? 0 : modifiers, type == QEvent::KeyPress, repeat, popupOpen, {}});
+        const KeyEvent noted{code, code == kKeyCopy ? 0 : modifiers, type == QEvent::KeyPress,
+                             repeat == ReleaseKind::Repeat, popupOpen, {}};
+        if (code != 0 && repeat == ReleaseKind::ToldByNextPress) {
+            settleWaitingRelease(-1, false);
+            m_waitingRelease = noted;
+            m_waitingReleaseCode = static_cast<int>(key->nativeScanCode());
+        } else if (code != 0) {
+            m_keys.push_back(noted);
+        }
         return m_keptFromLists && m_keptFromLists(code, modifiers);
     }
     // The lists, the total and the strip have native windows of their own: the place is told in
@@ -511,8 +546,13 @@ bool QtWindowSystem::eventFilter(QObject* watched, QEvent* event) {
     auto* window = static_cast<QWindow*>(watched);
     const auto type = event->type();
     // The keys of all our windows, popups included, tell a held key's repeats from new presses.
-    bool repeat = false;
-    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) repeat = isRepeat(*static_cast<QKeyEvent*>(event));
+    ReleaseKind repeat = ReleaseKind::Real;
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        repeat = isRepeat(key);
+        // A release that waited for this press: let go and pressed again quickly, or held.
+        if (type == QEvent::KeyPress) settleWaitingRelease(static_cast<int>(key.nativeScanCode()), repeat == ReleaseKind::Repeat);
+    }
     if (!belongsToMainWindow(window)) return false;
     if (type == QEvent::Expose) m_exposed = true;
     if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||

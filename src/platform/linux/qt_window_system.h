@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 
 class QKeyEvent;
 class QLabel;
+class QMenu;
 class QMouseEvent;
 class QWindow;
 
@@ -102,9 +104,12 @@ protected:
 private:
     bool belongsToMainWindow(const QWindow* window) const;
     // Records the keys and right clicks the rules read; true for a key the lists must not see.
-    bool noteInput(const QWindow* window, QEvent* event, bool repeat);
-    // Whether a key event is a held key's repeat, whatever Qt found.
-    bool isRepeat(const QKeyEvent& event);
+    bool noteInput(const QWindow* window, QEvent* event, ReleaseKind repeat);
+    // Whether a key event is a held key's repeat, whatever Qt found (a press is Real or Repeat).
+    ReleaseKind isRepeat(const QKeyEvent& event);
+    // The release waiting for the next press to tell what it was goes to the rules, marked as
+    // that press says; the next press of any key, or none (code -1), also ends its wait.
+    void settleWaitingRelease(int keyCode, bool repeat);
     bool keyDownAtServer(int keyCode) const;
     // The program's name for a key (platform.h), 0 for keys it never answers to.
     int programKey(const QKeyEvent& event) const;
@@ -134,10 +139,15 @@ private:
     QComboBox* m_kindList = nullptr;
     QComboBox* m_countList = nullptr;
     QLabel* m_total = nullptr;
+    // The one context menu, filled anew each time it opens: its native window stays for the run,
+    // so none goes away under a held button (see the strip's, qt_surface.cpp).
+    QMenu* m_menu = nullptr;
     std::vector<std::pair<QMessageBox::StandardButton, QString>> m_dialogWords;
     std::string m_totalText;
     std::vector<KeyEvent> m_keys;
     KeyReleaseTimes m_releaseTimes;
+    std::optional<KeyEvent> m_waitingRelease;
+    int m_waitingReleaseCode = -1;
     NestedLoops m_loops;
 };
 

@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
 
 #include "media/decoders.h"
 
@@ -25,27 +29,103 @@ void fillDeviceBuffer(void* userdata, Uint8* stream, int length) {
 // same libasound, so this handler hushes it there too; the program says it once in its own words.
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
+// A symbol of a loaded library as the function it is.
+template <typename Function>
+bool take(void* library, const char* name, Function& function) {
+    void* symbol = dlsym(library, name);
+    static_assert(sizeof function == sizeof symbol);
+    std::memcpy(&function, &symbol, sizeof function);
+    return symbol != nullptr;
+}
+
 }  // namespace
 
+// SDL and the sound servers' libraries it brings (some twenty, with their codecs) are loaded
+// when the first roll is heard, not on the way to the first frame.
+struct SdlAudio::Library {
+    decltype(&SDL_SetHint) setHint = nullptr;
+    decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
+    decltype(&SDL_QuitSubSystem) quitSubSystem = nullptr;
+    decltype(&SDL_GetError) getError = nullptr;
+    decltype(&SDL_OpenAudioDevice) openAudioDevice = nullptr;
+    decltype(&SDL_PauseAudioDevice) pauseAudioDevice = nullptr;
+    decltype(&SDL_CloseAudioDevice) closeAudioDevice = nullptr;
+    decltype(&SDL_GetAudioDeviceStatus) getAudioDeviceStatus = nullptr;
+    decltype(&SDL_NewAudioStream) newAudioStream = nullptr;
+    decltype(&SDL_AudioStreamPut) audioStreamPut = nullptr;
+    decltype(&SDL_AudioStreamFlush) audioStreamFlush = nullptr;
+    decltype(&SDL_AudioStreamAvailable) audioStreamAvailable = nullptr;
+    decltype(&SDL_AudioStreamGet) audioStreamGet = nullptr;
+    decltype(&SDL_FreeAudioStream) freeAudioStream = nullptr;
+
+    // Why SDL could not be loaded; empty once it is.
+    std::string missing;
+
+    Library() {
+        // Kept for the process's life: SDL's own threads and exit handlers may still run.
+        void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!sdl) {
+            const char* why = dlerror();
+            missing = why ? why : "libSDL2-2.0.so.0 cannot be loaded";
+            return;
+        }
+        const bool complete =
+            take(sdl, "SDL_SetHint", setHint) && take(sdl, "SDL_InitSubSystem", initSubSystem) &&
+            take(sdl, "SDL_QuitSubSystem", quitSubSystem) && take(sdl, "SDL_GetError", getError) &&
+            take(sdl, "SDL_OpenAudioDevice", openAudioDevice) && take(sdl, "SDL_PauseAudioDevice", pauseAudioDevice) &&
+            take(sdl, "SDL_CloseAudioDevice", closeAudioDevice) &&
+            take(sdl, "SDL_GetAudioDeviceStatus", getAudioDeviceStatus) &&
+            take(sdl, "SDL_NewAudioStream", newAudioStream) && take(sdl, "SDL_AudioStreamPut", audioStreamPut) &&
+            take(sdl, "SDL_AudioStreamFlush", audioStreamFlush) &&
+            take(sdl, "SDL_AudioStreamAvailable", audioStreamAvailable) &&
+            take(sdl, "SDL_AudioStreamGet", audioStreamGet) && take(sdl, "SDL_FreeAudioStream", freeAudioStream);
+        if (!complete) {
+            missing = "libSDL2-2.0.so.0 lacks the audio functions";
+            return;
+        }
+        // The window system owns signals and video; SDL is here for the sound card only.
+        setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The same libasound that SDL's ALSA driver uses, loaded now so that it is hushed first.
+        if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+            decltype(&snd_lib_error_set_handler) setErrorHandler = nullptr;
+            if (take(alsa, "snd_lib_error_set_handler", setErrorHandler)) setErrorHandler(quietAlsa);
+        }
+    }
+};
+
 SdlAudio::SdlAudio(std::chrono::milliseconds idleClose) {
-    // The window system owns signals and video; SDL is here for the sound card only.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    snd_lib_error_set_handler(quietAlsa);
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(idleClose);
     QObject::connect(&m_idleTimer, &QTimer::timeout, [this] { closeWhenSilent(); });
 }
 
 SdlAudio::~SdlAudio() {
+    // A loading that has not reported back is waited for; what it loaded stays unused.
+    if (m_loader.joinable()) m_loader.join();
     closeDevice();
     m_mixer.reset();
-    if (m_initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (m_initialised) m_sdl->quitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::loadLibrary() {
+    if (m_loader.joinable()) m_loader.join();
+    if (!m_sdl) m_sdl = std::make_unique<Library>();
+    if (m_sdl->missing.empty()) return true;
+    if (!m_silenceReported) {
+        m_silenceReported = true;
+        std::fprintf(stderr, "plomvex: no sound output, the dice roll silently (%s)\n", m_sdl->missing.c_str());
+    }
+    return false;
 }
 
 bool SdlAudio::openDevice() {
     if (m_device != 0) return true;
     if (m_unavailable || !m_mixer) return false;
-    if (!m_initialised) m_initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!loadLibrary()) {
+        m_unavailable = true;
+        return false;
+    }
+    if (!m_initialised) m_initialised = m_sdl->initSubSystem(SDL_INIT_AUDIO) == 0;
     if (!m_initialised) {
         // No audio driver at all stays so for the run; after a lost device the driver may be
         // back by the next roll.
@@ -63,26 +143,26 @@ bool SdlAudio::openDevice() {
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts to whatever the hardware wants, so the mixer's format
     // is exactly the sounds'.
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    m_device = m_sdl->openAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     // Tried again at the next roll: a sound server or a headset may have come since.
     if (m_device == 0) {
         reportSilence();
         if (m_deviceLost) restartAudio();
         return false;
     }
-    SDL_PauseAudioDevice(m_device, 0);
+    m_sdl->pauseAudioDevice(m_device, 0);
     return true;
 }
 
 void SdlAudio::reportSilence() {
     if (m_silenceReported) return;
     m_silenceReported = true;
-    std::fprintf(stderr, "plomvex: no sound output, the dice roll silently (%s)\n", SDL_GetError());
+    std::fprintf(stderr, "plomvex: no sound output, the dice roll silently (%s)\n", m_sdl->getError());
 }
 
 void SdlAudio::closeDevice() {
     // Closing waits for the callback to return, so the mixer outlives its last use.
-    if (m_device != 0) SDL_CloseAudioDevice(m_device);
+    if (m_device != 0) m_sdl->closeAudioDevice(m_device);
     m_device = 0;
 }
 
@@ -90,7 +170,7 @@ void SdlAudio::restartAudio() {
     closeDevice();
     // The driver's connection to the sound server died with the device (PulseAudio restarted):
     // only a fresh start of SDL's audio connects again, and picks whatever driver works now.
-    if (m_initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (m_initialised) m_sdl->quitSubSystem(SDL_INIT_AUDIO);
     m_initialised = false;
 }
 
@@ -101,25 +181,26 @@ void SdlAudio::closeWhenSilent() {
         closeDevice();
 }
 
-bool SdlAudio::convertToOutput(Pcm& sound) const {
+bool SdlAudio::convertToOutput(Pcm& sound) {
     const int channels = m_mixer->channels();
     if (sound.channels == channels && sound.rate == m_rate) return true;
     if (sound.channels > UCHAR_MAX || sound.samples.size() > INT_MAX / sizeof(std::int16_t)) return false;
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.channels), sound.rate,
+    if (!loadLibrary()) return false;
+    SDL_AudioStream* stream = m_sdl->newAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.channels), sound.rate,
                                                  AUDIO_S16SYS, static_cast<Uint8>(channels), m_rate);
     if (!stream) return false;
     const int inputBytes = static_cast<int>(sound.samples.size() * sizeof(std::int16_t));
-    bool converted = SDL_AudioStreamPut(stream, sound.samples.data(), inputBytes) == 0 &&
-                     SDL_AudioStreamFlush(stream) == 0;
+    bool converted = m_sdl->audioStreamPut(stream, sound.samples.data(), inputBytes) == 0 &&
+                     m_sdl->audioStreamFlush(stream) == 0;
     Pcm result{channels, m_rate, {}};
     if (converted) {
-        const int available = SDL_AudioStreamAvailable(stream);
+        const int available = m_sdl->audioStreamAvailable(stream);
         result.samples.resize(static_cast<std::size_t>(available) / sizeof(std::int16_t));
-        const int got = SDL_AudioStreamGet(stream, result.samples.data(), available);
+        const int got = m_sdl->audioStreamGet(stream, result.samples.data(), available);
         converted = got >= 0;
         if (converted) result.samples.resize(static_cast<std::size_t>(got) / sizeof(std::int16_t));
     }
-    SDL_FreeAudioStream(stream);
+    m_sdl->freeAudioStream(stream);
     if (converted) sound = std::move(result);
     return converted;
 }
@@ -139,11 +220,38 @@ bool SdlAudio::loadSound(int number, std::span<const std::uint8_t> bytes) {
     return false;
 }
 
+void SdlAudio::startLoading() {
+    m_loader = std::thread([this] {
+        auto* sdl = new Library;
+        const bool initialised = sdl->missing.empty() && sdl->initSubSystem(SDL_INIT_AUDIO) == 0;
+        // Everything else here belongs to the window's thread: the result is handed to it.
+        QMetaObject::invokeMethod(
+            &m_idleTimer, [this, sdl, initialised] { finishLoading(sdl, initialised); }, Qt::QueuedConnection);
+    });
+}
+
+void SdlAudio::finishLoading(Library* sdl, bool initialised) {
+    m_loader.join();
+    m_sdl.reset(sdl);
+    m_initialised = initialised;
+    if (!m_pending) return;
+    const auto [number, volume] = *m_pending;
+    m_pending.reset();
+    playSound(number, volume);
+}
+
 void SdlAudio::playSound(int number, int volume) {
     if (!m_mixer) return;
+    if (!m_sdl) {
+        // The first roll heard loads SDL on a thread of its own, so that the frame it comes with
+        // is not held up; its sound starts as soon as SDL is there.
+        m_pending = {number, volume};
+        if (!m_loader.joinable()) startLoading();
+        return;
+    }
     // A device that went away (the sound server restarted, the headset pulled out) is noticed
     // here rather than fed on until the idle timer closes it: this roll opens one anew.
-    if (m_device != 0 && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED) {
+    if (m_device != 0 && m_sdl->getAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED) {
         m_deviceLost = true;
         restartAudio();
     }

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <thread>
+#include <utility>
 #include <span>
 
 #include "media/mixer.h"
@@ -16,7 +19,8 @@ namespace plomvex {
 // loaded. An open device wakes dozens of times a second even to play silence, so it opens with
 // the first playback and closes again after a while with nothing to play; the program starts
 // without waiting for the sound system and idles without it. Without an audio device everything
-// stays silent, and one line on stderr says so.
+// stays silent, and one line on stderr says so. SDL itself is loaded with the first playback, on a
+// thread of its own; that sound starts once it is there.
 class SdlAudio final : public SoundOutput {
 public:
     static constexpr std::chrono::milliseconds kDefaultIdleClose{5000};
@@ -30,14 +34,21 @@ public:
     void playSound(int number, int volume) override;
 
     bool deviceOpen() const { return m_device != 0; }
+    // SDL is there (loaded, or found missing), and nothing waits to be played.
+    bool settled() const { return m_sdl && !m_pending; }
 
 private:
+    struct Library;
+    // SDL loaded, or told once why it cannot be.
+    bool loadLibrary();
+    void startLoading();
+    void finishLoading(Library* sdl, bool initialised);
     bool openDevice();
     void closeDevice();
     void restartAudio();
     void closeWhenSilent();
     void reportSilence();
-    bool convertToOutput(Pcm& sound) const;
+    bool convertToOutput(Pcm& sound);
 
     bool m_initialised = false;
     bool m_unavailable = false;
@@ -47,6 +58,10 @@ private:
     std::uint32_t m_device = 0;
     int m_rate = 0;
     std::unique_ptr<Mixer> m_mixer;
+    std::unique_ptr<Library> m_sdl;
+    // Loading SDL at the first playback, and the playback that waits for it.
+    std::thread m_loader;
+    std::optional<std::pair<int, int>> m_pending;
     QTimer m_idleTimer;
 };
 

@@ -1,7 +1,5 @@
 #include "platform/windows/wave_out_audio.h"
 
-#include <cstdio>
-
 #include "media/decoders.h"
 
 namespace plomvex {
@@ -59,7 +57,9 @@ bool WaveOutAudio::openDevice() {
     if (waveOutOpen(&m_device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(m_ready.get()), 0, CALLBACK_EVENT) !=
         MMSYSERR_NOERROR) {
         m_device = nullptr;
-        std::fprintf(stderr, "plomvex: no sound output, the dice roll silently\n");
+        // Through the console like every other line: the C library's stderr is not the console
+        // a program of the Windows subsystem attaches to.
+        m_messages.tell("plomvex: no sound output, the dice roll silently");
         return false;
     }
     for (std::size_t i = 0; i < kBuffers; ++i) {

@@ -23,7 +23,8 @@ namespace plomvex {
 // WASAPI's lower latency would be spent on a sound that is already in time.
 class WaveOutAudio final : public SoundOutput {
 public:
-    WaveOutAudio() = default;
+    // Whoever started the program hears through `messages` that the dice roll silently.
+    explicit WaveOutAudio(Messages& messages) : m_messages(messages) {}
     ~WaveOutAudio() override;
     WaveOutAudio(const WaveOutAudio&) = delete;
     WaveOutAudio& operator=(const WaveOutAudio&) = delete;
@@ -40,6 +41,7 @@ private:
     void closeDevice();
     void feed();
 
+    Messages& m_messages;
     std::unique_ptr<Mixer> m_mixer;
     int m_rate = 0;
     HWAVEOUT m_device = nullptr;

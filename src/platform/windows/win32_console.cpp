@@ -28,8 +28,9 @@ bool usable(HANDLE handle) { return handle && handle != INVALID_HANDLE_VALUE; }
 
 Win32Console::Win32Console() {
     // Started from a console window (cmd, PowerShell): its output is ours now. Started with
-    // redirected handles (a pipe, a file) those are kept, console or not.
-    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+    // redirected handles (a pipe, a file) those are kept, console or not. A console that is
+    // already ours (Wine attaches its children to their parent's) is written to the same way.
+    if (AttachConsole(ATTACH_PARENT_PROCESS) || GetLastError() == ERROR_ACCESS_DENIED) {
         m_consoleOutput = holdHandle(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                  nullptr, OPEN_EXISTING, 0, nullptr));
     }
@@ -65,6 +66,25 @@ bool Win32Console::write(Stream stream, std::string_view utf8) {
         done += written;
     }
     return true;
+}
+
+std::string Win32Console::read() {
+    const HANDLE source = GetStdHandle(STD_INPUT_HANDLE);
+    if (!usable(source)) return {};
+    if (isConsole(source)) {
+        std::wstring wide(4096, L'\0');
+        DWORD got = 0;
+        if (!ReadConsoleW(source, wide.data(), static_cast<DWORD>(wide.size()), &got, nullptr)) return {};
+        wide.resize(got);
+        // Ctrl+Z at the start of a line ends the input, as it does for the system's own programs.
+        if (!wide.empty() && wide.front() == L'\x1A') return {};
+        return fromWide(wide);
+    }
+    std::string bytes(1 << 16, '\0');
+    DWORD got = 0;
+    if (!ReadFile(source, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) return {};
+    bytes.resize(got);
+    return bytes;
 }
 
 BOOL WINAPI Win32Console::handleControl(DWORD type) {

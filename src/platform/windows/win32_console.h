@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -24,6 +25,9 @@ public:
     // False when the text could not be written whole (no console and no redirection counts as
     // written: there is nobody to tell).
     bool write(Stream stream, std::string_view utf8);
+    // The next piece of the standard input as UTF-8 (typed at a console, or the bytes of a pipe
+    // or a file); empty at its end, on a failure, or with no input at all.
+    std::string read();
     // Ctrl+C, Ctrl+Break and closing the console call ending on a thread of the system's, one
     // at a time; after a close the system ends the process a few seconds later, so the thread
     // waits for the program to end of its own accord first. Null gives the keys back.

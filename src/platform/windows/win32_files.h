@@ -13,8 +13,13 @@ public:
     // written in place.
     SaveResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
     // Opened for appending only, so that two programs adding lines at once never write over
-    // each other's. Not flushed: the roll shows without waiting for the disk.
-    std::optional<std::uint64_t> appendLine(const std::string& path, std::string_view line) override;
+    // each other's, and locked with LockFileEx. The trim rewrites the file in place, since a
+    // file that another run holds open cannot be renamed over. Not flushed: the roll shows
+    // without waiting for the disk.
+    std::optional<AppendedLine> appendLine(const std::string& path, std::string_view line, std::uint64_t capBytes) override;
+    FileKind fileKind(const std::string& path) override;
+    bool moveAside(const std::string& path, std::string_view suffix) override;
+    void removeStaleTemporaries(const std::string& path) override;
 };
 
 }  // namespace plomvex

@@ -136,14 +136,21 @@ void Win32Surface::openSurface(int x, int y, const StripGeometry& geometry) {
     m_height = geometry.height();
     m_scale = geometry.scale();
     m_ratio = m_windows.pixelRatio();
-    m_accessible.reset();
     if (HWND parent = m_windows.mainWindow()) {
-        const std::wstring name = toWide(m_description);
         const RECT box = stripBox();
-        m_strip.reset(CreateWindowExW(0, kStripClass, name.c_str(), WS_CHILD | WS_VISIBLE, box.left, box.top,
-                                      box.right - box.left, box.bottom - box.top, parent, nullptr, m_windows.instance(),
-                                      this));
-        if (m_strip) m_accessible.emplace(m_strip.get(), name);
+        // Opened again at another size, the strip keeps its window and only resizes it, as on
+        // X11: a button held on it through the change stays a press on the same window.
+        if (m_strip && GetParent(m_strip.get()) == parent) {
+            SetWindowPos(m_strip.get(), nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        } else {
+            m_accessible.reset();
+            const std::wstring name = toWide(m_description);
+            m_strip.reset(CreateWindowExW(0, kStripClass, name.c_str(), WS_CHILD | WS_VISIBLE, box.left, box.top,
+                                          box.right - box.left, box.bottom - box.top, parent, nullptr,
+                                          m_windows.instance(), this));
+            if (m_strip) m_accessible.emplace(m_strip.get(), name);
+        }
     }
     adoptRatio();
 }

@@ -1,0 +1,222 @@
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include "dice/notation.h"
+#include "dice/notation_parts.h"
+
+// Printing: the canonical echo, the roll as a line of text or of JSON, and the error under its
+// expression.
+
+namespace plomvex {
+
+namespace notation {
+
+std::string poolCanonical(const DicePool& pool) {
+    std::string text = std::to_string(pool.count) + "d";
+    switch (pool.sidesKind) {
+        case SidesKind::Number: text += std::to_string(pool.sides); break;
+        case SidesKind::Fudge: text += "F"; break;
+        case SidesKind::Kind: text += kindNotationName(pool.kind); break;
+    }
+    const PoolModifiers& m = pool.modifiers;
+    if (m.reroll != Compare::None) {
+        text += m.rerollOnce ? "ro" : "r";
+        if (m.reroll != Compare::Equal) text += compareText(m.reroll);
+        text += std::to_string(m.rerollValue);
+    }
+    if (m.explode) {
+        text += m.explosion == PoolModifiers::Explosion::Compound    ? "!!"
+                : m.explosion == PoolModifiers::Explosion::Penetrate ? "!p"
+                                                                     : "!";
+        if (m.explodeThreshold) text += ">=" + std::to_string(m.explodeAtLeast);
+    }
+    if (m.keepDrop) text += std::string{m.keepDrop, m.highLow} + std::to_string(m.keepDropCount);
+    if (m.success != Compare::None) text += std::string(compareText(m.success)) + std::to_string(m.successValue);
+    return text;
+}
+
+void appendCanonical(std::string& text, const ParsedNotation& parsed, int node) {
+    const NotationNode& n = parsed.nodes[static_cast<std::size_t>(node)];
+    switch (n.type) {
+        case NodeType::Number: text += std::to_string(n.number); break;
+        case NodeType::Pool: text += parsed.pools[static_cast<std::size_t>(n.pool)].canonical; break;
+        case NodeType::Group:
+            text += '(';
+            appendCanonical(text, parsed, n.child);
+            text += ')';
+            break;
+        case NodeType::Negate:
+            text += '-';
+            appendCanonical(text, parsed, n.child);
+            break;
+        case NodeType::Chain:
+            for (const ChainOperand& operand : n.operands) {
+                if (operand.op != ' ') text += operand.op;
+                appendCanonical(text, parsed, operand.node);
+            }
+            break;
+    }
+}
+
+void appendFaceText(std::string& text, const RolledDie& die, bool fudge, const DiceCatalogue& catalogue) {
+    if (die.face >= 0 && die.face < kFaceCount) {
+        text += catalogue.faceLabels[static_cast<std::size_t>(die.face)];
+        return;
+    }
+    if (fudge && die.value > 0) text += '+';
+    // Faces go up to 1000: no allocation for them.
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), die.value).ptr;
+    text.append(digits.data(), end);
+}
+
+void appendDieText(std::string& text, const RolledDie& die, bool fudge, const DiceCatalogue& catalogue) {
+    const bool struck = die.dropped || die.rerolled;
+    if (struck) text += '~';
+    appendFaceText(text, die, fudge, catalogue);
+    if (die.explodes) text += '!';
+    if (die.compounded) text += "!!";
+    if (die.success) text += '*';
+    if (struck) text += '~';
+}
+
+}  // namespace notation
+
+using namespace notation;
+
+namespace {
+
+std::string heading(const RolledNotation& rolled) {
+    std::string text = rolled.canonical;
+    if (!rolled.label.empty()) text += " [" + rolled.label + "]";
+    if (!rolled.comment.empty()) text += " # " + rolled.comment;
+    return text;
+}
+
+std::string_view faceLabel(const RolledDie& die, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    const std::string_view face = catalogue.faceLabels[static_cast<std::size_t>(die.face)];
+    return translate ? translate(face) : face;
+}
+
+// Word faces stand alone, perhaps inside parentheses: the roll shows "((" + the pool + "))".
+std::string wordFaces(const NotationRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    std::string faces;
+    for (const RolledPool& pool : roll.pools)
+        for (const RolledDie& die : pool.dice) {
+            if (!faces.empty()) faces += ", ";
+            if (die.face >= 0 && die.face < kFaceCount) faces += faceLabel(die, catalogue, translate);
+        }
+    return faces;
+}
+
+std::string shownLine(const NotationRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    if (roll.result) return roll.shown + " = " + std::to_string(*roll.result);
+    if (!translate) return roll.shown;
+    const std::size_t open = roll.shown.find('[');
+    const std::size_t close = roll.shown.rfind(']');
+    if (open == std::string::npos || close == std::string::npos) return roll.shown;
+    return roll.shown.substr(0, open + 1) + wordFaces(roll, catalogue, translate) + roll.shown.substr(close);
+}
+
+}  // namespace
+
+std::string notationText(const RolledNotation& rolled, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    auto line = [&](const NotationRoll& roll) { return shownLine(roll, catalogue, translate); };
+    if (rolled.rolls.size() == 1) return heading(rolled) + ": " + line(rolled.rolls.front()) + "\n";
+    std::string text = heading(rolled) + ":\n";
+    for (const NotationRoll& roll : rolled.rolls) text += "  " + line(roll) + "\n";
+    return text;
+}
+
+std::string notationTotals(const RolledNotation& rolled, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    std::string text;
+    for (const NotationRoll& roll : rolled.rolls)
+        text += (roll.result ? std::to_string(*roll.result) : wordFaces(roll, catalogue, translate)) + "\n";
+    return text;
+}
+
+std::string notationJson(const RolledNotation& rolled, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    nlohmann::ordered_json out;
+    out["expression"] = rolled.canonical;
+    if (!rolled.label.empty()) out["label"] = rolled.label;
+    if (!rolled.comment.empty()) out["comment"] = rolled.comment;
+    out["rolls"] = nlohmann::ordered_json::array();
+    for (const NotationRoll& roll : rolled.rolls) {
+        nlohmann::ordered_json pools = nlohmann::ordered_json::array();
+        for (const RolledPool& pool : roll.pools) {
+            nlohmann::ordered_json dice = nlohmann::ordered_json::array();
+            for (const RolledDie& die : pool.dice) {
+                nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+                if (!pool.words) entry["value"] = die.value;
+                if (die.face >= 0) entry["face"] = catalogue.faceLabels[static_cast<std::size_t>(die.face)];
+                if (die.face >= 0 && pool.words) entry["label"] = faceLabel(die, catalogue, translate);
+                for (const auto& [flag, name] : {std::pair{die.dropped, "dropped"}, {die.rerolled, "rerolled"},
+                                                 {die.explodes, "explodes"}, {die.explosion, "explosion"},
+                                                 {die.compounded, "compounded"}, {die.success, "success"}})
+                    if (flag) entry[name] = true;
+                dice.push_back(std::move(entry));
+            }
+            pools.push_back({{"pool", pool.canonical}, {"dice", std::move(dice)}});
+        }
+        nlohmann::ordered_json entry;
+        entry["shown"] = roll.shown;
+        entry["pools"] = std::move(pools);
+        entry["result"] = roll.result ? nlohmann::ordered_json(*roll.result) : nlohmann::ordered_json(nullptr);
+        out["rolls"].push_back(std::move(entry));
+    }
+    return out.dump() + "\n";
+}
+
+NotationError notation::notationError(std::size_t offset, std::string_view pattern, Fields fields) {
+    NotationError error(offset, std::string(pattern));
+    error.pattern = pattern;
+    for (const auto& [name, value] : fields) {
+        error.message = fillIn(error.message, name, value);
+        error.fields.emplace_back(name, value);
+    }
+    return error;
+}
+
+std::string notationErrorMessage(const NotationError& error, const TextTranslator& translate) {
+    if (!translate || error.pattern.empty()) return error.message;
+    std::string message(translate(error.pattern));
+    for (const auto& [name, value] : error.fields) message = fillIn(message, name, value);
+    return message;
+}
+
+std::string notationErrorText(std::string_view expression, const NotationError& error, const TextTranslator& translate) {
+    // Columns count characters, so that the caret stands under the right one in a terminal.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < expression.size();) {
+        starts.push_back(i);
+        i += std::min(utf8SequenceLength(static_cast<unsigned char>(expression[i])), expression.size() - i);
+    }
+    const std::size_t column = static_cast<std::size_t>(
+        std::lower_bound(starts.begin(), starts.end(), std::min(error.offset, expression.size())) - starts.begin());
+    // A long expression is shown around the column only.
+    constexpr std::size_t kShown = 72;
+    std::size_t first = 0;
+    std::size_t last = starts.size();
+    if (starts.size() > kShown) {
+        first = column > kShown / 2 ? column - kShown / 2 : 0;
+        last = std::min(starts.size(), first + kShown);
+        first = last - kShown;
+    }
+    std::string shown = first > 0 ? "..." : "";
+    const std::size_t caretAt = column - first + shown.size();
+    for (std::size_t k = first; k < last; ++k) {
+        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : expression.size();
+        const std::string_view piece = expression.substr(starts[k], end - starts[k]);
+        const auto c = static_cast<unsigned char>(piece.front());
+        shown += (c < 0x20 || c == 0x7F) ? std::string_view(" ") : piece;
+    }
+    if (last < starts.size()) shown += "...";
+    const std::string_view columnPattern = translate ? translate(notation_messages::kColumn) : notation_messages::kColumn;
+    const std::string said =
+        fillIn(fillIn(columnPattern, "column", std::to_string(column + 1)), "message", notationErrorMessage(error, translate));
+    return said + "\n  " + shown + "\n  " + std::string(caretAt, ' ') + "^\n";
+}
+
+}  // namespace plomvex

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Quick presses of Return: every press and its release is one roll, one line in data/history.txt,
+# however short the press and however soon the next one comes; a held key's repeats are no
+# presses of their own, also when the key is pressed again right after it was let go.
+source "$(dirname "$0")/lib.sh"
+
+rolls() { [[ -f $work/data/history.txt ]] && wc -l < "$work/data/history.txt" || echo 0; }
+# wait_rolls N WHAT: the history grows to N lines, and no further.
+wait_rolls() {
+    for _ in $(seq 40); do (( $(rolls) >= $1 )) && break; sleep 0.1; done
+    sleep 0.5
+    [[ $(rolls) == "$1" ]] || fail "$2: $(rolls) lines in the history, not $1"
+}
+# taps N DOWN_S UP_S: N presses of DOWN_S seconds with UP_S between, timed by one xdotool.
+taps() {
+    local chain=() i
+    for ((i = 0; i < $1; i++)); do chain+=(keydown Return sleep "$2" keyup Return sleep "$3"); done
+    xdotool "${chain[@]}"
+}
+
+# Three twenty-sided dice; the start-up roll is no roll of the player's.
+start_program '4\r\n3\r\n100\r\n100\r\n'
+client_origin
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+for _ in $(seq 50); do [[ $(xdotool getactivewindow 2>/dev/null) == "$wid" ]] && break; sleep 0.1; done
+[[ $(xdotool getactivewindow 2>/dev/null) == "$wid" ]] || fail "the window did not become active"
+xdotool mousemove $((cx + 60)) $((cy + 400))
+sleep 0.3
+[[ $(rolls) == 0 ]] || fail "the start wrote $(rolls) lines"
+
+taps 20 0.02 0.02
+wait_rolls 20 "20 taps of 20 ms, 20 ms apart"
+taps 20 0.02 0.04
+wait_rolls 40 "20 taps of 20 ms, 40 ms apart"
+taps 10 0.005 0.005
+wait_rolls 50 "10 taps of 5 ms, 5 ms apart"
+
+# Held past the key's repeat delay, then let go: one roll. Pressed again 20 ms after letting go:
+# another.
+xdotool keydown Return sleep 1.2 keyup Return
+wait_rolls 51 "Return held with repeats"
+xdotool keydown Return sleep 1.2 keyup Return sleep 0.02 keydown Return sleep 0.02 keyup Return
+wait_rolls 53 "held, let go and tapped 20 ms later"
+
+wmctrl -i -c "$wid"
+wait_exit
+[[ $rc -eq 0 ]] || fail "exit code $rc"
+echo "each of 53 presses of Return rolled once, short or quick or held"
