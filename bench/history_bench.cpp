@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QListView>
 #include <QStringListModel>
 #include <filesystem>
 #include <fstream>
@@ -82,7 +83,10 @@ void historyWindowOpeningWithFullFile(benchmark::State& state) {
         program.settings.kind = 4;
         openHistory(program, platform);
         history.widget()->repaint();
-        QApplication::processEvents();
+        // Until the list has laid out all it will: a list that lays its lines out in batches does
+        // so in later turns of the event loop, which count as much as the first.
+        for (int turn = 0; turn < 400; ++turn) QApplication::processEvents();
+        history.widget()->list()->viewport()->repaint();
         benchmark::DoNotOptimize(history.widget());
         state.PauseTiming();
         if (history.widget()->lines()->rowCount() != static_cast<int>(folder.lines))

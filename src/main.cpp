@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/check_command.h"
 #include "app/command_line.h"
+#include "app/odds_command.h"
 #include "settings/options.h"
 #include "settings/translations.h"
 #include "app/roll_command.h"
@@ -175,11 +177,52 @@ int rollInTerminal(const plomvex::CommandLine& commandLine, const plomvex::Trans
     return exitCode;
 }
 
+// A player's own dice judged in the terminal, from a file or the standard input.
+int checkInTerminal(const plomvex::CommandLine& commandLine, plomvex::FileSystem& files,
+                    const plomvex::Translations& translations) {
+    plomvex::DiceCatalogue catalogue;
+    plomvex::buildDiceCatalogue(catalogue);
+    std::optional<std::string> input;
+    if (commandLine.checkDiceFile == plomvex::kStandardInputName) {
+        std::string text;
+        char buffer[65536];
+        while (text.size() <= plomvex::kMaxOwnRollsBytes) {
+            const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
+            text.append(buffer, n);
+            if (n < sizeof buffer) break;
+        }
+        if (!std::ferror(stdin)) input = std::move(text);
+    } else if (const auto bytes = files.readWholeFile(commandLine.checkDiceFile, plomvex::kMaxOwnRollsBytes + 1)) {
+        input.emplace(bytes->begin(), bytes->end());
+    }
+    const int exitCode = plomvex::answerCheckDice(*commandLine.checkDiceKind, commandLine.checkDiceFile, input,
+                                                  catalogue, translations, std::cout, std::cerr);
+    if (!std::cout.flush()) {
+        std::fprintf(stderr, "plomvex: %s\n",
+                     std::string(plomvex::translate(translations, plomvex::kCannotWriteOutput)).c_str());
+        return 1;
+    }
+    return exitCode;
+}
+
 // The help, the version or the fairness table on stdout; a full disk or a closed pipe is told.
 int printAnswer(const std::string& text, const plomvex::Translations& translations, int exitCode) {
     if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "plomvex: %s\n",
                      std::string(plomvex::translate(translations, plomvex::kCannotWriteOutput)).c_str());
+        return 1;
+    }
+    return exitCode;
+}
+
+// The chances of dice in the terminal, with no display either.
+int oddsInTerminal(const plomvex::CommandLine& commandLine, const plomvex::Translations& translations) {
+    plomvex::DiceCatalogue catalogue;
+    plomvex::buildDiceCatalogue(catalogue);
+    const int exitCode =
+        plomvex::answerOdds(commandLine.odds, commandLine.json, catalogue, translations, std::cout, std::cerr);
+    if (!std::cout.flush()) {
+        std::fprintf(stderr, "plomvex: %s\n", std::string(plomvex::translate(translations, plomvex::kCannotWrite)).c_str());
         return 1;
     }
     return exitCode;
@@ -201,6 +244,12 @@ int main(int argumentCount, char** arguments) {
         return commandLine.out.empty() ? *commandLine.exitCode : printAnswer(commandLine.out, translations, *commandLine.exitCode);
     }
     if (!commandLine.rolls.empty()) return rollInTerminal(commandLine, translations);
+    if (!commandLine.odds.empty()) return oddsInTerminal(commandLine, translations);
+    if (commandLine.checkDiceKind) {
+        // The player's file as named, not looked up in the launcher's folders.
+        plomvex::PosixFileSystem given;
+        return checkInTerminal(commandLine, given, translations);
+    }
     if (commandLine.fairnessRolls) {
         plomvex::DiceCatalogue catalogue;
         plomvex::buildDiceCatalogue(catalogue);

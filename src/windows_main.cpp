@@ -8,12 +8,15 @@
 #include <optional>
 #include <istream>
 #include <ostream>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
+#include "app/check_command.h"
 #include "app/command_line.h"
 #include "app/program.h"
+#include "app/odds_command.h"
 #include "app/roll_command.h"
 #include "dice/fairness.h"
 #include "platform/trace.h"
@@ -104,6 +107,52 @@ int rollInConsole(const plomvex::CommandLine& commandLine, plomvex::Win32Console
     return exitCode;
 }
 
+// The chances of dice in the console, with no window either.
+int oddsInConsole(const plomvex::CommandLine& commandLine, const plomvex::Translations& translations,
+                  plomvex::Win32Console& console) {
+    plomvex::DiceCatalogue catalogue;
+    plomvex::buildDiceCatalogue(catalogue);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int exitCode = plomvex::answerOdds(commandLine.odds, commandLine.json, catalogue, translations, out, err);
+    console.write(plomvex::Win32Console::Stream::Error, err.str());
+    if (!console.write(plomvex::Win32Console::Stream::Out, out.str())) {
+        console.write(plomvex::Win32Console::Stream::Error,
+                      "plomvex: " + std::string(plomvex::translate(translations, plomvex::kCannotWrite)) + "\n");
+        return 1;
+    }
+    return exitCode;
+}
+
+// A player's own dice judged in the console, from a file or the standard input.
+int checkInConsole(const plomvex::CommandLine& commandLine, plomvex::Win32Console& console,
+                   plomvex::FileSystem& files, const plomvex::Translations& translations) {
+    plomvex::DiceCatalogue catalogue;
+    plomvex::buildDiceCatalogue(catalogue);
+    std::optional<std::string> input;
+    if (commandLine.checkDiceFile == plomvex::kStandardInputName) {
+        input.emplace();
+        while (input->size() <= plomvex::kMaxOwnRollsBytes) {
+            const std::string piece = console.read();
+            if (piece.empty()) break;
+            *input += piece;
+        }
+    } else if (const auto bytes = files.readWholeFile(commandLine.checkDiceFile, plomvex::kMaxOwnRollsBytes + 1)) {
+        input.emplace(bytes->begin(), bytes->end());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    const int exitCode = plomvex::answerCheckDice(*commandLine.checkDiceKind, commandLine.checkDiceFile, input,
+                                                  catalogue, translations, out, err);
+    console.write(plomvex::Win32Console::Stream::Error, err.str());
+    if (!console.write(plomvex::Win32Console::Stream::Out, out.str())) {
+        console.write(plomvex::Win32Console::Stream::Error,
+                      "plomvex: " + std::string(plomvex::translate(translations, plomvex::kCannotWriteOutput)) + "\n");
+        return 1;
+    }
+    return exitCode;
+}
+
 // The help, the version or the fairness table; a full disk or a closed pipe is told.
 int printAnswer(plomvex::Win32Console& console, const std::string& text, const plomvex::Translations& translations,
                 int exitCode) {
@@ -131,6 +180,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                        : printAnswer(console, commandLine.out, translations, *commandLine.exitCode);
     }
     if (!commandLine.rolls.empty()) return rollInConsole(commandLine, console, translations);
+    if (!commandLine.odds.empty()) return oddsInConsole(commandLine, translations, console);
+    if (commandLine.checkDiceKind) return checkInConsole(commandLine, console, files, translations);
     if (commandLine.fairnessRolls) {
         plomvex::DiceCatalogue catalogue;
         plomvex::buildDiceCatalogue(catalogue);

@@ -19,7 +19,9 @@ constexpr std::string_view kUnexpectedArgument = "unexpected argument '{argument
 constexpr std::string_view kSeedWanted = "--seed wants a whole number from 0 to 18446744073709551615, not '{given}'";
 constexpr std::string_view kJsonAlone = "--json goes with --roll";
 constexpr std::string_view kTotalAlone = "--total goes with --roll";
+constexpr std::string_view kRollOrOdds = "--roll and --odds go in separate runs";
 constexpr std::string_view kFairnessWanted = "--fairness takes a number of rolls from 1 to 1000000000000, not '{given}'";
+constexpr std::string_view kCheckDiceAlone = "--check-dice goes alone, without --roll or --fairness";
 
 // The help in parts, each translated whole so that a translator keeps its columns.
 constexpr std::string_view kHelpUsage =
@@ -34,11 +36,23 @@ constexpr std::string_view kHelpOptions =
     "  -r, --roll EXPR\n"
     "                 Roll the dice written in EXPR and print them, with no window. Several\n"
     "                 --roll, or expressions parted by ';', are rolled in order.\n"
-    "  --json         With --roll: one JSON object a line for each expression.\n"
+    "  --odds EXPR    Print the exact chance of every result EXPR can roll, with the mean and\n"
+    "                 the standard deviation, with no window; several as with --roll.\n"
+    "  --json         With --roll or --odds: one JSON object a line for each expression.\n"
     "  --seed S       Start the dice from S (0 to 18446744073709551615): the same seed rolls\n"
     "                 the same dice again.\n"
     "  --fairness [N] Roll every kind N times (1000000 if not given) and print how evenly the\n"
     "                 faces came up, without a window.\n";
+
+constexpr std::string_view kHelpCheckDice =
+    "Your own dice:\n"
+    "  --check-dice KIND [FILE]\n"
+    "                 Judge how fair a die of KIND (d20, d6, dF, Compass, as for --roll) is from\n"
+    "                 what it showed, read from FILE, or from the standard input for - or none:\n"
+    "                 one result a line or several parted by spaces or commas, numbers or face\n"
+    "                 words; blank lines and # comments are skipped. Counts are called unusual\n"
+    "                 below p = 0.01, which fair dice reach once in 100 checks; checking again\n"
+    "                 after every roll reaches it far more often, so judge the rolls once.\n";
 
 constexpr std::string_view kHelpNotation =
     "Dice for --roll, in upper or lower case, with spaces between the parts:\n"
@@ -70,7 +84,7 @@ constexpr std::string_view kHelpFiles =
     "menu (sound, dice size, language) in data/options.txt, in the folder the program starts in.\n";
 
 constexpr std::string_view kFlags[] = {"help", "version", "mute", "json", "total", "fairness"};
-constexpr std::string_view kValueOptions[] = {"-r", "--roll", "--seed"};
+constexpr std::string_view kValueOptions[] = {"-r", "--roll", "--odds", "--seed", "--check-dice"};
 
 // CLI11 names neither the option nor the argument as typed; find them among the arguments.
 std::string mismatchText(std::span<const std::string> words, const CLI::ParseError& error, const Translations& translations) {
@@ -150,11 +164,12 @@ std::vector<std::string> inWrittenOrder(std::span<const std::string> words, cons
 
 }  // namespace
 
-const std::array<std::string_view, 6> kHelpParts = {kHelpUsage,    kHelpOptions, kHelpTerminal,
+const std::array<std::string_view, 7> kHelpParts = {kHelpUsage,    kHelpOptions, kHelpTerminal, kHelpCheckDice,
                                                     kHelpNotation, keysHelp(),   kHelpFiles};
-const std::array<std::string_view, 9> kCommandLineMessages = {
-    kMoreHelp,  kUnexpectedValue, kMissingValue, kUnknownOption,  kUnexpectedArgument,
-    kSeedWanted, kJsonAlone,      kTotalAlone,   kFairnessWanted,
+const std::array<std::string_view, 11> kCommandLineMessages = {
+    kMoreHelp,   kUnexpectedValue, kMissingValue, kUnknownOption,  kUnexpectedArgument,
+    kSeedWanted, kJsonAlone,       kTotalAlone,   kFairnessWanted, kRollOrOdds,
+    kCheckDiceAlone,
 };
 const std::string_view kCannotWriteOutput = "cannot write to the standard output";
 const std::string_view kHelpLauncherFolder =
@@ -184,7 +199,9 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     bool total = false;
     bool fairness = false;
     std::vector<std::string> rolls;
+    std::vector<std::string> odds;
     std::string seed;
+    std::string checkDice;
     std::vector<std::string> stray;
     app.add_flag("-h,--help", help)->disable_flag_override();
     app.add_flag("-v,--version", version)->disable_flag_override();
@@ -193,7 +210,9 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     app.add_flag("-t,--total", total)->disable_flag_override();
     app.add_flag("--fairness", fairness)->disable_flag_override();
     app.add_option("-r,--roll", rolls)->allow_extra_args(false);
+    app.add_option("--odds", odds)->allow_extra_args(false);
     app.add_option("--seed", seed)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--check-dice", checkDice)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("arguments", stray);
 
     std::vector<const char*> argv{"plomvex"};
@@ -214,12 +233,13 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
         unknown.push_back(stray.front());
     const auto said = [&](std::string_view text) { return translate(translations, text); };
     if (!unknown.empty()) return failure(fillIn(said(kUnknownOption), "option", unknown.front()), translations);
-    // With --fairness the one argument allowed is its number of rolls; without, the arguments
-    // are dice.
+    // With --fairness the one argument allowed is its number of rolls, with --check-dice its
+    // file; without either, the arguments are dice.
+    const bool checking = app.count("--check-dice") > 0;
     for (std::size_t i = 0; i < stray.size(); ++i)
-        if (fairness ? i > 0 : !looksLikeDice(stray[i]))
+        if (fairness || checking ? i > 0 : !looksLikeDice(stray[i]))
             return failure(fillIn(said(kUnexpectedArgument), "argument", stray[i]), translations);
-    if (!fairness) rolls = inWrittenOrder(words, rolls, stray);
+    if (!fairness && !checking) rolls = inWrittenOrder(words, rolls, stray);
 
     CommandLine result;
     if (help) {
@@ -236,8 +256,15 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
         result.seed = wholeNumber(seed);
         if (!result.seed) return failure(fillIn(said(kSeedWanted), "given", seed), translations);
     }
-    if (json && rolls.empty()) return failure(std::string(said(kJsonAlone)), translations);
+    if (json && rolls.empty() && odds.empty()) return failure(std::string(said(kJsonAlone)), translations);
     if (total && rolls.empty()) return failure(std::string(said(kTotalAlone)), translations);
+    if (!rolls.empty() && !odds.empty()) return failure(std::string(said(kRollOrOdds)), translations);
+    if (checking) {
+        if (fairness || !rolls.empty() || !odds.empty()) return failure(std::string(said(kCheckDiceAlone)), translations);
+        result.checkDiceKind = checkDice;
+        if (!stray.empty()) result.checkDiceFile = stray.front();
+        return result;
+    }
     if (fairness) {
         constexpr std::uint64_t kMostRolls = 1'000'000'000'000;
         std::uint64_t count = 1'000'000;
@@ -252,6 +279,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     }
     result.quiet = mute;
     result.rolls = std::move(rolls);
+    result.odds = std::move(odds);
     result.json = json;
     result.total = total;
     return result;

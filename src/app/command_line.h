@@ -16,6 +16,10 @@ struct CommandLine {
     bool quiet = false;
     // --fairness [N]: roll every kind N times and print the counts' fairness, without a window.
     std::optional<std::int64_t> fairnessRolls;
+    // --check-dice KIND [FILE]: judge what a player's own dice showed, read from FILE or, for "-"
+    // or none, from standard input.
+    std::optional<std::string> checkDiceKind;
+    std::string checkDiceFile = "-";
     // Set when the command line is answered without a window: the exit code and what to print.
     std::optional<int> exitCode;
     std::string out;
@@ -23,6 +27,8 @@ struct CommandLine {
     // Dice to roll in the terminal, each as given to --roll or as a plain argument, in the
     // order given ("-" reads them from the standard input); none opens the window.
     std::vector<std::string> rolls;
+    // Dice whose chances to print, each as given to --odds.
+    std::vector<std::string> odds;
     bool json = false;
     bool total = false;
     std::optional<std::uint64_t> seed;
@@ -39,10 +45,10 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
                             std::string_view startFolder = kHelpLauncherFolder);
 
 // The parts of --help, each a text for the catalogues, and the whole in a language.
-extern const std::array<std::string_view, 6> kHelpParts;
+extern const std::array<std::string_view, 7> kHelpParts;
 // What the command line says when it is wrong or cannot be answered, each a text for the
 // catalogues.
-extern const std::array<std::string_view, 9> kCommandLineMessages;
+extern const std::array<std::string_view, 11> kCommandLineMessages;
 // Told when the help, the version or the fairness table cannot be written.
 extern const std::string_view kCannotWriteOutput;
 std::string helpText(const Translations& translations, std::string_view startFolder = kHelpLauncherFolder);

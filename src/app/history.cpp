@@ -21,7 +21,8 @@ void tellFailure(Program& p, Platform& platform) {
 }
 
 void showFairness(const Program& p, Platform& platform) {
-    platform.history.showFairness(fairnessChart(p.history.counts, p.settings.kind, p.catalogue, p.translations));
+    const FaceCounts counts = countsOf(p.history.counts, p.history.ownCounts, p.history.source);
+    platform.history.showFairness(fairnessChart(counts, p.settings.kind, p.catalogue, p.translations));
 }
 
 // A line of the file as the window shows it: in the player's language. The file keeps the
@@ -46,6 +47,7 @@ void readIntoWindow(Program& p, Platform& platform) {
     const auto bytes = platform.files.readWholeFile(std::string(kHistoryPath), kHistoryMaxReadBytes);
     HistoryContents contents = bytes ? readHistory(textOf(*bytes), p.catalogue) : HistoryContents{};
     p.history.counts = contents.counts;
+    p.history.ownCounts = contents.ownCounts;
     showLines(p, contents.lines, platform);
     p.history.loaded = true;
 }
@@ -71,6 +73,36 @@ void keepSettledRoll(Program& p, Platform& platform) {
         platform.history.addHistoryLine(shownLine(p, line));
     }
     showFairness(p, platform);
+}
+
+OwnRolls keepOwnDiceRolls(Program& p, Platform& platform, std::string_view entries) {
+    const DiceKind kind = p.settings.kind;
+    const OwnDiceKind own = ownDiceKind(kind, p.catalogue);
+    OwnRolls rolls = readOwnRolls(entries, own, [&p](std::string_view text) { return translate(p.translations, text); });
+    if (rolls.errorCount > 0 || rolls.faces.empty()) return rolls;
+    const std::int32_t first = p.catalogue.kindRanges[kind.index()].first;
+    const LocalTime time = platform.host.localTime();
+    std::vector<HistoryRoll> kept;
+    bool trimmed = false;
+    for (const int face : rolls.faces) {
+        kept.push_back(ownDiceRoll(time, kind, first + face));
+        const auto appended =
+            platform.files.appendLine(std::string(kHistoryPath), historyLine(kept.back(), p.catalogue), kHistoryCapBytes);
+        if (!appended || (appended->size >= kHistoryCapBytes && !appended->trimmed)) tellFailure(p, platform);
+        trimmed = trimmed || (appended && appended->trimmed);
+    }
+    if (!p.history.loaded) return rolls;
+    if (trimmed) {
+        // What is left, the newest rolls with it.
+        readIntoWindow(p, platform);
+    } else {
+        for (const HistoryRoll& roll : kept) {
+            countRoll(roll, p.history.ownCounts);
+            platform.history.addHistoryLine(shownLine(p, historyLine(roll, p.catalogue)));
+        }
+    }
+    showFairness(p, platform);
+    return rolls;
 }
 
 void openHistory(Program& p, Platform& platform) {
@@ -102,6 +134,7 @@ void clearHistory(Program& p, Platform& platform) {
         }
     }
     p.history.counts = {};
+    p.history.ownCounts = {};
     p.history.loaded = true;
     platform.history.showHistory({});
     showFairness(p, platform);
@@ -135,16 +168,24 @@ FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceC
     chart.title = fillIn(fillIn(translate(t, f.rolls == 1 ? kChartTitleOne : kChartTitle), "kind",
                                 translate(t, kKindNames[static_cast<std::size_t>(kind)])),
                          "count", number);
+    chart.figures = fairnessFigures(f, t);
+    chart.verdict = fairnessJudgement(f, static_cast<int>(mine.size()),
+                                      [&t](std::string_view text) { return translate(t, text); });
+    return chart;
+}
+
+std::vector<std::string> fairnessFigures(const Fairness& f, const Translations& t) {
+    std::vector<std::string> figures;
+    char number[64];
     std::snprintf(number, sizeof number, "%.1f", f.expected);
-    chart.figures.push_back(fillIn(translate(t, kChartExpected), "expected", number));
+    figures.push_back(fillIn(translate(t, kChartExpected), "expected", number));
     std::snprintf(number, sizeof number, "%.2f", f.chiSquare);
     std::string chi = fillIn(translate(t, kChartChiSquare), "chi", number);
-    chart.figures.push_back(fillIn(chi, "df", std::to_string(f.degreesOfFreedom)));
+    figures.push_back(fillIn(chi, "df", std::to_string(f.degreesOfFreedom)));
     // Tiny p-values in the exponent form, where fixed decimals would show only zeros.
     std::snprintf(number, sizeof number, f.p >= 0.0001 ? "%.4f" : "%.2g", f.p);
-    chart.figures.push_back(fillIn(translate(t, kChartP), "p", number));
-    chart.verdict = fairnessVerdict(f, [&t](std::string_view text) { return translate(t, text); });
-    return chart;
+    figures.push_back(fillIn(translate(t, kChartP), "p", number));
+    return figures;
 }
 
 }  // namespace plomvex

@@ -2,6 +2,7 @@
 
 #include "dice/fairness.h"
 #include "dice/history.h"
+#include "dice/own_dice.h"
 #include "platform/platform.h"
 #include "settings/translations.h"
 
@@ -15,7 +16,11 @@ struct Platform;
 struct HistoryState {
     // The file has been read and the window holds its lines.
     bool loaded = false;
+    // The program's rolls, and apart from them the player's own dice entered by hand.
     FaceCounts counts{};
+    FaceCounts ownCounts{};
+    // Which of them the window's check counts.
+    FairnessSource source = FairnessSource::ProgramRolls;
     // The strip still shows the roll that start-up made: nobody rolled it.
     bool startUpRoll = false;
     // A history that cannot be written is told once a run.
@@ -29,7 +34,6 @@ inline constexpr std::string_view kClearQuestion = "Remove every roll from the h
 inline constexpr std::string_view kClearFailedTitle = "Error";
 inline constexpr std::string_view kClearFailedText = "The history file data/history.txt could not be emptied.";
 
-inline constexpr HistoryTexts kHistoryTexts = {"Plomvex History", "Rolls, newest first", "Clear", "Counts per face"};
 inline constexpr std::string_view kChartTitleOne = "{kind}: {count} die rolled";
 inline constexpr std::string_view kChartTitle = "{kind}: {count} dice rolled";
 inline constexpr std::string_view kChartExpected = "Expected per face: {expected}";
@@ -48,9 +52,18 @@ void copyHistorySelection(Platform& platform);
 // The Clear button: asks, then empties the list, the counts and the file.
 void clearHistory(Program& program, Platform& platform);
 
+// "Add Rolls of My Own Dice…": what the player typed or pasted for the kind the window shows, in
+// the program's words or the player's, each result then one line of the file marked as the
+// player's own, listed and counted apart from the program's rolls. When any result is one the
+// kind cannot show, nothing is kept: the faults come back for the player to mend.
+OwnRolls keepOwnDiceRolls(Program& program, Platform& platform, std::string_view entries);
+
 // The fairness part for one kind, as the window shows it, in the given language.
 FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue,
                             const Translations& translations = {});
+
+// The expected count, the chi-square with its degrees of freedom and p, one line each.
+std::vector<std::string> fairnessFigures(const Fairness& fairness, const Translations& translations = {});
 
 // The window's words and its chart, in the language chosen.
 void showHistoryTexts(const Program& program, Platform& platform);

@@ -39,9 +39,6 @@ const std::string_view kAboutText =
 
 namespace {
 
-// The lists take the first 130 pixels of the row under the strip.
-constexpr int kListsRight = 130;
-
 bool shaking(const Program& p) { return p.pointer.rollKey != RollKeyUp || p.rollPhase != RollIdle; }
 
 void copyRoll(const Program& p, Platform& platform) {
@@ -107,7 +104,7 @@ KeyAction keyAction(const KeyEvent& e, const StripGeometry& geometry) {
     // A release always ends a hold, even one a popup opened over.
     if (!e.pressed) return e.key == kKeyEnter ? KeyAction::RollRelease : KeyAction::None;
     if (e.popupOpen) return KeyAction::None;
-    if (e.key == kKeyRightButton && (e.at.y < geometry.height() || e.at.x < kListsRight)) return KeyAction::None;
+    if (e.key == kKeyRightButton && (e.at.y < geometry.height() || e.at.x < ListsRow::kListsRight)) return KeyAction::None;
     for (const KeyRow& row : kKeyRows)
         for (const KeyChord& chord : row.chords)
             if (chord.key != 0 && chord.key == e.key && chord.modifiers == e.modifiers) return row.action;
@@ -159,7 +156,7 @@ void readKeys(Program& p, Platform& platform) {
             case KeyAction::ToggleSound: toggleSound(p); break;
             case KeyAction::Menu:
                 openMenu(p, platform, e.key == kKeyRightButton ? e.at
-                                                               : Point{p.settings.countIndex > 0 ? kListsRight : 0,
+                                                               : Point{p.settings.countIndex > 0 ? ListsRow::kListsRight : 0,
                                                                        p.geometry.height()});
                 break;
             case KeyAction::History: openHistory(p, platform); break;

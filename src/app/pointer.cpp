@@ -27,8 +27,8 @@ void updatePointerState(PointerState& s, Mouse& mouse) {
     s.delayCounter = s.frameDelay;
 }
 
-void trackPointer(Program& p, WindowSystem& windows, int message) {
-    if (message != kSetCursorMessage) return;
+void trackPointer(Program& p, WindowSystem& windows, WindowMessage message) {
+    if (message != WindowMessage::PointerMoved) return;
     const Point client = windows.screenToClient(windows.cursorPosition());
     p.pointerX = client.x;
     p.pointerY = client.y;
@@ -40,7 +40,7 @@ void updateHoverCapture(Program& p, Platform& platform) {
                                     p.geometry.captureLeft(), p.geometry.captureTop(), p.geometry);
     if (over == 1 && !p.pointer.captured) {
         platform.mouse.setMousePosition(p.pointerX, p.pointerY);
-        platform.mouse.captureMouse(kCaptureFlag);
+        platform.mouse.captureMouse(CaptureChoice::Capture);
         p.pointer.captured = true;
     }
     if (over == 0 && p.pointer.captured) {

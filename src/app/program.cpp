@@ -60,10 +60,10 @@ bool runPass(Program& p, Platform& platform) {
     updateDiceStrip(p, platform);
     drawDiceStrip(p, platform);
     fitPicturesToScreen(p, platform);
-    if (p.passEvent == kCloseRequest) return false;
-    platform.windows.startWakeTimer(kWakeTimerId, kWakePeriodMs);
+    if (p.passEvent == WindowEvent::CloseRequest) return false;
+    platform.windows.startWakeTimer(kWakePeriodMs);
     if (!p.trackingPointer) {
-        platform.windows.setWindowCallback([&p, &platform](int message) { trackPointer(p, platform.windows, message); });
+        platform.windows.setWindowCallback([&p, &platform](WindowMessage message) { trackPointer(p, platform.windows, message); });
         p.trackingPointer = true;
     }
     updateHoverCapture(p, platform);

@@ -68,7 +68,7 @@ struct Program {
     PointerState pointer;
     std::int32_t pointerX = 0;
     std::int32_t pointerY = 0;
-    std::int32_t passEvent = 0;
+    WindowEvent passEvent = WindowEvent::None;
     // Where the strip's parts stand at the dice size shown.
     StripGeometry geometry;
     StripState strip;
@@ -131,7 +131,6 @@ inline constexpr std::string_view kSaveErrorTitle = "Error";
 inline constexpr std::string_view kSaveErrorText = "Невозможно сохранить изменения в файл cfg.px";
 inline constexpr std::string_view kOptionsSaveFailed = "plomvex: cannot save the choices in data/options.txt";
 
-constexpr int kWakeTimerId = 200;
 constexpr int kWakePeriodMs = 50;
 
 }  // namespace plomvex

@@ -6,8 +6,8 @@
 
 namespace plomvex {
 
-constexpr std::uint32_t kBlack = 0;
-constexpr std::uint32_t kWhite = 255 + 256 * 255 + 65536 * 255;
+constexpr Colour kBlack = rgbColour(0, 0, 0);
+constexpr Colour kWhite = rgbColour(255, 255, 255);
 
 void openDiceScreen(Surface& surface, const StripGeometry& geometry);
 // Works out this pass's strip: whether the dice shake (asking for a roll), the labels under

@@ -24,12 +24,12 @@ void openMainWindow(Program& p, Platform& platform) {
     w.openWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry), kWindowTitle);
     openDiceScreen(platform.surface, p.geometry);
 
-    w.createList(ListId::Kind, 0, p.geometry.height(), 75, kListsRowHeight);
+    w.createList(ListId::Kind, ListsRow::kKind.left, p.geometry.height(), ListsRow::kKind.width, ListsRow::kHeight);
     for (auto name : kKindNames) w.appendItem(ListId::Kind, translate(p.translations, name));
     w.setTooltip(ListId::Kind, translate(p.translations, kKindTooltip));
     w.setSelected(ListId::Kind, p.settings.kind);
 
-    w.createList(ListId::Count, 80, p.geometry.height(), 50, kListsRowHeight);
+    w.createList(ListId::Count, ListsRow::kCount.left, p.geometry.height(), ListsRow::kCount.width, ListsRow::kHeight);
     static constexpr std::string_view kCounts[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
     static_assert(std::size(kCounts) == kMaxDice);
     for (auto count : kCounts) w.appendItem(ListId::Count, count);

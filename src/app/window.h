@@ -13,12 +13,10 @@ inline constexpr std::string_view kWindowTitle = "Plomvex v" PLOMVEX_VERSION " 2
 inline constexpr std::string_view kKindTooltip = "Выбор кубиков";
 inline constexpr std::string_view kCountTooltip = "Количество кубиков";
 
-// The lists row under the strip keeps the system's size whatever the dice size.
-constexpr int kListsRowHeight = 20;
 constexpr int clientWidth(std::int32_t countIndex, const StripGeometry& geometry = {}) {
     return geometry.shownWidth(countIndex);
 }
-constexpr int clientHeight(const StripGeometry& geometry = {}) { return geometry.height() + kListsRowHeight; }
+constexpr int clientHeight(const StripGeometry& geometry = {}) { return geometry.height() + ListsRow::kHeight; }
 
 void openMainWindow(Program& program, Platform& platform);
 // The lists' texts again, in the language now chosen.

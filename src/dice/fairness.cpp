@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/non_central_chi_squared.hpp>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "dice/roll.h"
 
@@ -20,7 +22,108 @@ std::string format(const char* pattern, auto... values) {
     return std::string(text, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof text) - 1)));
 }
 
+// The statistic above which fair dice are called unusual.
+double unusualAbove(int degreesOfFreedom) {
+    const boost::math::chi_squared_distribution<double> fair(degreesOfFreedom);
+    return boost::math::quantile(boost::math::complement(fair, kUnusualBelow));
+}
+
+// The chance that Pearson's statistic over `rolls` rolls of a die with one face at `bias` times
+// its chance (the rest even) exceeds `threshold`. The statistic is a non-central chi-square only
+// for large samples and small biases: the plain one, with non-centrality rolls * (bias - 1)^2 /
+// (faces - 1), says 1007 rolls find a d12's 1.5-times face 8 times in 10, where they find it about
+// 74 times. So a non-central chi-square, scaled and with the degrees of freedom kept, is fitted to
+// the statistic's exact mean and variance (from the multinomial's moments); where no such fit
+// exists, a scaled central one with fractional degrees of freedom.
+double chanceAbove(double threshold, std::int64_t rolls, int faces, double bias) {
+    const double k = faces;
+    const double n = static_cast<double>(rolls);
+    const double high = bias / k;
+    const double low = (1 - high) / (k - 1);
+    const double s2 = high * high + (k - 1) * low * low;
+    const double s3 = high * high * high + (k - 1) * low * low * low;
+    // s3 - s2^2 and k * s2 - 1 written so that nothing cancels: both are small for small biases.
+    const double spread = high * (high - s2) * (high - s2) + (k - 1) * low * (low - s2) * (low - s2);
+    const double excess = k * ((high - 1 / k) * (high - 1 / k) + (k - 1) * (low - 1 / k) * (low - 1 / k));
+    const double mean = n * excess - k * s2 + k;
+    const double variance =
+        k * k * (4 * n * spread + (10 * s2 * s2 - 12 * s3 + 2 * s2) + (8 * s3 - 6 * s2 * s2 - 2 * s2) / n);
+    // A die that always shows one face gives the same counts every time.
+    if (variance <= 1e-12 * mean * mean) return mean > threshold ? 1 : 0;
+    if ((mean - threshold) / std::sqrt(variance) > 40) return 1;
+    const double df = k - 1;
+    const double root = mean * mean - df * variance / 2;
+    if (root < 0) {
+        const double scale = variance / (2 * mean);
+        const boost::math::chi_squared_distribution<double> fitted(2 * mean * mean / variance);
+        return boost::math::cdf(boost::math::complement(fitted, threshold / scale));
+    }
+    const double scale = (mean - std::sqrt(root)) / df;
+    const double nonCentrality = std::max(0.0, mean / scale - df);
+    if (nonCentrality == 0) {
+        const boost::math::chi_squared_distribution<double> fitted(df);
+        return boost::math::cdf(boost::math::complement(fitted, threshold / scale));
+    }
+    const boost::math::non_central_chi_squared_distribution<double> fitted(df, nonCentrality);
+    return boost::math::cdf(boost::math::complement(fitted, threshold / scale));
+}
+
+std::string timesInHundred(double chance, const auto& words) {
+    const double percent = std::round(chance * 100);
+    if (percent > 99) return std::string(words(kPowerAlmostAlways));
+    return format("%.0f", std::max(percent, 1.0));
+}
+
+// Characters, not bytes: every text here is UTF-8, and none holds a wide or a combining one.
+std::size_t displayWidth(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
 }  // namespace
+
+double chanceCalledUnusual(std::int64_t rolls, int faces, double bias) {
+    if (faces < 2 || rolls < kMinimumExpected * faces) return 0;
+    return chanceAbove(unusualAbove(faces - 1), rolls, faces, bias);
+}
+
+FairnessPower fairnessPower(std::int64_t rolls, int faces) {
+    FairnessPower power;
+    if (faces < 2) return power;
+    power.weak = chanceCalledUnusual(rolls, faces, kWeakBias);
+    power.strong = chanceCalledUnusual(rolls, faces, kStrongBias);
+    // The fewest rolls that reach the chance wanted: it grows with the rolls, so a doubling
+    // finds a number that does, and halving the gap the first.
+    std::int64_t fails = kMinimumExpected * faces - 1;
+    std::int64_t does = kMinimumExpected * faces;
+    while (chanceCalledUnusual(does, faces, kWeakBias) < kPowerWanted) {
+        fails = does;
+        does *= 2;
+    }
+    while (does - fails > 1) {
+        const std::int64_t middle = fails + (does - fails) / 2;
+        (chanceCalledUnusual(middle, faces, kWeakBias) < kPowerWanted ? fails : does) = middle;
+    }
+    power.rollsForWeak = does;
+    return power;
+}
+
+std::string fairnessPowerText(const Fairness& f, int faces, const TextTranslator& translate) {
+    auto words = [&](std::string_view text) { return translate ? translate(text) : text; };
+    const FairnessPower power = fairnessPower(f.rolls, faces);
+    const std::string needed = format("%lld", static_cast<long long>(power.rollsForWeak));
+    if (f.rollsNeeded > 0 || f.rolls == 0) return fillIn(words(kPowerTooFew), "needed", needed);
+    std::string text = fillIn(words(kPowerJudged), "rolls", format("%lld", static_cast<long long>(f.rolls)));
+    text = fillIn(text, "weak", timesInHundred(power.weak, words));
+    text = fillIn(text, "strong", timesInHundred(power.strong, words));
+    return fillIn(text, "needed", needed);
+}
+
+std::string fairnessJudgement(const Fairness& f, int faces, const TextTranslator& translate) {
+    std::string text = fairnessVerdict(f, translate) + "\n" + fairnessPowerText(f, faces, translate);
+    if (f.rollsNeeded == 0 && f.rolls > 0 && f.p < kUnusualBelow)
+        text += "\n" + std::string(translate ? translate(kRepeatedLooks) : kRepeatedLooks);
+    return text;
+}
 
 Fairness judgeFairness(std::span<const std::int64_t> counts) {
     Fairness f;
@@ -78,46 +181,41 @@ void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& cat
         countDraws(range, rolls, random, counts);
 }
 
-namespace {
-
-// A heading's word at least width characters wide, on the left or the right: UTF-8 counts
-// characters, not bytes, so that a translated word keeps its column.
-std::string padded(std::string_view word, std::size_t width, bool left) {
-    const auto characters = static_cast<std::size_t>(
-        std::count_if(word.begin(), word.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-    const std::string fill(characters < width ? width - characters : 0, ' ');
-    return left ? std::string(word) + fill : fill + std::string(word);
-}
-
-}  // namespace
-
 std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalogue, RandomSource& random,
                           const TextTranslator& translate) {
-    // A translated heading wider than its column widens the column.
-    int widths[] = {9, 5, 12, 12, 12, 10, 3, 8};
-    std::string table;
-    for (std::size_t i = 0; i < std::size(kFairnessHeadings); ++i) {
-        const std::string_view word = translate ? translate(kFairnessHeadings[i]) : kFairnessHeadings[i];
-        const std::string cell = padded(word, static_cast<std::size_t>(widths[i]), i == 0);
-        widths[i] = static_cast<int>(std::count_if(cell.begin(), cell.end(), [](char c) {
-            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        }));
-        table += (i ? " " : "") + cell;
-    }
-    table += "\n";
+    auto words = [&](std::string_view text) { return std::string(translate ? translate(text) : text); };
+    // Each column as wide as its widest cell, at least as wide as the table has always had it;
+    // the kind left-aligned, the figures right-aligned, the verdict last as it stands.
+    constexpr std::array<std::size_t, kFairnessHeadings.size() - 1> kLeastWidth = {9, 5, 12, 12, 12, 10, 3, 8};
+    std::vector<std::array<std::string, kFairnessHeadings.size()>> rows(1);
+    for (std::size_t column = 0; column < kFairnessHeadings.size(); ++column) rows[0][column] = words(kFairnessHeadings[column]);
+    std::string powers;
     for (const DiceKind kind : kAllKinds) {
         FaceCounts counts{};
         rollForFairness(kind, rollsPerKind, catalogue, random, counts);
         const auto mine = kindCounts(counts, kind, catalogue);
         const auto [smallest, largest] = std::minmax_element(mine.begin(), mine.end());
         const Fairness f = judgeFairness(mine);
-        table += format("%-*s %*zu %*lld %*lld %*lld %*.2f %*d %*.4f\n", widths[0],
-                        std::string(kKindNames[kind.index()]).c_str(), widths[1], mine.size(),
-                        widths[2], static_cast<long long>(f.rolls), widths[3], static_cast<long long>(*smallest),
-                        widths[4], static_cast<long long>(*largest), widths[5], f.chiSquare, widths[6],
-                        f.degreesOfFreedom, widths[7], f.p);
+        const std::string name = words(kKindNames[kind.index()]);
+        rows.push_back({name, format("%zu", mine.size()), format("%lld", static_cast<long long>(f.rolls)),
+                        format("%lld", static_cast<long long>(*smallest)), format("%lld", static_cast<long long>(*largest)),
+                        format("%.2f", f.chiSquare), format("%d", f.degreesOfFreedom), format("%.4f", f.p),
+                        fairnessVerdict(f, translate)});
+        powers += name + ": " + fairnessPowerText(f, static_cast<int>(mine.size()), translate) + "\n";
     }
-    return table;
+    std::array<std::size_t, kLeastWidth.size()> width = kLeastWidth;
+    for (const auto& row : rows)
+        for (std::size_t column = 0; column < width.size(); ++column)
+            width[column] = std::max(width[column], displayWidth(row[column]));
+    std::string table;
+    for (const auto& row : rows) {
+        for (std::size_t column = 0; column < width.size(); ++column) {
+            const std::string padding(width[column] - displayWidth(row[column]), ' ');
+            table += column == 0 ? row[column] + padding : " " + padding + row[column];
+        }
+        table += " " + row.back() + "\n";
+    }
+    return table + "\n" + powers;
 }
 
 }  // namespace plomvex

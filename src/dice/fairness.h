@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/random.h"
 #include "base/text.h"
@@ -45,6 +46,45 @@ inline constexpr std::string_view kVerdictBeyond =
     "Unusual: fair dice give counts this uneven about once in more than {tries} tries.";
 inline constexpr std::string_view kVerdictUnusual = "Unusual: fair dice give counts this uneven about once in {tries} tries.";
 
+// How much a check of so many rolls can tell: how often it calls unusual a die whose one face
+// comes up 1.5 times (weak) or twice (strong) as often as it should, the other faces sharing
+// what is left evenly, and how many rolls call the weak one unusual 8 times in 10. From the
+// non-central chi-square distribution fitted to the test statistic for such a die.
+inline constexpr double kWeakBias = 1.5;
+inline constexpr double kStrongBias = 2;
+inline constexpr double kPowerWanted = 0.8;
+
+struct FairnessPower {
+    double weak = 0;
+    double strong = 0;
+    std::int64_t rollsForWeak = 0;
+};
+
+// The chance that `rolls` rolls of a die of `faces` faces, one of which comes up `bias` times as
+// often as it should, are called unusual; 0 below the rolls the check needs to judge at all.
+double chanceCalledUnusual(std::int64_t rolls, int faces, double bias);
+FairnessPower fairnessPower(std::int64_t rolls, int faces);
+
+inline constexpr std::string_view kPowerJudged =
+    "What {rolls} rolls can find: a die whose one face comes up 1.5 times as often as it should is called unusual "
+    "(p below 0.01) {weak} times in 100, one whose face comes up twice as often {strong} times in 100. About "
+    "{needed} rolls find the 1.5-times face 8 times in 10.";
+inline constexpr std::string_view kPowerTooFew =
+    "Until then no die is called unusual; about {needed} rolls find a face that comes up 1.5 times as often as it "
+    "should 8 times in 10 (called unusual below p = 0.01).";
+inline constexpr std::string_view kPowerAlmostAlways = "more than 99";
+// Why a verdict of "Unusual" is no proof: the threshold holds for one look at the rolls.
+inline constexpr std::string_view kRepeatedLooks =
+    "Fair dice are called unusual once in 100 checks; checking again after every roll makes that many times more "
+    "often, so decide how many rolls to make and judge them once.";
+
+// The plain words on how much the check of `fairness` could tell, for a kind of `faces` faces.
+std::string fairnessPowerText(const Fairness& fairness, int faces, const TextTranslator& translate = nullptr);
+
+// The verdict with what the check could tell after it, and for counts called unusual why one such
+// verdict of many looks is no proof; parted by line feeds.
+std::string fairnessJudgement(const Fairness& fairness, int faces, const TextTranslator& translate = nullptr);
+
 std::span<const std::int64_t> kindCounts(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue);
 
 // One die of the kind rolled `rolls` times with the given generator, drawing exactly what the
@@ -53,12 +93,12 @@ void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& cat
                      FaceCounts& counts);
 
 // The table `plomvex --fairness N` prints: a heading, then per kind its faces, rolls, the
-// smallest and the largest face count, chi-square, degrees of freedom and p. The heading's words
-// in the player's language.
+// smallest and the largest face count, chi-square, degrees of freedom, p and the verdict; after
+// it, per kind, what so many rolls could find. Its words through `translate`.
 std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalogue, RandomSource& random,
                           const TextTranslator& translate = nullptr);
 // The heading's words, each a text for the catalogues.
-inline constexpr std::string_view kFairnessHeadings[] = {"kind",    "faces",      "rolls", "smallest",
-                                                         "largest", "chi-square", "df",    "p"};
+inline constexpr std::array<std::string_view, 9> kFairnessHeadings = {
+    "kind", "faces", "rolls", "smallest", "largest", "chi-square", "df", "p", "verdict"};
 
 }  // namespace plomvex

@@ -61,6 +61,15 @@ HistoryRoll settledRoll(const LocalTime& time, DiceKind kind, int count, const R
     return roll;
 }
 
+HistoryRoll ownDiceRoll(const LocalTime& time, DiceKind kind, std::int32_t face) {
+    HistoryRoll roll;
+    roll.time = time;
+    roll.kind = kind;
+    roll.faces[0] = face;
+    roll.ownDice = true;
+    return roll;
+}
+
 std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
     auto words = [&](std::string_view text) { return translate ? translate(text) : text; };
     char time[32];
@@ -68,9 +77,12 @@ std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue,
                   roll.time.day % 100, roll.time.hour % 100, roll.time.minute % 100, roll.time.second % 100);
     std::string line = time;
     line += kAfterTime;
+    // A roll of the player's own dice is its one face and the mark, never held, with no total.
     writeRollText([&](std::string_view piece) { line += piece; }, words,
-                  [&](std::size_t face) { return words(catalogue.faceLabels[face]); }, roll.kind, roll.count, roll.faces,
-                  &roll.holds, true, catalogue);
+                  [&](std::size_t face) { return words(catalogue.faceLabels[face]); }, roll.kind,
+                  roll.ownDice ? 1 : roll.count, roll.faces, roll.ownDice ? nullptr : &roll.holds, !roll.ownDice,
+                  catalogue);
+    if (roll.ownDice) line += words(kOwnDiceMark);
     return line;
 }
 
@@ -93,6 +105,14 @@ std::optional<HistoryRoll> parseHistoryLine(std::string_view line, const DiceCat
     if (!kind) return std::nullopt;
     roll.kind = *kind;
 
+    const KindRange range = catalogue.kindRanges[roll.kind.index()];
+    if (rest.ends_with(kOwnDiceMark)) {
+        rest.remove_suffix(kOwnDiceMark.size());
+        const auto face = faceOf(rest, range, catalogue);
+        if (!face) return std::nullopt;
+        return ownDiceRoll(roll.time, roll.kind, *face);
+    }
+
     std::optional<long long> total;
     if (facesAreNumbers(roll.kind)) {
         const auto at = rest.rfind(kTotal);
@@ -108,7 +128,6 @@ std::optional<HistoryRoll> parseHistoryLine(std::string_view line, const DiceCat
         rest = rest.substr(0, at);
     }
 
-    const KindRange range = catalogue.kindRanges[roll.kind.index()];
     roll.count = 0;
     while (true) {
         if (roll.count == kMaxDice) return std::nullopt;
@@ -148,11 +167,23 @@ HistoryContents readHistory(std::string_view text, const DiceCatalogue& catalogu
         // A line ended by an editor that writes CR LF is still whole.
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (const auto roll = parseHistoryLine(line, catalogue)) {
-            countRoll(*roll, contents.counts);
+            countRoll(*roll, roll->ownDice ? contents.ownCounts : contents.counts);
             contents.lines.emplace_back(line);
         }
     }
     return contents;
+}
+
+FaceCounts countsOf(const FaceCounts& programRolls, const FaceCounts& ownDice, FairnessSource source) {
+    if (source == FairnessSource::ProgramRolls) return programRolls;
+    if (source == FairnessSource::OwnDice) return ownDice;
+    FaceCounts both = programRolls;
+    for (std::size_t face = 0; face < both.size(); ++face) both[face] += ownDice[face];
+    return both;
+}
+
+FaceCounts countsOf(const HistoryContents& contents, FairnessSource source) {
+    return countsOf(contents.counts, contents.ownCounts, source);
 }
 
 std::string_view newestHalf(std::string_view text, std::uint64_t capBytes) {

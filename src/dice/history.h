@@ -32,14 +32,26 @@ struct HistoryRoll {
     int count = 1;
     RollResults faces{};
     HoldState holds;
+    // A roll of the player's own dice, entered by hand: one die, never held.
+    bool ownDice = false;
 };
+
+// The mark of a line of the player's own dice.
+inline constexpr std::string_view kOwnDiceMark = " (own dice)";
+
+// Which rolls the fairness check counts.
+enum class FairnessSource { ProgramRolls, OwnDice, Both };
 
 // The dice on the strip as they settled.
 HistoryRoll settledRoll(const LocalTime& time, DiceKind kind, int count, const RollResults& faces,
                         const HoldState& holds);
 
+// One face a player's own die showed, as the history keeps it.
+HistoryRoll ownDiceRoll(const LocalTime& time, DiceKind kind, std::int32_t face);
+
 // "2026-12-15 14:03:07  Dice D20: 17, 3 (held), 20 = 40": the labels in strip order, held dice
-// marked, and the total of all shown for the kinds whose faces are numbers. No line feed. The file
+// marked, and the total of all shown for the kinds whose faces are numbers; a roll of the
+// player's own dice is its one label and the mark, "... Dice D20: 17 (own dice)". No line feed. The file
 // takes it in the program's own words; shown, its words go through `translate`.
 std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate = nullptr);
 
@@ -52,8 +64,15 @@ void countRoll(const HistoryRoll& roll, FaceCounts& counts);
 struct HistoryContents {
     // Oldest first, as in the file.
     std::vector<std::string> lines;
+    // The program's rolls.
     FaceCounts counts{};
+    // The player's own dice.
+    FaceCounts ownCounts{};
 };
+
+// The counts the fairness check takes, of the program's rolls, the player's own dice or both.
+FaceCounts countsOf(const FaceCounts& programRolls, const FaceCounts& ownDice, FairnessSource source);
+FaceCounts countsOf(const HistoryContents& contents, FairnessSource source);
 
 // The whole lines of a history file. A line is whole when its line feed is there and it reads
 // back as a roll: what a crash or a full disk cut short, and anything else, is skipped.

@@ -8,8 +8,8 @@
 namespace plomvex {
 
 // Every decoded picture ends up in this one format: 32-bit 0xAARRGGBB per pixel, straight
-// (not premultiplied) alpha, rows top to bottom without padding. It is the layout of
-// QImage::Format_ARGB32, so the window side wraps it without converting.
+// (not premultiplied) alpha, rows top to bottom without padding. Each edge converts it to what
+// its screen takes, where that differs.
 struct Picture {
     int width = 0;
     int height = 0;

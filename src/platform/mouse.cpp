@@ -83,8 +83,8 @@ void Mouse::setMousePosition(int x, int y) {
     m_trackedY = y;
 }
 
-void Mouse::captureMouse(int flag) {
-    if (flag == 1) {
+void Mouse::captureMouse(CaptureChoice choice) {
+    if (choice == CaptureChoice::Release) {
         releaseMouse();
         return;
     }

@@ -13,6 +13,8 @@ struct SurfacePosition {
     int y = 0;
 };
 
+enum class CaptureChoice { Capture, Release };
+
 struct MouseEvent {
     enum class Kind { Motion, Button, Lost };
     Kind kind = Kind::Motion;
@@ -62,8 +64,8 @@ public:
     // the same read (a quick click), else 0; each press is given once.
     int takeMousePress(int button);
     void setMousePosition(int x, int y);
-    // 1 releases, anything else captures.
-    void captureMouse(int flag);
+    // Takes the pointer over from the next read on, or lets it go as releaseMouse does.
+    void captureMouse(CaptureChoice choice);
     void releaseMouse();
 
     int trackedX() const { return m_trackedX; }

@@ -59,6 +59,11 @@ Point placeOnScreens(Point stored, Size windowOuterSize, std::span<const Rect> s
     return nearest.value_or(Point{primary.x, primary.y});
 }
 
+Point placeToKeep(const WindowPlace& place, std::optional<Point> now) {
+    if (!now || *now == place.placedAt) return place.asked;
+    return *now;
+}
+
 Point besideWindow(Rect mainFrame, Size size, Rect room, int gap) {
     const auto fits = [&](Point at) {
         return at.x >= room.x && at.y >= room.y && at.x + size.width <= room.x + room.width &&

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "platform/platform.h"
@@ -29,6 +30,19 @@ constexpr Size kGrabbableTitle{64, 16};
 //   (the screen it was on is gone);
 // - otherwise moved the least distance that makes its title bar grabbable on one screen.
 Point placeOnScreens(Point stored, Size windowOuterSize, std::span<const Rect> screens, Rect primary);
+
+// The main window's place: the one it was asked to stand at (stored, or kept from before a
+// resize) and the one it was put at, which differs only where placeOnScreens moved it so that its
+// title bar can be grabbed. Both in the program's pixels.
+struct WindowPlace {
+    Point asked;
+    Point placedAt;
+};
+
+// The place to keep for the window, given where it stands now (nothing where the system keeps
+// that to itself): the asked place until the player moves the window, so that a screen that is
+// missing today leaves the stored place as it was; where the player put it after that.
+Point placeToKeep(const WindowPlace& place, std::optional<Point> now);
 
 // Where a second window of the program opens next to the main window's frame, within the room
 // the screen gives: right of it, else left of it, else below it, all with a gap; where none fits,

@@ -1,8 +1,9 @@
 #pragma once
 
 // The operations the program asks of its platform, split into small managers so that each
-// has a real edge on each system (Qt, SDL and POSIX on Linux; Win32 and waveOut on Windows) and
-// a recording fake for tests.
+// has a real edge on each system (Qt, SDL and POSIX on Linux; Win32 and waveOut on Windows) and a
+// recording fake for tests. Everything here is in the program's own words: no message number,
+// event type, key code or image format of a window system crosses it.
 
 #include <cstdint>
 #include <functional>
@@ -26,16 +27,59 @@ struct Point {
     friend bool operator==(const Point&, const Point&) = default;
 };
 
-// Program event codes taken by the wait and the poll.
-constexpr int kCloseRequest = 13116;
-constexpr int kTimerEvent = 13117;
-constexpr int kControlEvent = 13118;
-// What the wait or the poll returns after dispatching window messages.
-constexpr int kWindowMessage = 15;
-// The set-cursor notification: the pointer moved over the main window.
-constexpr int kSetCursorMessage = 32;
+// What the wait and the poll give: a program event, word that window messages were dispatched,
+// or nothing.
+enum class WindowEvent : std::int32_t {
+    None = 0,
+    // Window messages were dispatched and no program event was queued.
+    MessagesDispatched = 1,
+    // The main window's close button, the session's end, a signal: the loop ends.
+    CloseRequest = 13116,
+    // The wake-up timer ran out.
+    WakeTick = 13117,
+    // The player chose an item in a list.
+    ListChosen = 13118,
+};
+
+// What the window callback hears of each message dispatched to the main window.
+enum class WindowMessage {
+    // The pointer moved over the window, or came into it: where it is can be asked now.
+    PointerMoved,
+    Button,
+    Key,
+    CloseRequest,
+    WakeTick,
+    // Some other message was dispatched.
+    Other,
+};
+
+// Colours as the program gives them: r + 256 g + 65536 b, each 0..255. Each edge converts.
+using Colour = std::uint32_t;
+constexpr Colour rgbColour(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r + 256 * g + 65536 * b; }
+constexpr std::uint32_t redOf(Colour c) { return c & 0xFF; }
+constexpr std::uint32_t greenOf(Colour c) { return (c >> 8) & 0xFF; }
+constexpr std::uint32_t blueOf(Colour c) { return (c >> 16) & 0xFF; }
 
 enum class ListId { Kind, Count };
+
+// The row under the strip, in the program's pixels: the kind list, the count list and the total
+// right of them, all as tall as the row, which keeps the system's size whatever the dice size.
+struct ListsRow {
+    struct Part {
+        int left = 0;
+        int width = 0;
+        constexpr int right() const { return left + width; }
+    };
+    static constexpr int kHeight = 20;
+    static constexpr Part kKind{0, 75};
+    static constexpr int kCountLeft = 80;
+    static constexpr int kCountWidth = 50;
+    static constexpr Part kCount{kCountLeft, kCountWidth};
+    // As wide as the row is beside the lists with ten dice.
+    static constexpr Part kTotal{136, 64 * 9};
+    // Where the lists end: a right click right of it is the window's, not a list's.
+    static constexpr int kListsRight = kCountLeft + kCountWidth;
+};
 
 // Keys as the program sees them: letters and digits by their upper-case character, the rest by
 // these names. Only keys sent to the main window while it is active arrive.
@@ -79,7 +123,7 @@ struct DialogWords {
     std::string_view no;
 };
 
-using WindowCallback = std::function<void(int message)>;
+using WindowCallback = std::function<void(WindowMessage message)>;
 // True for a key (with its modifiers) that the program takes for itself even while a list has
 // the keyboard focus.
 using KeyFilter = std::function<bool(int key, int modifiers)>;
@@ -90,11 +134,11 @@ public:
 
     // Blocks until a program event or a window message is there. Program events already queued
     // are left for the poll, so that none (the close request above all) is ever lost.
-    virtual int waitEvent() = 0;
+    virtual WindowEvent waitEvent() = 0;
     // Never blocks: the oldest queued program event, else dispatches pending window messages.
-    virtual int pollEvent() = 0;
-    // Restarts the single wake-up timer; each tick queues kTimerEvent.
-    virtual void startWakeTimer(int id, int periodMs) = 0;
+    virtual WindowEvent pollEvent() = 0;
+    // Restarts the single wake-up timer; each tick queues WindowEvent::WakeTick.
+    virtual void startWakeTimer(int periodMs) = 0;
     // Called for every message dispatched to the main window, before the platform's own handling.
     virtual void setWindowCallback(WindowCallback callback) = 0;
     // Called once if the window system ends the process itself because the display went away
@@ -143,7 +187,56 @@ public:
     virtual int showMenu(std::span<const MenuItem> items, Point at) = 0;
 };
 
-// The dice strip, as large as StripGeometry says. Colours are r + 256 g + 65536 b.
+// A window as the edge that made it knows it (an HWND, a QWidget*). The program never looks
+// into it; it only passes between the parts of one edge.
+struct NativeWindow {
+    void* handle = nullptr;
+    explicit operator bool() const { return handle != nullptr; }
+};
+
+// A box on the screen in device pixels, right and bottom exclusive.
+struct ScreenBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// What the other parts of an edge (its strip, its pointer device, its History window) need of
+// the window system they stand in. Each edge's window system offers it beside WindowSystem.
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+    // The main window; empty before it opens.
+    virtual NativeWindow nativeMainWindow() const = 0;
+    // Device pixels to one of the program's pixels on the main window's screen.
+    virtual double hostPixelRatio() const = 0;
+    // Told after the main window moved to a screen of another density and was laid out for it,
+    // where the edge lays its windows out itself. Null takes it back.
+    virtual void setDensityListener(std::function<void()> listener) = 0;
+    // Left, right and middle buttons (1, 2, 3) pressed or let go on the main window and its
+    // children. Null takes it back.
+    virtual void setButtonListener(std::function<void(int button, bool pressed)> listener) = 0;
+    // Input from the program's other windows, for the same rules as the main window's keys.
+    virtual void queueInput(const KeyEvent& event) = 0;
+    // A list's open part or a menu of ours is up, and has the pointer.
+    virtual bool popupShown() const = 0;
+    // Pointer events (motion, buttons, crossings) delivered to our windows so far, where the
+    // system can tell a pointer that stopped from one held still by something else; else 0.
+    virtual std::uint64_t pointerEvents() const = 0;
+    // The system pointer held within a box and hidden over the main window; nothing frees it
+    // and shows it again.
+    virtual void holdPointer(std::optional<ScreenBox> box) = 0;
+    // A question answered Yes or No over a window of the program (the main window when empty),
+    // modal for all of them, No its default, its buttons in the words setDialogWords gave. An
+    // ending closes it as No.
+    virtual bool askYesNo(NativeWindow over, std::string_view title, std::string_view question) = 0;
+    // Sees every message for the program's other windows (the edge's own record of one) before the
+    // main loop dispatches it; true when it took the message. Null takes it back.
+    virtual void setSideWindowFilter(std::function<bool(void* message)> filter) = 0;
+};
+
+// The dice strip, as large as StripGeometry says.
 class Surface {
 public:
     virtual ~Surface() = default;
@@ -153,12 +246,12 @@ public:
     virtual void openSurface(int x, int y, const StripGeometry& geometry) = 0;
     // Presents the back buffer, at most once per display refresh.
     virtual void flip() = 0;
-    virtual void clear(std::uint32_t colour) = 0;
+    virtual void clear(Colour colour) = 0;
     virtual void beginDrawing() = 0;
     // Opaque copy at the picture's own size (times the scale), cut at the edges. Null draws nothing.
     virtual void drawPicture(const Picture* picture, int x, int y) = 0;
     // Glyphs in front on an opaque box of back covering the text's extent.
-    virtual void drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) = 0;
+    virtual void drawText(int x, int y, std::string_view utf8, Colour front, Colour back) = 0;
     virtual void endDrawing() = 0;
     // Blended by per-pixel alpha scaled by intensity/255. Null draws nothing.
     virtual void displaySprite(const Picture* sprite, int x, int y, int intensity) = 0;
@@ -167,6 +260,8 @@ public:
     // Device pixels to one pixel of the strip, once opened: 1 on an ordinary screen, 2 on one of
     // twice the density. Positions and sizes given to the surface are strip pixels whatever it is.
     virtual double pixelRatio() = 0;
+    // The strip's own window, for the parts of its edge; empty where it has none.
+    virtual NativeWindow nativeStrip() const { return {}; }
 };
 
 class SoundOutput {
@@ -254,6 +349,9 @@ struct HistoryTexts {
     std::string_view clear;
     std::string_view countsName;
 };
+
+// The History window's words in the program's own language, shown until a language is chosen.
+inline constexpr HistoryTexts kHistoryTexts = {"Plomvex History", "Rolls, newest first", "Clear", "Counts per face"};
 
 // A window of its own beside the main window, not modal: the rolls of every run, newest first,
 // and the fairness of the kind the main window shows. Its Copy shortcut and its Clear button

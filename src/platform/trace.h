@@ -44,18 +44,19 @@ public:
             std::fprintf(stderr, "first frame %lld us\n", static_cast<long long>(us.count()));
         }
     }
-    void clear(std::uint32_t colour) override { m_inner.clear(colour); }
+    void clear(Colour colour) override { m_inner.clear(colour); }
     void beginDrawing() override { m_inner.beginDrawing(); }
     void drawPicture(const Picture* p, int x, int y) override {
         if (m_flips == 1 && p)
             std::fprintf(stderr, "picture %d %d %d %d\n", x, y, m_geometry.scaled(p->width), m_geometry.scaled(p->height));
         m_inner.drawPicture(p, x, y);
     }
-    void drawText(int x, int y, std::string_view t, std::uint32_t f, std::uint32_t b) override { m_inner.drawText(x, y, t, f, b); }
+    void drawText(int x, int y, std::string_view t, Colour f, Colour b) override { m_inner.drawText(x, y, t, f, b); }
     void endDrawing() override { m_inner.endDrawing(); }
     void displaySprite(const Picture* p, int x, int y, int i) override { m_inner.displaySprite(p, x, y, i); }
     void describe(std::string_view text) override { m_inner.describe(text); }
     double pixelRatio() override { return m_inner.pixelRatio(); }
+    NativeWindow nativeStrip() const override { return m_inner.nativeStrip(); }
 
 private:
     Surface& m_inner;

@@ -46,6 +46,8 @@ line='^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}  Dice D20: [0-9]+, 
 head -3 "$work/shown" | while read -r l; do [[ $l =~ $line ]] || fail "the window shows '$l'"; done
 [[ $(sed -n 4p "$work/shown") == "Not enough rolls to judge yet: 91 more rolls of this kind needed." ]] ||
     fail "the fairness sentence: '$(sed -n 4p "$work/shown")'"
+[[ $(sed -n 5p "$work/shown") == "Until then no die is called unusual; about 2258 rolls find a face that comes up 1.5 times as often as it should 8 times in 10 (called unusual below p = 0.01)." ]] ||
+    fail "what the rolls can find: '$(sed -n 5p "$work/shown")'"
 
 # The list has the keyboard, its newest line selected: Ctrl+C copies it as shown.
 xdotool windowactivate --sync "$history" 2>/dev/null || true

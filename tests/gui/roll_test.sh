@@ -15,6 +15,7 @@ run() {
 }
 
 nl=$'\n'
+bar40=$(printf '#%.0s' {1..40})
 rows=(
     "--seed 2026 --roll 4d6d1|0|4d6dl1: [6, ~1~, 4, 3] = 13|"
     "--seed 2026 -r 4d6dl1 --mute|0|4d6dl1: [6, ~1~, 4, 3] = 13|"
@@ -25,6 +26,11 @@ rows=(
     "--json|2||plomvex: --json goes with --roll; see 'plomvex --help'"
     "--roll|2||plomvex: missing value after '--roll'; see 'plomvex --help'"
     "--seed x -r 1d6|2||plomvex: --seed wants a whole number from 0 to 18446744073709551615, not 'x'; see 'plomvex --help'"
+    "--odds 1d2|0|1d2:${nl}  value     exactly    at least${nl}      1   50.0000 %  100.0000 %  $bar40${nl}      2   50.0000 %   50.0000 %  $bar40${nl}  mean 1.5000, standard deviation 0.5000|"
+    "--odds 2dCoin+1|2||plomvex: column 1: Coin dice show words, not numbers: they take no part in arithmetic${nl}  2dCoin+1${nl}  ^"
+    "--odds 1000d1000|2||plomvex: column 1: too large to work out exactly${nl}  1000d1000${nl}  ^"
+    "--odds 1d6/(1d2-1)|2||plomvex: column 4: division by zero${nl}  1d6/(1d2-1)${nl}     ^"
+    "--odds 1d6 --roll 1d6|2||plomvex: --roll and --odds go in separate runs; see 'plomvex --help'"
     # Plain arguments are rolled as --roll rolls them, in the order written.
     "--seed 2026 -r 1d6 2d6|0|1d6: [6] = 6${nl}2d6: [1, 4] = 5|"
     "--seed 2026 3d6 2d6+1|0|3d6: [6, 1, 4] = 11${nl}2d6+1: [3, 3] + 1 = 7|"
@@ -73,6 +79,23 @@ assert objects[0]["rolls"][0]["result"] == sum(d["value"] for d in dice if not d
 assert objects[1]["rolls"][0]["result"] is None
 assert all(d["face"] in ("Вода", "Огонь", "Земля", "Воздух") for d in objects[1]["rolls"][0]["pools"][0]["dice"])
 assert objects[2]["label"] == "attack"
+PY
+
+# The chances as a script reads them: they add up, the mean is the closed form's, word dice
+# give each face's counts.
+run --json --odds '4d6dl1; 3dZodiac; 6x2d6 [twice six]'
+[[ $rc == 0 ]] || fail "--odds --json: exit code $rc"
+python3 - "$work/out" <<'PY' || fail "--odds --json: $(head -c 500 "$work/out")"
+import json, sys
+lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
+objects = [json.loads(line) for line in lines]
+assert [o["expression"] for o in objects] == ["4d6dl1", "3dZodiac", "6x2d6"], objects
+assert abs(sum(o["p"] for o in objects[0]["outcomes"]) - 1) < 1e-12
+assert abs(objects[0]["mean"] - 15869 / 1296) < 1e-12
+assert [o["value"] for o in objects[0]["outcomes"]] == list(range(3, 19))
+assert len(objects[1]["faces"]) == 12 and all(len(f["counts"]) == 4 for f in objects[1]["faces"])
+assert objects[1]["faces"][0]["face"] == "Овен"
+assert objects[2]["label"] == "twice six" and abs(objects[2]["mean"] - 7) < 1e-12
 PY
 
 # More than 64 KiB is refused whole; 64 KiB of the worst kind is answered at once.

@@ -30,14 +30,14 @@ TEST(EndSignals, EachSignalWakesTheWaitAsOneCloseRequest) {
         SCOPED_TRACE(c.name);
         QtWindowSystem windows;
         {
-            EndSignals ending([&windows] { windows.queueEvent(kCloseRequest); });
+            EndSignals ending([&windows] { windows.queueEvent(WindowEvent::CloseRequest); });
             for (int i = 0; i < c.times; ++i) ASSERT_EQ(std::raise(c.signal), 0);
             // Nothing else would wake this wait: no window, no timer.
             QElapsedTimer clock;
             clock.start();
             windows.waitEvent();
             EXPECT_LT(clock.elapsed(), 1000);
-            EXPECT_EQ(windows.pollEvent(), kCloseRequest);
+            EXPECT_EQ(windows.pollEvent(), WindowEvent::CloseRequest);
             EXPECT_EQ(windows.queuedEvents(), 0u);
         }
         struct sigaction now {};
@@ -67,7 +67,7 @@ TEST(EndSignals, AnIgnoredHangUpStaysIgnoredAndEachSignalGetsItsOwnHandlerBack) 
     };
     {
         QtWindowSystem windows;
-        EndSignals ending([&windows] { windows.queueEvent(kCloseRequest); });
+        EndSignals ending([&windows] { windows.queueEvent(WindowEvent::CloseRequest); });
         EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
         // Only the hang-up keeps being ignored: an interrupt sent on purpose still asks to close.
         EXPECT_NE(handlerOf(SIGTERM), countSignal);
@@ -89,7 +89,7 @@ TEST(EndSignals, AWriteToAPeerThatHasGoneFailsInsteadOfEndingTheProcess) {
     close(ends[1]);
     {
         QtWindowSystem windows;
-        EndSignals ending([&windows] { windows.queueEvent(kCloseRequest); });
+        EndSignals ending([&windows] { windows.queueEvent(WindowEvent::CloseRequest); });
         const char byte = 1;
         errno = 0;
         // A plain write, as libxcb makes it: no flag keeps the signal back.

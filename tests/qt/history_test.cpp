@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <cerrno>
 #include <filesystem>
@@ -114,6 +115,38 @@ TEST(HistoryWindowEdge, ListsNewestFirstAndGivesTheSelectionTopToBottom) {
     w.history.showHistory({});
     EXPECT_EQ(widget->lines()->rowCount(), 0);
     EXPECT_TRUE(w.history.selectedHistoryLines().empty());
+}
+
+// Every line can be scrolled to its end, the widest one too, among many short ones and when a
+// wider one comes after the window opened; the selection stays as the list grows wider.
+TEST(HistoryWindowEdge, TheWidestLineScrollsToItsEndAmongThousands) {
+    Windows w;
+    std::vector<std::string> lines(5000, "2027-01-03 10:00:00  Coin: Орёл");
+    lines[4321] = "2027-01-03 10:00:00  Dice D20: " + std::string(60, '7') + " = 99";
+    w.history.showHistory(lines);
+    w.history.openHistory();
+    HistoryWidget* widget = w.history.widget();
+    QListView* list = widget->list();
+    widget->resize(500, 300);
+    QApplication::processEvents();
+    const QFontMetrics metrics = list->fontMetrics();
+    const auto reach = [&] { return list->horizontalScrollBar()->maximum() + list->viewport()->width(); };
+    EXPECT_GE(reach(), metrics.horizontalAdvance(QString::fromStdString(lines[4321])));
+    EXPECT_LT(reach(), metrics.horizontalAdvance(QString::fromStdString(lines[4321])) + 60);
+    // All of them are there to scroll to, the oldest last.
+    list->scrollToBottom();
+    QApplication::processEvents();
+    const QRect oldest = list->visualRect(widget->lines()->index(4999));
+    EXPECT_TRUE(oldest.top() >= 0 && oldest.bottom() < list->viewport()->height()) << oldest.top();
+    list->scrollToTop();
+
+    list->selectionModel()->select(widget->lines()->index(7), QItemSelectionModel::Select);
+    const std::string wider = "2027-01-03 10:00:01  Dice D20: " + std::string(90, '8') + " = 99";
+    w.history.addHistoryLine(wider);
+    QApplication::processEvents();
+    EXPECT_GE(reach(), metrics.horizontalAdvance(QString::fromStdString(wider)));
+    // The line selected is the same line, one further down.
+    EXPECT_TRUE(list->selectionModel()->isSelected(widget->lines()->index(8)));
 }
 
 TEST(HistoryWindowEdge, CopyAndClearReachTheProgramAsKeysAndEscapeCloses) {

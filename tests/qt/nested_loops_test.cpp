@@ -96,7 +96,7 @@ TEST(NestedLoops, ASignalClosesEveryWindowWithALoopOfItsOwnAsDismissed) {
             EXPECT_LT(clock.elapsed(), 1000);
             EXPECT_EQ(otherWindowsShown(w.windows), 0);
             EXPECT_EQ(w.windows.nestedLoops().running(), 0u);
-            EXPECT_EQ(w.windows.pollEvent(), kCloseRequest);
+            EXPECT_EQ(w.windows.pollEvent(), WindowEvent::CloseRequest);
         }
     }
 }
@@ -131,7 +131,7 @@ TEST(NestedLoops, AnEndingClosesWindowsOpenedInsideEachOther) {
     EXPECT_EQ(w.windows.showMenu(kMenu, {0, 0}), -1);
     EXPECT_FALSE(inner);
     EXPECT_EQ(otherWindowsShown(w.windows), 0);
-    EXPECT_EQ(w.windows.pollEvent(), kCloseRequest);
+    EXPECT_EQ(w.windows.pollEvent(), WindowEvent::CloseRequest);
 }
 
 // A person's answer still counts when no ending came.

@@ -204,32 +204,32 @@ TEST(EventQueue, CloseRequestIsNeverLost) {
     // Asked while the previous poll dispatched: the wait leaves it for the poll.
     w->close();
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(q.windows.waitEvent(), 0);
-    EXPECT_EQ(q.windows.pollEvent(), kCloseRequest);
+    EXPECT_EQ(q.windows.waitEvent(), WindowEvent::None);
+    EXPECT_EQ(q.windows.pollEvent(), WindowEvent::CloseRequest);
 
     // Asked by a message that the wait itself dispatches: the same pass's poll takes it.
     QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
     q.windows.waitEvent();
-    EXPECT_EQ(q.windows.pollEvent(), kCloseRequest);
+    EXPECT_EQ(q.windows.pollEvent(), WindowEvent::CloseRequest);
 
     // Behind a timer tick, it is still there for a later pass.
-    q.windows.queueEvent(kTimerEvent);
+    q.windows.queueEvent(WindowEvent::WakeTick);
     w->close();
-    EXPECT_EQ(q.windows.waitEvent(), 0);
-    EXPECT_EQ(q.windows.pollEvent(), kTimerEvent);
-    EXPECT_EQ(q.windows.waitEvent(), 0);
-    EXPECT_EQ(q.windows.pollEvent(), kCloseRequest);
+    EXPECT_EQ(q.windows.waitEvent(), WindowEvent::None);
+    EXPECT_EQ(q.windows.pollEvent(), WindowEvent::WakeTick);
+    EXPECT_EQ(q.windows.waitEvent(), WindowEvent::None);
+    EXPECT_EQ(q.windows.pollEvent(), WindowEvent::CloseRequest);
 }
 
 TEST(EventQueue, PollNeverBlocksAndTheTimerWakesTheWait) {
     QtPlatform q;
-    while (q.windows.pollEvent() != 0) {
+    while (q.windows.pollEvent() != WindowEvent::None) {
     }
-    q.windows.startWakeTimer(200, 50);
+    q.windows.startWakeTimer(50);
     QElapsedTimer clock;
     clock.start();
     while (q.windows.queuedEvents() == 0 && clock.elapsed() < 1000) q.windows.waitEvent();
-    EXPECT_EQ(q.windows.pollEvent(), kTimerEvent);
+    EXPECT_EQ(q.windows.pollEvent(), WindowEvent::WakeTick);
     EXPECT_GE(clock.elapsed(), 40);
     EXPECT_LT(clock.elapsed(), 500);
 }
@@ -238,18 +238,18 @@ TEST(EventQueue, AWindowComingIntoViewWakesTheNextWaitOnce) {
     QtPlatform q;
     QWidget* w = q.windows.mainWindow();
     w->hide();
-    while (q.windows.pollEvent() != 0) {
+    while (q.windows.pollEvent() != WindowEvent::None) {
     }
     w->show();
     // Shown and exposed within one poll; the wait after it still returns at once.
-    while (q.windows.pollEvent() != 0) {
+    while (q.windows.pollEvent() != WindowEvent::None) {
     }
     QElapsedTimer clock;
     clock.start();
     q.windows.waitEvent();
     EXPECT_LT(clock.elapsed(), 100);
     // Only once: the next wait sleeps until the timer.
-    q.windows.startWakeTimer(200, 300);
+    q.windows.startWakeTimer(300);
     clock.restart();
     while (q.windows.queuedEvents() == 0 && clock.elapsed() < 2000) q.windows.waitEvent();
     EXPECT_GE(clock.elapsed(), 250);

@@ -47,6 +47,10 @@ TEST(CommandLine, EachOptionAndMistake) {
         {{"--seed", "18446744073709551616"}, 2, false, "",
          "plomvex: --seed wants a whole number from 0 to 18446744073709551615, not '18446744073709551616'; see 'plomvex --help'\n"},
         {{"--json"}, 2, false, "", "plomvex: --json goes with --roll; see 'plomvex --help'\n"},
+        {{"--odds"}, 2, false, "", "plomvex: missing value after '--odds'; see 'plomvex --help'\n"},
+        // A plain argument is a roll, which --odds does not share a run with.
+        {{"--odds", "1d6", "2d6"}, 2, false, "", "plomvex: --roll and --odds go in separate runs; see 'plomvex --help'\n"},
+        {{"--roll", "1d6", "--odds", "1d6"}, 2, false, "", "plomvex: --roll and --odds go in separate runs; see 'plomvex --help'\n"},
         {{"--roll", "1d6", "--loud"}, 2, false, "", "plomvex: unknown option '--loud'; see 'plomvex --help'\n"},
         {{"--help", "--roll", "1d6"}, 0, false, "Usage: plomvex [options]\n", ""},
     };
@@ -136,13 +140,56 @@ TEST(CommandLine, FairnessTakesAnOptionalNumberOfRolls) {
     }
 }
 
+TEST(CommandLine, OddsTakeExpressionsAsRollsDo) {
+    const std::vector<std::string> arguments{"plomvex", "--odds", "4d6dl1", "--odds=2d6;3d6", "--json", "--odds", "-1d4"};
+    const CommandLine line = readCommandLine(arguments);
+    EXPECT_FALSE(line.exitCode) << line.err;
+    EXPECT_EQ(line.odds, (std::vector<std::string>{"4d6dl1", "2d6;3d6", "-1d4"}));
+    EXPECT_TRUE(line.rolls.empty());
+    EXPECT_TRUE(line.json);
+}
+
+TEST(CommandLine, CheckDiceTakesAKindAndAFile) {
+    struct Case {
+        std::vector<std::string> arguments;  // after the program's name
+        std::optional<std::string> kind;
+        const char* file;
+        std::optional<int> exitCode;
+        const char* err;
+    } cases[] = {
+        {{"--check-dice", "d20"}, "d20", "-", std::nullopt, ""},
+        {{"--check-dice", "Compass", "rolls.txt"}, "Compass", "rolls.txt", std::nullopt, ""},
+        {{"rolls.txt", "--check-dice=d6"}, "d6", "rolls.txt", std::nullopt, ""},
+        {{"--check-dice", "d6", "-"}, "d6", "-", std::nullopt, ""},
+        {{"--check-dice", "d6", "--", "-odd name"}, "d6", "-odd name", std::nullopt, ""},
+        {{"--check-dice"}, std::nullopt, "-", 2, "plomvex: missing value after '--check-dice'; see 'plomvex --help'\n"},
+        {{"--check-dice", "d6", "a", "b"}, std::nullopt, "-", 2, "plomvex: unexpected argument 'b'; see 'plomvex --help'\n"},
+        {{"--check-dice", "d6", "--fairness"}, std::nullopt, "-", 2,
+         "plomvex: --check-dice goes alone, without --roll or --fairness; see 'plomvex --help'\n"},
+        {{"--check-dice", "d6", "--roll", "d6"}, std::nullopt, "-", 2,
+         "plomvex: --check-dice goes alone, without --roll or --fairness; see 'plomvex --help'\n"},
+        {{"--help", "--check-dice", "d6"}, std::nullopt, "-", 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"plomvex"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CommandLine line = readCommandLine(arguments);
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        EXPECT_EQ(line.checkDiceKind, c.kind);
+        EXPECT_EQ(line.checkDiceFile, c.file);
+        EXPECT_EQ(line.exitCode, c.exitCode);
+        EXPECT_EQ(line.err, c.err);
+    }
+}
+
 TEST(CommandLine, HelpNamesEveryOptionTheKeysAndWhereTheSettingsAre) {
     const std::vector<std::string> arguments{"plomvex", "--help"};
     const std::string help = readCommandLine(arguments).out;
     for (const char* part : {"--help", "--version", "--mute", "Return, Enter", "Ctrl+C", "  M ", "Menu key",
                              "right button on a die", "Ctrl+1", "data/cfg.px", "~/.local/share/plomvex", "--roll",
-                             "--json", "--seed", "khN", "dCompass", "SuitD4", "adv", "[attack]",
-                             "--fairness", "Ctrl+H", "--total", "--roll -", "!!", "!p", "# to hit", "EXPR..."})
+                             "--json", "--odds", "--seed", "khN", "dCompass", "SuitD4", "adv", "[attack]",
+                             "--fairness", "Ctrl+H", "--total", "--roll -", "!!", "!p", "# to hit", "EXPR...",
+                             "--check-dice KIND [FILE]", "below p = 0.01", "checking again\n                 after every roll"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <random>
 #include <vector>
 
 #include "dice/fairness.h"
@@ -108,8 +110,11 @@ TEST(FairnessTable, OneRowPerKindWithItsFacesRollsAndFigures) {
     std::vector<std::string> rows;
     for (std::size_t at = 0, end; (end = table.find('\n', at)) != std::string::npos; at = end + 1)
         rows.push_back(table.substr(at, end - at));
-    ASSERT_EQ(rows.size(), 11u);
+    // The table, a blank line, then what so many rolls of each kind could find.
+    ASSERT_EQ(rows.size(), 22u);
     EXPECT_TRUE(rows[0].starts_with("kind")) << rows[0];
+    EXPECT_TRUE(rows[0].ends_with(" p verdict")) << rows[0];
+    EXPECT_EQ(rows[11], "");
     const int faces[] = {6, 2, 8, 12, 20, 8, 12, 4, 5, 4};
     for (int k = 0; k < kKindCount; ++k) {
         SCOPED_TRACE(rows[static_cast<std::size_t>(k) + 1]);
@@ -129,6 +134,160 @@ TEST(FairnessTable, OneRowPerKindWithItsFacesRollsAndFigures) {
         EXPECT_EQ(df, faceCount - 1);
         EXPECT_GE(p, 0);
         EXPECT_LE(p, 1);
+        // Every column lines up under its heading; the verdict is the window's sentence.
+        EXPECT_EQ(row.find(p < kUnusualBelow ? " Unusual: " : " Consistent with fair dice."), rows[0].find(" verdict"));
+        EXPECT_TRUE(rows[12 + static_cast<std::size_t>(k)].starts_with(std::string(kind) + ": What 1000 rolls can find: "))
+            << rows[12 + static_cast<std::size_t>(k)];
+    }
+}
+
+// What the sentence after an "Unusual" verdict says: fair dice, looked at after every roll from
+// the first that can be judged, are called unusual at some point many times more often than
+// once in a hundred. 400 runs of a d6 to 300 rolls, the window's own draw and verdict.
+TEST(FairnessVerdict, LookingAfterEveryRollCallsFairDiceUnusualManyTimesMoreOften) {
+    DiceCatalogue catalogue;
+    buildDiceCatalogue(catalogue);
+    int calledUnusual = 0;
+    for (std::uint64_t seed = 1; seed <= 400; ++seed) {
+        RandomEngine random(seed);
+        FaceCounts counts{};
+        for (int roll = 1; roll <= 300; ++roll) {
+            rollForFairness(0, 1, catalogue, random, counts);
+            if (fairnessVerdict(judgeFairness(kindCounts(counts, 0, catalogue))).starts_with("Unusual")) {
+                ++calledUnusual;
+                break;
+            }
+        }
+    }
+    // About 9 in 100 do; even a third of that is three times the threshold's one in a hundred.
+    EXPECT_GE(calledUnusual, 12);
+    EXPECT_LE(calledUnusual, 70);
+}
+
+// One roll of each kind judges nothing: the verdict says so, in the player's words, and the
+// table stays in columns whatever their width.
+TEST(FairnessTable, TooFewRollsAreSaidSoInThePlayersWords) {
+    DiceCatalogue catalogue;
+    buildDiceCatalogue(catalogue);
+    RandomEngine random(3);
+    const std::map<std::string_view, std::string_view> german = {
+        {"kind", "Art"},
+        {"chi-square", "Chi-Quadrat"},
+        {"verdict", "Urteil"},
+        {"Dice D20", "Würfel W20"},
+        {kVerdictTooFew, "Noch zu wenige Würfe für ein Urteil: {count} weitere Würfe dieser Art nötig."},
+    };
+    const std::string table = fairnessTable(1, catalogue, random, [&](std::string_view text) {
+        const auto found = german.find(text);
+        return found == german.end() ? text : found->second;
+    });
+    std::vector<std::string> rows;
+    for (std::size_t at = 0, end; (end = table.find('\n', at)) != std::string::npos; at = end + 1)
+        rows.push_back(table.substr(at, end - at));
+    ASSERT_EQ(rows.size(), 22u);
+    EXPECT_TRUE(rows[0].starts_with("Art       ")) << rows[0];
+    EXPECT_NE(rows[0].find(" Chi-Quadrat "), std::string::npos) << rows[0];
+    EXPECT_EQ(rows[1].find(" Noch zu wenige Würfe für ein Urteil: 29 weitere Würfe dieser Art nötig."),
+              rows[0].find(" Urteil"));
+    EXPECT_TRUE(rows[5].starts_with("Würfel W20 ")) << rows[5];
+    EXPECT_NE(rows[5].find(" 99 weitere "), std::string::npos) << rows[5];
+    EXPECT_TRUE(rows[16].starts_with("Würfel W20: Until then no die is called unusual; about 2258 rolls ")) << rows[16];
+}
+
+// A die of `faces` faces whose first face comes up `bias` times as often as it should, the rest
+// evenly: how often `rolls` rolls of it are called unusual over many tries with a fixed seed.
+double simulatedChance(int faces, std::int64_t rolls, double bias, int tries, std::uint64_t seed) {
+    std::vector<double> weights(static_cast<std::size_t>(faces), (1 - bias / faces) / (faces - 1));
+    weights[0] = bias / faces;
+    std::mt19937_64 engine(seed);
+    std::discrete_distribution<int> die(weights.begin(), weights.end());
+    int unusual = 0;
+    for (int t = 0; t < tries; ++t) {
+        std::vector<std::int64_t> counts(static_cast<std::size_t>(faces), 0);
+        for (std::int64_t r = 0; r < rolls; ++r) ++counts[static_cast<std::size_t>(die(engine))];
+        if (fairnessVerdict(judgeFairness(counts)).starts_with("Unusual")) ++unusual;
+    }
+    return static_cast<double>(unusual) / tries;
+}
+
+// The figures worked out from the non-central chi-square distribution are what loaded dice do:
+// each case rolled 4000 times; the bound is four standard errors of so many tries, and a little
+// for the distribution being the test's large-sample form.
+TEST(FairnessPower, TheFiguresAreWhatASimulatedLoadedDieDoes) {
+    struct Case {
+        const char* name;
+        int faces;
+        std::int64_t rolls;
+        double bias;
+    } cases[] = {
+        {"a d6, 60 rolls, one face at 1.5 times", 6, 60, 1.5},
+        {"a d6, 120 rolls, one face twice as often", 6, 120, 2},
+        {"a coin, 100 tosses, 75 to 25", 2, 100, 1.5},
+        {"a coin that always lands one way, 10 tosses", 2, 10, 2},
+        {"a d20, 100 rolls, one face twice as often", 20, 100, 2},
+        {"a d20, 1000 rolls, one face at 1.5 times", 20, 1000, 1.5},
+        {"a d8, 400 rolls, one face at 1.5 times", 8, 400, 1.5},
+    };
+    std::uint64_t seed = 11;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        constexpr int kTries = 4000;
+        const double figured = chanceCalledUnusual(c.rolls, c.faces, c.bias);
+        const double simulated = simulatedChance(c.faces, c.rolls, c.bias, kTries, seed++);
+        const double standardError = std::sqrt(figured * (1 - figured) / kTries);
+        EXPECT_NEAR(simulated, figured, 4 * standardError + 0.01) << "figured " << figured;
+    }
+}
+
+// The rolls said to find the 1.5-times face 8 times in 10 do so, and one roll fewer would not.
+TEST(FairnessPower, TheRollsNeededFindTheWeakBiasEightTimesInTen) {
+    for (const int faces : {2, 4, 6, 12, 20}) {
+        SCOPED_TRACE(faces);
+        const FairnessPower power = fairnessPower(0, faces);
+        const std::int64_t n = power.rollsForWeak;
+        EXPECT_GE(chanceCalledUnusual(n, faces, kWeakBias), kPowerWanted);
+        EXPECT_LT(chanceCalledUnusual(n - 1, faces, kWeakBias), kPowerWanted);
+        const double simulated = simulatedChance(faces, n, kWeakBias, 2000, 40 + static_cast<std::uint64_t>(faces));
+        EXPECT_NEAR(simulated, kPowerWanted, 4 * std::sqrt(0.8 * 0.2 / 2000) + 0.01);
+    }
+    // Below the rolls the check needs, it calls nothing unusual, however loaded the die.
+    EXPECT_EQ(chanceCalledUnusual(29, 6, kStrongBias), 0);
+    EXPECT_GT(chanceCalledUnusual(30, 6, kStrongBias), kUnusualBelow);
+    // Far more rolls than needed: a certainty, found without a long sum.
+    EXPECT_EQ(chanceCalledUnusual(1'000'000'000'000, 1000, kWeakBias), 1);
+}
+
+TEST(FairnessPower, PlainWordsBesideEachVerdict) {
+    struct Case {
+        const char* name;
+        std::vector<std::int64_t> counts;
+        const char* judgement;
+    } cases[] = {
+        {"too few", {1, 1, 1, 1, 1, 1},
+         "Not enough rolls to judge yet: 24 more rolls of this kind needed.\n"
+         "Until then no die is called unusual; about 388 rolls find a face that comes up 1.5 times as often as it "
+         "should 8 times in 10 (called unusual below p = 0.01)."},
+        {"judged, and little to find", {10, 10, 10, 10, 10, 10},
+         "Consistent with fair dice.\n"
+         "What 60 rolls can find: a die whose one face comes up 1.5 times as often as it should is called unusual (p "
+         "below 0.01) 9 times in 100, one whose face comes up twice as often 51 times in 100. About 388 rolls find the "
+         "1.5-times face 8 times in 10."},
+        {"so many rolls that either is found", {2000, 2000, 2000, 2000, 2000, 2000},
+         "Consistent with fair dice.\n"
+         "What 12000 rolls can find: a die whose one face comes up 1.5 times as often as it should is called unusual "
+         "(p below 0.01) more than 99 times in 100, one whose face comes up twice as often more than 99 times in 100. "
+         "About 388 rolls find the 1.5-times face 8 times in 10."},
+        {"unusual: one look of many is no proof", {63, 37},
+         "Unusual: fair dice give counts this uneven about once in 107 tries.\n"
+         "What 100 rolls can find: a die whose one face comes up 1.5 times as often as it should is called unusual (p "
+         "below 0.01) more than 99 times in 100, one whose face comes up twice as often more than 99 times in 100. "
+         "About 44 rolls find the 1.5-times face 8 times in 10.\n"
+         "Fair dice are called unusual once in 100 checks; checking again after every roll makes that many times "
+         "more often, so decide how many rolls to make and judge them once."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fairnessJudgement(judgeFairness(c.counts), static_cast<int>(c.counts.size())), c.judgement);
     }
 }
 

@@ -257,7 +257,11 @@ TEST(HistoryWindowRules, TheFileIsReadOnlyWhenTheWindowFirstOpens) {
     EXPECT_EQ(chart.figures, (std::vector<std::string>{"Expected per face: 0.2",
                                                        "Chi-square: " + chart.figures[1].substr(12),
                                                        "p = " + chart.figures[2].substr(4)}));
-    EXPECT_EQ(chart.verdict, "Not enough rolls to judge yet: 95 more rolls of this kind needed.");
+    // The verdict as it always was, then what rolls of this kind can find.
+    EXPECT_EQ(chart.verdict,
+              "Not enough rolls to judge yet: 95 more rolls of this kind needed.\n"
+              "Until then no die is called unusual; about 2258 rolls find a face that comes up 1.5 times as often as "
+              "it should 8 times in 10 (called unusual below p = 0.01).");
 
     // The menu opens it too; it is read once.
     r.fake.windows.menuChoice = MenuHistory;
@@ -284,6 +288,70 @@ TEST(HistoryWindowRules, ANewRollJoinsTheTopAndTheCountsWithoutItsHeldDice) {
     r.pass();
     EXPECT_EQ(r.fake.history.fairness->faces, (std::vector<std::string_view>{"Орёл", "Решка"}));
     EXPECT_EQ(r.fake.history.fairness->title, "Coin: 3 dice rolled");
+}
+
+// The player's own dice in the file show in the list, marked, and the check counts them only when
+// asked to: by default it judges the program's rolls as it always has.
+TEST(HistoryWindowRules, OwnDiceLinesAreListedAndCountedOnlyWhenChosen) {
+    Running r("2027-01-02 14:03:07  Dice D20: 17 (own dice)\n"
+              "2027-01-02 14:03:08  Dice D20: 17, 3 = 20\n"
+              "2027-01-02 14:03:09  Dice D20: 20 (own dice)\n"
+              "2027-01-02 14:03:10  Dice D20: 20 (own dice)\n");
+    r.pass({press('H', kModCtrl)});
+    ASSERT_EQ(r.fake.history.lines.size(), 4u);
+    EXPECT_EQ(r.fake.history.lines[0], "2027-01-02 14:03:10  Dice D20: 20 (own dice)");
+    struct Case {
+        FairnessSource source;
+        const char* title;
+        std::int64_t seventeens;
+        std::int64_t twenties;
+    } cases[] = {
+        {FairnessSource::ProgramRolls, "Dice D20: 2 dice rolled", 1, 0},
+        {FairnessSource::OwnDice, "Dice D20: 3 dice rolled", 1, 2},
+        {FairnessSource::Both, "Dice D20: 5 dice rolled", 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        r.program.history.source = c.source;
+        showHistoryTexts(r.program, r.fake.platform);
+        const FairnessChart& chart = *r.fake.history.fairness;
+        EXPECT_EQ(chart.title, c.title);
+        EXPECT_EQ(chart.counts.at(16), c.seventeens);
+        EXPECT_EQ(chart.counts.at(19), c.twenties);
+    }
+    // Cleared, nothing of either is left.
+    r.fake.history.answer = true;
+    clearHistory(r.program, r.fake.platform);
+    EXPECT_EQ(r.fake.history.fairness->title, "Dice D20: 0 dice rolled");
+}
+
+// What the player typed for the kind shown becomes one marked line each, at the top of the list
+// and in the player's own counts; one result the kind cannot show keeps nothing.
+TEST(HistoryWindowRules, OwnDiceEnteredAreKeptOneLineEachOrNotAtAll) {
+    Running r(earlierRun());
+    r.pass({press('H', kModCtrl)});
+    const std::size_t before = r.fileLines().size();
+    const auto program = r.program.history.counts;
+
+    const OwnRolls wrong = keepOwnDiceRolls(r.program, r.fake.platform, "17 3\n21\n");
+    ASSERT_EQ(wrong.errors.size(), 1u);
+    EXPECT_EQ(wrong.errors[0].line, 2u);
+    EXPECT_EQ(wrong.errors[0].entry, "21");
+    EXPECT_EQ(r.fileLines().size(), before);
+
+    const OwnRolls kept = keepOwnDiceRolls(r.program, r.fake.platform, "17\t3\r\n# pasted\r\n20\r\n");
+    EXPECT_EQ(kept.errorCount, 0u);
+    const std::vector<std::string> lines = r.fileLines();
+    ASSERT_EQ(lines.size(), before + 3);
+    EXPECT_EQ(lines[before], "2026-12-15 14:03:07  Dice D20: 17 (own dice)");
+    EXPECT_EQ(lines[before + 2], "2026-12-15 14:03:07  Dice D20: 20 (own dice)");
+    EXPECT_EQ(r.fake.history.lines.front(), lines.back());
+    EXPECT_EQ(r.program.history.counts, program);
+    EXPECT_EQ(r.program.history.ownCounts[28 + 16], 1);
+    EXPECT_EQ(r.program.history.ownCounts[28 + 2], 1);
+    EXPECT_EQ(r.program.history.ownCounts[28 + 19], 1);
+    // The file read again gives the same.
+    EXPECT_EQ(readHistory(r.fake.files.text(kPath), r.program.catalogue).ownCounts, r.program.history.ownCounts);
 }
 
 TEST(HistoryWindowRules, CopyTakesTheSelectedLinesAsShown) {

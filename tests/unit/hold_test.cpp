@@ -206,7 +206,7 @@ TEST(Mouse, PressesAreTakenOnceEvenWhenReleasedInTheSameRead) {
         SCOPED_TRACE(c.name);
         testing::FakePointerDevice device;
         Mouse mouse(device);
-        mouse.captureMouse(kCaptureFlag);
+        mouse.captureMouse(CaptureChoice::Capture);
         for (const auto& events : c.reads) {
             device.incoming = events;
             mouse.readMouse();

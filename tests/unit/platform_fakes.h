@@ -23,8 +23,8 @@ class FakeWindowSystem : public WindowSystem {
 public:
     explicit FakeWindowSystem(Log& log) : m_log(log) {}
 
-    std::deque<int> waitResults;
-    std::deque<int> pollResults;
+    std::deque<WindowEvent> waitResults;
+    std::deque<WindowEvent> pollResults;
     std::map<ListId, std::vector<std::string>> items;
     std::map<ListId, int> selection{{ListId::Kind, -1}, {ListId::Count, -1}};
     Point position{};
@@ -54,14 +54,14 @@ public:
     // Runs inside every wait, where the window system would dispatch messages.
     std::function<void()> onWait;
 
-    int waitEvent() override {
+    WindowEvent waitEvent() override {
         if (onWait) onWait();
         return take("wait", waitResults);
     }
-    int pollEvent() override { return take("poll", pollResults); }
-    void startWakeTimer(int id, int periodMs) override {
+    WindowEvent pollEvent() override { return take("poll", pollResults); }
+    void startWakeTimer(int periodMs) override {
         ++timerStarts;
-        m_log.push_back("timer " + std::to_string(id) + " " + std::to_string(periodMs));
+        m_log.push_back("timer " + std::to_string(periodMs));
     }
     void setWindowCallback(WindowCallback cb) override {
         callback = std::move(cb);
@@ -140,10 +140,10 @@ public:
 
 private:
     static const char* name(ListId id) { return id == ListId::Kind ? "kind" : "count"; }
-    int take(const char* what, std::deque<int>& from) {
+    WindowEvent take(const char* what, std::deque<WindowEvent>& from) {
         m_log.push_back(what);
-        if (from.empty()) return 0;
-        const int v = from.front();
+        if (from.empty()) return WindowEvent::None;
+        const WindowEvent v = from.front();
         from.pop_front();
         return v;
     }
@@ -173,12 +173,12 @@ public:
         texts.clear();
         m_log.push_back("flip");
     }
-    void clear(std::uint32_t colour) override { canvas.clear(colour); }
+    void clear(Colour colour) override { canvas.clear(colour); }
     void beginDrawing() override {}
     void drawPicture(const Picture* p, int x, int y) override {
         if (p) canvas.drawPicture(*p, x, y);
     }
-    void drawText(int x, int y, std::string_view t, std::uint32_t, std::uint32_t) override {
+    void drawText(int x, int y, std::string_view t, Colour, Colour) override {
         texts.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::string(t));
     }
     void endDrawing() override {}

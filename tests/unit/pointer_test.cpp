@@ -36,7 +36,7 @@ TEST(Mouse, ReadRules) {
         Mouse mouse(device);
         mouse.releaseMouse();
         mouse.setMousePosition(c.start.x, c.start.y);
-        if (c.capture) mouse.captureMouse(kCaptureFlag);
+        if (c.capture) mouse.captureMouse(CaptureChoice::Capture);
         device.foreground = c.foreground;
         device.incoming = c.events;
         mouse.readMouse();
@@ -52,7 +52,7 @@ TEST(Mouse, SystemPointerFollowsTheTrackedPosition) {
     testing::FakePointerDevice device;
     Mouse mouse(device);
     mouse.setMousePosition(20, 30);
-    mouse.captureMouse(kCaptureFlag);
+    mouse.captureMouse(CaptureChoice::Capture);
     device.incoming = {{Kind::Motion, 4, 4}};
     EXPECT_EQ(mouse.readMouse(), 1);
     EXPECT_EQ(device.moves.back(), (Point{24, 34}));
@@ -61,7 +61,7 @@ TEST(Mouse, SystemPointerFollowsTheTrackedPosition) {
 TEST(Mouse, ReleaseZeroesButtonsAndFreesThePointer) {
     testing::FakePointerDevice device;
     Mouse mouse(device);
-    mouse.captureMouse(kCaptureFlag);
+    mouse.captureMouse(CaptureChoice::Capture);
     device.incoming = {{Kind::Button, 0, 0, 1, true}, {Kind::Button, 0, 0, 3, true}};
     mouse.readMouse();
     ASSERT_EQ(mouse.mouseButton(1), 1);
@@ -78,7 +78,7 @@ TEST(Mouse, ReleaseZeroesButtonsAndFreesThePointer) {
 TEST(Mouse, LostForegroundFreesThePointerAndLetsGoOfTheButtons) {
     testing::FakePointerDevice device;
     Mouse mouse(device);
-    mouse.captureMouse(kCaptureFlag);
+    mouse.captureMouse(CaptureChoice::Capture);
     device.incoming = {{Kind::Button, 0, 0, 1, true}, {Kind::Button, 0, 0, 2, true}};
     mouse.readMouse();
     ASSERT_EQ(mouse.mouseButton(1), 1);
@@ -124,7 +124,7 @@ TEST(LeftButton, EveryPressShakesAtLeastOnePass) {
         SCOPED_TRACE(c.name);
         testing::FakePointerDevice device;
         Mouse mouse(device);
-        mouse.captureMouse(kCaptureFlag);
+        mouse.captureMouse(CaptureChoice::Capture);
         PointerState state;
         for (std::size_t i = 0; i < c.passes.size(); ++i) {
             SCOPED_TRACE(::testing::Message() << "pass " << i + 1);
@@ -139,7 +139,7 @@ TEST(LeftButton, EveryPressShakesAtLeastOnePass) {
 TEST(Mouse, DeviceThatCannotBeHadIsTriedAgainOnTheNextRead) {
     testing::FakePointerDevice device;
     Mouse mouse(device);
-    mouse.captureMouse(kCaptureFlag);
+    mouse.captureMouse(CaptureChoice::Capture);
     device.acquirable = false;
     EXPECT_EQ(mouse.readMouse(), 0);
     device.acquirable = true;
@@ -198,7 +198,7 @@ TEST(Mouse, GrabRules) {
         Mouse mouse(device);
         mouse.releaseMouse();
         mouse.setMousePosition(20, 30);
-        mouse.captureMouse(kCaptureFlag);
+        mouse.captureMouse(CaptureChoice::Capture);
         for (std::size_t i = 0; i < c.reads.size(); ++i) {
             SCOPED_TRACE(::testing::Message() << "read " << i + 1);
             const Read& r = c.reads[i];

@@ -95,22 +95,22 @@ TEST(StartUp, TidiesAfterKilledSavesAndTellsAnOptionsFileItCannotTake) {
 
 TEST(MainLoop, OnePassRunsItsStepsInOrder) {
     Started s;
-    s.fake.windows.waitResults = {kWindowMessage};
-    s.fake.windows.pollResults = {kTimerEvent};
+    s.fake.windows.waitResults = {WindowEvent::MessagesDispatched};
+    s.fake.windows.pollResults = {WindowEvent::WakeTick};
     EXPECT_TRUE(runPass(s.program, s.fake.platform));
     // The steps in their order; the two lists are then read, in whichever order.
-    const testing::Log ordered = {"wait", "poll", "flip", "timer 200 50", "callback"};
+    const testing::Log ordered = {"wait", "poll", "flip", "timer 50", "callback"};
     ASSERT_GE(s.fake.log.size(), ordered.size());
     EXPECT_EQ(testing::Log(s.fake.log.begin(), s.fake.log.begin() + static_cast<std::ptrdiff_t>(ordered.size())), ordered);
     std::vector<std::string> lists(s.fake.log.begin() + static_cast<std::ptrdiff_t>(ordered.size()), s.fake.log.end());
     std::sort(lists.begin(), lists.end());
     EXPECT_EQ(lists, (std::vector<std::string>{"selected count", "selected kind"}));
-    EXPECT_EQ(s.program.passEvent, kTimerEvent);
+    EXPECT_EQ(s.program.passEvent, WindowEvent::WakeTick);
 }
 
 TEST(MainLoop, CloseRequestEndsThePassAfterDrawing) {
     Started s;
-    s.fake.windows.pollResults = {kCloseRequest};
+    s.fake.windows.pollResults = {WindowEvent::CloseRequest};
     s.fake.windows.selection[ListId::Kind] = 3;  // a change that must not be applied any more
     EXPECT_FALSE(runPass(s.program, s.fake.platform));
     const testing::Log expected = {"wait", "poll", "flip"};
@@ -148,7 +148,7 @@ TEST(MainLoop, ShutDownShowsTheErrorBoxOnlyWhenNotSaved) {
 TEST(MainLoop, SaveErrorBoxOpensWithThePointerFree) {
     Started s;
     s.fake.files.saveResult = SaveResult::CannotCreate;
-    s.fake.mouse.captureMouse(kCaptureFlag);
+    s.fake.mouse.captureMouse(CaptureChoice::Capture);
     s.fake.mouse.readMouse();
     ASSERT_TRUE(s.fake.device.confined);
     bool confinedDuringBox = true;
@@ -200,7 +200,7 @@ TEST(MainLoop, SaveErrorBoxThatNobodySeesIsToldOnTheErrorOutput) {
 TEST(MainLoop, TheWindowCallbackIsClearedWhenTheLoopEnds) {
     FakePlatform fake;
     Program program;
-    fake.windows.pollResults = {kTimerEvent, kCloseRequest};
+    fake.windows.pollResults = {WindowEvent::WakeTick, WindowEvent::CloseRequest};
     runProgram(program, fake.platform);
     EXPECT_FALSE(fake.windows.callback);
     EXPECT_EQ(fake.files.files.count("data/cfg.px"), 1u);
@@ -224,7 +224,7 @@ TEST(MainLoop, DisplayLostUnderTheLoopSavesTheChoicesWithoutAMessageBox) {
         SCOPED_TRACE(c.name);
         FakePlatform fake;
         Program program;
-        fake.windows.pollResults = {0, 0, kCloseRequest};
+        fake.windows.pollResults = {WindowEvent::None, WindowEvent::None, WindowEvent::CloseRequest};
         if (c.failing) fake.files.saveResult = SaveResult::CannotCreate;
         int waits = 0;
         std::string saved;
@@ -292,9 +292,13 @@ TEST(MainLoop, CallbackInstalledByThePassTracksThePointer) {
     ASSERT_TRUE(s.fake.windows.callback);
     s.fake.windows.cursor = {150, 260};
     s.fake.windows.clientOrigin = {100, 230};
-    s.fake.windows.callback(0x10000 + 12);  // not a pointer movement
-    EXPECT_EQ(s.program.pointerX, 0);
-    s.fake.windows.callback(kSetCursorMessage);
+    // Only a pointer movement says where the pointer is.
+    for (const WindowMessage other : {WindowMessage::Button, WindowMessage::Key, WindowMessage::CloseRequest,
+                                      WindowMessage::WakeTick, WindowMessage::Other}) {
+        s.fake.windows.callback(other);
+        EXPECT_EQ(s.program.pointerX, 0);
+    }
+    s.fake.windows.callback(WindowMessage::PointerMoved);
     EXPECT_EQ(s.program.pointerX, 50);
     EXPECT_EQ(s.program.pointerY, 30);
 }

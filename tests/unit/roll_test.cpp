@@ -49,7 +49,7 @@ TEST(ShakerAnimation, LeftButtonReadsOnlyWhileCaptured) {
     mouse.readMouse();
     updatePointerState(state, mouse);
     EXPECT_FALSE(state.leftButton);
-    mouse.captureMouse(kCaptureFlag);
+    mouse.captureMouse(CaptureChoice::Capture);
     device.incoming = {{MouseEvent::Kind::Button, 0, 0, 1, true}};
     mouse.readMouse();
     updatePointerState(state, mouse);

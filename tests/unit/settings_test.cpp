@@ -173,5 +173,21 @@ TEST(PlaceOnScreens, KeepsEveryPlaceWhoseTitleBarCanBeGrabbed) {
     EXPECT_EQ(placeOnScreens({100, 100}, oneDie, {}, Rect{0, 0, 800, 600}), (Point{0, 0}));
 }
 
+TEST(PlaceToKeep, TheAskedPlaceUntilThePlayerMovesTheWindow) {
+    struct Case {
+        const char* name;
+        WindowPlace place;
+        std::optional<Point> now;
+        Point kept;
+    } cases[] = {
+        {"off every screen, never moved", {{5000, 5000}, {0, 0}}, Point{0, 0}, {5000, 5000}},
+        {"off every screen, then moved", {{5000, 5000}, {0, 0}}, Point{40, 30}, {40, 30}},
+        {"on a screen, never moved", {{100, 100}, {100, 100}}, Point{100, 100}, {100, 100}},
+        {"on a screen, then moved", {{100, 100}, {100, 100}}, Point{300, 200}, {300, 200}},
+        {"a system that does not tell", {{5000, 5000}, {5000, 5000}}, std::nullopt, {5000, 5000}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(placeToKeep(c.place, c.now), c.kept) << c.name;
+}
+
 }  // namespace
 }  // namespace plomvex

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/odds_command.h"
 #include "app/history.h"
 #include "app/keys.h"
 #include "app/roll_command.h"
@@ -184,9 +185,13 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
     for (const std::string_view t : {kHistoryTexts.title, kHistoryTexts.rollsName, kHistoryTexts.clear, kHistoryTexts.countsName,
                                      kChartTitleOne, kChartTitle, kChartExpected, kChartChiSquare, kChartP, kVerdictTooFew,
                                      kVerdictFair, kVerdictBeyond, kVerdictUnusual, kClearTitle, kClearQuestion,
-                                     kClearFailedText, std::string_view("History…")})
+                                     kClearFailedText, std::string_view("History…"), kPowerJudged, kPowerTooFew,
+                                     kPowerAlmostAlways, kRepeatedLooks, kOwnDiceMark})
         texts.push_back(t);
     for (const std::string_view part : kHelpParts) texts.push_back(part);
+    for (const std::string_view t : {kOddsTexts.value, kOddsTexts.exactly, kOddsTexts.atLeast, kOddsTexts.dice, kOddsTexts.summary})
+        texts.push_back(t);
+    for (const std::string_view t : kOddsMessages) texts.push_back(t);
     texts.push_back(kHelpLauncherFolder);
     texts.push_back(kHelpStartMenuFolder);
     for (const std::string_view t : notation_messages::kAll) texts.push_back(t);
@@ -302,7 +307,10 @@ TEST(ShippedCatalogues, TheHistoryWindowSpeaksTheLanguageAndItsFileTheProgramsWo
     EXPECT_EQ(fake.history.fairness->title, "Kompass: 1 Würfel geworfen");
     EXPECT_EQ(fake.history.fairness->figures.at(0), "Erwartet je Seite: 0.1");
     EXPECT_TRUE(fake.history.fairness->figures.at(1).starts_with("Chi-Quadrat: ")) << fake.history.fairness->figures.at(1);
-    EXPECT_EQ(fake.history.fairness->verdict, "Noch zu wenige Würfe für ein Urteil: 39 weitere Würfe dieser Art nötig.");
+    EXPECT_EQ(fake.history.fairness->verdict,
+              "Noch zu wenige Würfe für ein Urteil: 39 weitere Würfe dieser Art nötig.\n"
+              "Bis dahin gilt kein Würfel als ungewöhnlich; etwa 602 Würfe finden eine Seite, die 1,5-mal so oft "
+              "fällt, wie sie sollte, 8-mal von 10 (ungewöhnlich heißt: p unter 0.01).");
     const std::string face(program.shown.whole[static_cast<std::size_t>(program.rollResults[0])]);
     EXPECT_NE(std::find(fake.history.fairness->faces.begin(), fake.history.fairness->faces.end(), face),
               fake.history.fairness->faces.end()) << face;

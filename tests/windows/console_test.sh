@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The console and the endings under Wine. --help, --version, a wrong option and --roll write the
-# same bytes with the same exit codes as the Linux program ($PLOMVEX_LINUX_PROGRAM), also
-# through a pipe, but for the last line of --help, which names each system's own start folder.
+# The console and the endings under Wine. --help, --version, a wrong option, --roll and --odds
+# write the same bytes with the same exit codes as the Linux program ($PLOMVEX_LINUX_PROGRAM),
+# also through a pipe, but for the last line of --help, which names each system's own start
+# folder.
 # Ctrl+C, Ctrl+Break and the closing of the console it was started from, and the session's end
 # (also with the menu or a box open), save the choices and end the program with 0.
 source "$(dirname "$0")/lib.sh"
@@ -20,6 +21,12 @@ cases=(
     "--roll 3d6+2;2d20kh1 --seed 7"
     "--roll 4dF --json --seed 11"
     "--roll 2d --seed 1"
+    "--odds 2d6+1;4dF;3d6! --json"
+    "--odds 2d20kh1+5;3dCompass[way]"
+    "--odds 2d"
+    "--odds 1000d1000"
+    "--fairness 1 --seed 3"
+    "--fairness 400 --seed 5"
     "3d6 2d6+1 --seed 7"
     "-t --roll 3x2d6;2dCoin --seed 3"
     "--seed 4 -r 3d6!!>=5;4d6!p;advr1;1d20+5#hit;4dFkh2"
@@ -65,6 +72,27 @@ if command -v script >/dev/null; then
 else
     echo "from cmd: start /b /wait through a pipe prints the roll (no script(1) for a terminal)"
 fi
+
+# --check-dice reads what a player's own die showed from a file or the standard input (a
+# spreadsheet's CR LF, face words in the program's words) and answers as on Linux.
+printf '# my d6\r\n1 2 3 4 5 6\r\n6,6;1\r\n' > "$work/rolls.txt"
+printf 'Север Юг\nЮг Нигде\n' > "$work/compass.txt"
+checks=("d6 rolls.txt||0" "Compass compass.txt||2" "d6 -|rolls.txt|0" "Compass|compass.txt|2" "2d6||2")
+for row in "${checks[@]}"; do
+    IFS='|' read -r args input expected_rc <<< "$row"
+    read -r -a words <<< "$args"
+    rc=0
+    (cd "$work" && wine "$program" --check-dice "${words[@]}" <"${input:-/dev/null}" >out 2>err) || rc=$?
+    [[ $rc -eq $expected_rc ]] || fail "--check-dice $args: exit code $rc, expected $expected_rc: $(cat "$work/err")"
+    if [[ -n "$linux" ]]; then
+        (cd "$work" && "$linux" --check-dice "${words[@]}" <"${input:-/dev/null}" >linux_out 2>linux_err) || true
+        cmp -s "$work/out" "$work/linux_out" || fail "--check-dice $args: printed $(head -c 300 "$work/out"), on Linux $(head -c 300 "$work/linux_out")"
+        cmp -s "$work/err" "$work/linux_err" || fail "--check-dice $args: told $(head -c 300 "$work/err"), on Linux $(head -c 300 "$work/linux_err")"
+    fi
+    echo "--check-dice $args: exit code $rc"
+done
+(cd "$work" && wine "$program" --check-dice d6 rolls.txt) |
+    grep -qx "Not enough rolls to judge yet: 21 more rolls of this kind needed." || fail "--check-dice gave no verdict"
 
 # Dice from the standard input, and in the player's language, as on Linux.
 if [[ -n "$linux" ]]; then

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Windows scaling under Wine. In a prefix of its own at 192 DPI (200 %), read by Wine only as a
+# Windows scaling under Wine. The strip against the goldens of the Linux build at 96, 144 and 192
+# DPI. In a prefix of its own at 192 DPI (200 %), read by Wine only as a
 # program starts: the window's client area, the strip and the lists' row are twice as many
 # device pixels as at 96 DPI, the dice are drawn at twice the size (the large pictures), and
 # data/cfg.px keeps the place in the program's own units, as at 96 DPI. At 96 DPI, a screen
@@ -54,6 +55,17 @@ check_layout 516 240 1412 200 200 "after WM_DPICHANGED"
 import -window root -crop 516x240+"$cx"+"$cy" +repage "$work/dpichanged.png"
 close_window
 [[ $rc -eq 0 ]] || fail "exit code $rc"
+
+# The strip at 144 DPI (150 %) against the ratio 1.5 golden, in a copy of the prefix: the same
+# pixels as the Linux build draws there.
+dense=$work/prefix144
+cp -a "$shared_prefix" "$dense"
+WINEPREFIX=$dense wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+(cd "$work" && WINEPREFIX=$dense wine "$golden_program" "$(winepath -w "$goldens")") >"$work/golden" 2>&1 ||
+    fail "144 DPI: $(tr -d '\r' <"$work/golden")"
+tr -d '\r' <"$work/golden"
+WINEPREFIX=$dense wineserver -k 2>/dev/null || true
+rm -rf "$dense"
 
 # At 192 DPI from the start, in a copy of the prefix.
 dense=$work/prefix192

@@ -1,6 +1,7 @@
 // The strip as the Win32 edge draws it, against the goldens the Linux build's strip is held to:
 // the same scenes with the same patterned pictures, at the ratio of the screen Wine gives (96
-// DPI: the ordinary goldens and Huge dice; 192 DPI: the ratio 2 golden). Pictures, markers and the pointer
+// DPI: the ordinary goldens, Large and Huge dice; 144 DPI: the ratio 1.5 golden; 192 DPI: the
+// ratio 2 golden). Pictures, markers and the pointer
 // must match pixel for pixel everywhere; the labels are drawn by GDI here and by FreeType there,
 // so in the rows the labels take a few of their lit pixels may differ (see kLabelSlack).
 // Prints one line a scene; exits 1 when one does not match.
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -177,18 +179,22 @@ int wmain(int count, wchar_t** words) {
         // Huge: the large frames pixel for pixel, the held marker without one doubled, the
         // labels twice as tall.
         {"strip_huge.png", 2, {74, 6, 47}, {240, 100}, true, DiceSize::Huge, {false, false, true}},
+        // Large: one and a half picture pixels to a strip pixel, smoothly from the large frames.
+        {"strip_large.png", 2, {74, 6, 47}, {180, 75}, true, DiceSize::Large, {false, false, true}},
     };
     // A long Cyrillic label, a short one and one of the pointer's size, the pointer over the second die.
     const Scene dense[] = {{"strip_ratio_2.png", 2, {74, 6, 47}, {120, 50}, true}};
+    const Scene oneAndAHalf[] = {{"strip_ratio_1.5.png", 2, {74, 6, 47}, {120, 50}, true}};
     const UINT dpi = windowDpi(nullptr);
-    if (dpi != kOrdinaryDpi && dpi != 2 * kOrdinaryDpi) {
+    std::span<const Scene> scenes;
+    if (dpi == kOrdinaryDpi) scenes = ordinary;
+    if (dpi == 2 * kOrdinaryDpi) scenes = dense;
+    if (dpi == 3 * kOrdinaryDpi / 2) scenes = oneAndAHalf;
+    if (scenes.empty()) {
         std::printf("no golden for %u DPI\n", dpi);
         return 1;
     }
     int failed = 0;
-    if (dpi == kOrdinaryDpi)
-        for (const Scene& s : ordinary) failed |= compare(folder, s);
-    else
-        for (const Scene& s : dense) failed |= compare(folder, s);
+    for (const Scene& s : scenes) failed |= compare(folder, s);
     return failed;
 }

@@ -3,7 +3,8 @@
 # the dice on the strip; each list's tooltip; the kind picked by the mouse and the count by the
 # keys, and the close button leaving the choices in data/cfg.px byte for byte; over the strip the
 # pointer hidden and held in it, off the strip free again; Ctrl+1 holding the first die; Ctrl+H
-# opening the History window with the rolls.
+# opening the History window with the rolls; a stored place on no screen kept while the window,
+# opened where it can be grabbed, is not moved.
 source "$(dirname "$0")/lib.sh"
 
 start_program '0\r\n3\r\n100\r\n100\r\n'
@@ -81,4 +82,20 @@ client_origin
 close_window
 [[ $rc -eq 0 ]] || fail "exit code $rc"
 saved_is '2\r\n5\r\n100\r\n100\r\n'
-echo "window, lists by mouse and keys, their tooltips, pointer held over the strip, History with the rolls, saved on close"
+
+# A place on no screen (a screen that is gone): the window opens where it can be grabbed, grows
+# there when a die is added, and the stored place is kept, since the player never moved it.
+start_program '0\r\n1\r\n5000\r\n5000\r\n'
+(( cx >= 0 && cx < 1280 && cy >= 0 && cy < 800 )) || fail "the window for 5000,5000 opened at $cx,$cy, off the screen"
+xdotool mousemove $((cx + 100)) $((cy + 110)) click 1
+sleep 0.8
+xdotool key Down Return
+sleep 1
+client_origin
+geometry=$(xwininfo -id "$wid" | awk '/Width|Height/ {printf "%s ", $2}')
+[[ "$geometry" == "194 120 " ]] || fail "client area is $geometry after picking two dice"
+(( cx >= 0 && cx < 1280 && cy >= 0 && cy < 800 )) || fail "the window went to $cx,$cy, off the screen, as it grew"
+close_window
+[[ $rc -eq 0 ]] || fail "exit code $rc"
+saved_is '0\r\n2\r\n5000\r\n5000\r\n'
+echo "window, lists by mouse and keys, their tooltips, pointer held over the strip, History with the rolls, saved on close; a stored place on no screen kept"

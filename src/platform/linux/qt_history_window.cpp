@@ -13,11 +13,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
-#include "platform/linux/qt_window_system.h"
+#include "platform/longest_lines.h"
 #include "platform/placement.h"
 
 namespace plomvex {
@@ -26,7 +27,38 @@ namespace {
 
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-constexpr int kGap = 8;
+
+// Every line of the list one size, that of the widest line: the list then places its lines by
+// arithmetic instead of asking each one for its size, which for a full history was most of the
+// window's cost, and still scrolls to the end of the widest.
+class LineDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setWidestText(int width) { m_widestText = width; }
+    // The list lays its lines out again, keeping what is selected.
+    void sizeChanged(const QModelIndex& any) { emit sizeHintChanged(any); }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        // The item's own margins come on top of its text.
+        const int margins = size.width() - option.fontMetrics.horizontalAdvance(index.data().toString());
+        size.setWidth(std::max(size.width(), m_widestText + margins));
+        return size;
+    }
+
+private:
+    int m_widestText = 0;
+};
+
+// The widest of the lines as the list's font draws them, measured among the longest.
+int widestText(const QStringList& lines, const QFontMetrics& metrics) {
+    std::vector<std::size_t> lengths;
+    lengths.reserve(static_cast<std::size_t>(lines.size()));
+    for (const QString& line : lines) lengths.push_back(static_cast<std::size_t>(line.size()));
+    int widest = 0;
+    for (const std::size_t i : longestLines(lengths))
+        widest = std::max(widest, metrics.horizontalAdvance(lines[static_cast<qsizetype>(i)]));
+    return widest;
+}
 
 }  // namespace
 
@@ -38,15 +70,9 @@ FairnessBars::FairnessBars(QWidget* parent) : QWidget(parent) {
 QSize FairnessBars::sizeHint() const { return {440, 220}; }
 
 void FairnessBars::setChart(const FairnessChart& chart) {
-    m_faces.clear();
-    for (const std::string_view face : chart.faces) m_faces << toQString(face);
-    m_counts = chart.counts;
-    m_expected = chart.expected;
+    m_chart = fairnessBars(chart);
     // A screen reader hears the bars as the numbers they stand for.
-    QStringList said;
-    for (qsizetype i = 0; i < m_faces.size() && i < static_cast<qsizetype>(m_counts.size()); ++i)
-        said << QStringLiteral("%1: %2").arg(m_faces[i]).arg(m_counts[static_cast<std::size_t>(i)]);
-    setAccessibleDescription(said.join(QStringLiteral(", ")));
+    setAccessibleDescription(toQString(barsInWords(m_chart)));
     update();
 }
 
@@ -54,66 +80,45 @@ void FairnessBars::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);
     const QFontMetrics metrics(font());
-    const int textHeight = metrics.height();
-    const int faces = static_cast<int>(m_counts.size());
-    if (faces == 0) return;
-    // Labels wider than their bar's share of the width take two rows, every other one lower.
-    const double width = static_cast<double>(rect().width() - 8) / faces;
-    bool staggered = false;
-    for (const QString& face : m_faces) staggered = staggered || metrics.horizontalAdvance(face) + 4 > width;
-    const int labelRows = staggered ? 2 : 1;
-    const QRect area = rect().adjusted(4, textHeight + 4, -4, -(labelRows * textHeight + 6));
-    const double largest = std::max<double>(
-        m_expected, static_cast<double>(*std::max_element(m_counts.begin(), m_counts.end())));
-    const double scale = largest > 0 ? area.height() / (largest * 1.1) : 0;
-    const double slot = static_cast<double>(area.width()) / faces;
-    const int barWidth = std::max(2, static_cast<int>(slot * 0.7));
-
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawLine(area.bottomLeft(), area.bottomRight());
-    for (int i = 0; i < faces; ++i) {
-        const int centre = area.left() + static_cast<int>(slot * (i + 0.5));
-        const int height = static_cast<int>(std::lround(static_cast<double>(m_counts[static_cast<std::size_t>(i)]) * scale));
-        const QRect bar(centre - barWidth / 2, area.bottom() - height, barWidth, height);
-        p.fillRect(bar, palette().color(QPalette::Mid));
-        p.setPen(palette().color(QPalette::WindowText));
-        const QRect above(static_cast<int>(area.left() + slot * i), bar.top() - textHeight - 1, static_cast<int>(slot),
-                          textHeight);
-        p.drawText(above, Qt::AlignHCenter | Qt::AlignBottom,
-                   metrics.elidedText(QString::number(m_counts[static_cast<std::size_t>(i)]), Qt::ElideRight,
-                                      static_cast<int>(slot)));
-        const int room = static_cast<int>(slot * labelRows);
-        const QRect below(centre - room / 2, area.bottom() + 3 + (staggered && i % 2 ? textHeight : 0), room,
-                          textHeight);
-        p.drawText(below, Qt::AlignHCenter | Qt::AlignTop,
-                   metrics.elidedText(i < m_faces.size() ? m_faces[i] : QString(), Qt::ElideRight, room));
+    const BarChartLayout layout = layOutBarChart(m_chart, {0, 0, width(), height()}, metrics.height(),
+                                                 [&metrics](std::string_view text) { return metrics.horizontalAdvance(toQString(text)); });
+    if (layout.bars.empty()) return;
+    const QColor ink = palette().color(QPalette::WindowText);
+    p.setPen(ink);
+    p.drawLine(layout.axisLeft, layout.axisY, layout.axisRight, layout.axisY);
+    for (const PlacedBar& bar : layout.bars)
+        p.fillRect(QRect(bar.box.x, bar.box.y, bar.box.width, bar.box.height),
+                   palette().color(bar.marked ? QPalette::Highlight : QPalette::Mid));
+    for (const PlacedText& text : layout.texts) {
+        const QRect box(text.box.x, text.box.y, text.box.width, text.box.height);
+        const int align = text.anchor == TextAnchor::CentreBottom ? Qt::AlignHCenter | Qt::AlignBottom : Qt::AlignHCenter | Qt::AlignTop;
+        p.drawText(box, align, metrics.elidedText(toQString(text.text), Qt::ElideRight, text.box.width));
     }
-    if (m_expected > 0) {
-        const int level = area.bottom() - static_cast<int>(std::lround(m_expected * scale));
-        QPen dashed(palette().color(QPalette::WindowText), 1, Qt::DashLine);
-        p.setPen(dashed);
-        p.drawLine(area.left(), level, area.right(), level);
+    if (layout.levelY) {
+        p.setPen(QPen(ink, 1, Qt::DashLine));
+        p.drawLine(layout.axisLeft, *layout.levelY, layout.axisRight, *layout.levelY);
     }
 }
 
-HistoryWidget::HistoryWidget(QtWindowSystem& windows) : QWidget(nullptr, Qt::Window), m_windows(windows) {
-    setWindowTitle(QStringLiteral("Plomvex History"));
-    if (QWidget* main = windows.mainWindow()) setWindowIcon(main->windowIcon());
+HistoryWidget::HistoryWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window), m_windows(windows) {
+    setWindowTitle(toQString(kHistoryTexts.title));
+    if (auto* main = static_cast<QWidget*>(windows.nativeMainWindow().handle)) setWindowIcon(main->windowIcon());
 
     m_lines = new QStringListModel(this);
     m_list = new QListView(this);
     m_list->setModel(m_lines);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Lines are shown whole, wider ones with a scroll bar, and laid out a hundred at a time
-    // while the window already shows: a full history opens at once.
+    // Lines are shown whole, wider ones with a scroll bar, all of one size: a full history opens
+    // at once.
     m_list->setTextElideMode(Qt::ElideNone);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_list->setLayoutMode(QListView::Batched);
-    m_list->setBatchSize(200);
-    m_list->setAccessibleName(QStringLiteral("Rolls, newest first"));
+    m_list->setUniformItemSizes(true);
+    m_delegate = new LineDelegate(m_list);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setAccessibleName(toQString(kHistoryTexts.rollsName));
     m_list->installEventFilter(this);
-    m_clear = new QPushButton(QStringLiteral("Clear"), this);
+    m_clear = new QPushButton(toQString(kHistoryTexts.clear), this);
     m_clear->setAutoDefault(false);
     QObject::connect(m_clear, &QPushButton::clicked, this,
                      [this] { m_windows.queueInput({kKeyHistoryClear, 0, true, false, false, {}}); });
@@ -123,7 +128,7 @@ HistoryWidget::HistoryWidget(QtWindowSystem& windows) : QWidget(nullptr, Qt::Win
     bold.setBold(true);
     m_title->setFont(bold);
     m_bars = new FairnessBars(this);
-    m_bars->setAccessibleName(QStringLiteral("Counts per face"));
+    m_bars->setAccessibleName(toQString(kHistoryTexts.countsName));
     m_figures = new QLabel(this);
     m_verdict = new QLabel(this);
     m_verdict->setWordWrap(true);
@@ -146,7 +151,7 @@ HistoryWidget::HistoryWidget(QtWindowSystem& windows) : QWidget(nullptr, Qt::Win
     auto* whole = new QHBoxLayout(this);
     whole->addLayout(left, 1);
     whole->addLayout(right, 1);
-    resize(900, 400);
+    resize(kHistoryWindowSize.width, kHistoryWindowSize.height);
 }
 
 bool HistoryWidget::eventFilter(QObject* watched, QEvent* event) {
@@ -181,7 +186,7 @@ void QtHistoryWindow::openHistory() {
     HistoryWidget& w = made();
     if (!w.isVisible()) {
         // Right of the main window, else left of it, on the screen the main window is on.
-        if (QWidget* main = m_windows.mainWindow()) {
+        if (auto* main = static_cast<QWidget*>(m_windows.nativeMainWindow().handle)) {
             const QRect frame = main->frameGeometry();
             const QScreen* screen = main->screen();
             const QRect room = screen ? screen->availableGeometry() : QRect(frame.topLeft(), QSize(4096, 4096));
@@ -192,7 +197,7 @@ void QtHistoryWindow::openHistory() {
                 size += frame.size() - main->size();
             const Point at = besideWindow({frame.x(), frame.y(), frame.width(), frame.height()},
                                           {size.width(), size.height()},
-                                          {room.x(), room.y(), room.width(), room.height()}, kGap);
+                                          {room.x(), room.y(), room.width(), room.height()}, kHistoryWindowGap);
             w.move(at.x, at.y);
         }
         w.show();
@@ -210,7 +215,21 @@ void QtHistoryWindow::showHistory(std::span<const std::string> newestFirst) {
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(newestFirst.size()));
     for (const std::string& line : newestFirst) lines << QString::fromStdString(line);
-    made().lines()->setStringList(lines);
+    HistoryWidget& w = made();
+    w.setWidestLine(widestText(lines, w.list()->fontMetrics()));
+    w.lines()->setStringList(lines);
+}
+
+void HistoryWidget::setWidestLine(int width) {
+    m_widest = width;
+    static_cast<LineDelegate*>(m_delegate)->setWidestText(width);
+}
+
+void HistoryWidget::widenTo(int width) {
+    if (width <= m_widest) return;
+    setWidestLine(width);
+    // The one size of every line has changed: the list asks for it again.
+    static_cast<LineDelegate*>(m_delegate)->sizeChanged(m_lines->index(0));
 }
 
 void HistoryWidget::setTexts(const HistoryTexts& texts) {
@@ -226,9 +245,12 @@ void QtHistoryWindow::setHistoryTexts(const HistoryTexts& texts) {
 }
 
 void QtHistoryWindow::addHistoryLine(std::string_view line) {
-    QStringListModel* lines = made().lines();
+    HistoryWidget& w = made();
+    const QString text = toQString(line);
+    w.widenTo(w.list()->fontMetrics().horizontalAdvance(text));
+    QStringListModel* lines = w.lines();
     lines->insertRows(0, 1);
-    lines->setData(lines->index(0), toQString(line));
+    lines->setData(lines->index(0), text);
 }
 
 std::vector<std::string> QtHistoryWindow::selectedHistoryLines() {
@@ -251,14 +273,7 @@ void QtHistoryWindow::showFairness(const FairnessChart& chart) {
 }
 
 bool QtHistoryWindow::confirm(std::string_view title, std::string_view question) {
-    QMessageBox box(QMessageBox::Question, toQString(title), toQString(question), QMessageBox::Yes | QMessageBox::No,
-                    m_widget.get());
-    box.setDefaultButton(QMessageBox::No);
-    m_windows.nameButtons(box);
-    // The main loop waits for the answer: no window of the program may take input meanwhile.
-    box.setWindowModality(Qt::ApplicationModal);
-    // An ending that closes the question answers it no.
-    return m_windows.nestedLoops().run(box) == QMessageBox::Yes;
+    return m_windows.askYesNo(NativeWindow{m_widget.get()}, title, question);
 }
 
 }  // namespace plomvex

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/bar_chart.h"
 #include "platform/platform.h"
 
 class QLabel;
@@ -12,9 +13,10 @@ class QListView;
 class QPushButton;
 class QStringListModel;
 
+class QStyledItemDelegate;
+
 namespace plomvex {
 
-class QtWindowSystem;
 
 // The bars of one kind's counts, with the level every bar would reach with even counts drawn
 // across them. Plain palette colours: nothing here is meant to alarm.
@@ -28,14 +30,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QStringList m_faces;
-    std::vector<std::int64_t> m_counts;
-    double m_expected = 0;
+    BarChart m_chart;
 };
 
 class HistoryWidget : public QWidget {
 public:
-    explicit HistoryWidget(QtWindowSystem& windows);
+    explicit HistoryWidget(WindowHost& windows);
 
     QListView* list() const { return m_list; }
     QStringListModel* lines() const { return m_lines; }
@@ -45,15 +45,20 @@ public:
     QLabel* figures() const { return m_figures; }
     QLabel* verdict() const { return m_verdict; }
     void setTexts(const HistoryTexts& texts);
+    // The widest line's text, as the list's font draws it, for every line's size.
+    void setWidestLine(int width);
+    void widenTo(int width);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QtWindowSystem& m_windows;
+    WindowHost& m_windows;
     QListView* m_list = nullptr;
     QStringListModel* m_lines = nullptr;
+    QStyledItemDelegate* m_delegate = nullptr;
+    int m_widest = 0;
     QPushButton* m_clear = nullptr;
     QLabel* m_title = nullptr;
     FairnessBars* m_bars = nullptr;
@@ -64,7 +69,7 @@ private:
 // The History window, made when first needed and kept, hidden, once closed.
 class QtHistoryWindow final : public HistoryWindow {
 public:
-    explicit QtHistoryWindow(QtWindowSystem& windows) : m_windows(windows) {}
+    explicit QtHistoryWindow(WindowHost& windows) : m_windows(windows) {}
     ~QtHistoryWindow() override;
 
     void openHistory() override;
@@ -81,7 +86,7 @@ public:
 private:
     HistoryWidget& made();
 
-    QtWindowSystem& m_windows;
+    WindowHost& m_windows;
     std::unique_ptr<HistoryWidget> m_widget;
     // As last given, for a window made later; empty until then (the widget's own words).
     std::array<std::string, 4> m_texts;

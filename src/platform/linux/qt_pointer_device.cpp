@@ -7,8 +7,6 @@
 #include <QWindow>
 #include <xcb/xcb.h>
 
-#include "platform/linux/qt_surface.h"
-#include "platform/linux/qt_window_system.h"
 
 namespace plomvex {
 
@@ -21,7 +19,7 @@ xcb_connection_t* x11Connection() {
 
 }  // namespace
 
-QtPointerDevice::QtPointerDevice(QtWindowSystem& windows, QtSurface& surface)
+QtPointerDevice::QtPointerDevice(WindowHost& windows, Surface& surface)
     : m_windows(windows), m_surface(surface), m_x11(x11Connection() != nullptr) {
     m_windows.setButtonListener([this](int button, bool pressed) {
         // Only what happens while the device is ours counts: a button already down when the
@@ -35,7 +33,7 @@ QtPointerDevice::~QtPointerDevice() {
     unconfine();
 }
 
-QWidget* QtPointerDevice::strip() const { return m_surface.widget(); }
+QWidget* QtPointerDevice::strip() const { return static_cast<QWidget*>(m_surface.nativeStrip().handle); }
 
 // Asking the server where the pointer is costs a round trip, and a pass reads the mouse twice,
 // each read asking twice: most of what a pointer resting on the dice cost. While our grab holds
@@ -53,16 +51,15 @@ QPoint QtPointerDevice::pointerPosition() {
 }
 
 bool QtPointerDevice::isForeground() {
-    QWidget* window = m_windows.mainWindow();
+    QWidget* window = static_cast<QWidget*>(m_windows.nativeMainWindow().handle);
     return window && window->isActiveWindow() && !popupOpen();
 }
 
-// An open list grabs the pointer through Qt; that grab is the list's until it closes.
-bool QtPointerDevice::popupOpen() { return QApplication::activePopupWidget() != nullptr; }
+bool QtPointerDevice::popupOpen() { return m_windows.popupShown(); }
 
 std::optional<SurfacePosition> QtPointerDevice::pointerOnSurface() {
     QWidget* s = strip();
-    QWidget* window = m_windows.mainWindow();
+    QWidget* window = static_cast<QWidget*>(m_windows.nativeMainWindow().handle);
     if (!s || !window) return std::nullopt;
     const QPoint global = QCursor::pos();
     // The strip is wider than a window with few dice; only its part inside the window counts.

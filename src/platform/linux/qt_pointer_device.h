@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/mouse.h"
+#include "platform/platform.h"
 
 class QWidget;
 
@@ -13,8 +14,6 @@ struct xcb_connection_t;
 
 namespace plomvex {
 
-class QtWindowSystem;
-class QtSurface;
 
 // The mouse as X11 gives it: an active pointer grab confined to the strip's own window, which
 // shows a blank cursor meanwhile, so the pointer cannot leave the strip and no click reaches
@@ -22,7 +21,7 @@ class QtSurface;
 // Elsewhere (Wayland) nothing is confined and the visible pointer shakes the dice.
 class QtPointerDevice : public PointerDevice {
 public:
-    QtPointerDevice(QtWindowSystem& windows, QtSurface& surface);
+    QtPointerDevice(WindowHost& windows, Surface& surface);
     ~QtPointerDevice() override;
 
     bool isForeground() override;
@@ -45,8 +44,8 @@ private:
     std::optional<bool> grabStrip(xcb_connection_t* c);
     void keepGrab();
 
-    QtWindowSystem& m_windows;
-    QtSurface& m_surface;
+    WindowHost& m_windows;
+    Surface& m_surface;
     bool m_x11 = false;
     bool m_grabbed = false;
     bool m_acquired = false;

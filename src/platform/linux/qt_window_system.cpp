@@ -34,12 +34,30 @@
 #include <xcb/xcb.h>
 
 #include "media/decoders.h"
-#include "platform/key_reading.h"
+#include "platform/linux/key_reading.h"
 #include "platform/placement.h"
 
 namespace plomvex {
 
 namespace {
+
+// What the window callback hears of an event on the main window. Button presses and releases
+// carry the pointer's place too, as a move does.
+WindowMessage windowMessageOf(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseMove:
+        case QEvent::Enter:
+        case QEvent::HoverMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: return WindowMessage::PointerMoved;
+        case QEvent::MouseButtonDblClick: return WindowMessage::Button;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: return WindowMessage::Key;
+        case QEvent::Close: return WindowMessage::CloseRequest;
+        case QEvent::Timer: return WindowMessage::WakeTick;
+        default: return WindowMessage::Other;
+    }
+}
 
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -119,13 +137,13 @@ MainWindowWidget::MainWindowWidget(QtWindowSystem& owner)
 
 void MainWindowWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
-    m_owner.queueEvent(kCloseRequest);
+    m_owner.queueEvent(WindowEvent::CloseRequest);
 }
 
 QtWindowSystem::QtWindowSystem() : m_placeKnown(!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     m_wakeTimer.setSingleShot(true);
     m_wakeTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_wakeTimer, &QTimer::timeout, this, [this] { queueEvent(kTimerEvent); });
+    QObject::connect(&m_wakeTimer, &QTimer::timeout, this, [this] { queueEvent(WindowEvent::WakeTick); });
     qApp->installEventFilter(this);
 }
 
@@ -135,38 +153,38 @@ QtWindowSystem::~QtWindowSystem() {
     m_callback = nullptr;
 }
 
-void QtWindowSystem::queueEvent(int code) { m_queue.push_back(code); }
+void QtWindowSystem::queueEvent(WindowEvent event) { m_queue.push_back(event); }
 
 void QtWindowSystem::queueEnding() {
     m_loops.endAll();
-    queueEvent(kCloseRequest);
+    queueEvent(WindowEvent::CloseRequest);
 }
 
-int QtWindowSystem::waitEvent() {
+WindowEvent QtWindowSystem::waitEvent() {
     // Program events stay queued for the poll, which the loop compares with the close request.
-    if (!m_queue.empty()) return 0;
+    if (!m_queue.empty()) return WindowEvent::None;
     // A window coming into view wakes the wait once, as a paint request does elsewhere, even
     // when it arrived together with other messages: the next pass shows the strip on it at
     // once rather than at the next timer tick. This is what puts the dice on a new window fast.
     if (m_exposed) {
         m_exposed = false;
-        return kWindowMessage;
+        return WindowEvent::MessagesDispatched;
     }
     QThread::currentThread()->eventDispatcher()->processEvents(QEventLoop::WaitForMoreEvents);
-    return kWindowMessage;
+    return WindowEvent::MessagesDispatched;
 }
 
-int QtWindowSystem::pollEvent() {
+WindowEvent QtWindowSystem::pollEvent() {
     if (!m_queue.empty()) {
-        const int code = m_queue.front();
+        const WindowEvent event = m_queue.front();
         m_queue.pop_front();
-        return code;
+        return event;
     }
     const bool dispatched = QThread::currentThread()->eventDispatcher()->processEvents(QEventLoop::AllEvents);
-    return dispatched ? kWindowMessage : 0;
+    return dispatched ? WindowEvent::MessagesDispatched : WindowEvent::None;
 }
 
-void QtWindowSystem::startWakeTimer(int /*id*/, int periodMs) { m_wakeTimer.start(periodMs); }
+void QtWindowSystem::startWakeTimer(int periodMs) { m_wakeTimer.start(periodMs); }
 
 void QtWindowSystem::setWindowCallback(WindowCallback callback) { m_callback = std::move(callback); }
 
@@ -229,7 +247,7 @@ void QtWindowSystem::setDisplayLostCallback(std::function<void()> callback) {
         gExitWatch = nullptr;
 }
 
-QPoint visiblePosition(QPoint stored, QSize frameSize) {
+Point visiblePosition(Point stored, Size frameSize) {
     std::vector<Rect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect g = screen->geometry();
@@ -238,9 +256,7 @@ QPoint visiblePosition(QPoint stored, QSize frameSize) {
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary) return stored;
     const QRect a = primary->availableGeometry();
-    const Point at = placeOnScreens({stored.x(), stored.y()}, {frameSize.width(), frameSize.height()}, screens,
-                                    {a.x(), a.y(), a.width(), a.height()});
-    return {at.x, at.y};
+    return placeOnScreens(stored, frameSize, screens, {a.x(), a.y(), a.width(), a.height()});
 }
 
 void QtWindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) {
@@ -253,10 +269,10 @@ void QtWindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight,
     m_window->setAttribute(Qt::WA_AlwaysShowToolTips);
     {
         const std::lock_guard hold(m_placeLock);
-        m_givenPlace = QPoint(x, y);
-        m_placedAt = m_placeKnown ? visiblePosition(m_givenPlace, QSize(clientWidth, clientHeight)) : m_givenPlace;
+        m_place.asked = {x, y};
+        m_place.placedAt = m_placeKnown ? visiblePosition(m_place.asked, {clientWidth, clientHeight}) : m_place.asked;
     }
-    m_window->move(m_placedAt);
+    m_window->move(m_place.placedAt.x, m_place.placedAt.y);
     m_window->show();
     m_window->activateWindow();
     m_window->raise();
@@ -265,25 +281,23 @@ void QtWindowSystem::openWindow(int x, int y, int clientWidth, int clientHeight,
 Point QtWindowSystem::windowPosition() {
     if (!m_window) return {};
     const std::lock_guard hold(m_placeLock);
-    QPoint p = m_placeKnown ? m_window->pos() : m_givenPlace;
-    // Moved only so that its title bar can be grabbed, the window still stands for the place it
-    // was given: that place is kept until the player moves the window.
-    if (p == m_placedAt) p = m_givenPlace;
-    return {p.x(), p.y()};
+    std::optional<Point> now;
+    if (m_placeKnown) now = Point{m_window->pos().x(), m_window->pos().y()};
+    return placeToKeep(m_place, now);
 }
 
 void QtWindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeight) {
     if (!m_window) return;
     m_window->setFixedSize(clientWidth, clientHeight);
-    QPoint placedAt;
+    Point placedAt;
     {
         const std::lock_guard hold(m_placeLock);
-        m_givenPlace = QPoint(x, y);
+        m_place.asked = {x, y};
         // Wider or narrower, the title bar must still be there to grab.
-        m_placedAt = m_placeKnown ? visiblePosition(m_givenPlace, QSize(clientWidth, clientHeight)) : m_givenPlace;
-        placedAt = m_placedAt;
+        m_place.placedAt = m_placeKnown ? visiblePosition(m_place.asked, {clientWidth, clientHeight}) : m_place.asked;
+        placedAt = m_place.placedAt;
     }
-    if (m_window->pos() != placedAt) m_window->move(placedAt);
+    if (m_window->pos() != QPoint(placedAt.x, placedAt.y)) m_window->move(placedAt.x, placedAt.y);
 }
 
 void QtWindowSystem::moveLists(int top) {
@@ -321,7 +335,7 @@ void QtWindowSystem::createList(ListId id, int x, int y, int width, int height) 
     box->setMaxVisibleItems(10);
     box->setAttribute(Qt::WA_AlwaysShowToolTips);
     box->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(box, &QComboBox::activated, this, [this] { queueEvent(kControlEvent); });
+    QObject::connect(box, &QComboBox::activated, this, [this] { queueEvent(WindowEvent::ListChosen); });
     box->show();
     (id == ListId::Kind ? m_kindList : m_countList) = box;
     if (m_kindList && m_countList) QWidget::setTabOrder(m_kindList, m_countList);
@@ -413,17 +427,29 @@ void QtWindowSystem::showTotal(std::string_view text) {
         QFont font = QApplication::font();
         font.setBold(true);
         m_total->setFont(font);
-        // In the lists row right of the Count list, wherever the program put that list; as wide
-        // as the row is beside the lists with ten dice.
-        constexpr int kGap = 6;
-        constexpr int kWidth = 576;
-        const QRect count = m_countList ? m_countList->geometry() : QRect(0, 0, 0, 0);
-        m_total->setGeometry(count.right() + 1 + kGap, count.y(), kWidth, count.height());
+        // In the lists row right of the Count list, on the row the program put that list on.
+        const QRect count = m_countList ? m_countList->geometry() : QRect(0, 0, 0, ListsRow::kHeight);
+        m_total->setGeometry(ListsRow::kTotal.left, count.y(), ListsRow::kTotal.width, count.height());
         m_total->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_total->setTextFormat(Qt::PlainText);
     }
     m_total->setText(toQString(text));
     m_total->setVisible(!text.empty());
+}
+
+double QtWindowSystem::hostPixelRatio() const { return m_window ? m_window->devicePixelRatioF() : 1.0; }
+
+bool QtWindowSystem::popupShown() const { return QApplication::activePopupWidget() != nullptr; }
+
+bool QtWindowSystem::askYesNo(NativeWindow over, std::string_view title, std::string_view question) {
+    auto* parent = over ? static_cast<QWidget*>(over.handle) : m_window.get();
+    QMessageBox box(QMessageBox::Question, toQString(title), toQString(question), QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    nameButtons(box);
+    // The main loop waits for the answer: no window of the program may take input meanwhile.
+    box.setWindowModality(Qt::ApplicationModal);
+    // An ending that closes the question answers it no.
+    return m_loops.run(box) == QMessageBox::Yes;
 }
 
 int QtWindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
@@ -565,11 +591,7 @@ bool QtWindowSystem::eventFilter(QObject* watched, QEvent* event) {
         const int button = buttonNumber(static_cast<QMouseEvent*>(event)->button());
         if (button != 0) m_buttonListener(button, type != QEvent::MouseButtonRelease);
     }
-    if (m_callback) {
-        const bool pointerMoved = type == QEvent::MouseMove || type == QEvent::Enter || type == QEvent::HoverMove ||
-                                  type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease;
-        m_callback(pointerMoved ? kSetCursorMessage : 0x10000 + static_cast<int>(type));
-    }
+    if (m_callback) m_callback(windowMessageOf(type));
     return false;
 }
 

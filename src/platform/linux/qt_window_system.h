@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_reading.h"
+#include "platform/linux/key_reading.h"
 #include "platform/linux/nested_loops.h"
 #include "platform/platform.h"
+#include "platform/placement.h"
 
 class QKeyEvent;
 class QLabel;
@@ -49,14 +50,14 @@ public:
                          const QWidget* widget) const override;
 };
 
-class QtWindowSystem : public QObject, public WindowSystem {
+class QtWindowSystem : public QObject, public WindowSystem, public WindowHost {
 public:
     QtWindowSystem();
     ~QtWindowSystem() override;
 
-    int waitEvent() override;
-    int pollEvent() override;
-    void startWakeTimer(int id, int periodMs) override;
+    WindowEvent waitEvent() override;
+    WindowEvent pollEvent() override;
+    void startWakeTimer(int periodMs) override;
     void setWindowCallback(WindowCallback callback) override;
     void setDisplayLostCallback(std::function<void()> callback) override;
     void keepKeysFromLists(KeyFilter kept) override { m_keptFromLists = std::move(kept); }
@@ -81,9 +82,9 @@ public:
     void showTotal(std::string_view text) override;
     int showMenu(std::span<const MenuItem> items, Point at) override;
 
-    void queueEvent(int code);
+    void queueEvent(WindowEvent event);
     // Input from the program's other windows, for the same rules as the main window's keys.
-    void queueInput(const KeyEvent& event) { m_keys.push_back(event); }
+    void queueInput(const KeyEvent& event) override { m_keys.push_back(event); }
     // An ending that nobody need be there to see (a signal, the session going): whatever menu or
     // box is open closes as dismissed, none opens any more, and the loop takes the close request.
     void queueEnding();
@@ -93,10 +94,21 @@ public:
     QComboBox* list(ListId id) const { return id == ListId::Kind ? m_kindList : m_countList; }
     QLabel* totalLabel() const { return m_total; }
     // Mouse button presses and releases over our windows, as X delivers them.
-    void setButtonListener(std::function<void(int button, bool pressed)> listener) { m_buttonListener = std::move(listener); }
+    void setButtonListener(std::function<void(int button, bool pressed)> listener) override { m_buttonListener = std::move(listener); }
+    NativeWindow nativeMainWindow() const override { return {m_window.get()}; }
+    double hostPixelRatio() const override;
+    // Qt lays its windows out for another density itself.
+    void setDensityListener(std::function<void()>) override {}
+    // An open list grabs the pointer through Qt; that grab is the list's until it closes.
+    bool popupShown() const override;
+    // The strip's pointer device holds the pointer with its own grab.
+    void holdPointer(std::optional<ScreenBox>) override {}
+    bool askYesNo(NativeWindow over, std::string_view title, std::string_view question) override;
+    // Every message reaches the program's other windows through Qt.
+    void setSideWindowFilter(std::function<bool(void*)>) override {}
     std::size_t queuedEvents() const { return m_queue.size(); }
     // Pointer events (motion, buttons, crossings) delivered to our windows so far.
-    std::uint64_t pointerEvents() const { return m_pointerEvents; }
+    std::uint64_t pointerEvents() const override { return m_pointerEvents; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -117,14 +129,11 @@ private:
     static void onExit();
     static void watchMessages(QtMsgType type, const QMessageLogContext& context, const QString& text);
 
-    std::deque<int> m_queue;
+    std::deque<WindowEvent> m_queue;
     bool m_exposed = false;
     // Wayland tells no window where it is: its place reads back as it was given.
     bool m_placeKnown = true;
-    QPoint m_givenPlace;
-    // Where the window was put for m_givenPlace: elsewhere only when its title bar could not
-    // have been grabbed there.
-    QPoint m_placedAt;
+    WindowPlace m_place;
     // The display-loss save may ask for the place from Qt's Wayland thread.
     mutable std::mutex m_placeLock;
     std::function<void()> m_displayLost;
@@ -159,6 +168,6 @@ bool isDisplayLostWarning(QtMsgType type, const QString& text);
 
 // Where the window goes for a stored place: moved only when its title bar could not be grabbed
 // there (src/platform/placement.h).
-QPoint visiblePosition(QPoint stored, QSize frameSize);
+Point visiblePosition(Point stored, Size frameSize);
 
 }  // namespace plomvex

@@ -22,6 +22,19 @@ namespace plomvex {
 std::wstring toWide(std::string_view utf8);
 std::string fromWide(std::wstring_view wide);
 
+// The window procedure of every window class of the program. The object given as the last
+// argument of CreateWindowExW is kept with the window when Windows creates it (WM_NCCREATE), and
+// every message from then on goes to that object's handler; the few before get Windows' default.
+template <class Owner, LRESULT (Owner::*Handler)(HWND, UINT, WPARAM, LPARAM)>
+LRESULT CALLBACK ownedWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return owner ? (owner->*Handler)(window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
 struct WindowDestroyer {
     void operator()(HWND window) const { DestroyWindow(window); }
 };

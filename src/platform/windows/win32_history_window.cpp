@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/longest_lines.h"
 #include "platform/placement.h"
 #include "platform/windows/win32_dpi.h"
-#include "platform/windows/win32_window_system.h"
 
 namespace plomvex {
 
@@ -16,18 +16,7 @@ namespace {
 constexpr wchar_t kHistoryClass[] = L"PlomvexHistory";
 constexpr wchar_t kChartClass[] = L"PlomvexFairnessChart";
 constexpr int kClearId = 101;
-constexpr int kGap = 8;
-constexpr int kClientWidth = 900;
-constexpr int kClientHeight = 400;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-
-Win32HistoryWindow* ownerOf(HWND window, UINT message, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    return reinterpret_cast<Win32HistoryWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
 
 std::wstring textOf(HWND list, int row) {
     const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
@@ -40,15 +29,15 @@ std::wstring textOf(HWND list, int row) {
 
 }  // namespace
 
-Win32HistoryWindow::Win32HistoryWindow(Win32WindowSystem& windows) : m_windows(windows) {}
+Win32HistoryWindow::Win32HistoryWindow(WindowHost& windows) : m_windows(windows) {}
 
 Win32HistoryWindow::~Win32HistoryWindow() {
     m_windows.setSideWindowFilter(nullptr);
     // The controls are the window's children and go with it.
     m_window.reset();
     if (!m_registered) return;
-    UnregisterClassW(kChartClass, m_windows.instance());
-    UnregisterClassW(kHistoryClass, m_windows.instance());
+    UnregisterClassW(kChartClass, GetModuleHandleW(nullptr));
+    UnregisterClassW(kHistoryClass, GetModuleHandleW(nullptr));
 }
 
 void Win32HistoryWindow::registerClasses() {
@@ -58,17 +47,17 @@ void Win32HistoryWindow::registerClasses() {
     m_registered = true;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProcedure;
-    windowClass.hInstance = m_windows.instance();
+    windowClass.lpfnWndProc = ownedWindowProcedure<Win32HistoryWindow, &Win32HistoryWindow::handle>;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.hIcon = LoadIconW(m_windows.instance(), MAKEINTRESOURCEW(1));
+    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
     windowClass.lpszClassName = kHistoryClass;
     RegisterClassExW(&windowClass);
     WNDCLASSEXW chartClass{};
     chartClass.cbSize = sizeof chartClass;
-    chartClass.lpfnWndProc = chartProcedure;
-    chartClass.hInstance = m_windows.instance();
+    chartClass.lpfnWndProc = ownedWindowProcedure<Win32HistoryWindow, &Win32HistoryWindow::handleChart>;
+    chartClass.hInstance = GetModuleHandleW(nullptr);
     chartClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     chartClass.lpszClassName = kChartClass;
     RegisterClassExW(&chartClass);
@@ -78,17 +67,17 @@ void Win32HistoryWindow::made() {
     if (m_window) return;
     registerClasses();
     // Opened at the main window's scaling; a screen of another one tells the window so.
-    m_ratio = m_windows.pixelRatio();
+    m_ratio = m_windows.hostPixelRatio();
     const UINT dpi = static_cast<UINT>(std::lround(m_ratio * kOrdinaryDpi));
     m_font = messageFontForDpi(false, dpi);
     m_boldFont = messageFontForDpi(true, dpi);
-    const RECT outer = outerRectForDpi(scaled(kClientWidth), scaled(kClientHeight), kStyle, 0, dpi);
+    const RECT outer = outerRectForDpi(scaled(kHistoryWindowSize.width), scaled(kHistoryWindowSize.height), kStyle, 0, dpi);
     m_window.reset(CreateWindowExW(0, kHistoryClass, m_titleText.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                    outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                                   m_windows.instance(), this));
+                                   GetModuleHandleW(nullptr), this));
     if (!m_window) return;
     const HWND parent = m_window.get();
-    const HINSTANCE instance = m_windows.instance();
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
     const auto child = [&](const wchar_t* kind, const wchar_t* text, DWORD style, int id) {
         HWND made = CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, parent,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
@@ -105,7 +94,7 @@ void Win32HistoryWindow::made() {
     m_figures = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
     m_verdict = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
     layOut();
-    m_windows.setSideWindowFilter([this](MSG& message) { return filter(message); });
+    m_windows.setSideWindowFilter([this](void* message) { return filter(*static_cast<MSG*>(message)); });
 }
 
 void Win32HistoryWindow::layOut() {
@@ -113,7 +102,7 @@ void Win32HistoryWindow::layOut() {
     GetClientRect(m_window.get(), &client);
     const int width = client.right;
     const int height = client.bottom;
-    const int gap = scaled(kGap);
+    const int gap = scaled(kHistoryWindowGap);
     const int half = (width - 3 * gap) / 2;
     const int buttonWidth = scaled(88);
     const int buttonHeight = scaled(26);
@@ -123,7 +112,8 @@ void Win32HistoryWindow::layOut() {
     MoveWindow(m_clear, gap + half - buttonWidth, 2 * gap + listHeight, buttonWidth, buttonHeight, TRUE);
     const int right = 2 * gap + half;
     const int figuresHeight = 3 * line;
-    const int verdictHeight = 2 * line;
+    // The verdict, what the check could tell, and why one unusual look is no proof.
+    const int verdictHeight = 8 * line;
     const int chartTop = gap + line + scaled(4);
     const int chartHeight = std::max(20, height - chartTop - figuresHeight - verdictHeight - 2 * gap);
     MoveWindow(m_title, right, gap, half, line, TRUE);
@@ -151,22 +141,21 @@ bool Win32HistoryWindow::filter(MSG& message) {
     return IsDialogMessageW(window, &message) != 0;
 }
 
-LRESULT CALLBACK Win32HistoryWindow::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Win32HistoryWindow* self = ownerOf(window, message, lParam);
-    if (!self || !self->m_window || self->m_window.get() != window) return DefWindowProcW(window, message, wParam, lParam);
+LRESULT Win32HistoryWindow::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!m_window || m_window.get() != window) return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
-        case WM_SIZE: self->layOut(); return 0;
+        case WM_SIZE: layOut(); return 0;
         case WM_GETMINMAXINFO: {
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            limits->ptMinTrackSize = {self->scaled(480), self->scaled(300)};
+            limits->ptMinTrackSize = {scaled(kHistoryWindowLeast.width), scaled(kHistoryWindowLeast.height)};
             return 0;
         }
         case WM_DPICHANGED:
-            if (lParam) self->adoptDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            if (lParam) adoptDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_COMMAND:
             if (LOWORD(wParam) == kClearId && HIWORD(wParam) == BN_CLICKED) {
-                self->m_windows.queueInput({kKeyHistoryClear, 0, true, false, false, {}});
+                m_windows.queueInput({kKeyHistoryClear, 0, true, false, false, {}});
                 return 0;
             }
             if (LOWORD(wParam) == IDCANCEL) {
@@ -184,8 +173,7 @@ LRESULT CALLBACK Win32HistoryWindow::windowProcedure(HWND window, UINT message, 
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK Win32HistoryWindow::chartProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Win32HistoryWindow* self = ownerOf(window, message, lParam);
+LRESULT Win32HistoryWindow::handleChart(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND: return 1;
         case WM_SIZE: InvalidateRect(window, nullptr, FALSE); return 0;
@@ -197,9 +185,9 @@ LRESULT CALLBACK Win32HistoryWindow::chartProcedure(HWND window, UINT message, W
             // Drawn off screen first, so that a new roll never flickers the bars.
             const DcHolder dc(CreateCompatibleDC(screen));
             const BitmapHolder bitmap(CreateCompatibleBitmap(screen, std::max<LONG>(1, area.right), std::max<LONG>(1, area.bottom)));
-            if (dc && bitmap && self) {
+            if (dc && bitmap) {
                 const HGDIOBJ old = SelectObject(dc.get(), bitmap.get());
-                self->paintChart(dc.get(), area);
+                paintChart(dc.get(), area);
                 BitBlt(screen, 0, 0, area.right, area.bottom, dc.get(), 0, 0, SRCCOPY);
                 SelectObject(dc.get(), old);
             }
@@ -213,60 +201,44 @@ LRESULT CALLBACK Win32HistoryWindow::chartProcedure(HWND window, UINT message, W
 
 void Win32HistoryWindow::paintChart(HDC dc, RECT whole) {
     FillRect(dc, &whole, GetSysColorBrush(COLOR_BTNFACE));
-    const int faces = static_cast<int>(m_counts.size());
-    if (faces == 0) return;
     const HGDIOBJ oldFont = SelectObject(dc, m_font.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
-    const int textHeight = metrics.tmHeight;
-    // Labels wider than their bar's share of the width take two rows, every other one lower.
-    const double share = static_cast<double>(whole.right - 8) / faces;
-    bool staggered = false;
-    for (const std::wstring& face : m_faces) {
-        SIZE size{};
-        GetTextExtentPoint32W(dc, face.c_str(), static_cast<int>(face.size()), &size);
-        staggered = staggered || size.cx + 4 > share;
-    }
-    const int labelRows = staggered ? 2 : 1;
-    const RECT area{whole.left + 4, whole.top + textHeight + 4, whole.right - 4, whole.bottom - (labelRows * textHeight + 6)};
-    const double largest =
-        std::max<double>(m_expected, static_cast<double>(*std::max_element(m_counts.begin(), m_counts.end())));
-    const double scale = largest > 0 ? (area.bottom - area.top) / (largest * 1.1) : 0;
-    const double slot = static_cast<double>(area.right - area.left) / faces;
-    const int barWidth = std::max(2, static_cast<int>(slot * 0.7));
-
+    const BarChartLayout layout =
+        layOutBarChart(m_bars, {whole.left, whole.top, whole.right - whole.left, whole.bottom - whole.top}, metrics.tmHeight,
+                       [dc](std::string_view text) {
+                           const std::wstring wide = toWide(text);
+                           SIZE size{};
+                           GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+                           return static_cast<int>(size.cx);
+                       });
     const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
     SetDCPenColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    MoveToEx(dc, area.left, area.bottom, nullptr);
-    LineTo(dc, area.right, area.bottom);
-    for (int i = 0; i < faces; ++i) {
-        const auto index = static_cast<std::size_t>(i);
-        const int centre = area.left + static_cast<int>(slot * (i + 0.5));
-        const int height = static_cast<int>(std::lround(static_cast<double>(m_counts[index]) * scale));
-        const RECT bar{centre - barWidth / 2, area.bottom - height, centre - barWidth / 2 + barWidth, area.bottom};
-        FillRect(dc, &bar, GetSysColorBrush(COLOR_BTNSHADOW));
-        const std::wstring count = std::to_wstring(m_counts[index]);
-        RECT above{static_cast<LONG>(area.left + slot * i), bar.top - textHeight - 1,
-                   static_cast<LONG>(area.left + slot * (i + 1)), bar.top - 1};
-        DrawTextW(dc, count.c_str(), static_cast<int>(count.size()), &above,
-                  DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-        const int room = static_cast<int>(slot * labelRows);
-        const int top = area.bottom + 3 + (staggered && i % 2 ? textHeight : 0);
-        RECT below{centre - room / 2, top, centre - room / 2 + room, top + textHeight};
-        if (index < m_faces.size())
-            DrawTextW(dc, m_faces[index].c_str(), static_cast<int>(m_faces[index].size()), &below,
-                      DT_CENTER | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    if (!layout.bars.empty()) {
+        // Lines end short of their last point: one further to take the right end in.
+        MoveToEx(dc, layout.axisLeft, layout.axisY, nullptr);
+        LineTo(dc, layout.axisRight + 1, layout.axisY);
     }
-    if (m_expected > 0) {
+    for (const PlacedBar& bar : layout.bars) {
+        const RECT box{bar.box.x, bar.box.y, bar.box.x + bar.box.width, bar.box.y + bar.box.height};
+        FillRect(dc, &box, GetSysColorBrush(bar.marked ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW));
+    }
+    for (const PlacedText& text : layout.texts) {
+        const std::wstring wide = toWide(text.text);
+        RECT box{text.box.x, text.box.y, text.box.x + text.box.width, text.box.y + text.box.height};
+        const UINT anchor = text.anchor == TextAnchor::CentreBottom ? DT_BOTTOM : DT_TOP;
+        DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &box,
+                  DT_CENTER | anchor | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    }
+    if (layout.levelY) {
         // The level every bar would reach with even counts, dashed across them.
-        const int level = area.bottom - static_cast<int>(std::lround(m_expected * scale));
         const HPEN dashed = CreatePen(PS_DASH, 1, GetSysColor(COLOR_WINDOWTEXT));
         if (dashed) {
             SelectObject(dc, dashed);
-            MoveToEx(dc, area.left, level, nullptr);
-            LineTo(dc, area.right, level);
+            MoveToEx(dc, layout.axisLeft, *layout.levelY, nullptr);
+            LineTo(dc, layout.axisRight + 1, *layout.levelY);
             SelectObject(dc, GetStockObject(DC_PEN));
             DeleteObject(dashed);
         }
@@ -282,7 +254,7 @@ void Win32HistoryWindow::openHistory() {
     if (!IsWindowVisible(window)) {
         // Right of the main window, else left of it, on the screen the main window is on.
         RECT frame{}, outer{};
-        const HWND main = m_windows.mainWindow();
+        const HWND main = static_cast<HWND>(m_windows.nativeMainWindow().handle);
         if (main && GetWindowRect(main, &frame) && GetWindowRect(window, &outer)) {
             MONITORINFO monitor{};
             monitor.cbSize = sizeof monitor;
@@ -290,7 +262,7 @@ void Win32HistoryWindow::openHistory() {
             const RECT& room = monitor.rcWork;
             const Point at = besideWindow({frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
                                           {outer.right - outer.left, outer.bottom - outer.top},
-                                          {room.left, room.top, room.right - room.left, room.bottom - room.top}, scaled(kGap));
+                                          {room.left, room.top, room.right - room.left, room.bottom - room.top}, scaled(kHistoryWindowGap));
             SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         ShowWindow(window, SW_SHOWNORMAL);
@@ -318,7 +290,13 @@ void Win32HistoryWindow::adoptDpi(UINT dpi, const RECT& suggested) {
     m_widest = 0;
     SendMessageW(m_list, LB_SETHORIZONTALEXTENT, 0, 0);
     const int rows = static_cast<int>(SendMessageW(m_list, LB_GETCOUNT, 0, 0));
-    for (int row = 0; row < rows; ++row) widenFor(textOf(m_list, row));
+    std::vector<std::size_t> lengths;
+    lengths.reserve(static_cast<std::size_t>(std::max(rows, 0)));
+    for (int row = 0; row < rows; ++row)
+        lengths.push_back(static_cast<std::size_t>(std::max<LRESULT>(SendMessageW(m_list, LB_GETTEXTLEN, row, 0), 0)));
+    std::vector<std::wstring> longest;
+    for (const std::size_t row : longestLines(lengths)) longest.push_back(textOf(m_list, static_cast<int>(row)));
+    widenFor(longest);
     SetWindowPos(m_window.get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     layOut();
@@ -327,17 +305,21 @@ void Win32HistoryWindow::adoptDpi(UINT dpi, const RECT& suggested) {
 
 bool Win32HistoryWindow::historyShown() { return m_window && IsWindowVisible(m_window.get()); }
 
-void Win32HistoryWindow::widenFor(const std::wstring& line) {
+void Win32HistoryWindow::widenFor(std::span<const std::wstring> lines) {
     // A list box scrolls sideways only as far as it is told the widest line reaches.
     const HDC dc = GetDC(m_list);
     if (!dc) return;
     const HGDIOBJ old = SelectObject(dc, m_font.get());
-    SIZE size{};
-    GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+    int widest = m_widest;
+    for (const std::wstring& line : lines) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+        widest = std::max(widest, static_cast<int>(size.cx) + 8);
+    }
     SelectObject(dc, old);
     ReleaseDC(m_list, dc);
-    if (size.cx + 8 > m_widest) {
-        m_widest = size.cx + 8;
+    if (widest > m_widest) {
+        m_widest = widest;
         SendMessageW(m_list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(m_widest), 0);
     }
 }
@@ -350,11 +332,17 @@ void Win32HistoryWindow::showHistory(std::span<const std::string> newestFirst) {
     m_widest = 0;
     SendMessageW(m_list, LB_SETHORIZONTALEXTENT, 0, 0);
     SendMessageW(m_list, LB_INITSTORAGE, newestFirst.size(), static_cast<LPARAM>(newestFirst.size() * 64));
+    std::vector<std::size_t> lengths;
+    lengths.reserve(newestFirst.size());
     for (const std::string& line : newestFirst) {
         const std::wstring wide = toWide(line);
         SendMessageW(m_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-        widenFor(wide);
+        lengths.push_back(wide.size());
     }
+    // Measured among the longest: one by one, ten thousand lines took most of the opening.
+    std::vector<std::wstring> longest;
+    for (const std::size_t i : longestLines(lengths)) longest.push_back(toWide(newestFirst[i]));
+    widenFor(longest);
     SendMessageW(m_list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(m_list, nullptr, TRUE);
 }
@@ -364,7 +352,7 @@ void Win32HistoryWindow::addHistoryLine(std::string_view line) {
     if (!m_list) return;
     const std::wstring wide = toWide(line);
     SendMessageW(m_list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-    widenFor(wide);
+    widenFor(std::span(&wide, 1));
 }
 
 std::vector<std::string> Win32HistoryWindow::selectedHistoryLines() {
@@ -384,31 +372,22 @@ void Win32HistoryWindow::showFairness(const FairnessChart& chart) {
     made();
     if (!m_window) return;
     SetWindowTextW(m_title, toWide(chart.title).c_str());
-    m_faces.clear();
-    std::wstring said;
-    for (std::size_t i = 0; i < chart.faces.size(); ++i) {
-        m_faces.push_back(toWide(chart.faces[i]));
-        if (i < chart.counts.size())
-            said += (said.empty() ? L"" : L", ") + m_faces.back() + L": " + std::to_wstring(chart.counts[i]);
-    }
-    m_counts = chart.counts;
-    m_expected = chart.expected;
+    m_bars = fairnessBars(chart);
+    const std::wstring said = toWide(barsInWords(m_bars));
     // A screen reader hears the bars as the numbers they stand for.
     SetWindowTextW(m_chart, said.empty() ? m_countsName.c_str() : (m_countsName + L": " + said).c_str());
     std::wstring figures;
     for (const std::string& line : chart.figures) figures += (figures.empty() ? L"" : L"\r\n") + toWide(line);
     SetWindowTextW(m_figures, figures.c_str());
-    SetWindowTextW(m_verdict, toWide(chart.verdict).c_str());
+    // The verdict's lines parted as a static control parts them.
+    std::wstring verdict;
+    for (const wchar_t c : toWide(chart.verdict)) verdict += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
+    SetWindowTextW(m_verdict, verdict.c_str());
     InvalidateRect(m_chart, nullptr, FALSE);
 }
 
 bool Win32HistoryWindow::confirm(std::string_view title, std::string_view question) {
-    // Task-modal: the main loop waits for the answer, so no window of the program takes input
-    // meanwhile. No is the default, and an ending closes the question as No.
-    const HWND owner = historyShown() ? m_window.get() : m_windows.mainWindow();
-    const std::optional<int> answer = m_windows.loops().runMessageBox(
-        owner, toWide(question), toWide(title), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL);
-    return answer && *answer == IDYES;
+    return m_windows.askYesNo(historyShown() ? NativeWindow{m_window.get()} : NativeWindow{}, title, question);
 }
 
 void Win32HistoryWindow::setHistoryTexts(const HistoryTexts& texts) {

@@ -1,21 +1,22 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/bar_chart.h"
 #include "platform/platform.h"
 #include "platform/windows/win32.h"
 
 namespace plomvex {
 
-class Win32WindowSystem;
 
 // The History window on Win32: the rolls in a list box (several lines can be selected and
 // copied), the chart of the shown kind's counts drawn with GDI, its figures, and the Clear
 // button. Made when first needed and kept, hidden, once closed.
 class Win32HistoryWindow final : public HistoryWindow {
 public:
-    explicit Win32HistoryWindow(Win32WindowSystem& windows);
+    explicit Win32HistoryWindow(WindowHost& windows);
     ~Win32HistoryWindow() override;
     Win32HistoryWindow(const Win32HistoryWindow&) = delete;
     Win32HistoryWindow& operator=(const Win32HistoryWindow&) = delete;
@@ -32,8 +33,8 @@ public:
     HWND window() const { return m_window.get(); }
 
 private:
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK chartProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleChart(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void made();
     void registerClasses();
     void layOut();
@@ -43,9 +44,9 @@ private:
     void paintChart(HDC dc, RECT area);
     // The keys the window answers itself, before the main loop dispatches them.
     bool filter(MSG& message);
-    void widenFor(const std::wstring& line);
+    void widenFor(std::span<const std::wstring> lines);
 
-    Win32WindowSystem& m_windows;
+    WindowHost& m_windows;
     WindowHolder m_window;
     bool m_registered = false;
     HWND m_list = nullptr;
@@ -59,14 +60,12 @@ private:
     int m_widest = 0;
     // Device pixels to a pixel at 100 %: the DPI of the window's screen over 96.
     double m_ratio = 1;
-    std::vector<std::wstring> m_faces;
     // The window's words in the player's language; until told, the program's own.
-    std::wstring m_titleText = L"Plomvex History";
-    std::wstring m_rollsName = L"Rolls, newest first";
-    std::wstring m_clearText = L"Clear";
-    std::wstring m_countsName = L"Counts per face";
-    std::vector<std::int64_t> m_counts;
-    double m_expected = 0;
+    std::wstring m_titleText = toWide(kHistoryTexts.title);
+    std::wstring m_rollsName = toWide(kHistoryTexts.rollsName);
+    std::wstring m_clearText = toWide(kHistoryTexts.clear);
+    std::wstring m_countsName = toWide(kHistoryTexts.countsName);
+    BarChart m_bars;
 };
 
 }  // namespace plomvex

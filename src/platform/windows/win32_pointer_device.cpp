@@ -1,12 +1,10 @@
 #include "platform/windows/win32_pointer_device.h"
 
 #include "platform/windows/win32_dpi.h"
-#include "platform/windows/win32_surface.h"
-#include "platform/windows/win32_window_system.h"
 
 namespace plomvex {
 
-Win32PointerDevice::Win32PointerDevice(Win32WindowSystem& windows, Win32Surface& surface)
+Win32PointerDevice::Win32PointerDevice(WindowHost& windows, Surface& surface)
     : m_windows(windows), m_surface(surface) {
     m_windows.setButtonListener([this](int button, bool pressed) {
         // Only what happens while the device is ours counts.
@@ -20,15 +18,15 @@ Win32PointerDevice::~Win32PointerDevice() {
 }
 
 bool Win32PointerDevice::isForeground() {
-    const HWND window = m_windows.mainWindow();
+    const HWND window = mainWindow();
     return window && GetForegroundWindow() == window && !popupOpen();
 }
 
-bool Win32PointerDevice::popupOpen() { return m_windows.listOpen() || m_windows.menuOpen(); }
+bool Win32PointerDevice::popupOpen() { return m_windows.popupShown(); }
 
 std::optional<SurfacePosition> Win32PointerDevice::pointerOnSurface() {
-    const HWND strip = m_surface.strip();
-    const HWND window = m_windows.mainWindow();
+    const HWND strip = stripWindow();
+    const HWND window = mainWindow();
     if (!strip || !window) return std::nullopt;
     POINT p{};
     if (!GetCursorPos(&p)) return std::nullopt;
@@ -38,20 +36,20 @@ std::optional<SurfacePosition> Win32PointerDevice::pointerOnSurface() {
     GetClientRect(window, &client);
     MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
     if (!PtInRect(&stripRect, p) || !PtInRect(&client, p)) return std::nullopt;
-    const double ratio = m_windows.pixelRatio();
+    const double ratio = m_windows.hostPixelRatio();
     return SurfacePosition{toLogicalPixels(p.x - stripRect.left, ratio), toLogicalPixels(p.y - stripRect.top, ratio)};
 }
 
 bool Win32PointerDevice::confine() {
-    const HWND strip = m_surface.strip();
-    const HWND window = m_windows.mainWindow();
+    const HWND strip = stripWindow();
+    const HWND window = mainWindow();
     if (!strip || !window || !IsWindowVisible(strip)) return false;
     RECT area{}, client{};
     GetWindowRect(strip, &area);
     GetClientRect(window, &client);
     MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
     IntersectRect(&area, &area, &client);
-    m_windows.holdPointer(area);
+    m_windows.holdPointer(ScreenBox{area.left, area.top, area.right, area.bottom});
     m_confined = true;
     return true;
 }
@@ -68,8 +66,8 @@ bool Win32PointerDevice::acquire() {
     POINT p{};
     GetCursorPos(&p);
     // Motion is counted in the program's pixels: where the pointer stands in them.
-    m_lastX = toLogicalPixels(p.x, m_windows.pixelRatio());
-    m_lastY = toLogicalPixels(p.y, m_windows.pixelRatio());
+    m_lastX = toLogicalPixels(p.x, m_windows.hostPixelRatio());
+    m_lastY = toLogicalPixels(p.y, m_windows.hostPixelRatio());
     return true;
 }
 
@@ -83,8 +81,8 @@ std::vector<MouseEvent> Win32PointerDevice::takeEvents() {
     events.swap(m_pending);
     POINT p{};
     GetCursorPos(&p);
-    const int x = toLogicalPixels(p.x, m_windows.pixelRatio());
-    const int y = toLogicalPixels(p.y, m_windows.pixelRatio());
+    const int x = toLogicalPixels(p.x, m_windows.hostPixelRatio());
+    const int y = toLogicalPixels(p.y, m_windows.hostPixelRatio());
     const int dx = x - m_lastX;
     const int dy = y - m_lastY;
     m_lastX = x;
@@ -94,9 +92,9 @@ std::vector<MouseEvent> Win32PointerDevice::takeEvents() {
 }
 
 void Win32PointerDevice::movePointer(int surfaceX, int surfaceY) {
-    const HWND strip = m_surface.strip();
+    const HWND strip = stripWindow();
     if (!strip) return;
-    const double ratio = m_windows.pixelRatio();
+    const double ratio = m_windows.hostPixelRatio();
     POINT p{toDevicePixels(surfaceX, ratio), toDevicePixels(surfaceY, ratio)};
     ClientToScreen(strip, &p);
     SetCursorPos(p.x, p.y);

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "platform/mouse.h"
+#include "platform/platform.h"
+#include "platform/windows/win32.h"
 
 namespace plomvex {
 
-class Win32WindowSystem;
-class Win32Surface;
 
 // The capture on Win32: the pointer confined to the strip with ClipCursor and hidden through
 // WM_SETCURSOR; motion read from the pointer's position, buttons from the window's messages.
 class Win32PointerDevice final : public PointerDevice {
 public:
-    Win32PointerDevice(Win32WindowSystem& windows, Win32Surface& surface);
+    Win32PointerDevice(WindowHost& windows, Surface& surface);
     ~Win32PointerDevice() override;
     Win32PointerDevice(const Win32PointerDevice&) = delete;
     Win32PointerDevice& operator=(const Win32PointerDevice&) = delete;
@@ -27,8 +27,11 @@ public:
     void movePointer(int surfaceX, int surfaceY) override;
 
 private:
-    Win32WindowSystem& m_windows;
-    Win32Surface& m_surface;
+    HWND mainWindow() const { return static_cast<HWND>(m_windows.nativeMainWindow().handle); }
+    HWND stripWindow() const { return static_cast<HWND>(m_surface.nativeStrip().handle); }
+
+    WindowHost& m_windows;
+    Surface& m_surface;
     std::vector<MouseEvent> m_pending;
     int m_lastX = 0;
     int m_lastY = 0;

@@ -1,21 +1,16 @@
 #pragma once
 
-#include <map>
-#include <memory>
+#include <chrono>
 #include <optional>
 #include <string>
-#include <tuple>
 
-#include "media/canvas.h"
-#include "media/display_list.h"
-#include "media/picture_scale.h"
 #include "platform/platform.h"
+#include "platform/strip_renderer.h"
 #include "platform/windows/win32.h"
 #include "platform/windows/win32_accessible.h"
 
 namespace plomvex {
 
-class Win32WindowSystem;
 
 // A font file added for this process alone while the holder lives.
 class PrivateFont {
@@ -30,68 +25,68 @@ private:
     bool m_added = false;
 };
 
-// The strip: a child window showing the canvas, which the display list draws on; labels are
-// drawn once each with GDI and then copied like pictures.
+// The labels' glyphs, by GDI.
+class Win32GlyphPainter final : public GlyphPainter {
+public:
+    int advanceAt(int pixels) override;
+    Picture drawRun(std::string_view utf8, int pixels, Colour front, Colour back) override;
+
+private:
+    HFONT font(int pixels);
+    FontHolder m_font;
+    int m_fontPixels = 0;
+};
+
+// The strip: a child window showing the shared renderer's canvas.
 class Win32Surface final : public Surface {
 public:
-    explicit Win32Surface(Win32WindowSystem& windows);
+    explicit Win32Surface(WindowHost& windows);
     ~Win32Surface() override;
     Win32Surface(const Win32Surface&) = delete;
     Win32Surface& operator=(const Win32Surface&) = delete;
 
     void openSurface(int x, int y, const StripGeometry& geometry) override;
     void flip() override;
-    void clear(std::uint32_t colour) override;
-    void beginDrawing() override;
-    void drawPicture(const Picture* picture, int x, int y) override;
-    void drawText(int x, int y, std::string_view utf8, std::uint32_t front, std::uint32_t back) override;
-    void endDrawing() override;
-    void displaySprite(const Picture* sprite, int x, int y, int intensity) override;
+    void clear(Colour colour) override { m_renderer.clear(colour); }
+    void beginDrawing() override { m_renderer.beginDrawing(); }
+    void drawPicture(const Picture* picture, int x, int y) override { m_renderer.drawPicture(picture, x, y); }
+    void drawText(int x, int y, std::string_view utf8, Colour front, Colour back) override {
+        m_renderer.drawText(x, y, utf8, front, back);
+    }
+    void endDrawing() override { m_renderer.endDrawing(); }
+    void displaySprite(const Picture* sprite, int x, int y, int intensity) override {
+        m_renderer.displaySprite(sprite, x, y, intensity);
+    }
     void describe(std::string_view text) override;
     // The screen's, as the window it stands in has it.
     double pixelRatio() override;
 
     HWND strip() const { return m_strip.get(); }
+    NativeWindow nativeStrip() const override { return {m_strip.get()}; }
     // What the next flip would show, in device pixels.
-    Picture backBuffer() const { return m_canvas ? m_list.preview(*m_canvas) : Picture{}; }
+    Picture backBuffer() const { return m_renderer.backBuffer(); }
 
 private:
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
-    const Picture& labelPicture(std::string_view utf8, std::uint32_t front, std::uint32_t back);
-    int toDevice(int logical) const;
-    // Sets the canvas, the font and the caches up for the current ratio and dice size.
-    void adoptRatio();
     // The strip's child window's box in the main window, in device pixels.
     RECT stripBox() const;
 
-    Win32WindowSystem& m_windows;
+    WindowHost& m_windows;
     WindowHolder m_strip;
     // What screen readers read of the strip; goes before the strip does.
     std::optional<AccessibleStrip> m_accessible;
-    // Declared before the font made from it, which goes first.
+    // Declared before the glyphs drawn with it, which go first.
     std::optional<PrivateFont> m_shippedFont;
-    FontHolder m_font;
-    std::unique_ptr<Canvas> m_canvas;
-    DisplayList m_list;
-    std::map<std::tuple<std::string, std::uint32_t, std::uint32_t, double>, Picture> m_labels;
-    // The pictures at the device ratio times the dice size.
-    DevicePictures m_pictures;
-    // The strip's place and size in strip pixels.
+    Win32GlyphPainter m_glyphs;
+    StripRenderer m_renderer{m_glyphs};
+    // The strip's place in strip pixels, and its geometry.
     int m_x = 0;
     int m_y = 0;
-    int m_width = 0;
-    int m_height = 0;
-    // Device pixels to a strip pixel.
-    double m_ratio = 1;
-    // Strip pixels to a picture's own pixel: the dice size.
-    double m_scale = 1;
-    // Device pixels to a picture's own pixel: what pictures and labels are drawn at.
-    double m_pictureRatio = 1;
+    StripGeometry m_geometry;
     std::string m_description;
-    bool m_drawing = false;
-    LARGE_INTEGER m_lastPresent{};
-    int m_refreshHz = 0;
+    FramePacer m_pacer;
+    std::chrono::nanoseconds m_interval{};  // 0 until looked up
 };
 
 }  // namespace plomvex

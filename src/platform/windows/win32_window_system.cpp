@@ -19,6 +19,31 @@ constexpr UINT_PTR kTimerId = 1;
 // Posted by postEnding().
 constexpr UINT kEndingMessage = WM_APP + 1;
 
+// What the window callback hears of a message to the main window. Windows sends WM_SETCURSOR
+// whenever the pointer moves over the window, the strip and the frame included.
+WindowMessage windowMessageOf(UINT message) {
+    switch (message) {
+        case WM_SETCURSOR: return WindowMessage::PointerMoved;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_MBUTTONDBLCLK: return WindowMessage::Button;
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+        case WM_CHAR: return WindowMessage::Key;
+        case WM_CLOSE: return WindowMessage::CloseRequest;
+        case WM_TIMER: return WindowMessage::WakeTick;
+        default: return WindowMessage::Other;
+    }
+}
+
 int modifierBits() {
     return (GetKeyState(VK_CONTROL) < 0 ? kModCtrl : 0) | (GetKeyState(VK_SHIFT) < 0 ? kModShift : 0) |
            (GetKeyState(VK_MENU) < 0 ? kModAlt : 0);
@@ -61,9 +86,9 @@ RECT outerRect(int clientWidth, int clientHeight, UINT dpi) {
 }
 
 // The total's box beside the lists, in the program's pixels.
-constexpr int kTotalLeft = 136;
-constexpr int kTotalWidth = 64 * 9;
-constexpr int kTotalHeight = 20;
+constexpr int kTotalLeft = ListsRow::kTotal.left;
+constexpr int kTotalWidth = ListsRow::kTotal.width;
+constexpr int kTotalHeight = ListsRow::kHeight;
 
 // The height given to a drop-down list is that of the list it opens: room for ten items.
 int openListHeight(int height) { return height + 10 * (height - 4) + 4; }
@@ -78,7 +103,7 @@ Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : m_instance(instance) 
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.lpfnWndProc = ownedWindowProcedure<Win32WindowSystem, &Win32WindowSystem::handle>;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -192,14 +217,14 @@ bool Win32WindowSystem::dispatchPending() {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         dispatched = true;
         if (message.message == WM_QUIT) {
-            queueEvent(kCloseRequest);
+            queueEvent(WindowEvent::CloseRequest);
             break;
         }
         if (message.message == kEndingMessage && message.hwnd == nullptr) {
             queueEnding();
             continue;
         }
-        if (m_sideFilter && m_sideFilter(message)) continue;
+        if (m_sideFilter && m_sideFilter(&message)) continue;
         if (!noteInput(message)) continue;
         relayToTooltip(message);
         TranslateMessage(&message);
@@ -208,32 +233,32 @@ bool Win32WindowSystem::dispatchPending() {
     return dispatched;
 }
 
-int Win32WindowSystem::waitEvent() {
+WindowEvent Win32WindowSystem::waitEvent() {
     showOnce();
     // Program events stay queued for the poll, which the loop compares with the close request.
-    if (!m_queue.empty()) return 0;
+    if (!m_queue.empty()) return WindowEvent::None;
     if (m_exposed) {
         m_exposed = false;
-        return kWindowMessage;
+        return WindowEvent::MessagesDispatched;
     }
     // One question to Windows where a look followed by a wait would be two: with
     // MWMO_INPUTAVAILABLE the wait returns at once for messages already queued, seen or not.
     MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     dispatchPending();
-    return kWindowMessage;
+    return WindowEvent::MessagesDispatched;
 }
 
-int Win32WindowSystem::pollEvent() {
+WindowEvent Win32WindowSystem::pollEvent() {
     showOnce();
     if (!m_queue.empty()) {
-        const int code = m_queue.front();
+        const WindowEvent event = m_queue.front();
         m_queue.pop_front();
-        return code;
+        return event;
     }
-    return dispatchPending() ? kWindowMessage : 0;
+    return dispatchPending() ? WindowEvent::MessagesDispatched : WindowEvent::None;
 }
 
-void Win32WindowSystem::startWakeTimer(int /*id*/, int periodMs) {
+void Win32WindowSystem::startWakeTimer(int periodMs) {
     // Started again on the running timer, it begins its period anew: it need never be stopped.
     m_timer = SetTimer(m_window.get(), kTimerId, static_cast<UINT>(periodMs), nullptr);
 }
@@ -244,7 +269,7 @@ void Win32WindowSystem::setDisplayLostCallback(std::function<void()> callback) {
 
 void Win32WindowSystem::queueEnding() {
     m_loops.endAll();
-    queueEvent(kCloseRequest);
+    queueEvent(WindowEvent::CloseRequest);
 }
 
 void Win32WindowSystem::postEnding() {
@@ -271,6 +296,7 @@ void Win32WindowSystem::openWindow(int x, int y, int clientWidth, int clientHeig
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
     const Point at = visiblePosition({toDevice(x), toDevice(y)}, {width, height});
+    m_place = {{x, y}, {toLogical(at.x), toLogical(at.y)}};
     m_window.reset(CreateWindowExW(0, kWindowClass, toWide(title).c_str(), kWindowStyle, at.x, at.y, width, height,
                                    nullptr, nullptr, m_instance, this));
     if (!m_window) return;
@@ -294,7 +320,7 @@ void Win32WindowSystem::showOnce() {
 Point Win32WindowSystem::windowPosition() {
     RECT r{};
     if (!m_window || !GetWindowRect(m_window.get(), &r)) return {};
-    return {toLogical(r.left), toLogical(r.top)};
+    return placeToKeep(m_place, Point{toLogical(r.left), toLogical(r.top)});
 }
 
 void Win32WindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeight) {
@@ -302,7 +328,11 @@ void Win32WindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHe
     m_clientWidth = clientWidth;
     m_clientHeight = clientHeight;
     const RECT outer = outerRect(toDevice(clientWidth), toDevice(clientHeight), m_dpi);
-    SetWindowPos(m_window.get(), nullptr, toDevice(x), toDevice(y), outer.right - outer.left, outer.bottom - outer.top,
+    // Wider or narrower, the title bar must still be there to grab; the place asked for is kept
+    // as it is until the player moves the window.
+    const Point at = visiblePosition({toDevice(x), toDevice(y)}, {outer.right - outer.left, outer.bottom - outer.top});
+    m_place = {{x, y}, {toLogical(at.x), toLogical(at.y)}};
+    SetWindowPos(m_window.get(), nullptr, at.x, at.y, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -459,6 +489,15 @@ Point Win32WindowSystem::screenToClient(Point screen) {
     return {toLogical(p.x), toLogical(p.y)};
 }
 
+bool Win32WindowSystem::askYesNo(NativeWindow over, std::string_view title, std::string_view question) {
+    // Task-modal: the main loop waits for the answer, so no window of the program takes input
+    // meanwhile. No is the default, and an ending closes the question as No.
+    const HWND owner = over ? static_cast<HWND>(over.handle) : m_window.get();
+    const std::optional<int> answer = m_loops.runMessageBox(owner, toWide(question), toWide(title),
+                                                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL);
+    return answer && *answer == IDYES;
+}
+
 bool Win32WindowSystem::showMessageBox(std::string_view title, std::string_view text) {
     showOnce();
     return m_loops.runMessageBox(m_window.get(), toWide(text), toWide(title), MB_OK | MB_TASKMODAL).has_value();
@@ -527,8 +566,10 @@ int Win32WindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
     return chosen && *chosen > 0 ? *chosen - 1 : -1;
 }
 
-void Win32WindowSystem::holdPointer(std::optional<RECT> area) {
+void Win32WindowSystem::holdPointer(std::optional<ScreenBox> box) {
     const bool wasHeld = m_pointerHold.has_value();
+    std::optional<RECT> area;
+    if (box) area = RECT{box->left, box->top, box->right, box->bottom};
     m_pointerHold = area;
     ClipCursor(area ? &*area : nullptr);
     if (area) {
@@ -538,32 +579,23 @@ void Win32WindowSystem::holdPointer(std::optional<RECT> area) {
     }
 }
 
-LRESULT CALLBACK Win32WindowSystem::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<Win32WindowSystem*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self || !self->m_window || self->m_window.get() != window) return DefWindowProcW(window, message, wParam, lParam);
-    return self->handle(message, wParam, lParam);
-}
-
-LRESULT Win32WindowSystem::handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    const HWND window = m_window.get();
-    if (m_callback) m_callback(static_cast<int>(message));
+LRESULT Win32WindowSystem::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // While CreateWindowExW has not returned yet the window is Windows' own.
+    if (!m_window || m_window.get() != window) return DefWindowProcW(window, message, wParam, lParam);
+    if (m_callback) m_callback(windowMessageOf(message));
     switch (message) {
-        case WM_CLOSE: queueEvent(kCloseRequest); return 0;
+        case WM_CLOSE: queueEvent(WindowEvent::CloseRequest); return 0;
         case WM_TIMER:
             // While a menu, a box or a move keeps the loop away the timer goes on ticking: one
             // tick waiting in the queue wakes the loop as well as many would.
-            if (wParam == kTimerId && std::find(m_queue.begin(), m_queue.end(), kTimerEvent) == m_queue.end())
-                queueEvent(kTimerEvent);
+            if (wParam == kTimerId && std::find(m_queue.begin(), m_queue.end(), WindowEvent::WakeTick) == m_queue.end())
+                queueEvent(WindowEvent::WakeTick);
             return 0;
         case WM_COMMAND:
             // A pick from the open list, or a change by the keys on the closed one.
             if (HIWORD(wParam) == CBN_SELENDOK ||
                 (HIWORD(wParam) == CBN_SELCHANGE && !SendMessageW(reinterpret_cast<HWND>(lParam), CB_GETDROPPEDSTATE, 0, 0)))
-                queueEvent(kControlEvent);
+                queueEvent(WindowEvent::ListChosen);
             break;
         case WM_SETCURSOR:
             // Over the held strip the system pointer is hidden; the program draws its own.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/placement.h"
 #include "platform/platform.h"
 #include "platform/windows/win32.h"
 #include "platform/windows/win32_nested_loops.h"
@@ -14,16 +15,16 @@ namespace plomvex {
 
 // The main window with its two lists, their tooltips and the total, the wake timer and the
 // message loop, on Win32.
-class Win32WindowSystem final : public WindowSystem {
+class Win32WindowSystem final : public WindowSystem, public WindowHost {
 public:
     explicit Win32WindowSystem(HINSTANCE instance);
     ~Win32WindowSystem() override;
     Win32WindowSystem(const Win32WindowSystem&) = delete;
     Win32WindowSystem& operator=(const Win32WindowSystem&) = delete;
 
-    int waitEvent() override;
-    int pollEvent() override;
-    void startWakeTimer(int id, int periodMs) override;
+    WindowEvent waitEvent() override;
+    WindowEvent pollEvent() override;
+    void startWakeTimer(int periodMs) override;
     void setWindowCallback(WindowCallback callback) override;
     void setDisplayLostCallback(std::function<void()> callback) override;
     void keepKeysFromLists(KeyFilter kept) override { m_keptFromLists = std::move(kept); }
@@ -47,25 +48,25 @@ public:
     void showTotal(std::string_view text) override;
     int showMenu(std::span<const MenuItem> items, Point at) override;
 
-    void queueEvent(int code) { m_queue.push_back(code); }
+    void queueEvent(WindowEvent event) { m_queue.push_back(event); }
     // Input from the program's other windows, for the same rules as the main window's keys.
-    void queueInput(const KeyEvent& event) { m_keys.push_back(event); }
+    void queueInput(const KeyEvent& event) override { m_keys.push_back(event); }
     // An ending: every menu and box closes as dismissed, and the loop takes the close request.
     void queueEnding();
     // The same from any thread (a console's Ctrl+C handler): posted to the main window.
     void postEnding();
     // Sees every message for the program's other windows before they are dispatched in the main
     // loop; true when it took the message.
-    void setSideWindowFilter(std::function<bool(MSG&)> filter) { m_sideFilter = std::move(filter); }
+    void setSideWindowFilter(std::function<bool(void* message)> filter) override { m_sideFilter = std::move(filter); }
     Win32NestedLoops& loops() { return m_loops; }
     HWND mainWindow() const { return m_window.get(); }
     HINSTANCE instance() const { return m_instance; }
     bool listOpen() const;
     bool menuOpen() const { return m_menuOpen; }
     // The pointer held in a screen rectangle and hidden over the window, or free and shown.
-    void holdPointer(std::optional<RECT> area);
+    void holdPointer(std::optional<ScreenBox> area) override;
     // Left, right and middle buttons (1, 2, 3) on the main window and its children.
-    void setButtonListener(std::function<void(int button, bool pressed)> listener) {
+    void setButtonListener(std::function<void(int button, bool pressed)> listener) override {
         m_buttonListener = std::move(listener);
     }
     // Device pixels to one of the program's pixels: the screen's DPI over 96. Every place and
@@ -73,7 +74,13 @@ public:
     // speaks the device's.
     double pixelRatio() const { return m_ratio; }
     // Told after the window moved to a screen of another DPI and was laid out for it.
-    void setDpiListener(std::function<void()> listener) { m_dpiListener = std::move(listener); }
+    void setDensityListener(std::function<void()> listener) override { m_dpiListener = std::move(listener); }
+    NativeWindow nativeMainWindow() const override { return {m_window.get()}; }
+    double hostPixelRatio() const override { return m_ratio; }
+    bool popupShown() const override { return listOpen() || m_menuOpen; }
+    // Windows tells a resting pointer by itself.
+    std::uint64_t pointerEvents() const override { return 0; }
+    bool askYesNo(NativeWindow over, std::string_view title, std::string_view question) override;
 
 private:
     // A list's choice as last read, and whether any message has reached the list or its open
@@ -91,10 +98,9 @@ private:
         bool touched = true;
     };
 
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK watchedListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void watch(HWND window, ListWatch& watch, ListRecord& record);
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // False when the message was the program's and must not reach the window it was sent to.
     bool noteInput(const MSG& message);
     void relayToTooltip(MSG& message);
@@ -115,6 +121,8 @@ private:
     std::atomic<HWND> m_postTarget{nullptr};
     DWORD m_thread = GetCurrentThreadId();
     WindowHolder m_window;
+    // In the program's pixels.
+    WindowPlace m_place;
     WindowHolder m_kindList;
     WindowHolder m_countList;
     WindowHolder m_tooltip;
@@ -125,7 +133,7 @@ private:
     WindowHolder m_total;
     FontHolder m_font;
     FontHolder m_boldFont;
-    std::deque<int> m_queue;
+    std::deque<WindowEvent> m_queue;
     std::vector<KeyEvent> m_keys;
     std::string m_totalText;
     std::wstring m_kindTip;
@@ -133,7 +141,7 @@ private:
     WindowCallback m_callback;
     std::function<void()> m_displayLost;
     std::function<void(int, bool)> m_buttonListener;
-    std::function<bool(MSG&)> m_sideFilter;
+    std::function<bool(void* message)> m_sideFilter;
     std::function<void()> m_dpiListener;
     KeyFilter m_keptFromLists;
     Win32NestedLoops m_loops;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/key_reading.h"
+#include "platform/linux/key_reading.h"
 
 namespace plomvex {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/key_reading.h"
+#include "platform/linux/key_reading.h"
 
 namespace plomvex {
 
