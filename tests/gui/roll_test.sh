@@ -172,8 +172,11 @@ speak 2dCoin+1 2>"$work/err" || rc=$?
 [[ $rc == 2 && "$(cat "$work/err")" == $'plomvex: Spalte 1: Coin-Würfel zeigen Wörter, keine Zahlen: sie rechnen nicht mit\n  2dCoin+1\n  ^' ]] ||
     fail "a German error: exit code $rc, '$(cat "$work/err")'"
 [[ $(speak hello 2>&1) == "plomvex: unerwartetes Argument 'hello'; siehe 'plomvex --help'" ]] || fail "a German mistake: $(speak hello 2>&1)"
-[[ $(speak --fairness 10 | head -1) == "Art       Seit.        Würfe     kleinste       größte Chi-Quadr.  FG        p" ]] ||
+# The kinds as the window's list names them, the verdict as the History window words it.
+[[ $(speak --fairness 10 | head -1) == "Art        Seit.        Würfe     kleinste       größte Chi-Quadr.  FG        p Urteil" ]] ||
     fail "German headings: $(speak --fairness 10 | head -1)"
+[[ $(speak --fairness 10 | sed -n 6p) == "Würfel W20    20 "*" Noch zu wenige Würfe für ein Urteil: 90 weitere Würfe dieser Art nötig." ]] ||
+    fail "a German row: $(speak --fairness 10 | sed -n 6p)"
 [[ $(speak --seed 5 --json 1dCoin) =~ \"face\":\"(Орёл|Решка)\",\"label\":\"(Kopf|Zahl)\" ]] || fail "--json in German: $(speak --seed 5 --json 1dCoin)"
 [[ ! -e "$work/lang/data" ]] || fail "the terminal wrote settings or history"
 [[ $(cd "$work/lang" && env -u DISPLAY LC_ALL=C "$program" --seed 2026 3dCompass) == "3dCompass: [ЮЗ, Север, Юг]" ]] ||
