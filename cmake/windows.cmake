@@ -46,6 +46,10 @@ foreach(language C CXX)
   string(REPLACE "-O3" "-O2" CMAKE_${language}_FLAGS_RELEASE "${CMAKE_${language}_FLAGS_RELEASE}")
 endforeach()
 
+# No link time in the programs' headers: the same sources link to the same bytes, and the packages
+# date their files by the commit instead.
+add_link_options(-Wl,--no-insert-timestamp)
+
 if(PLOMVEX_TESTS)
   enable_testing()
   # GoogleTest from the sources Debian's googletest package installs, built with the same compiler.

@@ -8,6 +8,7 @@ case_name=$1
 cmake=$2
 cpack=$3
 build=$(realpath "$4")
+source_dir=$(realpath "$(dirname "$0")/../..")
 
 tmp=$(mktemp -d)
 pid=""
@@ -95,6 +96,33 @@ desktop_exec() {
     sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=//p' "$1" | head -1
 }
 
+# translated LANGUAGE TEXT: TEXT as po/LANGUAGE.po translates it (empty when it does not).
+translated() {
+    msggrep --no-wrap -K -F -e "$2" "$source_dir/po/$1.po" |
+        msgexec -i - sh -c '[ "$MSGEXEC_MSGID" = "$1" ] && cat' sh "$2" || true
+}
+
+# catalogue_languages: the code of every catalogue in po/.
+catalogue_languages() {
+    local po
+    for po in "$source_dir"/po/*.po; do po=${po##*/}; echo "${po%.po}"; done
+}
+
+# expect_all_translated TEMPLATE: every text xgettext finds in TEMPLATE is translated by every
+# catalogue, so that a text changed or added there without its translations fails here rather than
+# leaving the menu or the software centre in English.
+expect_all_translated() {
+    local text language found=0
+    while IFS= read -r -d '' text; do
+        found=$((found + 1))
+        for language in $(catalogue_languages); do
+            [[ -n $(translated "$language" "$text") ]] || fail "po/$language.po does not translate '$text' of ${1##*/}"
+        done
+    done < <(xgettext --from-code=UTF-8 -o - "$1" | sed 's/charset=CHARSET/charset=UTF-8/' |
+             msgexec -i - sh -c '[ -z "$MSGEXEC_MSGID" ] || printf "%s\0" "$MSGEXEC_MSGID"')
+    [[ $found -gt 0 ]] || fail "xgettext found no text to translate in $1"
+}
+
 need_x() {
     [[ -n "${DISPLAY:-}" ]] || skip "no DISPLAY"
     local tool
@@ -147,6 +175,19 @@ desktop-entry)
     action=$(sed -n '/^\[Desktop Action roll-without-sound\]$/,/^\[/p' "$entry")
     grep -qx 'Name=Roll without sound' <<<"$action" || fail "the action's name: $action"
     grep -qx 'Exec=plomvex --mute' <<<"$action" || fail "the action's command: $action"
+    # The menu speaks every language of the catalogues, with their own words.
+    expect_all_translated "$source_dir/dist/plomvex.desktop"
+    main=$(sed -n '/^\[Desktop Entry\]$/,/^\[Desktop Action/p' "$entry")
+    for language in $(catalogue_languages); do
+        for key in Name:Plomvex 'GenericName:Dice Roller' 'Comment:Roll dice for tabletop games'; do
+            want=$(translated "$language" "${key#*:}")
+            [[ -n $want ]] || fail "po/$language.po does not translate '${key#*:}'"
+            grep -qxF "${key%%:*}[$language]=$want" <<<"$main" ||
+                fail "the entry lacks ${key%%:*}[$language]=$want: $(grep "^${key%%:*}\[" <<<"$main" | xargs)"
+        done
+        want=$(translated "$language" 'Roll without sound')
+        grep -qxF "Name[$language]=$want" <<<"$action" || fail "the action lacks Name[$language]=$want"
+    done
     # The launcher hands its arguments on as they are, each one whole.
     mkdir -p "$tmp/home"
     launch() { env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$tmp/home" "$prefix/bin/plomvex" "$@"; }
@@ -202,6 +243,15 @@ metainfo)
     install_into "$prefix"
     # The tree, so that the desktop entry the description names must be there too.
     appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree"
+    description=$prefix/share/metainfo/invalid.plomvex.Plomvex.metainfo.xml
+    expect_all_translated "$source_dir/dist/invalid.plomvex.Plomvex.metainfo.xml"
+    for language in $(catalogue_languages); do
+        for element in name:Plomvex 'summary:Roll dice for tabletop games'; do
+            want=$(translated "$language" "${element#*:}")
+            grep -qF "<${element%%:*} xml:lang=\"$language\">$want</${element%%:*}>" "$description" ||
+                fail "the description lacks the $language ${element%%:*} '$want'"
+        done
+    done
     echo "metainfo valid"
     ;;
 package)

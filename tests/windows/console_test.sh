@@ -55,6 +55,24 @@ for row in "${cases[@]}"; do
 done
 grep -q '^Usage: plomvex' <<< "$(wine "$program" --help)" || fail "--help printed no usage"
 
+# From cmd, as the README tells: start /b /wait hands cmd's output on, a pipe too; start /wait
+# prints in a terminal (through a pipe Wine gives cmd a console without a screen, and start
+# hands the program no output, as it does for a console program).
+rolled="2d6: [3, 1] = 4"
+[[ -n "$linux" ]] && rolled=$("$linux" --roll 2d6 --seed 1)
+from_cmd() { (cd "$(dirname "$program")" && wine cmd /c "$1 $(basename "$program") --roll 2d6 --seed 1" </dev/null) | tr -d '\r'; }
+got=$(from_cmd "start /b /wait")
+[[ $got == "$rolled" ]] || fail "start /b /wait through a pipe printed '$got', not '$rolled'"
+if command -v script >/dev/null; then
+    got=$(cd "$(dirname "$program")" &&
+          script -qec "wine cmd /c \"start /wait $(basename "$program") --roll 2d6 --seed 1\"" /dev/null </dev/null |
+          tr -d '\r' | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b\][^\x07]*\x07//g')
+    grep -qxF "$rolled" <<<"$got" || fail "start /wait in a terminal printed '$got', not '$rolled'"
+    echo "from cmd: start /b /wait through a pipe and start /wait in a terminal print the roll"
+else
+    echo "from cmd: start /b /wait through a pipe prints the roll (no script(1) for a terminal)"
+fi
+
 # --check-dice reads what a player's own die showed from a file or the standard input (a
 # spreadsheet's CR LF, face words in the program's words) and answers as on Linux.
 printf '# my d6\r\n1 2 3 4 5 6\r\n6,6;1\r\n' > "$work/rolls.txt"
@@ -75,6 +93,7 @@ for row in "${checks[@]}"; do
 done
 (cd "$work" && wine "$program" --check-dice d6 rolls.txt) |
     grep -qx "Not enough rolls to judge yet: 21 more rolls of this kind needed." || fail "--check-dice gave no verdict"
+
 # Dice from the standard input, and in the player's language, as on Linux.
 if [[ -n "$linux" ]]; then
     cp -r "$runtime/locale" "$work/"

@@ -4,11 +4,15 @@
 # program keeps its choices in that folder's data\cfg.px. The installer, silently: the files in
 # the per-user programs folder, the Start-menu shortcut, the Apps & features entry; the program
 # started through the shortcut saves into the installed folder; the silent uninstall removes every
-# installed file, the shortcut and the entry, and keeps data\.
+# installed file, the shortcut and the entry, and keeps data\. Every file of both is dated by the
+# commit (to the two seconds a zip and NSIS keep), the installer makes no desktop shortcut unless asked and
+# speaks the user's language, and packing again at another time and in another zone gives the
+# same bytes.
 # Arguments: the zip, the installer.
 set -euo pipefail
 zip=$(realpath "$1")
 setup=$(realpath "$2")
+source_dir=$(realpath "$(dirname "$0")/../..")
 [[ -n "${DISPLAY:-}" ]] || { echo "no DISPLAY: skipped"; exit 77; }
 [[ -n "${WINEPREFIX:-}" ]] || { echo "no WINEPREFIX (tools/test-windows makes one): skipped"; exit 77; }
 [[ -e $zip && -e $setup ]] || { echo "no packages (tools/package-windows makes them): skipped"; exit 77; }
@@ -58,6 +62,13 @@ done
 # The folder the program saves into comes empty: a test run's choices are nobody's.
 [[ $(grep '^Plomvex/data' <<<"$listing" | xargs) == Plomvex/data/ ]] ||
     fail "the zip's data folder is missing or not empty: $(grep '^Plomvex/data' <<<"$listing" | xargs)"
+# Dated by the commit, not by the packing nor 1970.
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct)}
+while read -r stamp name; do
+    when=$(TZ=UTC date -d "${stamp:0:4}-${stamp:4:2}-${stamp:6:2} ${stamp:9:2}:${stamp:11:2}:${stamp:13:2}" +%s)
+    (( when - epoch <= 2 && epoch - when <= 2 )) ||
+        fail "$name in the zip is dated $stamp, not by the commit ($(TZ=UTC date -d "@$epoch" '+%Y%m%d.%H%M%S'))"
+done < <(unzip -Z -T "$zip" | awk '$1 ~ /^[-d]/ {print $7, $8}')
 unzip -q "$zip" -d "$work/unpacked"
 for text in README.txt LICENSE.txt; do
     [[ $(grep -c $'\r$' "$work/unpacked/Plomvex/$text") -eq $(wc -l <"$work/unpacked/Plomvex/$text") ]] ||
@@ -80,6 +91,12 @@ done
 [[ -n $(ls "$installed/image") && -n $(ls "$installed/sound") ]] || fail "the pictures or sounds are not installed"
 cmp -s "$installed/plomvex.exe" "$work/unpacked/Plomvex/plomvex.exe" || fail "the installed program differs from the zip's"
 [[ -f $shortcut ]] || fail "no Start-menu shortcut at $shortcut"
+desktop=$(winepath -u "$(win_path '%USERPROFILE%')\\Desktop")
+[[ ! -e $desktop/Plomvex.lnk ]] || fail "a silent install made a desktop shortcut, which is off unless ticked"
+while IFS= read -r file; do
+    when=$(stat -c %Y "$file")
+    (( when - epoch <= 2 && epoch - when <= 2 )) || fail "$file is installed dated $(stat -c %y "$file"), not by the commit"
+done < <(find "$installed" -type f ! -name uninstall.exe ! -path '*/data/*')
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Plomvex'
 entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
 for value in 'DisplayName.*Plomvex$' 'DisplayVersion.*0\.81$' 'Publisher.*the Plomvex developers$' \
@@ -101,4 +118,30 @@ left=$(cd "$installed" && find . -mindepth 1 | LC_ALL=C sort | xargs)
 [[ $left == "./data ./data/cfg.px" ]] || fail "the uninstall left '$left', not only the player's data/cfg.px"
 [[ ! -e $shortcut ]] || fail "the uninstall left the shortcut"
 wine reg query "$key" >/dev/null 2>&1 && fail "the uninstall left the Apps & features entry"
-echo "zip: $(wc -l <<<"$listing") entries; installed, started from the shortcut, uninstalled keeping data\\cfg.px"
+# The installer speaks the user's language: German under a German locale (made here, as the machine
+# may have none), English under C, whose language it has no catalogue for.
+if command -v localedef >/dev/null && [[ -e /usr/share/i18n/locales/de_DE ]]; then
+    localedef -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8" 2>/dev/null || true
+    # NSIS's captions end in a space.
+    for row in "de_DE.UTF-8:^Installation von Plomvex 0\.81 ?$" "C.UTF-8:^Plomvex 0\.81 Setup ?$"; do
+        env LOCPATH="$work/locales" LC_ALL="${row%%:*}" wine "$setup" >/dev/null 2>&1 &
+        pids+=($!)
+        caption=${row#*:}
+        setup_shown() { [[ -n $(xdotool search --name "$caption" 2>/dev/null || true) ]]; }
+        wait_for 300 setup_shown || fail "under ${row%%:*} no installer window titled '$caption': $(xdotool search --name Plomvex getwindowname %@ 2>/dev/null | xargs)"
+        wmctrl -i -c "$(xdotool search --name "$caption" | head -1)"
+        setup_gone() { ! setup_shown; }
+        wait_for 100 setup_gone || fail "the installer stayed after its close button"
+    done
+    languages="German and English"
+else
+    languages="not checked (no localedef or no locale sources; the package locales has them)"
+fi
+
+# Packed again, at another time and in another zone: the same bytes.
+TZ=Pacific/Auckland "$source_dir/tools/package-windows" "$work/again" >/dev/null
+cmp "$zip" "$work/again/$(basename "$zip")" || fail "the zip packed again differs"
+cmp "$setup" "$work/again/$(basename "$setup")" || fail "the installer packed again differs"
+
+echo "zip: $(wc -l <<<"$listing") entries; installed, started from the shortcut, uninstalled keeping data\\cfg.px;" \
+     "dated by the commit, the same bytes when packed again; the installer's language: $languages"
