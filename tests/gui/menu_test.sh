@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The menu as a player works it by the keys: the Menu key opens it, Down reaches Language, Right
-# opens its submenu beside it, and Return there picks a language. Ctrl+Q then ends the program as
-# the close button does: exit code 0, with data/cfg.px and the choice of language saved.
+# opens its submenu beside it, and Return there picks a language; the pointer going down the menu
+# opens it too. Ctrl+Q then ends the program as the close button does: exit code 0, with
+# data/cfg.px and the choice of language saved.
 source "$(dirname "$0")/lib.sh"
 ln -s "$runtime/locale" "$work/locale"
 program_env=(SDL_AUDIODRIVER=dummy LANGUAGE= LC_ALL= LC_MESSAGES= LANG=C)
@@ -40,6 +41,25 @@ read -r sub_left sub_top _ _ <<<"${boxes[1]}"
 xdotool key Down Down Return
 sleep 0.8
 (( $(visible_boxes | wc -l) == 0 )) || fail "a menu stayed open after the pick"
+
+# On hover: the pointer going down the menu opens the submenu when it comes onto Language.
+xdotool key Menu
+sleep 0.5
+read -r menu_left menu_top menu_right menu_bottom < <(visible_boxes)
+for y in $(seq $((menu_top + 4)) 6 $((menu_bottom - 4))); do
+    xdotool mousemove $((menu_left + 30)) "$y"
+    sleep 0.2
+    (( $(visible_boxes | wc -l) == 2 )) && break
+done
+mapfile -t boxes < <(visible_boxes)
+(( ${#boxes[@]} == 2 )) || fail "no submenu opened on hover down the menu"
+read -r sub_left _ _ _ <<<"${boxes[1]}"
+(( sub_left >= menu_right - 8 )) || fail "on hover the submenu at $sub_left overlaps the menu ending at $menu_right"
+xdotool key Escape
+sleep 0.3
+xdotool key Escape
+sleep 0.8
+(( $(visible_boxes | wc -l) == 0 )) || fail "Escape twice left a menu open"
 
 xdotool key ctrl+q
 wait_exit

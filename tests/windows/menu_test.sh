@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The menu under Wine as a player works it by the keys: the Menu key opens it, Down reaches
-# Language, Right opens its submenu beside it, and Return there picks a language. Ctrl+Q then ends
-# the program as the close button does: exit code 0, with data/cfg.px and the choice saved.
+# Language, Right opens its submenu beside it, and Return there picks a language; the pointer going
+# down the menu opens it too. Ctrl+Q then ends the program as the close button does: exit code 0,
+# with data/cfg.px and the choice saved.
 source "$(dirname "$0")/lib.sh"
 cp -r "$runtime/locale" "$work/"
 start_program '5\r\n3\r\n100\r\n100\r\n'
@@ -39,6 +40,25 @@ read -r sub_left sub_top _ _ <<<"${boxes[1]}"
 xdotool key Down Down Return
 sleep 1.5
 (( $(visible_boxes | wc -l) == 0 )) || fail "a menu stayed open after the pick"
+
+# On hover: the pointer going down the menu opens the submenu when it comes onto Language.
+xdotool key Menu
+sleep 1
+read -r menu_left menu_top menu_right menu_bottom < <(visible_boxes)
+for y in $(seq $((menu_top + 4)) 6 $((menu_bottom - 4))); do
+    xdotool mousemove $((menu_left + 30)) "$y"
+    sleep 0.2
+    (( $(visible_boxes | wc -l) == 2 )) && break
+done
+mapfile -t boxes < <(visible_boxes)
+(( ${#boxes[@]} == 2 )) || fail "no submenu opened on hover down the menu"
+read -r sub_left _ _ _ <<<"${boxes[1]}"
+(( sub_left >= menu_right - 8 )) || fail "on hover the submenu at $sub_left overlaps the menu ending at $menu_right"
+xdotool key Escape
+sleep 0.3
+xdotool key Escape
+sleep 1.5
+(( $(visible_boxes | wc -l) == 0 )) || fail "Escape twice left a menu open"
 
 activate
 xdotool key ctrl+q
