@@ -54,18 +54,17 @@ void toggleSound(Program& p) {
 }
 
 // "System" follows the environment again; each catalogue is named in its own language.
-void chooseLanguageFromMenu(Program& p, Platform& platform) {
-    std::vector<MenuItem> items;
-    items.push_back({translate(p.translations, "System"), "", true, p.options.language.empty()});
-    for (const Language& l : kLanguages) items.push_back({l.name, "", true, p.options.language == l.code});
-    const int chosen = platform.windows.showMenu(items, {0, p.geometry.height()});
-    if (chosen < 0 || chosen >= static_cast<int>(items.size())) return;
+void chooseLanguageFromMenu(Program& p, Platform& platform, int chosen) {
     p.options.language = chosen == 0 ? std::string() : std::string(kLanguages[static_cast<std::size_t>(chosen - 1)].code);
     publishChoices(p);
     chooseLanguage(p, platform.files);
     showWindowTexts(p, platform);
     showHistoryInLanguage(p, platform);
 }
+
+// The pass ends the program as it ends on the close button: after this pass's frame, with the
+// settings and the choices saved.
+void quit(Program& p) { p.passEvent = WindowEvent::CloseRequest; }
 
 // One step through Normal, Large and Huge; nothing beyond either end.
 DiceSize steppedSize(DiceSize size, int step) {
@@ -76,16 +75,30 @@ DiceSize steppedSize(DiceSize size, int step) {
 void openMenu(Program& p, Platform& platform, Point at) {
     const Translations& t = p.translations;
     const DiceSize size = p.options.size;
-    const std::array<MenuItem, 9> items = {{
+    constexpr int kSizes = 1;
+    constexpr int kLanguageGroup = 2;
+    // A size's entry names the key that goes to it from the size in use.
+    const auto sizeKey = [&](DiceSize entry) {
+        if (entry == size) return std::string_view();
+        if (entry == steppedSize(size, 1)) return menuShortcut(KeyAction::LargerDice);
+        if (entry == steppedSize(size, -1)) return menuShortcut(KeyAction::SmallerDice);
+        return std::string_view();
+    };
+    std::array<MenuItem, 1 + std::size(kLanguages)> languages{};
+    languages[0] = {translate(t, "System"), "", true, p.options.language.empty(), kLanguageGroup};
+    for (std::size_t i = 0; i < std::size(kLanguages); ++i)
+        languages[i + 1] = {kLanguages[i].name, "", true, p.options.language == kLanguages[i].code, kLanguageGroup};
+    const std::array<MenuItem, 10> items = {{
         {translate(t, "Roll"), menuShortcut(KeyAction::RollPress), false, false},
         {translate(t, "Copy"), menuShortcut(KeyAction::Copy), false, false},
         {translate(t, "History…"), menuShortcut(KeyAction::History), false, false},
         {translate(t, "Sound"), menuShortcut(KeyAction::ToggleSound), true, !p.quiet},
-        {translate(t, "Normal Dice"), "", true, size == DiceSize::Normal},
-        {translate(t, "Large Dice"), "", true, size == DiceSize::Large},
-        {translate(t, "Huge Dice"), "", true, size == DiceSize::Huge},
-        {translate(t, "Language"), "", false, false},
-        {translate(t, kAboutTitle), "", false, false},
+        {translate(t, "Normal Dice"), sizeKey(DiceSize::Normal), true, size == DiceSize::Normal, kSizes, {}, true},
+        {translate(t, "Large Dice"), sizeKey(DiceSize::Large), true, size == DiceSize::Large, kSizes},
+        {translate(t, "Huge Dice"), sizeKey(DiceSize::Huge), true, size == DiceSize::Huge, kSizes},
+        {translate(t, "Language"), "", false, false, 0, languages, true},
+        {translate(t, kAboutTitle), "", false, false, 0, {}, true},
+        {translate(t, "Quit"), menuShortcut(KeyAction::Quit), false, false},
     }};
     // The Menu key works with the pointer resting on the strip: a menu or the About box under
     // our grab would get no clicks and no visible pointer. Let go first; the next pass takes the
@@ -164,6 +177,7 @@ void readKeys(Program& p, Platform& platform) {
             case KeyAction::ClearHistory: clearHistory(p, platform); break;
             case KeyAction::LargerDice: changeDiceSize(p, platform, steppedSize(p.options.size, 1)); break;
             case KeyAction::SmallerDice: changeDiceSize(p, platform, steppedSize(p.options.size, -1)); break;
+            case KeyAction::Quit: quit(p); break;
             case KeyAction::None: break;
         }
     }
@@ -190,7 +204,6 @@ void chooseMenuEntry(Program& p, Platform& platform, int entry) {
         case MenuNormalDice: changeDiceSize(p, platform, DiceSize::Normal); break;
         case MenuLargeDice: changeDiceSize(p, platform, DiceSize::Large); break;
         case MenuHugeDice: changeDiceSize(p, platform, DiceSize::Huge); break;
-        case MenuLanguage: chooseLanguageFromMenu(p, platform); break;
         case MenuAbout: {
             // The licence stays in the words it was given in; the line about the program is ours.
             std::string text(kAboutText);
@@ -200,7 +213,10 @@ void chooseMenuEntry(Program& p, Platform& platform, int entry) {
             platform.windows.showMessageBox(translate(p.translations, kAboutTitle), text);
             break;
         }
-        default: break;
+        case MenuQuit: quit(p); break;
+        default:
+            if (entry >= MenuLanguage && entry < MenuAbout) chooseLanguageFromMenu(p, platform, entry - MenuLanguage);
+            break;
     }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "app/pointer.h"
 #include "platform/platform.h"
 #include "platform/strip_geometry.h"
+#include "settings/translations.h"
 
 namespace plomvex {
 
@@ -24,7 +26,8 @@ enum class KeyAction {
     CopyHistory,
     ClearHistory,
     LargerDice,
-    SmallerDice
+    SmallerDice,
+    Quit
 };
 
 struct KeyChord {
@@ -56,9 +59,10 @@ inline constexpr KeyRow kKeyRows[] = {
     {"Ctrl+H", "the history of every roll, and how fair the dice were", KeyAction::History, "Ctrl+H",
      {{{'H', kModCtrl}}}},
     // Ctrl+= is Ctrl++ without reaching for Shift, as in every program that zooms.
-    {"Ctrl+=, Ctrl++, Ctrl+-", "larger or smaller dice (kept for the next start)", KeyAction::LargerDice, "",
+    {"Ctrl+=, Ctrl++, Ctrl+-", "larger or smaller dice (kept for the next start)", KeyAction::LargerDice, "Ctrl+=",
      {{{kKeyPlus, kModCtrl}, {kKeyPlus, kModCtrl | kModShift}}}},
-    {"", "", KeyAction::SmallerDice, "", {{{kKeyMinus, kModCtrl}}}},
+    {"", "", KeyAction::SmallerDice, "Ctrl+-", {{{kKeyMinus, kModCtrl}}}},
+    {"Ctrl+Q", "quit, as the close button does", KeyAction::Quit, "Ctrl+Q", {{{'Q', kModCtrl}}}},
     {"Menu key, right button beside the lists", "a menu with all of these, the dice size, the language and About",
      KeyAction::Menu, "", {{{kKeyMenu, 0}, {kKeyRightButton, 0}}}},
     {"", "", KeyAction::CopyHistory, "", {{{kKeyHistoryCopy, 0}}}},
@@ -95,8 +99,9 @@ void startWaitingRoll(RollKey& key, RollKeyPresses& waiting);
 // "Dice D20: 17, 3, 20 = 40": what Copy puts on the clipboard; empty while the dice shake.
 std::string copyLine(const Program& program);
 
-// The menu's entries in order, the sound entry checked when the rolls are heard and the dice
-// size's entry checked.
+// The menu's entries that can be chosen, in order: the sound entry checked when the rolls are
+// heard, the sizes one group with the size in use chosen, and Language a submenu of "System"
+// (MenuLanguage) and then each catalogue (MenuLanguage + 1 + its place in kLanguages).
 enum MenuEntry {
     MenuRoll = 0,
     MenuCopy = 1,
@@ -106,7 +111,8 @@ enum MenuEntry {
     MenuLargeDice = 5,
     MenuHugeDice = 6,
     MenuLanguage = 7,
-    MenuAbout = 8
+    MenuAbout = MenuLanguage + 1 + static_cast<int>(std::size(kLanguages)),
+    MenuQuit
 };
 // Acts on a chosen menu entry as its key would.
 void chooseMenuEntry(Program& program, Platform& platform, int entry);

@@ -113,6 +113,12 @@ struct MenuItem {
     std::string_view shortcut;
     bool checkable = false;
     bool checked = false;
+    // Entries of one group above 0 are radio entries: one of them is the choice in use.
+    int radioGroup = 0;
+    // An entry with children opens them as a submenu beside it, and is never chosen itself.
+    std::span<const MenuItem> children{};
+    // A line above the entry, between groups of entries.
+    bool separatorBefore = false;
 };
 
 // The words on the buttons of the program's boxes, in the player's language; empty ones leave the
@@ -182,8 +188,9 @@ public:
     virtual void copyText(std::string_view utf8) = 0;
     // The total in the lists row, right of the lists; empty hides it.
     virtual void showTotal(std::string_view text) = 0;
-    // A context menu at a client position; the chosen item's position, or -1 when dismissed, by a
-    // person or by an ending.
+    // A context menu at a client position; the chosen entry's position among the entries that
+    // can be chosen, in order, a submenu's entries counted where the submenu stands; -1 when
+    // dismissed, by a person or by an ending.
     virtual int showMenu(std::span<const MenuItem> items, Point at) = 0;
 };
 

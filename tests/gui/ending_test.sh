@@ -55,7 +55,7 @@ open_menu() {
     free_pointer
     xdotool key Menu
     sleep 0.5
-    xdotool key Up
+    xdotool key Up Up
     sleep 0.2
     (( $(shown_windows) > 1 )) || fail "no menu showed"
 }
@@ -63,7 +63,7 @@ open_about() {
     free_pointer
     xdotool key Menu
     sleep 0.5
-    xdotool key Up Return
+    xdotool key Up Up Return
     [[ -n $(wait_window '^About Plomvex$' 30) ]] || fail "About Plomvex did not open"
 }
 # The kind list's popup, moved two items up from the kind chosen: only Return would take one.

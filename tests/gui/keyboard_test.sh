@@ -98,7 +98,7 @@ for popup in list menu about; do
         about)
             xdotool key Menu
             sleep 0.5
-            xdotool key Up Return
+            xdotool key Up Up Return
             [[ -n $(wait_window '^About Plomvex$' 30) ]] || fail "About Plomvex did not open from the menu"
             sleep 0.3
             long_return
@@ -124,8 +124,8 @@ xdotool key KP_Enter
 sleep 0.6
 [[ $(sounds) == $((before + 1)) ]] || fail "keypad Enter after M again was not heard"
 
-# The menu: the right button beside the lists, its first entry rolls; the Menu key, its last
-# entry shows the About box.
+# The menu: the right button beside the lists, its first entry rolls; the Menu key, the one
+# above Quit shows the About box.
 before=$(sounds)
 xdotool mousemove $((cx + 200)) $((cy + 110)) click 3
 sleep 0.5
@@ -135,7 +135,7 @@ sleep 0.6
 xdotool mousemove $((cx + 60)) $((cy + 400))
 xdotool key Menu
 sleep 0.5
-xdotool key Up Return
+xdotool key Up Up Return
 about=$(wait_window '^About Plomvex$' 30)
 [[ -n "$about" ]] || fail "About Plomvex did not open from the menu"
 xdotool windowactivate --sync "$about" key Return 2>/dev/null || true

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -135,5 +136,62 @@ TEST(WindowKeys, TotalLabelCopyAndMenu) {
     EXPECT_EQ(w.windows.showMenu(items, {140, 100}), -1);
 }
 
+// A submenu opens beside its entry by the keys and its entries count on from the ones before it;
+// radio entries are one exclusive group; the keys show in the shortcut column.
+TEST(WindowKeys, MenuWithASubmenuAndARadioGroup) {
+    Window w;
+    const MenuItem languages[] = {{"System", "", true, true, 2}, {"English", "", true, false, 2}, {"Deutsch", "", true, false, 2}};
+    const MenuItem items[] = {{"Roll", "Return", false, false},
+                              {"Normal", "", true, true, 1, {}, true},
+                              {"Large", "Ctrl+=", true, false, 1},
+                              {"Language", "", false, false, 0, languages, true},
+                              {"Quit", "Ctrl+Q", false, false}};
+    QStringList shown;
+    QStringList inSubmenu;
+    bool oneGroup = false;
+    const auto key = [](int code) {
+        QKeyEvent e(QEvent::KeyPress, code, Qt::NoModifier);
+        QCoreApplication::sendEvent(QApplication::activePopupWidget(), &e);
+    };
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            shown << (a->isSeparator() ? "-" : a->text() + (a->menu() ? " >" : "") + (a->isChecked() ? " [x]" : ""));
+        const QList<QAction*> actions = menu->actions();
+        oneGroup = actions.at(2)->actionGroup() && actions.at(2)->actionGroup() == actions.at(3)->actionGroup() &&
+                   actions.at(2)->actionGroup()->isExclusive();
+        menu->setActiveAction(actions.at(5));
+        key(Qt::Key_Right);
+        QTimer::singleShot(50, [&, menu] {
+            auto* sub = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!sub || sub == menu) {
+                inSubmenu << "no submenu";
+                menu->hide();
+                return;
+            }
+            for (QAction* a : sub->actions()) inSubmenu << a->text() + (a->isChecked() ? " [x]" : "");
+            // Beside its entry, not over it.
+            if (sub->geometry().left() < menu->geometry().right() - 4) inSubmenu << "over the menu";
+            for (int i = 0; i < 3 && !(sub->activeAction() && sub->activeAction()->text() == "Deutsch"); ++i)
+                key(Qt::Key_Down);
+            key(Qt::Key_Return);
+        });
+    });
+    EXPECT_EQ(w.windows.showMenu(items, {140, 100}), 5);
+    EXPECT_EQ(shown, QStringList({"Roll\tReturn", "-", "Normal [x]", "Large\tCtrl+=", "-", "Language >", "Quit\tCtrl+Q"}));
+    EXPECT_TRUE(oneGroup);
+    EXPECT_EQ(inSubmenu, QStringList({"System [x]", "English", "Deutsch"}));
+    // Opened again, the menu holds only what it is given now.
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu) shown = QStringList{QString::number(menu->actions().size())};
+        if (menu) menu->hide();
+    });
+    EXPECT_EQ(w.windows.showMenu(std::span(items, 1), {140, 100}), -1);
+    EXPECT_EQ(shown, QStringList{"1"});
+}
+
 }  // namespace
 }  // namespace plomvex
+

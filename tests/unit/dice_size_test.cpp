@@ -102,7 +102,7 @@ TEST(DiceSizes, TheMenuShowsTheSizeAndTheNextRunStartsWithIt) {
         s.fake.windows.menuChoice = -1;
         s.pass({{kKeyMenu, 0, true, false, false, {}}});
         ASSERT_EQ(s.fake.windows.menus.size(), 1u);
-        EXPECT_NE(s.fake.windows.menus[0].find("Normal Dice [ ], Large Dice [ ], Huge Dice [x]"), std::string::npos);
+        EXPECT_NE(s.fake.windows.menus[0].find("Normal Dice ( ), Large Dice (Ctrl+-) ( ), Huge Dice (x)"), std::string::npos);
         shutDown(s.program, s.fake.platform);
         const auto& options = s.fake.files.files["data/options.txt"];
         EXPECT_NE(std::string(options.begin(), options.end()).find("size=huge\n"), std::string::npos);

@@ -55,6 +55,9 @@ TEST(KeyRules, EachEventAsksForItsAction) {
         {"plain H is type-ahead", press('H'), KeyAction::None},
         {"Ctrl+Shift+H", press('H', kModCtrl | kModShift), KeyAction::None},
         {"Ctrl+H in a popup", inPopup(press('H', kModCtrl)), KeyAction::None},
+        {"Ctrl+Q", press('Q', kModCtrl), KeyAction::Quit},
+        {"plain Q is type-ahead", press('Q'), KeyAction::None},
+        {"Ctrl+Q in a popup", inPopup(press('Q', kModCtrl)), KeyAction::None},
         {"Copy in the History window", press(kKeyHistoryCopy), KeyAction::CopyHistory},
         {"Clear in the History window", press(kKeyHistoryClear), KeyAction::ClearHistory},
     };
@@ -271,26 +274,33 @@ TEST(Total, FollowsThePassesShakingAndTheKind) {
     EXPECT_EQ(s.fake.windows.total, "");
 }
 
+// The whole menu as a player sees it in English with Normal dice: the sizes one group with the
+// keys that reach them, Language a submenu of its own.
+constexpr const char* kMenu =
+    " Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), "
+    "Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), "
+    "Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)";
+
 TEST(ContextMenu, ShowsEveryEntryWithItsShortcutAndDoesWhatItSays) {
     struct Case {
         const char* name;
         KeyEvent opener;
         int choice;
-        const char* menu;
+        std::string menu;
         bool quietAfter;
         std::size_t copies;
         std::size_t boxes;
         bool shakesNext;
     } cases[] = {
         {"Menu key, dismissed", press(kKeyMenu), -1,
-         "130,100 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex", false, 0, 0, false},
+         std::string("130,100") + kMenu, false, 0, 0, false},
         {"right button, Roll", rightButtonAt(200, 110), MenuRoll,
-         "200,110 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex", false, 0, 0, true},
-        {"Copy", press(kKeyMenu), MenuCopy, "130,100 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex", false,
+         std::string("200,110") + kMenu, false, 0, 0, true},
+        {"Copy", press(kKeyMenu), MenuCopy, std::string("130,100") + kMenu, false,
          1, 0, false},
-        {"Sound off", press(kKeyMenu), MenuSound, "130,100 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex",
+        {"Sound off", press(kKeyMenu), MenuSound, std::string("130,100") + kMenu,
          true, 0, 0, false},
-        {"About", press(kKeyMenu), MenuAbout, "130,100 Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex",
+        {"About", press(kKeyMenu), MenuAbout, std::string("130,100") + kMenu,
          false, 0, 1, false},
     };
     for (const auto& c : cases) {
@@ -353,6 +363,51 @@ TEST(ContextMenu, OpensWithThePointerFreeAndTheStripTakesItBackAfter) {
         s.pass();
         EXPECT_TRUE(s.program.pointer.captured);
         EXPECT_TRUE(s.fake.device.confined);
+    }
+}
+
+// Ctrl+Q and the menu's Quit end the program as the close button does: that pass draws its
+// frame and applies no more list changes, and the settings and the choices are saved.
+TEST(ContextMenu, QuitEndsThePassAsTheCloseButtonDoes) {
+    struct Case {
+        const char* name;
+        KeyEvent key;
+        int choice;
+    } cases[] = {{"Ctrl+Q", press('Q', kModCtrl), -1}, {"the menu's Quit", press(kKeyMenu), MenuQuit}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown s;
+        s.pass({press('M')});
+        s.fake.windows.menuChoice = c.choice;
+        s.fake.windows.selection[ListId::Kind] = 3;
+        s.fake.windows.position = {40, 60};
+        s.fake.surface.texts.clear();
+        s.fake.windows.keys = {c.key};
+        EXPECT_FALSE(runPass(s.program, s.fake.platform));
+        EXPECT_FALSE(s.fake.surface.texts.empty());
+        shutDown(s.program, s.fake.platform);
+        EXPECT_EQ(s.fake.files.text("data/cfg.px"), "0\r\n3\r\n40\r\n60\r\n");
+        EXPECT_EQ(s.fake.files.text("data/options.txt"), "sound=off\nsize=normal\nlanguage=\n");
+    }
+}
+
+// A size's entry names the key that reaches it from the size in use; the one in use names none.
+TEST(ContextMenu, TheSizesAreOneGroupNamingTheKeysThatReachThem) {
+    struct Case {
+        DiceSize size;
+        const char* sizes;
+    } cases[] = {
+        {DiceSize::Normal, "Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) |"},
+        {DiceSize::Large, "Normal Dice (Ctrl+-) ( ), Large Dice (x), Huge Dice (Ctrl+=) ( ) |"},
+        {DiceSize::Huge, "Normal Dice ( ), Large Dice (Ctrl+-) ( ), Huge Dice (x) |"},
+    };
+    for (const auto& c : cases) {
+        Shown s;
+        s.program.options.size = c.size;
+        s.fake.windows.menuChoice = -1;
+        s.pass({press(kKeyMenu)});
+        ASSERT_EQ(s.fake.windows.menus.size(), 1u);
+        EXPECT_NE(s.fake.windows.menus[0].find(c.sizes), std::string::npos) << s.fake.windows.menus[0];
     }
 }
 

@@ -120,13 +120,23 @@ public:
     }
     void copyText(std::string_view text) override { copied.emplace_back(text); }
     void showTotal(std::string_view text) override { total.assign(text); }
-    int showMenu(std::span<const MenuItem> menuItems, Point at) override {
-        std::string shown = std::to_string(at.x) + "," + std::to_string(at.y);
+    // "x,y Roll (Return), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ) | Language >
+    // {System (x), English ( )}": radio entries in round brackets, a line as a bar.
+    static std::string menuText(std::span<const MenuItem> menuItems) {
+        std::string shown;
         for (std::size_t i = 0; i < menuItems.size(); ++i) {
-            shown += (i == 0 ? " " : ", ") + std::string(menuItems[i].text);
-            if (!menuItems[i].shortcut.empty()) shown += " (" + std::string(menuItems[i].shortcut) + ")";
-            if (menuItems[i].checkable) shown += menuItems[i].checked ? " [x]" : " [ ]";
+            const MenuItem& item = menuItems[i];
+            if (i > 0) shown += item.separatorBefore ? " | " : ", ";
+            shown += item.text;
+            if (!item.shortcut.empty()) shown += " (" + std::string(item.shortcut) + ")";
+            if (item.checkable && item.radioGroup > 0) shown += item.checked ? " (x)" : " ( )";
+            else if (item.checkable) shown += item.checked ? " [x]" : " [ ]";
+            if (!item.children.empty()) shown += " > {" + menuText(item.children) + "}";
         }
+        return shown;
+    }
+    int showMenu(std::span<const MenuItem> menuItems, Point at) override {
+        std::string shown = std::to_string(at.x) + "," + std::to_string(at.y) + " " + menuText(menuItems);
         menus.push_back(shown);
         m_log.push_back("menu");
         if (whileMenu) whileMenu();

@@ -179,7 +179,7 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
         if (!label.empty() && (label[0] < '0' || label[0] > '9')) texts.push_back(label);
     for (const std::string_view t : {"Выбор кубиков", "Количество кубиков", "Error", "Невозможно сохранить изменения в файл cfg.px",
                                      "Roll", "Copy", "Sound", "Normal Dice", "Large Dice", "Huge Dice", "Language", "System",
-                                     "About Plomvex", " (held)", "OK", "&Yes", "&No"})
+                                     "About Plomvex", "Quit", " (held)", "OK", "&Yes", "&No"})
         texts.push_back(t);
     texts.push_back(kAboutLine);
     for (const std::string_view t : {kHistoryTexts.title, kHistoryTexts.rollsName, kHistoryTexts.clear, kHistoryTexts.countsName,
@@ -217,10 +217,10 @@ TEST(ShippedCatalogues, TheProgramSpeaksTheSystemsLanguage) {
         std::string_view menu;
         std::string_view buttons;
     } cases[] = {
-        {{}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex", "  "},
-        {{"de_DE", "de"}, "Kompass", "Nord", "Würfeln (Return), Kopieren (Ctrl+C), Verlauf… (Ctrl+H), Ton (M) [x], Normale Würfel [x], Große Würfel [ ], Riesige Würfel [ ], Sprache, Über Plomvex", "OK &Ja &Nein"},
-        {{"it"}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex", "  "},
-        {{"en_GB", "en"}, "Compass", "North", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x], Normal Dice [x], Large Dice [ ], Huge Dice [ ], Language, About Plomvex", "OK &Yes &No"},
+        {{}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "  "},
+        {{"de_DE", "de"}, "Kompass", "Nord", "Würfeln (Return), Kopieren (Ctrl+C), Verlauf… (Ctrl+H), Ton (M) [x] | Normale Würfel (x), Große Würfel (Ctrl+=) ( ), Riesige Würfel ( ) | Sprache > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | Über Plomvex, Beenden (Ctrl+Q)", "OK &Ja &Nein"},
+        {{"it"}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "  "},
+        {{"en_GB", "en"}, "Compass", "North", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "OK &Yes &No"},
     };
     for (const auto& c : cases) {
         testing::FakePlatform fake;
@@ -246,7 +246,7 @@ TEST(ShippedCatalogues, TheLanguageMenuChangesEveryTextAtOnceAndIsKept) {
     Program program;
     fake.host.languages = {"de"};
     startUp(program, fake.platform);
-    fake.windows.menuChoices = {MenuLanguage, 4};  // System, English, Deutsch, Español, Français
+    fake.windows.menuChoices = {MenuLanguage + 4};  // System, English, Deutsch, Español, Français
     fake.windows.keys = {{kKeyMenu, 0, true}};
     readKeys(program, fake.platform);
     EXPECT_EQ(fake.windows.items[ListId::Kind].at(1), "Pièce");
@@ -319,7 +319,7 @@ TEST(ShippedCatalogues, TheHistoryWindowSpeaksTheLanguageAndItsFileTheProgramsWo
     ASSERT_EQ(fake.history.lines.size(), 1u);
     EXPECT_EQ(fake.history.lines[0], file.substr(0, 21) + "Kompass: " + face);
     // Another language from the menu shows the same file in it.
-    fake.windows.menuChoices = {MenuLanguage, 1};  // System, English, ...
+    fake.windows.menuChoices = {MenuLanguage + 1};  // System, English, ...
     fake.files.files["locale/en.mo"] = fileBytes(std::string(PLOMVEX_CATALOGUES) + "/en.mo");
     pass({{kKeyMenu, 0, true}});
     ASSERT_EQ(fake.history.lines.size(), 1u);
@@ -327,7 +327,7 @@ TEST(ShippedCatalogues, TheHistoryWindowSpeaksTheLanguageAndItsFileTheProgramsWo
     EXPECT_EQ(fake.history.lines[0].find("Compass: " + std::string(program.catalogue.faceLabels[static_cast<std::size_t>(program.rollResults[0])])), std::string::npos);
     EXPECT_EQ(fake.history.title, "Plomvex History");
     fake.host.languages = {"de"};
-    fake.windows.menuChoices = {MenuLanguage, 2};
+    fake.windows.menuChoices = {MenuLanguage + 2};
     pass({{kKeyMenu, 0, true}});
     EXPECT_EQ(copyLine(program), "Kompass: " + face);
     fake.history.answer = false;

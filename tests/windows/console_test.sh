@@ -150,7 +150,7 @@ echo "a failed write is told, with exit code 1"
 # entry runs, no question is answered yes), the choices are saved and the exit code is 0.
 open_nothing() { :; }
 open_menu() { xdotool key Menu; }
-open_about() { xdotool key Menu; sleep 1; xdotool key Up Return; }
+open_about() { xdotool key Menu; sleep 1; xdotool key Up Up Return; }
 open_clear_question() { xdotool key ctrl+h; sleep 1.5; xdotool key Tab space; }
 # ending KEY OPENED: the program started by the probe, which sends KEY 6 s after the window came.
 ending() {

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include <QAbstractEventDispatcher>
+#include <QActionGroup>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -452,15 +454,20 @@ bool QtWindowSystem::askYesNo(NativeWindow over, std::string_view title, std::st
     return m_loops.run(box) == QMessageBox::Yes;
 }
 
-int QtWindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
-    if (!m_window) return -1;
-    if (!m_menu) m_menu = new QMenu(m_window.get());
-    // Never two at once: the menu's own loop runs until it closes.
-    if (m_menu->isVisible()) return -1;
-    QMenu& menu = *m_menu;
-    menu.clear();
-    std::vector<QAction*> actions;
+namespace {
+
+// The entries into a menu, their submenus inside it; every entry that can be chosen joins
+// choices in the order the program counts them.
+void addMenuItems(QMenu& menu, std::span<const MenuItem> items, std::vector<QAction*>& choices) {
+    std::map<int, QActionGroup*> groups;
     for (const MenuItem& item : items) {
+        if (item.separatorBefore && !menu.isEmpty()) menu.addSeparator();
+        if (!item.children.empty()) {
+            // Owned by the menu it opens from; a new menu goes with the old actions.
+            QMenu* sub = menu.addMenu(toQString(item.text));
+            addMenuItems(*sub, item.children, choices);
+            continue;
+        }
         QString text = toQString(item.text);
         // After a tab the menu shows the key in its shortcut column, without making it a shortcut
         // of its own: the keys are the program's whether or not the menu is there.
@@ -468,9 +475,31 @@ int QtWindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
             text += QLatin1Char('\t') + QKeySequence(toQString(item.shortcut)).toString(QKeySequence::NativeText);
         QAction* action = menu.addAction(text);
         action->setCheckable(item.checkable);
+        if (item.checkable && item.radioGroup > 0) {
+            QActionGroup*& group = groups[item.radioGroup];
+            if (!group) group = new QActionGroup(&menu);
+            group->setExclusive(true);
+            action->setActionGroup(group);
+        }
         action->setChecked(item.checked);
-        actions.push_back(action);
+        choices.push_back(action);
     }
+}
+
+}  // namespace
+
+int QtWindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
+    if (!m_window) return -1;
+    if (!m_menu) m_menu = new QMenu(m_window.get());
+    // Never two at once: the menu's own loop runs until it closes.
+    if (m_menu->isVisible()) return -1;
+    QMenu& menu = *m_menu;
+    menu.clear();
+    // The submenus and groups of the last time are the menu's children, which clear() leaves.
+    for (QObject* child : menu.findChildren<QObject*>(Qt::FindDirectChildrenOnly))
+        if (qobject_cast<QMenu*>(child) || qobject_cast<QActionGroup*>(child)) delete child;
+    std::vector<QAction*> actions;
+    addMenuItems(menu, items, actions);
     const QAction* chosen = m_loops.run(menu, m_window->mapToGlobal(QPoint(at.x, at.y)));
     const auto found = std::find(actions.begin(), actions.end(), chosen);
     return found == actions.end() ? -1 : static_cast<int>(found - actions.begin());

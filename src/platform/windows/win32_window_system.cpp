@@ -545,19 +545,44 @@ void Win32WindowSystem::showTotal(std::string_view text) {
     ShowWindow(m_total.get(), text.empty() ? SW_HIDE : SW_SHOWNA);
 }
 
+namespace {
+
+// The entries into a menu, their submenus inside it; the entries that can be chosen take the
+// ids from nextId on, in the order the program counts them.
+bool addMenuItems(HMENU menu, std::span<const MenuItem> items, UINT& nextId) {
+    for (const MenuItem& item : items) {
+        if (item.separatorBefore && GetMenuItemCount(menu) > 0) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        std::wstring text = toWide(item.text);
+        if (!item.children.empty()) {
+            MenuHolder sub(CreatePopupMenu());
+            if (!sub || !addMenuItems(sub.get(), item.children, nextId)) return false;
+            // Once appended the submenu is destroyed with the menu it opens from.
+            if (!AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub.get()), text.c_str())) return false;
+            sub.release();
+            continue;
+        }
+        // After a tab the menu shows the key in its shortcut column; the key stays the program's.
+        if (!item.shortcut.empty()) text += L'\t' + toWide(item.shortcut);
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_STRING;
+        info.fType = MFT_STRING | (item.checkable && item.radioGroup > 0 ? MFT_RADIOCHECK : 0);
+        info.fState = item.checkable && item.checked ? MFS_CHECKED : MFS_UNCHECKED;
+        info.wID = nextId++;
+        info.dwTypeData = text.data();
+        if (!InsertMenuItemW(menu, static_cast<UINT>(GetMenuItemCount(menu)), TRUE, &info)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int Win32WindowSystem::showMenu(std::span<const MenuItem> items, Point at) {
     if (!m_window) return -1;
     showOnce();
     const MenuHolder menu(CreatePopupMenu());
-    if (!menu) return -1;
     UINT id = 1;
-    for (const MenuItem& item : items) {
-        std::wstring text = toWide(item.text);
-        // After a tab the menu shows the key in its shortcut column; the key stays the program's.
-        if (!item.shortcut.empty()) text += L'\t' + toWide(item.shortcut);
-        AppendMenuW(menu.get(), MF_STRING | (item.checkable && item.checked ? MF_CHECKED : MF_UNCHECKED), id++,
-                    text.c_str());
-    }
+    if (!menu || !addMenuItems(menu.get(), items, id)) return -1;
     POINT p{toDevice(at.x), toDevice(at.y)};
     ClientToScreen(m_window.get(), &p);
     m_menuOpen = true;
