@@ -186,7 +186,10 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
                                      kChartTitleOne, kChartTitle, kChartExpected, kChartChiSquare, kChartP, kVerdictTooFew,
                                      kVerdictFair, kVerdictBeyond, kVerdictUnusual, kClearTitle, kClearQuestion,
                                      kClearFailedText, std::string_view("History…"), kPowerJudged, kPowerTooFew,
-                                     kPowerAlmostAlways, kRepeatedLooks, kOwnDiceMark})
+                                     kPowerAlmostAlways, kRepeatedLooks, kOwnDiceMark, kHistoryTexts.ownDice,
+                                     kHistoryTexts.countProgram, kHistoryTexts.countOwn, kHistoryTexts.countBoth,
+                                     kOwnDiceTitle, kOwnDicePrompt, kOwnDiceRefusedTitle, kOwnDiceRefused, kOwnDiceFault,
+                                     kOwnDiceMoreFaults, std::string_view("Cancel")})
         texts.push_back(t);
     for (const std::string_view part : kHelpParts) texts.push_back(part);
     for (const std::string_view t : {kOddsTexts.value, kOddsTexts.exactly, kOddsTexts.atLeast, kOddsTexts.dice, kOddsTexts.summary})
