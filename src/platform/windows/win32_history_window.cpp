@@ -92,8 +92,9 @@ void Win32HistoryWindow::made() {
     m_list = child(WC_LISTBOXW, m_rollsName.c_str(),
                    WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
                    0);
-    m_clear = child(WC_BUTTONW, m_clearText.c_str(), WS_TABSTOP | BS_PUSHBUTTON, kClearId);
+    // Made in the order Tab reaches them: left to right.
     m_ownDice = child(WC_BUTTONW, m_ownDiceText.c_str(), WS_TABSTOP | BS_PUSHBUTTON, kOwnDiceId);
+    m_clear = child(WC_BUTTONW, m_clearText.c_str(), WS_TABSTOP | BS_PUSHBUTTON, kClearId);
     for (std::size_t i = 0; i < m_count.size(); ++i)
         m_count[i] = child(WC_BUTTONW, m_countTexts[i].c_str(), BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
                            kCountId + static_cast<int>(i));
