@@ -478,6 +478,8 @@ std::optional<std::string> QtWindowSystem::askText(NativeWindow over, std::strin
                                                            : QDialogButtonBox::NoButton;
         if (QPushButton* shown = buttons->button(which); shown && !word.isEmpty()) shown->setText(word);
     }
+    // Plain buttons, as in the message boxes.
+    for (QAbstractButton* button : buttons->buttons()) button->setIcon(QIcon());
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
     auto* layout = new QVBoxLayout(&box);
