@@ -105,6 +105,30 @@ OwnRolls keepOwnDiceRolls(Program& p, Platform& platform, std::string_view entri
     return rolls;
 }
 
+void addOwnDiceRolls(Program& p, Platform& platform) {
+    const Translations& t = p.translations;
+    const std::string kind(translate(t, kKindNames[static_cast<std::size_t>(p.settings.kind)]));
+    const std::optional<std::string> entries =
+        platform.history.askText(translate(t, kOwnDiceTitle), fillIn(translate(t, kOwnDicePrompt), "kind", kind));
+    if (!entries) return;
+    const OwnRolls rolls = keepOwnDiceRolls(p, platform, *entries);
+    if (rolls.errorCount == 0) return;
+    std::string text(translate(t, kOwnDiceRefused));
+    for (const OwnRollError& e : rolls.errors) {
+        std::string fault = fillIn(translate(t, kOwnDiceFault), "line", std::to_string(e.line));
+        fault = fillIn(fillIn(fault, "column", std::to_string(e.column)), "kind", kind);
+        text += "\n" + fillIn(fault, "entry", e.entry);
+    }
+    if (rolls.errorCount > rolls.errors.size())
+        text += "\n" + fillIn(translate(t, kOwnDiceMoreFaults), "count", std::to_string(rolls.errorCount - rolls.errors.size()));
+    platform.windows.showMessageBox(translate(t, kOwnDiceRefusedTitle), text);
+}
+
+void chooseFairnessSource(Program& p, Platform& platform, FairnessSource source) {
+    p.history.source = source;
+    if (p.history.loaded) showFairness(p, platform);
+}
+
 void openHistory(Program& p, Platform& platform) {
     if (!p.history.loaded) readIntoWindow(p, platform);
     showHistoryTexts(p, platform);
@@ -143,7 +167,9 @@ void clearHistory(Program& p, Platform& platform) {
 void showHistoryTexts(const Program& p, Platform& platform) {
     const Translations& t = p.translations;
     platform.history.setHistoryTexts({translate(t, kHistoryTexts.title), translate(t, kHistoryTexts.rollsName),
-                                      translate(t, kHistoryTexts.clear), translate(t, kHistoryTexts.countsName)});
+                                      translate(t, kHistoryTexts.clear), translate(t, kHistoryTexts.countsName),
+                                      translate(t, kHistoryTexts.ownDice), translate(t, kHistoryTexts.countProgram),
+                                      translate(t, kHistoryTexts.countOwn), translate(t, kHistoryTexts.countBoth)});
     if (p.history.loaded) showFairness(p, platform);
 }
 

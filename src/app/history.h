@@ -34,6 +34,15 @@ inline constexpr std::string_view kClearQuestion = "Remove every roll from the h
 inline constexpr std::string_view kClearFailedTitle = "Error";
 inline constexpr std::string_view kClearFailedText = "The history file data/history.txt could not be emptied.";
 
+inline constexpr std::string_view kOwnDiceTitle = "Add Rolls of My Own Dice";
+inline constexpr std::string_view kOwnDicePrompt =
+    "What your own {kind} showed, one result a line or several parted by spaces or commas (a column pasted from a "
+    "spreadsheet will do). Blank lines and everything after # are skipped.";
+inline constexpr std::string_view kOwnDiceRefusedTitle = "Rolls Not Added";
+inline constexpr std::string_view kOwnDiceRefused = "Nothing was added. Mend these results and add them again:";
+inline constexpr std::string_view kOwnDiceFault = "Line {line}, column {column}: {kind} cannot show '{entry}'.";
+inline constexpr std::string_view kOwnDiceMoreFaults = "… and {count} more results it cannot show.";
+
 inline constexpr std::string_view kChartTitleOne = "{kind}: {count} die rolled";
 inline constexpr std::string_view kChartTitle = "{kind}: {count} dice rolled";
 inline constexpr std::string_view kChartExpected = "Expected per face: {expected}";
@@ -57,6 +66,13 @@ void clearHistory(Program& program, Platform& platform);
 // player's own, listed and counted apart from the program's rolls. When any result is one the
 // kind cannot show, nothing is kept: the faults come back for the player to mend.
 OwnRolls keepOwnDiceRolls(Program& program, Platform& platform, std::string_view entries);
+
+// The "Add Rolls of My Own Dice…" button: asks for the entries and keeps them, or tells the
+// player what to mend, line and column, and keeps nothing.
+void addOwnDiceRolls(Program& program, Platform& platform);
+
+// The choice of what the chart counts: the chart again from those rolls.
+void chooseFairnessSource(Program& program, Platform& platform, FairnessSource source);
 
 // The fairness part for one kind, as the window shows it, in the given language.
 FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue,

@@ -175,6 +175,10 @@ void readKeys(Program& p, Platform& platform) {
             case KeyAction::History: openHistory(p, platform); break;
             case KeyAction::CopyHistory: copyHistorySelection(platform); break;
             case KeyAction::ClearHistory: clearHistory(p, platform); break;
+            case KeyAction::AddOwnDice: addOwnDiceRolls(p, platform); break;
+            case KeyAction::CountProgramRolls: chooseFairnessSource(p, platform, FairnessSource::ProgramRolls); break;
+            case KeyAction::CountOwnDice: chooseFairnessSource(p, platform, FairnessSource::OwnDice); break;
+            case KeyAction::CountBothRolls: chooseFairnessSource(p, platform, FairnessSource::Both); break;
             case KeyAction::LargerDice: changeDiceSize(p, platform, steppedSize(p.options.size, 1)); break;
             case KeyAction::SmallerDice: changeDiceSize(p, platform, steppedSize(p.options.size, -1)); break;
             case KeyAction::Quit: quit(p); break;

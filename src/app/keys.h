@@ -25,6 +25,10 @@ enum class KeyAction {
     History,
     CopyHistory,
     ClearHistory,
+    AddOwnDice,
+    CountProgramRolls,
+    CountOwnDice,
+    CountBothRolls,
     LargerDice,
     SmallerDice,
     Quit
@@ -67,6 +71,10 @@ inline constexpr KeyRow kKeyRows[] = {
      KeyAction::Menu, "", {{{kKeyMenu, 0}, {kKeyRightButton, 0}}}},
     {"", "", KeyAction::CopyHistory, "", {{{kKeyHistoryCopy, 0}}}},
     {"", "", KeyAction::ClearHistory, "", {{{kKeyHistoryClear, 0}}}},
+    {"", "", KeyAction::AddOwnDice, "", {{{kKeyHistoryOwnDice, 0}}}},
+    {"", "", KeyAction::CountProgramRolls, "", {{{kKeyHistoryCountProgram, 0}}}},
+    {"", "", KeyAction::CountOwnDice, "", {{{kKeyHistoryCountOwn, 0}}}},
+    {"", "", KeyAction::CountBothRolls, "", {{{kKeyHistoryCountBoth, 0}}}},
 };
 
 // The "Mouse and keys" part of --help, in English, as the catalogues hold it.

@@ -14,7 +14,7 @@ void showDialogWords(const Program& p, WindowSystem& w) {
         w.setDialogWords({});
         return;
     }
-    w.setDialogWords({translate(t, "OK"), translate(t, "&Yes"), translate(t, "&No")});
+    w.setDialogWords({translate(t, "OK"), translate(t, "&Yes"), translate(t, "&No"), translate(t, "Cancel")});
 }
 
 }  // namespace

@@ -92,6 +92,10 @@ constexpr int kKeyHistoryCopy = 0x1005;  // the platform's Copy shortcut in the 
 constexpr int kKeyHistoryClear = 0x1006; // the History window's Clear button
 constexpr int kKeyPlus = 0x1007;         // the key with + or = on it, or + on the keypad
 constexpr int kKeyMinus = 0x1008;        // the key with - on it, or - on the keypad
+constexpr int kKeyHistoryOwnDice = 0x1009;      // the History window's "Add Rolls of My Own Dice…" button
+constexpr int kKeyHistoryCountProgram = 0x100A; // the History window's choice of what the chart counts:
+constexpr int kKeyHistoryCountOwn = 0x100B;     // the program's rolls, the player's own dice,
+constexpr int kKeyHistoryCountBoth = 0x100C;    // or both
 constexpr int kModCtrl = 1;
 constexpr int kModShift = 2;
 constexpr int kModAlt = 4;
@@ -127,6 +131,7 @@ struct DialogWords {
     std::string_view ok;
     std::string_view yes;
     std::string_view no;
+    std::string_view cancel = {};
 };
 
 using WindowCallback = std::function<void(WindowMessage message)>;
@@ -238,6 +243,10 @@ public:
     // modal for all of them, No its default, its buttons in the words setDialogWords gave. An
     // ending closes it as No.
     virtual bool askYesNo(NativeWindow over, std::string_view title, std::string_view question) = 0;
+    // Several lines of text typed or pasted into a box over a window of the program, modal as
+    // askYesNo, with OK and Cancel in the words setDialogWords gave: the text (UTF-8, lines
+    // parted by line feeds), or nothing when cancelled or closed by an ending.
+    virtual std::optional<std::string> askText(NativeWindow over, std::string_view title, std::string_view prompt) = 0;
     // Sees every message for the program's other windows (the edge's own record of one) before the
     // main loop dispatches it; true when it took the message. Null takes it back.
     virtual void setSideWindowFilter(std::function<bool(void* message)> filter) = 0;
@@ -355,14 +364,23 @@ struct HistoryTexts {
     std::string_view rollsName;
     std::string_view clear;
     std::string_view countsName;
+    std::string_view ownDice;
+    // The choice of what the chart counts, in the order of its keys.
+    std::string_view countProgram;
+    std::string_view countOwn;
+    std::string_view countBoth;
 };
 
 // The History window's words in the program's own language, shown until a language is chosen.
-inline constexpr HistoryTexts kHistoryTexts = {"Plomvex History", "Rolls, newest first", "Clear", "Counts per face"};
+inline constexpr HistoryTexts kHistoryTexts = {"Plomvex History", "Rolls, newest first", "Clear",
+                                               "Counts per face", "Add Rolls of My Own Dice…", "My rolls in Plomvex",
+                                               "My own dice", "Both"};
 
 // A window of its own beside the main window, not modal: the rolls of every run, newest first,
-// and the fairness of the kind the main window shows. Its Copy shortcut and its Clear button
-// reach the program as keys (kKeyHistoryCopy, kKeyHistoryClear).
+// and the fairness of the kind the main window shows. Its Copy shortcut, its buttons and its
+// choice of what the chart counts reach the program as keys (kKeyHistoryCopy, kKeyHistoryClear,
+// kKeyHistoryOwnDice, kKeyHistoryCount...). The choice starts at the program's rolls and
+// follows the player's clicks.
 class HistoryWindow {
 public:
     virtual ~HistoryWindow() = default;
@@ -380,6 +398,9 @@ public:
     virtual void setHistoryTexts(const HistoryTexts& texts) = 0;
     // A question over the History window, answered Yes or No; dismissed is No.
     virtual bool confirm(std::string_view title, std::string_view question) = 0;
+    // A box over the History window that takes several lines of text, typed or pasted, with OK
+    // and Cancel: the text, or nothing when cancelled.
+    virtual std::optional<std::string> askText(std::string_view title, std::string_view prompt) = 0;
 };
 
 // Lines for whoever started the program (standard error), about what it cannot do as it should.

@@ -7,7 +7,11 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QListView>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <cerrno>
@@ -163,6 +167,64 @@ TEST(HistoryWindowEdge, CopyAndClearReachTheProgramAsKeysAndEscapeCloses) {
     press(widget, Qt::Key_Escape);
     EXPECT_FALSE(w.history.historyShown());
     EXPECT_TRUE(keys(w.windows).empty());
+}
+
+// The own-dice button and the choice of what the chart counts reach the program as keys; the
+// choice starts at the program's rolls and tells only when the player changes it.
+TEST(HistoryWindowEdge, TheOwnDiceButtonAndTheCountChoiceReachTheProgramAsKeys) {
+    Windows w;
+    w.history.openHistory();
+    HistoryWidget* widget = w.history.widget();
+    keys(w.windows);
+    EXPECT_TRUE(widget->countChoice()[0]->isChecked());
+    widget->ownDiceButton()->click();
+    EXPECT_EQ(keys(w.windows), std::vector<int>{kKeyHistoryOwnDice});
+    widget->countChoice()[2]->click();
+    widget->countChoice()[1]->click();
+    widget->countChoice()[1]->click();
+    widget->countChoice()[0]->click();
+    EXPECT_EQ(keys(w.windows), (std::vector<int>{kKeyHistoryCountBoth, kKeyHistoryCountOwn, kKeyHistoryCountProgram}));
+    EXPECT_TRUE(widget->countChoice()[0]->isChecked());
+    EXPECT_FALSE(widget->countChoice()[1]->isChecked());
+    w.history.setHistoryTexts({"T", "R", "C", "N", "Eigene…", "Plomvex", "Eigene", "Beides"});
+    EXPECT_EQ(widget->ownDiceButton()->text(), "Eigene…");
+    EXPECT_EQ(widget->countChoice()[2]->text(), "Beides");
+}
+
+// The box takes several lines as typed or pasted, OK gives them back whole and Cancel nothing;
+// its buttons speak the words given.
+TEST(HistoryWindowEdge, TheTextBoxGivesBackTheLinesOnOkAndNothingOnCancel) {
+    struct Case {
+        const char* typed;
+        QDialogButtonBox::StandardButton press;
+        std::optional<std::string> answer;
+    } cases[] = {
+        {"17\n3\n20", QDialogButtonBox::Ok, "17\n3\n20"},
+        {"17\t3\n\u041e\u0440\u0451\u043b", QDialogButtonBox::Ok, "17\t3\n\u041e\u0440\u0451\u043b"},
+        {"", QDialogButtonBox::Ok, ""},
+        {"17", QDialogButtonBox::Cancel, std::nullopt},
+    };
+    Windows w;
+    w.history.openHistory();
+    w.windows.setDialogWords({"OK", "&Ja", "&Nein", "Abbrechen"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString prompt;
+        QString cancel;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), "Add");
+            prompt = box->findChild<QLabel*>()->text();
+            auto* buttons = box->findChild<QDialogButtonBox*>();
+            cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+            box->findChild<QPlainTextEdit*>()->setPlainText(QString::fromUtf8(c.typed));
+            buttons->button(c.press)->click();
+        });
+        EXPECT_EQ(w.history.askText("Add", "What your own Dice D20 showed"), c.answer);
+        EXPECT_EQ(prompt, "What your own Dice D20 showed");
+        EXPECT_EQ(cancel, "Abbrechen");
+    }
 }
 
 TEST(HistoryWindowEdge, FairnessShowsTheFiguresAndTheSentenceAsGiven) {

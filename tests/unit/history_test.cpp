@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -352,6 +353,79 @@ TEST(HistoryWindowRules, OwnDiceEnteredAreKeptOneLineEachOrNotAtAll) {
     EXPECT_EQ(r.program.history.ownCounts[28 + 19], 1);
     // The file read again gives the same.
     EXPECT_EQ(readHistory(r.fake.files.text(kPath), r.program.catalogue).ownCounts, r.program.history.ownCounts);
+}
+
+// The window's button asks for the entries; what it is answered decides what is kept and told.
+TEST(HistoryWindowRules, TheOwnDiceButtonKeepsWhatWasEnteredOrTellsWhereToMendIt) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> typed;
+        std::size_t added;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"cancelled", std::nullopt, 0, {}},
+        {"OK on nothing", "", 0, {}},
+        {"two, pasted from a spreadsheet column", "17\r\n3\r\n", 2, {}},
+        {"a face the kind cannot show",
+         "17, 3\n4 0\n",
+         0,
+         {"Rolls Not Added: Nothing was added. Mend these results and add them again:\n"
+          "Line 2, column 3: Dice D20 cannot show '0'."}},
+        {"more faults than are told one by one",
+         "0 0 0 0 0 0 0 0 0 0 0 0\n",
+         0,
+         {"Rolls Not Added: Nothing was added. Mend these results and add them again:\n"
+          "Line 1, column 1: Dice D20 cannot show '0'.\nLine 1, column 3: Dice D20 cannot show '0'.\n"
+          "Line 1, column 5: Dice D20 cannot show '0'.\nLine 1, column 7: Dice D20 cannot show '0'.\n"
+          "Line 1, column 9: Dice D20 cannot show '0'.\nLine 1, column 11: Dice D20 cannot show '0'.\n"
+          "Line 1, column 13: Dice D20 cannot show '0'.\nLine 1, column 15: Dice D20 cannot show '0'.\n"
+          "Line 1, column 17: Dice D20 cannot show '0'.\nLine 1, column 19: Dice D20 cannot show '0'.\n"
+          "… and 2 more results it cannot show."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Running r(earlierRun());
+        r.pass({press('H', kModCtrl)});
+        r.fake.history.typed = c.typed;
+        r.pass({press(kKeyHistoryOwnDice)});
+        ASSERT_EQ(r.fake.history.asked.size(), 1u);
+        EXPECT_EQ(r.fake.history.asked[0].rfind("Add Rolls of My Own Dice: What your own Dice D20 showed", 0), 0u);
+        EXPECT_EQ(r.fileLines().size(), 2 + c.added);
+        EXPECT_EQ(r.fake.history.lines.size(), 2 + c.added);
+        EXPECT_EQ(r.fake.windows.messages, c.told);
+        // The chart counts the program's rolls until the player chooses otherwise.
+        EXPECT_EQ(r.fake.history.fairness->title, "Dice D20: 2 dice rolled");
+    }
+}
+
+// The choice of what the chart counts re-shows it at once, and a new roll keeps to the choice.
+TEST(HistoryWindowRules, TheChartCountsWhatThePlayerChose) {
+    struct Case {
+        int key;
+        const char* title;
+        const char* afterRoll;
+    } cases[] = {
+        {kKeyHistoryCountProgram, "Dice D20: 1 die rolled", "Dice D20: 4 dice rolled"},
+        {kKeyHistoryCountOwn, "Dice D20: 2 dice rolled", "Dice D20: 2 dice rolled"},
+        {kKeyHistoryCountBoth, "Dice D20: 3 dice rolled", "Dice D20: 6 dice rolled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        Running r("2027-01-02 14:03:07  Dice D20: 17 (own dice)\n"
+                  "2027-01-02 14:03:08  Dice D20: 17 (own dice)\n"
+                  "2027-01-02 14:03:09  Dice D20: 5 = 5\n");
+        r.pass({press('H', kModCtrl)});
+        r.pass({press(c.key)});
+        EXPECT_EQ(r.fake.history.fairness->title, c.title);
+        r.rollByKey();
+        EXPECT_EQ(r.fake.history.fairness->title, c.afterRoll);
+    }
+    // Chosen before the window was ever open: the file is still unread, the choice is kept.
+    Running r("2027-01-02 14:03:07  Dice D20: 17 (own dice)\n");
+    r.pass({press(kKeyHistoryCountOwn)});
+    EXPECT_EQ(r.fake.files.readCaps.count(kPath), 0u);
+    r.pass({press('H', kModCtrl)});
+    EXPECT_EQ(r.fake.history.fairness->title, "Dice D20: 1 die rolled");
 }
 
 TEST(HistoryWindowRules, CopyTakesTheSelectedLinesAsShown) {

@@ -350,6 +350,13 @@ public:
         questions.push_back(std::string(title) + ": " + std::string(question));
         return answer;
     }
+    // What the player types into the next box that takes text; nothing is Cancel.
+    std::optional<std::string> typed;
+    std::vector<std::string> asked;
+    std::optional<std::string> askText(std::string_view title, std::string_view prompt) override {
+        asked.push_back(std::string(title) + ": " + std::string(prompt));
+        return typed;
+    }
 };
 
 class FakeHost : public HostSystem {

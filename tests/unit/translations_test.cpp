@@ -186,7 +186,10 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
                                      kChartTitleOne, kChartTitle, kChartExpected, kChartChiSquare, kChartP, kVerdictTooFew,
                                      kVerdictFair, kVerdictBeyond, kVerdictUnusual, kClearTitle, kClearQuestion,
                                      kClearFailedText, std::string_view("History…"), kPowerJudged, kPowerTooFew,
-                                     kPowerAlmostAlways, kRepeatedLooks, kOwnDiceMark})
+                                     kPowerAlmostAlways, kRepeatedLooks, kOwnDiceMark, kHistoryTexts.ownDice,
+                                     kHistoryTexts.countProgram, kHistoryTexts.countOwn, kHistoryTexts.countBoth,
+                                     kOwnDiceTitle, kOwnDicePrompt, kOwnDiceRefusedTitle, kOwnDiceRefused, kOwnDiceFault,
+                                     kOwnDiceMoreFaults, std::string_view("Cancel")})
         texts.push_back(t);
     for (const std::string_view part : kHelpParts) texts.push_back(part);
     for (const std::string_view t : {kOddsTexts.value, kOddsTexts.exactly, kOddsTexts.atLeast, kOddsTexts.dice, kOddsTexts.summary})
@@ -334,6 +337,24 @@ TEST(ShippedCatalogues, TheHistoryWindowSpeaksTheLanguageAndItsFileTheProgramsWo
     pass({{kKeyHistoryClear, 0, true}});
     EXPECT_EQ(fake.history.questions,
               std::vector<std::string>{"Verlauf leeren: Alle Würfe aus dem Verlauf entfernen, auch aus data/history.txt?"});
+
+    // Own dice in the player's words: asked and refused in them, kept in the program's own.
+    fake.history.typed = "Quux";
+    pass({{kKeyHistoryOwnDice, 0, true}});
+    ASSERT_EQ(fake.history.asked.size(), 1u);
+    EXPECT_TRUE(fake.history.asked[0].starts_with("Würfe eigener Würfel hinzufügen: Was Ihre eigenen Würfel (Kompass) gezeigt"))
+        << fake.history.asked[0];
+    EXPECT_EQ(fake.windows.messages.back(), "Würfe nicht hinzugefügt: Es wurde nichts hinzugefügt. Berichtigen Sie diese "
+                                            "Ergebnisse und fügen Sie sie erneut hinzu:\nZeile 1, Spalte 1: Kompass kann "
+                                            "„Quux“ nicht zeigen.");
+    EXPECT_EQ(fake.files.text("data/history.txt"), file);
+    const std::int32_t first = program.catalogue.kindRanges[program.settings.kind.index()].first;
+    const std::string_view own = program.catalogue.faceLabels[static_cast<std::size_t>(first)];
+    fake.history.typed = std::string(translate(program.translations, own));
+    ASSERT_NE(*fake.history.typed, own);
+    pass({{kKeyHistoryOwnDice, 0, true}});
+    EXPECT_TRUE(fake.files.text("data/history.txt").ends_with("  Compass: " + std::string(own) + " (own dice)\n"))
+        << fake.files.text("data/history.txt");
 }
 
 }  // namespace plomvex

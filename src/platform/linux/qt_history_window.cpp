@@ -10,7 +10,9 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPainter>
+#include <QButtonGroup>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
@@ -123,6 +125,25 @@ HistoryWidget::HistoryWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window)
     QObject::connect(m_clear, &QPushButton::clicked, this,
                      [this] { m_windows.queueInput({kKeyHistoryClear, 0, true, false, false, {}}); });
 
+    m_ownDice = new QPushButton(toQString(kHistoryTexts.ownDice), this);
+    m_ownDice->setAutoDefault(false);
+    QObject::connect(m_ownDice, &QPushButton::clicked, this,
+                     [this] { m_windows.queueInput({kKeyHistoryOwnDice, 0, true, false, false, {}}); });
+    auto* choice = new QButtonGroup(this);
+    const std::array<std::pair<std::string_view, int>, 3> count = {{{kHistoryTexts.countProgram, kKeyHistoryCountProgram},
+                                                                    {kHistoryTexts.countOwn, kKeyHistoryCountOwn},
+                                                                    {kHistoryTexts.countBoth, kKeyHistoryCountBoth}}};
+    for (std::size_t i = 0; i < count.size(); ++i) {
+        m_count[i] = new QRadioButton(toQString(count[i].first), this);
+        choice->addButton(m_count[i]);
+        // The program's rolls, as the chart has always counted; checked before it can tell.
+        m_count[i]->setChecked(i == 0);
+        const int key = count[i].second;
+        QObject::connect(m_count[i], &QRadioButton::toggled, this, [this, key](bool on) {
+            if (on) m_windows.queueInput({key, 0, true, false, false, {}});
+        });
+    }
+
     m_title = new QLabel(this);
     QFont bold = m_title->font();
     bold.setBold(true);
@@ -140,10 +161,15 @@ HistoryWidget::HistoryWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window)
     auto* left = new QVBoxLayout;
     left->addWidget(m_list, 1);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_ownDice);
     buttons->addStretch(1);
     buttons->addWidget(m_clear);
     left->addLayout(buttons);
     auto* right = new QVBoxLayout;
+    auto* counted = new QHBoxLayout;
+    for (QRadioButton* button : m_count) counted->addWidget(button);
+    counted->addStretch(1);
+    right->addLayout(counted);
     right->addWidget(m_title);
     right->addWidget(m_bars, 1);
     right->addWidget(m_figures);
@@ -177,7 +203,8 @@ QtHistoryWindow::~QtHistoryWindow() = default;
 HistoryWidget& QtHistoryWindow::made() {
     if (!m_widget) {
         m_widget = std::make_unique<HistoryWidget>(m_windows);
-        if (!m_texts[0].empty()) m_widget->setTexts({m_texts[0], m_texts[1], m_texts[2], m_texts[3]});
+        if (!m_texts[0].empty())
+            m_widget->setTexts({m_texts[0], m_texts[1], m_texts[2], m_texts[3], m_texts[4], m_texts[5], m_texts[6], m_texts[7]});
     }
     return *m_widget;
 }
@@ -237,10 +264,16 @@ void HistoryWidget::setTexts(const HistoryTexts& texts) {
     m_list->setAccessibleName(toQString(texts.rollsName));
     m_clear->setText(toQString(texts.clear));
     m_bars->setAccessibleName(toQString(texts.countsName));
+    m_ownDice->setText(toQString(texts.ownDice));
+    m_count[0]->setText(toQString(texts.countProgram));
+    m_count[1]->setText(toQString(texts.countOwn));
+    m_count[2]->setText(toQString(texts.countBoth));
 }
 
 void QtHistoryWindow::setHistoryTexts(const HistoryTexts& texts) {
-    m_texts = {std::string(texts.title), std::string(texts.rollsName), std::string(texts.clear), std::string(texts.countsName)};
+    m_texts = {std::string(texts.title),   std::string(texts.rollsName),    std::string(texts.clear),
+               std::string(texts.countsName), std::string(texts.ownDice),   std::string(texts.countProgram),
+               std::string(texts.countOwn),   std::string(texts.countBoth)};
     if (m_widget) m_widget->setTexts(texts);
 }
 
@@ -274,6 +307,10 @@ void QtHistoryWindow::showFairness(const FairnessChart& chart) {
 
 bool QtHistoryWindow::confirm(std::string_view title, std::string_view question) {
     return m_windows.askYesNo(NativeWindow{m_widget.get()}, title, question);
+}
+
+std::optional<std::string> QtHistoryWindow::askText(std::string_view title, std::string_view prompt) {
+    return m_windows.askText(NativeWindow{m_widget.get()}, title, prompt);
 }
 
 }  // namespace plomvex

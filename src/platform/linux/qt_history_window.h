@@ -11,6 +11,7 @@
 class QLabel;
 class QListView;
 class QPushButton;
+class QRadioButton;
 class QStringListModel;
 
 class QStyledItemDelegate;
@@ -40,6 +41,9 @@ public:
     QListView* list() const { return m_list; }
     QStringListModel* lines() const { return m_lines; }
     QPushButton* clearButton() const { return m_clear; }
+    QPushButton* ownDiceButton() const { return m_ownDice; }
+    // The choice of what the chart counts, in the order of its keys.
+    const std::array<QRadioButton*, 3>& countChoice() const { return m_count; }
     FairnessBars* bars() const { return m_bars; }
     QLabel* fairnessTitle() const { return m_title; }
     QLabel* figures() const { return m_figures; }
@@ -60,6 +64,8 @@ private:
     QStyledItemDelegate* m_delegate = nullptr;
     int m_widest = 0;
     QPushButton* m_clear = nullptr;
+    QPushButton* m_ownDice = nullptr;
+    std::array<QRadioButton*, 3> m_count{};
     QLabel* m_title = nullptr;
     FairnessBars* m_bars = nullptr;
     QLabel* m_figures = nullptr;
@@ -79,6 +85,7 @@ public:
     std::vector<std::string> selectedHistoryLines() override;
     void showFairness(const FairnessChart& chart) override;
     bool confirm(std::string_view title, std::string_view question) override;
+    std::optional<std::string> askText(std::string_view title, std::string_view prompt) override;
     void setHistoryTexts(const HistoryTexts& texts) override;
 
     HistoryWidget* widget() const { return m_widget.get(); }
@@ -89,7 +96,7 @@ private:
     WindowHost& m_windows;
     std::unique_ptr<HistoryWidget> m_widget;
     // As last given, for a window made later; empty until then (the widget's own words).
-    std::array<std::string, 4> m_texts;
+    std::array<std::string, 8> m_texts;
 };
 
 }  // namespace plomvex

@@ -27,6 +27,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QPlainTextEdit>
+#include <QDialogButtonBox>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -396,7 +401,8 @@ Point QtWindowSystem::screenToClient(Point screen) {
 }
 
 void QtWindowSystem::setDialogWords(const DialogWords& words) {
-    m_dialogWords = {{QMessageBox::Ok, toQString(words.ok)}, {QMessageBox::Yes, toQString(words.yes)}, {QMessageBox::No, toQString(words.no)}};
+    m_dialogWords = {{QMessageBox::Ok, toQString(words.ok)}, {QMessageBox::Yes, toQString(words.yes)}, {QMessageBox::No, toQString(words.no)},
+                     {QMessageBox::Cancel, toQString(words.cancel)}};
 }
 
 void QtWindowSystem::nameButtons(QMessageBox& box) const {
@@ -452,6 +458,41 @@ bool QtWindowSystem::askYesNo(NativeWindow over, std::string_view title, std::st
     box.setWindowModality(Qt::ApplicationModal);
     // An ending that closes the question answers it no.
     return m_loops.run(box) == QMessageBox::Yes;
+}
+
+std::optional<std::string> QtWindowSystem::askText(NativeWindow over, std::string_view title, std::string_view prompt) {
+    auto* parent = over ? static_cast<QWidget*>(over.handle) : m_window.get();
+    QDialog box(parent);
+    box.setObjectName(QStringLiteral("askText"));
+    box.setWindowTitle(toQString(title));
+    auto* label = new QLabel(toQString(prompt), &box);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    auto* text = new QPlainTextEdit(&box);
+    // A column pasted from a spreadsheet stays a column.
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setTabChangesFocus(true);
+    label->setBuddy(text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    for (const auto& [button, word] : m_dialogWords) {
+        const auto which = button == QMessageBox::Ok       ? QDialogButtonBox::Ok
+                           : button == QMessageBox::Cancel ? QDialogButtonBox::Cancel
+                                                           : QDialogButtonBox::NoButton;
+        if (QPushButton* shown = buttons->button(which); shown && !word.isEmpty()) shown->setText(word);
+    }
+    // Plain buttons, as in the message boxes.
+    for (QAbstractButton* button : buttons->buttons()) button->setIcon(QIcon());
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(label);
+    layout->addWidget(text, 1);
+    layout->addWidget(buttons);
+    box.resize(460, 320);
+    box.setWindowModality(Qt::ApplicationModal);
+    text->setFocus();
+    if (m_loops.run(box) != QDialog::Accepted) return std::nullopt;
+    return text->toPlainText().toStdString();
 }
 
 namespace {

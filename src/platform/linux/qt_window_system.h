@@ -104,6 +104,7 @@ public:
     // The strip's pointer device holds the pointer with its own grab.
     void holdPointer(std::optional<ScreenBox>) override {}
     bool askYesNo(NativeWindow over, std::string_view title, std::string_view question) override;
+    std::optional<std::string> askText(NativeWindow over, std::string_view title, std::string_view prompt) override;
     // Every message reaches the program's other windows through Qt.
     void setSideWindowFilter(std::function<bool(void*)>) override {}
     std::size_t queuedEvents() const { return m_queue.size(); }

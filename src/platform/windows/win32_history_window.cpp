@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/longest_lines.h"
@@ -16,6 +17,10 @@ namespace {
 constexpr wchar_t kHistoryClass[] = L"PlomvexHistory";
 constexpr wchar_t kChartClass[] = L"PlomvexFairnessChart";
 constexpr int kClearId = 101;
+constexpr int kOwnDiceId = 102;
+// The choice of what the chart counts, one id each in the order of its keys.
+constexpr int kCountId = 103;
+constexpr std::array<int, 3> kCountKeys = {kKeyHistoryCountProgram, kKeyHistoryCountOwn, kKeyHistoryCountBoth};
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 std::wstring textOf(HWND list, int row) {
@@ -87,7 +92,14 @@ void Win32HistoryWindow::made() {
     m_list = child(WC_LISTBOXW, m_rollsName.c_str(),
                    WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
                    0);
+    // Made in the order Tab reaches them: left to right.
+    m_ownDice = child(WC_BUTTONW, m_ownDiceText.c_str(), WS_TABSTOP | BS_PUSHBUTTON, kOwnDiceId);
     m_clear = child(WC_BUTTONW, m_clearText.c_str(), WS_TABSTOP | BS_PUSHBUTTON, kClearId);
+    for (std::size_t i = 0; i < m_count.size(); ++i)
+        m_count[i] = child(WC_BUTTONW, m_countTexts[i].c_str(), BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
+                           kCountId + static_cast<int>(i));
+    // The program's rolls, as the chart has always counted.
+    SendMessageW(m_count[0], BM_SETCHECK, BST_CHECKED, 0);
     m_title = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
     SendMessageW(m_title, WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont.get()), FALSE);
     m_chart = child(kChartClass, m_countsName.c_str(), 0, 0);
@@ -110,13 +122,19 @@ void Win32HistoryWindow::layOut() {
     const int listHeight = std::max(20, height - 3 * gap - buttonHeight);
     MoveWindow(m_list, gap, gap, half, listHeight, TRUE);
     MoveWindow(m_clear, gap + half - buttonWidth, 2 * gap + listHeight, buttonWidth, buttonHeight, TRUE);
+    MoveWindow(m_ownDice, gap, 2 * gap + listHeight, std::max(20, half - buttonWidth - gap), buttonHeight, TRUE);
     const int right = 2 * gap + half;
     const int figuresHeight = 3 * line;
     // The verdict, what the check could tell, and why one unusual look is no proof.
     const int verdictHeight = 8 * line;
-    const int chartTop = gap + line + scaled(4);
+    const int choiceHeight = scaled(22);
+    const int choiceWidth = half / 3;
+    for (std::size_t i = 0; i < m_count.size(); ++i)
+        MoveWindow(m_count[i], right + static_cast<int>(i) * choiceWidth, gap, choiceWidth, choiceHeight, TRUE);
+    const int titleTop = gap + choiceHeight + scaled(4);
+    const int chartTop = titleTop + line + scaled(4);
     const int chartHeight = std::max(20, height - chartTop - figuresHeight - verdictHeight - 2 * gap);
-    MoveWindow(m_title, right, gap, half, line, TRUE);
+    MoveWindow(m_title, right, titleTop, half, line, TRUE);
     MoveWindow(m_chart, right, chartTop, half, chartHeight, TRUE);
     MoveWindow(m_figures, right, chartTop + chartHeight + scaled(4), half, figuresHeight, TRUE);
     MoveWindow(m_verdict, right, chartTop + chartHeight + scaled(4) + figuresHeight, half, verdictHeight, TRUE);
@@ -156,6 +174,20 @@ LRESULT Win32HistoryWindow::handle(HWND window, UINT message, WPARAM wParam, LPA
         case WM_COMMAND:
             if (LOWORD(wParam) == kClearId && HIWORD(wParam) == BN_CLICKED) {
                 m_windows.queueInput({kKeyHistoryClear, 0, true, false, false, {}});
+                return 0;
+            }
+            if (LOWORD(wParam) == kOwnDiceId && HIWORD(wParam) == BN_CLICKED) {
+                m_windows.queueInput({kKeyHistoryOwnDice, 0, true, false, false, {}});
+                return 0;
+            }
+            if (LOWORD(wParam) >= kCountId && LOWORD(wParam) < kCountId + kCountKeys.size() && HIWORD(wParam) == BN_CLICKED) {
+                // Told once per change: a click on the choice already made, or the arrow keys
+                // coming back to it, says nothing new.
+                const std::size_t chosen = LOWORD(wParam) - kCountId;
+                if (chosen != m_chosen) {
+                    m_chosen = chosen;
+                    m_windows.queueInput({kCountKeys[chosen], 0, true, false, false, {}});
+                }
                 return 0;
             }
             if (LOWORD(wParam) == IDCANCEL) {
@@ -281,7 +313,7 @@ void Win32HistoryWindow::adoptDpi(UINT dpi, const RECT& suggested) {
     // The old fonts go only once no control uses them.
     FontHolder font = messageFontForDpi(false, dpi);
     FontHolder boldFont = messageFontForDpi(true, dpi);
-    for (HWND part : {m_list, m_clear, m_chart, m_figures, m_verdict})
+    for (HWND part : {m_list, m_clear, m_ownDice, m_count[0], m_count[1], m_count[2], m_chart, m_figures, m_verdict})
         if (part) SendMessageW(part, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     if (m_title) SendMessageW(m_title, WM_SETFONT, reinterpret_cast<WPARAM>(boldFont.get()), FALSE);
     m_font = std::move(font);
@@ -390,12 +422,20 @@ bool Win32HistoryWindow::confirm(std::string_view title, std::string_view questi
     return m_windows.askYesNo(historyShown() ? NativeWindow{m_window.get()} : NativeWindow{}, title, question);
 }
 
+std::optional<std::string> Win32HistoryWindow::askText(std::string_view title, std::string_view prompt) {
+    return m_windows.askText(historyShown() ? NativeWindow{m_window.get()} : NativeWindow{}, title, prompt);
+}
+
 void Win32HistoryWindow::setHistoryTexts(const HistoryTexts& texts) {
     m_titleText = toWide(texts.title);
     m_rollsName = toWide(texts.rollsName);
     m_clearText = toWide(texts.clear);
     m_countsName = toWide(texts.countsName);
+    m_ownDiceText = toWide(texts.ownDice);
+    m_countTexts = {toWide(texts.countProgram), toWide(texts.countOwn), toWide(texts.countBoth)};
     if (!m_window) return;
+    SetWindowTextW(m_ownDice, m_ownDiceText.c_str());
+    for (std::size_t i = 0; i < m_count.size(); ++i) SetWindowTextW(m_count[i], m_countTexts[i].c_str());
     SetWindowTextW(m_window.get(), m_titleText.c_str());
     SetWindowTextW(m_list, m_rollsName.c_str());
     SetWindowTextW(m_clear, m_clearText.c_str());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@ public:
     void showFairness(const FairnessChart& chart) override;
     void setHistoryTexts(const HistoryTexts& texts) override;
     bool confirm(std::string_view title, std::string_view question) override;
+    std::optional<std::string> askText(std::string_view title, std::string_view prompt) override;
 
     HWND window() const { return m_window.get(); }
 
@@ -51,6 +54,10 @@ private:
     bool m_registered = false;
     HWND m_list = nullptr;
     HWND m_clear = nullptr;
+    HWND m_ownDice = nullptr;
+    // The choice of what the chart counts, in the order of its keys.
+    std::array<HWND, 3> m_count{};
+    std::size_t m_chosen = 0;
     HWND m_title = nullptr;
     HWND m_chart = nullptr;
     HWND m_figures = nullptr;
@@ -65,6 +72,9 @@ private:
     std::wstring m_rollsName = toWide(kHistoryTexts.rollsName);
     std::wstring m_clearText = toWide(kHistoryTexts.clear);
     std::wstring m_countsName = toWide(kHistoryTexts.countsName);
+    std::wstring m_ownDiceText = toWide(kHistoryTexts.ownDice);
+    std::array<std::wstring, 3> m_countTexts = {toWide(kHistoryTexts.countProgram), toWide(kHistoryTexts.countOwn),
+                                                toWide(kHistoryTexts.countBoth)};
     BarChart m_bars;
 };
 

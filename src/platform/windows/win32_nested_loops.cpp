@@ -28,6 +28,16 @@ std::optional<int> Win32NestedLoops::runMessageBox(HWND owner, std::wstring_view
     return answer;
 }
 
+std::optional<INT_PTR> Win32NestedLoops::runDialog(HWND owner, const DLGTEMPLATE* dialog, DLGPROC procedure,
+                                                   LPARAM parameter) {
+    if (m_ended) return std::nullopt;
+    ++m_running;
+    const INT_PTR answer = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog, owner, procedure, parameter);
+    --m_running;
+    if (m_ended || answer == -1) return std::nullopt;
+    return answer;
+}
+
 std::optional<int> Win32NestedLoops::runMenu(HMENU menu, UINT flags, POINT at, HWND owner) {
     if (m_ended) return std::nullopt;
     ++m_running;

@@ -15,6 +15,9 @@ public:
     // What MessageBoxW gave when a person answered; none when an ending closed the box, or had
     // come before and it never showed.
     std::optional<int> runMessageBox(HWND owner, std::wstring_view text, std::wstring_view title, UINT flags);
+    // What a dialog of ours made from a template in memory ended with; none when an ending closed
+    // it, or had come before and it never showed.
+    std::optional<INT_PTR> runDialog(HWND owner, const DLGTEMPLATE* dialog, DLGPROC procedure, LPARAM parameter);
     // The chosen entry's command (0 when dismissed), none when an ending came.
     std::optional<int> runMenu(HMENU menu, UINT flags, POINT at, HWND owner);
     // Closes every menu and box running here, as dismissed, and keeps any later one from opening.

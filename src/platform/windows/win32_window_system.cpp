@@ -498,6 +498,122 @@ bool Win32WindowSystem::askYesNo(NativeWindow over, std::string_view title, std:
     return answer && *answer == IDYES;
 }
 
+namespace {
+
+// The text box's parts, by their dialog ids.
+constexpr int kAskPromptId = 201;
+constexpr int kAskTextId = 202;
+
+struct AskedText {
+    std::wstring title;
+    std::wstring prompt;
+    std::wstring ok;
+    std::wstring cancel;
+    std::wstring answer;
+};
+
+// A dialog template as DialogBoxIndirect reads it: words, double words aligned to four bytes.
+class DialogTemplate {
+public:
+    void word(WORD value) { m_words.push_back(value); }
+    void doubleWord(DWORD value) {
+        word(LOWORD(value));
+        word(HIWORD(value));
+    }
+    void text(const wchar_t* value) {
+        for (; *value; ++value) word(static_cast<WORD>(*value));
+        word(0);
+    }
+    void align() {
+        if (m_words.size() % 2) word(0);
+    }
+    // One control of a system class (0x80 button, 0x81 edit, 0x82 static), in dialog units.
+    void item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD systemClass) {
+        align();
+        doubleWord(style | WS_CHILD | WS_VISIBLE);
+        doubleWord(0);
+        for (const short n : {x, y, cx, cy}) word(static_cast<WORD>(n));
+        word(id);
+        word(0xFFFF);
+        word(systemClass);
+        text(L"");
+        word(0);
+    }
+    const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(m_words.data()); }
+
+private:
+    std::vector<WORD> m_words;
+};
+
+INT_PTR CALLBACK askTextProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+            const auto* asked = reinterpret_cast<const AskedText*>(lParam);
+            SetWindowTextW(dialog, asked->title.c_str());
+            SetDlgItemTextW(dialog, kAskPromptId, asked->prompt.c_str());
+            SetDlgItemTextW(dialog, IDOK, asked->ok.c_str());
+            SetDlgItemTextW(dialog, IDCANCEL, asked->cancel.c_str());
+            SetFocus(GetDlgItem(dialog, kAskTextId));
+            return FALSE;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) {
+                auto* asked = reinterpret_cast<AskedText*>(GetWindowLongPtrW(dialog, DWLP_USER));
+                const HWND edit = GetDlgItem(dialog, kAskTextId);
+                std::wstring typed(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+                typed.resize(static_cast<std::size_t>(GetWindowTextW(edit, typed.data(), static_cast<int>(typed.size()))));
+                asked->answer = std::move(typed);
+                EndDialog(dialog, IDOK);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == IDCANCEL) {
+                EndDialog(dialog, IDCANCEL);
+                return TRUE;
+            }
+            break;
+        default: break;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+void Win32WindowSystem::setDialogWords(const DialogWords& words) {
+    m_okWord = words.ok.empty() ? L"OK" : toWide(words.ok);
+    m_cancelWord = words.cancel.empty() ? L"Cancel" : toWide(words.cancel);
+}
+
+std::optional<std::string> Win32WindowSystem::askText(NativeWindow over, std::string_view title, std::string_view prompt) {
+    const HWND owner = over ? static_cast<HWND>(over.handle) : m_window.get();
+    DialogTemplate dialog;
+    dialog.doubleWord(DS_MODALFRAME | DS_SHELLFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    dialog.doubleWord(0);
+    dialog.word(4);
+    for (const short n : {0, 0, 260, 180}) dialog.word(static_cast<WORD>(n));
+    dialog.word(0);  // no menu
+    dialog.word(0);  // the system's dialog class
+    dialog.text(L"");
+    dialog.word(8);
+    dialog.text(L"MS Shell Dlg");
+    dialog.item(SS_LEFT | SS_NOPREFIX, 7, 7, 246, 34, kAskPromptId, 0x82);
+    // A column pasted from a spreadsheet stays a column: no wrapping, scroll bars both ways.
+    dialog.item(WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
+                    ES_WANTRETURN,
+                7, 44, 246, 110, kAskTextId, 0x81);
+    dialog.item(WS_TABSTOP | BS_DEFPUSHBUTTON, 149, 159, 50, 14, IDOK, 0x80);
+    dialog.item(WS_TABSTOP | BS_PUSHBUTTON, 203, 159, 50, 14, IDCANCEL, 0x80);
+    AskedText asked{toWide(title), toWide(prompt), m_okWord, m_cancelWord, {}};
+    const std::optional<INT_PTR> answer =
+        m_loops.runDialog(owner, dialog.get(), askTextProcedure, reinterpret_cast<LPARAM>(&asked));
+    if (!answer || *answer != IDOK) return std::nullopt;
+    // The edit control parts lines with CR LF; the program's texts with line feeds.
+    std::wstring lines;
+    for (const wchar_t c : asked.answer)
+        if (c != L'\r') lines += c;
+    return fromWide(lines);
+}
+
 bool Win32WindowSystem::showMessageBox(std::string_view title, std::string_view text) {
     showOnce();
     return m_loops.runMessageBox(m_window.get(), toWide(text), toWide(title), MB_OK | MB_TASKMODAL).has_value();

@@ -33,7 +33,8 @@ public:
     void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
     void moveLists(int top) override;
     // MessageBoxW's buttons speak Windows' own language.
-    void setDialogWords(const DialogWords&) override {}
+    // Message boxes speak the system's words; only the boxes of our own take these.
+    void setDialogWords(const DialogWords& words) override;
     void createList(ListId list, int x, int y, int width, int height) override;
     void appendItem(ListId list, std::string_view text) override;
     void setItemText(ListId list, int position, std::string_view text) override;
@@ -81,6 +82,7 @@ public:
     // Windows tells a resting pointer by itself.
     std::uint64_t pointerEvents() const override { return 0; }
     bool askYesNo(NativeWindow over, std::string_view title, std::string_view question) override;
+    std::optional<std::string> askText(NativeWindow over, std::string_view title, std::string_view prompt) override;
 
 private:
     // A list's choice as last read, and whether any message has reached the list or its open
@@ -145,6 +147,8 @@ private:
     std::function<void()> m_dpiListener;
     KeyFilter m_keptFromLists;
     Win32NestedLoops m_loops;
+    std::wstring m_okWord = L"OK";
+    std::wstring m_cancelWord = L"Cancel";
     std::optional<RECT> m_pointerHold;
     UINT_PTR m_timer = 0;
     UINT m_dpi = 96;
