@@ -488,11 +488,22 @@ TEST(StripSurface, KeepsItsNativeWindowThroughSizeChanges) {
     }
 }
 
-// Every label of every language, as the real font draws it, stays within its die's column: a
-// label too wide for it is cut with an ellipsis, never drawn into the next die's.
+// Every label of every language, as the real font draws it, stays within its die's column and
+// leaves a visible gap to whatever label its neighbour shows: a label too wide for it is cut with
+// an ellipsis, never drawn into the next die's or up against it.
 TEST(StripLabels, EveryLanguagesLabelsStayInTheirColumn) {
     for (const DiceSize size : {DiceSize::Normal, DiceSize::Large, DiceSize::Huge})
     for (const Language& language : kLanguages) {
+        // The rightmost ink of any label and the leftmost of any, over the whole language: the
+        // tightest pair of neighbours.
+        int widestRight = -1;
+        int widestLeft = 1 << 20;
+        std::string rightLabel;
+        std::string leftLabel;
+        // The same for labels cut with an ellipsis: its dots read as the start of the next word
+        // unless they stand clearly apart, as a space would.
+        int widestCutRight = -1;
+        std::string cutLabel;
         const StripGeometry g(size);
         std::ifstream in(std::string(PLOMVEX_CATALOGUES "/") + std::string(language.code) + ".mo", std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -525,6 +536,27 @@ TEST(StripLabels, EveryLanguagesLabelsStayInTheirColumn) {
             ASSERT_LE(left, right) << language.code << ": nothing drawn for " << label;
             EXPECT_GE(left, g.scaled(64 - 33)) << language.code << ": " << label << " at size " << static_cast<int>(size);
             EXPECT_LT(right, g.scaled(64 + 33)) << language.code << ": " << label << " at size " << static_cast<int>(size);
+            if (right > widestRight) {
+                widestRight = right;
+                rightLabel = s.program.shown.strip[static_cast<std::size_t>(face)];
+            }
+            const std::string& strip = s.program.shown.strip[static_cast<std::size_t>(face)];
+            if (strip.ends_with("\u2026") && right > widestCutRight) {
+                widestCutRight = right;
+                cutLabel = strip;
+            }
+            if (left < widestLeft) {
+                widestLeft = left;
+                leftLabel = s.program.shown.strip[static_cast<std::size_t>(face)];
+            }
+        }
+        // Dark pixels between the two inks: two at least, or the labels read as one word.
+        const int gap = widestLeft + g.pitch() - widestRight - 1;
+        EXPECT_GE(gap, g.scaled(2)) << language.code << ": \"" << rightLabel << "\" beside \"" << leftLabel << "\" at size "
+                                    << static_cast<int>(size);
+        if (widestCutRight >= 0) {
+            EXPECT_GE(widestLeft + g.pitch() - widestCutRight - 1, g.scaled(4))
+                << language.code << ": \"" << cutLabel << "\" beside \"" << leftLabel << "\" at size " << static_cast<int>(size);
         }
     }
 }

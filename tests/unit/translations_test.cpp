@@ -146,8 +146,8 @@ TEST(Catalogue, LabelsWiderThanAColumnEndInAnEllipsis) {
         std::string_view text;
         std::string_view fitted;
     } cases[] = {
-        {"Скорп-н", "Скорп-н"},   {"Скорпион", "Скорпион"}, {"Sagittarius", "Sagitta…"},
-        {"Wassermann", "Wasserm…"}, {"Ślepy zaułek", "Ślepy z…"}, {"", ""},
+        {"Скорп-н", "Скорп-н"},   {"Скорпион", "Скорпион"}, {"Sagittarius", "Sagitt…"},
+        {"Wassermann", "Wasser…"}, {"Ślepy zaułek", "Ślepy…"}, {"Zwillinge", "Zwilli…"}, {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(fitLabel(c.text, 8), c.fitted) << c.text;
 }
@@ -271,7 +271,7 @@ TEST(ShippedCatalogues, CutLabelsStayWholeInTheCopiedLineAndTheErrorBoxIsTransla
     program.rollPhase = RollIdle;
     program.holds.held[1] = 1;
     program.settings.countIndex = 1;
-    EXPECT_EQ(program.shown.strip[58], "Zwillin…");
+    EXPECT_EQ(program.shown.strip[58], "Zwilli…");
     DescriptionBuffer buffer{};
     EXPECT_EQ(copyLine(program), "Tierkreis: Zwillinge, Stier");
     EXPECT_EQ(describeStrip(program, buffer), "Tierkreis: Zwillinge, Stier (gehalten)");
