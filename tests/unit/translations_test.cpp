@@ -218,6 +218,8 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
             ++stripForms;
             const std::string_view label = std::string_view(key).substr(stripKey.size());
             EXPECT_NE(std::find(c.faceLabels.begin(), c.faceLabels.end(), label), c.faceLabels.end()) << language << ": " << label;
+            // A short form that filled the column would touch the next label as a cut one did.
+            EXPECT_LT(textLength(translation), StripGeometry::kLabelColumns) << language << ": " << translation;
         }
         EXPECT_EQ(t.texts.size() - stripForms, texts.size()) << language << " holds texts the program no longer shows";
     }
@@ -305,7 +307,7 @@ TEST(ShippedCatalogues, ShortLabelsStayWholeInTheCopiedLineAndTheErrorBoxIsTrans
     program.rollPhase = RollIdle;
     program.holds.held[1] = 1;
     program.settings.countIndex = 1;
-    EXPECT_EQ(program.shown.strip[58], "Zwilling");
+    EXPECT_EQ(program.shown.strip[58], "Zwill.");
     DescriptionBuffer buffer{};
     EXPECT_EQ(copyLine(program), "Tierkreis: Zwillinge, Stier");
     EXPECT_EQ(describeStrip(program, buffer), "Tierkreis: Zwillinge, Stier (gehalten)");
