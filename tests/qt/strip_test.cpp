@@ -500,10 +500,6 @@ TEST(StripLabels, EveryLanguagesLabelsStayInTheirColumn) {
         int widestLeft = 1 << 20;
         std::string rightLabel;
         std::string leftLabel;
-        // The same for labels cut with an ellipsis: its dots read as the start of the next word
-        // unless they stand clearly apart, as a space would.
-        int widestCutRight = -1;
-        std::string cutLabel;
         const StripGeometry g(size);
         std::ifstream in(std::string(PLOMVEX_CATALOGUES "/") + std::string(language.code) + ".mo", std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -540,11 +536,6 @@ TEST(StripLabels, EveryLanguagesLabelsStayInTheirColumn) {
                 widestRight = right;
                 rightLabel = s.program.shown.strip[static_cast<std::size_t>(face)];
             }
-            const std::string& strip = s.program.shown.strip[static_cast<std::size_t>(face)];
-            if (strip.ends_with("\u2026") && right > widestCutRight) {
-                widestCutRight = right;
-                cutLabel = strip;
-            }
             if (left < widestLeft) {
                 widestLeft = left;
                 leftLabel = s.program.shown.strip[static_cast<std::size_t>(face)];
@@ -552,12 +543,10 @@ TEST(StripLabels, EveryLanguagesLabelsStayInTheirColumn) {
         }
         // Dark pixels between the two inks: two at least, or the labels read as one word.
         const int gap = widestLeft + g.pitch() - widestRight - 1;
-        EXPECT_GE(gap, g.scaled(2)) << language.code << ": \"" << rightLabel << "\" beside \"" << leftLabel << "\" at size "
+        // A column's worth apart, as the labels leave between them: a few pixels read as the
+        // space between two letters of one word.
+        EXPECT_GE(gap, g.scaled(4)) << language.code << ": \"" << rightLabel << "\" beside \"" << leftLabel << "\" at size "
                                     << static_cast<int>(size);
-        if (widestCutRight >= 0) {
-            EXPECT_GE(widestLeft + g.pitch() - widestCutRight - 1, g.scaled(4))
-                << language.code << ": \"" << cutLabel << "\" beside \"" << leftLabel << "\" at size " << static_cast<int>(size);
-        }
     }
 }
 

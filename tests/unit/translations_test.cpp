@@ -225,9 +225,9 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
     }
 }
 
-// Under the dice every language shows whole words or its catalogue's own short forms: a label
-// cut with an ellipsis means a word too long for the column with no short form beside it.
-TEST(ShippedCatalogues, EveryStripLabelFitsItsColumnWithoutACut) {
+// Under the dice every language shows whole words or its catalogue's own short forms, never a cut
+// one, and none fills its column: two full columns side by side read as one word.
+TEST(ShippedCatalogues, EveryStripLabelLeavesAColumnFreeWithoutACut) {
     for (const Language& language : kLanguages) {
         testing::MemoryFiles files;
         files.files["locale/" + std::string(language.code) + ".mo"] =
@@ -238,8 +238,11 @@ TEST(ShippedCatalogues, EveryStripLabelFitsItsColumnWithoutACut) {
         chooseLanguage(program, files);
         ASSERT_EQ(program.translations.language, language.code);
         for (std::size_t face = 0; face < kFaceCount; ++face)
-            EXPECT_FALSE(program.shown.strip[face].ends_with("\u2026"))
-                << language.code << ": \"" << program.shown.whole[face] << "\" shows as \"" << program.shown.strip[face] << '"';
+        {
+            const std::string& strip = program.shown.strip[face];
+            EXPECT_FALSE(strip.ends_with("\u2026")) << language.code << ": \"" << program.shown.whole[face] << "\" shows as \"" << strip << '"';
+            EXPECT_LT(textLength(strip), StripGeometry::kLabelColumns) << language.code << ": " << strip;
+        }
     }
 }
 
