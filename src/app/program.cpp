@@ -15,7 +15,8 @@ void chooseLanguage(Program& p, FileSystem& files) {
     p.translations = chosenTranslations(p.options, p.systemLanguages, files);
     for (std::size_t f = 0; f < kFaceCount; ++f) {
         p.shown.whole[f] = translate(p.translations, p.catalogue.faceLabels[f]);
-        p.shown.strip[f] = fitLabel(p.shown.whole[f], StripGeometry::kLabelColumns);
+        // The catalogue's own short form where it has one: a word cut short reads worse.
+        p.shown.strip[f] = fitLabel(translate(p.translations, kStripContext, p.catalogue.faceLabels[f]), StripGeometry::kLabelColumns);
     }
 }
 

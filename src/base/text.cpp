@@ -45,7 +45,8 @@ int textLength(std::string_view utf8) {
 
 std::string fitLabel(std::string_view utf8, int columns) {
     if (textLength(utf8) <= columns) return std::string(utf8);
-    // Whole characters up to one column short, then the ellipsis.
+    // Whole characters up to two columns short, then the ellipsis: the column left empty keeps
+    // a cut label from running into its neighbour's, which may fill its own column.
     std::string out;
     int used = 0;
     std::size_t i = 0;
@@ -53,11 +54,13 @@ std::string fitLabel(std::string_view utf8, int columns) {
         std::size_t next = i + 1;
         while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0u) == 0x80u) ++next;
         const int width = textLength(utf8.substr(i, next - i));
-        if (used + width > columns - 1) break;
+        if (used + width > columns - 2) break;
         out.append(utf8.substr(i, next - i));
         used += width;
         i = next;
     }
+    // A cut just after a word leaves no space before the ellipsis.
+    while (!out.empty() && out.back() == ' ') out.pop_back();
     return out + "\u2026";
 }
 

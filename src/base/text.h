@@ -17,8 +17,9 @@ bool isValidUtf8(std::string_view text);
 // Number of UTF-16 code units of a UTF-8 text: how the strip counts a label's characters.
 int textLength(std::string_view utf8);
 
-// Cut to fit `columns` (counted as textLength counts), the last one kept being an ellipsis; a
-// text that fits is returned as it is.
+// Cut to fit `columns` (counted as textLength counts): a text that fits is returned as it is; a
+// longer one keeps what fits in all but two columns, then an ellipsis, so the last column stays
+// empty as a gap to the next label.
 std::string fitLabel(std::string_view utf8, int columns);
 
 // The pattern with every "{name}" in it replaced by the value: how a translated text takes its

@@ -21,6 +21,16 @@ std::string_view translate(const Translations& translations, std::string_view te
     return found == translations.texts.end() ? text : std::string_view(found->second);
 }
 
+std::string_view translate(const Translations& translations, std::string_view context, std::string_view text) {
+    if (translations.texts.empty()) return text;
+    // A compiled catalogue keys a text with a context as the context, EOT, then the text.
+    std::string key;
+    key.reserve(context.size() + 1 + text.size());
+    key.append(context).append(1, '\x04').append(text);
+    const auto found = translations.texts.find(std::string_view(key));
+    return found == translations.texts.end() ? translate(translations, text) : std::string_view(found->second);
+}
+
 bool readCatalogue(std::span<const std::uint8_t> bytes, Translations& translations) {
     if (bytes.size() < 28) return false;
     bool bigEndian = false;

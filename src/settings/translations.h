@@ -29,6 +29,12 @@ struct Translations {
 
 // The text in the chosen language. The view lives as long as `translations` and `text`.
 std::string_view translate(const Translations& translations, std::string_view text);
+// The text as the catalogue translates it for one place (its msgctxt, such as a shorter word
+// where there is little room), else as translate() does.
+std::string_view translate(const Translations& translations, std::string_view context, std::string_view text);
+
+// The msgctxt of the strip's labels: forms short enough for a die's column.
+inline constexpr std::string_view kStripContext = "strip";
 
 // Reads a compiled gettext catalogue (.mo, either byte order). Our own reader rather than the C
 // library's gettext, which only translates when setlocale() finds the locale installed, reads

@@ -488,11 +488,18 @@ TEST(StripSurface, KeepsItsNativeWindowThroughSizeChanges) {
     }
 }
 
-// Every label of every language, as the real font draws it, stays within its die's column: a
-// label too wide for it is cut with an ellipsis, never drawn into the next die's.
+// Every label of every language, as the real font draws it, stays within its die's column and
+// leaves a visible gap to whatever label its neighbour shows: a label too wide for it is cut with
+// an ellipsis, never drawn into the next die's or up against it.
 TEST(StripLabels, EveryLanguagesLabelsStayInTheirColumn) {
     for (const DiceSize size : {DiceSize::Normal, DiceSize::Large, DiceSize::Huge})
     for (const Language& language : kLanguages) {
+        // The rightmost ink of any label and the leftmost of any, over the whole language: the
+        // tightest pair of neighbours.
+        int widestRight = -1;
+        int widestLeft = 1 << 20;
+        std::string rightLabel;
+        std::string leftLabel;
         const StripGeometry g(size);
         std::ifstream in(std::string(PLOMVEX_CATALOGUES "/") + std::string(language.code) + ".mo", std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -525,7 +532,21 @@ TEST(StripLabels, EveryLanguagesLabelsStayInTheirColumn) {
             ASSERT_LE(left, right) << language.code << ": nothing drawn for " << label;
             EXPECT_GE(left, g.scaled(64 - 33)) << language.code << ": " << label << " at size " << static_cast<int>(size);
             EXPECT_LT(right, g.scaled(64 + 33)) << language.code << ": " << label << " at size " << static_cast<int>(size);
+            if (right > widestRight) {
+                widestRight = right;
+                rightLabel = s.program.shown.strip[static_cast<std::size_t>(face)];
+            }
+            if (left < widestLeft) {
+                widestLeft = left;
+                leftLabel = s.program.shown.strip[static_cast<std::size_t>(face)];
+            }
         }
+        // Dark pixels between the two inks: two at least, or the labels read as one word.
+        const int gap = widestLeft + g.pitch() - widestRight - 1;
+        // A column's worth apart, as the labels leave between them: a few pixels read as the
+        // space between two letters of one word.
+        EXPECT_GE(gap, g.scaled(4)) << language.code << ": \"" << rightLabel << "\" beside \"" << leftLabel << "\" at size "
+                                    << static_cast<int>(size);
     }
 }
 

@@ -101,11 +101,18 @@ std::vector<std::uint8_t> catalogue(const std::vector<std::pair<std::string, std
 TEST(Catalogue, ReadsBothByteOrdersAndRefusesWhatIsNoCatalogue) {
     for (const bool big : {false, true}) {
         Translations t;
-        ASSERT_TRUE(readCatalogue(catalogue({{"Coin", "Münze"}, {"Roll", ""}}, big), t)) << big;
+        ASSERT_TRUE(readCatalogue(catalogue({{"Coin", "Münze"}, {"Roll", ""}, {"strip\x04" "Coin", "Mz."}, {"Sound", "Ton"}}, big), t))
+            << big;
         EXPECT_EQ(translate(t, "Coin"), "Münze");
         // Untranslated and unknown texts stay as they are.
         EXPECT_EQ(translate(t, "Roll"), "Roll");
         EXPECT_EQ(translate(t, "Copy"), "Copy");
+        // A text with a context has its own translation there, and only there; without one the
+        // context takes the plain translation.
+        EXPECT_EQ(translate(t, kStripContext, "Coin"), "Mz.");
+        EXPECT_EQ(translate(t, kStripContext, "Sound"), "Ton");
+        EXPECT_EQ(translate(t, kStripContext, "Roll"), "Roll");
+        EXPECT_EQ(translate(t, "menu", "Coin"), "Münze");
     }
     const auto good = catalogue({{"Coin", "Münze"}});
     struct Case {
@@ -146,8 +153,8 @@ TEST(Catalogue, LabelsWiderThanAColumnEndInAnEllipsis) {
         std::string_view text;
         std::string_view fitted;
     } cases[] = {
-        {"Скорп-н", "Скорп-н"},   {"Скорпион", "Скорпион"}, {"Sagittarius", "Sagitta…"},
-        {"Wassermann", "Wasserm…"}, {"Ślepy zaułek", "Ślepy z…"}, {"", ""},
+        {"Скорп-н", "Скорп-н"},   {"Скорпион", "Скорпион"}, {"Sagittarius", "Sagitt…"},
+        {"Wassermann", "Wasser…"}, {"Ślepy zaułek", "Ślepy…"}, {"Zwillinge", "Zwilli…"}, {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(fitLabel(c.text, 8), c.fitted) << c.text;
 }
@@ -202,11 +209,43 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
     for (const std::string_view t : kCommandLineMessages) texts.push_back(t);
     texts.push_back(kCannotWriteOutput);
     for (const std::string_view t : kFairnessHeadings) texts.push_back(t);
+    const std::string stripKey = std::string(kStripContext) + '\x04';
     for (const auto& language : shipped) {
         Translations t;
         ASSERT_TRUE(readCatalogue(fileBytes(std::string(PLOMVEX_CATALOGUES) + "/" + language + ".mo"), t)) << language;
         for (const auto text : texts) EXPECT_TRUE(t.texts.contains(std::string(text))) << language << ": " << text;
-        EXPECT_EQ(t.texts.size(), texts.size()) << language << " holds texts the program no longer shows";
+        // The strip's own forms are of face labels only.
+        std::size_t stripForms = 0;
+        for (const auto& [key, translation] : t.texts) {
+            if (!key.starts_with(stripKey)) continue;
+            ++stripForms;
+            const std::string_view label = std::string_view(key).substr(stripKey.size());
+            EXPECT_NE(std::find(c.faceLabels.begin(), c.faceLabels.end(), label), c.faceLabels.end()) << language << ": " << label;
+            // A short form that filled the column would touch the next label as a cut one did.
+            EXPECT_LT(textLength(translation), StripGeometry::kLabelColumns) << language << ": " << translation;
+        }
+        EXPECT_EQ(t.texts.size() - stripForms, texts.size()) << language << " holds texts the program no longer shows";
+    }
+}
+
+// Under the dice every language shows whole words or its catalogue's own short forms, never a cut
+// one, and none fills its column: two full columns side by side read as one word.
+TEST(ShippedCatalogues, EveryStripLabelLeavesAColumnFreeWithoutACut) {
+    for (const Language& language : kLanguages) {
+        testing::MemoryFiles files;
+        files.files["locale/" + std::string(language.code) + ".mo"] =
+            fileBytes(std::string(PLOMVEX_CATALOGUES) + "/" + std::string(language.code) + ".mo");
+        Program program;
+        buildDiceCatalogue(program.catalogue);
+        program.options.language = language.code;
+        chooseLanguage(program, files);
+        ASSERT_EQ(program.translations.language, language.code);
+        for (std::size_t face = 0; face < kFaceCount; ++face)
+        {
+            const std::string& strip = program.shown.strip[face];
+            EXPECT_FALSE(strip.ends_with("\u2026")) << language.code << ": \"" << program.shown.whole[face] << "\" shows as \"" << strip << '"';
+            EXPECT_LT(textLength(strip), StripGeometry::kLabelColumns) << language.code << ": " << strip;
+        }
     }
 }
 
@@ -263,7 +302,7 @@ TEST(ShippedCatalogues, TheLanguageMenuChangesEveryTextAtOnceAndIsKept) {
 
 // A label cut to fit the strip is still whole where it is read rather than seen: the copied
 // line and the strip's description. The error box speaks the language too.
-TEST(ShippedCatalogues, CutLabelsStayWholeInTheCopiedLineAndTheErrorBoxIsTranslated) {
+TEST(ShippedCatalogues, ShortLabelsStayWholeInTheCopiedLineAndTheErrorBoxIsTranslated) {
     testing::FakePlatform fake;
     fake.files.files["locale/de.mo"] = fileBytes(std::string(PLOMVEX_CATALOGUES) + "/de.mo");
     Program program;
@@ -274,7 +313,7 @@ TEST(ShippedCatalogues, CutLabelsStayWholeInTheCopiedLineAndTheErrorBoxIsTransla
     program.rollPhase = RollIdle;
     program.holds.held[1] = 1;
     program.settings.countIndex = 1;
-    EXPECT_EQ(program.shown.strip[58], "Zwillin…");
+    EXPECT_EQ(program.shown.strip[58], "Zwill.");
     DescriptionBuffer buffer{};
     EXPECT_EQ(copyLine(program), "Tierkreis: Zwillinge, Stier");
     EXPECT_EQ(describeStrip(program, buffer), "Tierkreis: Zwillinge, Stier (gehalten)");
