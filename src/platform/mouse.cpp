@@ -14,6 +14,12 @@ void Mouse::freePointer() {
 int Mouse::readMouse() {
     if (!m_released && m_device.popupOpen()) m_popupInterrupted = true;
     if (m_released || !m_device.isForeground()) {
+        // A click on the strip comes with the pointer's arrival, in the pass that takes the
+        // capture; it is kept for the read after the capture. Clicks elsewhere in the window,
+        // or while the window is not in front, are dropped on the next read.
+        m_beforeCapture.clear();
+        for (const auto& e : m_device.takeButtonEvents())
+            if (m_released && e.kind == MouseEvent::Kind::Button) m_beforeCapture.push_back(e);
         freePointer();
         // The device is let go; input that comes while we are away is not ours. That includes
         // the release of a button held now: it would never be seen, and the button would read
@@ -43,7 +49,8 @@ int Mouse::readMouse() {
     }
     int dx = 0;
     int dy = 0;
-    auto events = m_device.takeEvents();
+    auto events = std::exchange(m_beforeCapture, {});
+    for (auto& e : m_device.takeEvents()) events.push_back(e);
     for (const auto& e : events) {
         if (e.kind == MouseEvent::Kind::Lost) {
             // Events were dropped: trust none of this read, and drop the buttons that matter.
@@ -92,11 +99,13 @@ void Mouse::captureMouse(CaptureChoice choice) {
     m_popupInterrupted = false;
 }
 
+
 void Mouse::releaseMouse() {
     m_released = true;
     m_popupInterrupted = false;
     m_buttons = {};
     m_presses = {};
+    m_beforeCapture.clear();
     freePointer();
     m_deviceSetUp = false;
 }

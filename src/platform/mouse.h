@@ -44,6 +44,9 @@ public:
     virtual void letGo() = 0;
     // Everything that arrived since the previous call, in order.
     virtual std::vector<MouseEvent> takeEvents() = 0;
+    // Only the button events that arrived since the previous call, in order, while the device
+    // is not ours: the pointer is not measured then.
+    virtual std::vector<MouseEvent> takeButtonEvents() = 0;
     // Moves the system pointer to a position on the strip.
     virtual void movePointer(int surfaceX, int surfaceY) = 0;
 };
@@ -86,6 +89,10 @@ private:
     int m_trackedY = 0;
     std::array<int, 3> m_buttons{};
     std::array<int, 3> m_presses{};
+    // Button events of the last read while released: a click made as the pointer came onto the
+    // strip, before the capture was taken. The first captured read applies them; the next read
+    // still released drops them.
+    std::vector<MouseEvent> m_beforeCapture;
 };
 
 }  // namespace plomvex

@@ -397,5 +397,34 @@ TEST(Holds, RightClickOffTheDiceHoldsNothing) {
     }
 }
 
+// The click comes in the very pass in which the pointer reaches the die from off the strip, before
+// the capture is taken; it still holds that die. A click made off the strip holds nothing once
+// the pointer moves on to a die.
+TEST(Holds, RightClickAsThePointerArrivesHoldsThatDie) {
+    const Point dieTwo{130, 30};
+    for (Point from : {Point{1, 30}, Point{258, 30}, Point{130, 1}, Point{130, 105}}) {
+        SCOPED_TRACE(::testing::Message() << "from " << from.x << "," << from.y);
+        Started s("0\r\n3\r\n0\r\n0\r\n");
+        s.program.pointerX = from.x;
+        s.program.pointerY = from.y;
+        s.pass();
+        ASSERT_FALSE(s.program.pointer.captured);
+        s.program.pointerX = dieTwo.x;
+        s.program.pointerY = dieTwo.y;
+        s.rightClick();
+        s.pass();
+        EXPECT_EQ(heldDice(s.program.holds), std::set<int>{1});
+
+        Started off("0\r\n3\r\n0\r\n0\r\n");
+        off.program.pointerX = from.x;
+        off.program.pointerY = from.y;
+        off.pass();
+        off.rightClick();
+        off.pointTo(dieTwo.x, dieTwo.y);
+        off.pass();
+        EXPECT_EQ(heldDice(off.program.holds), std::set<int>{});
+    }
+}
+
 }  // namespace
 }  // namespace plomvex
