@@ -66,7 +66,7 @@ int Mouse::readMouse() {
             dy += e.dy;
         } else if (e.button >= 1 && e.button <= 3) {
             m_buttons[static_cast<std::size_t>(e.button - 1)] = e.pressed ? 1 : 0;
-            if (e.pressed) m_presses[static_cast<std::size_t>(e.button - 1)] = 1;
+            if (e.pressed) ++m_presses[static_cast<std::size_t>(e.button - 1)];
         }
     }
     m_trackedX = std::clamp(m_trackedX + dx, 0, m_geometry.width() - 1);
@@ -81,6 +81,11 @@ int Mouse::mouseButton(int button) const {
 }
 
 int Mouse::takeMousePress(int button) {
+    if (button < 1 || button > 3) return 0;
+    return std::exchange(m_presses[static_cast<std::size_t>(button - 1)], 0) > 0 ? 1 : 0;
+}
+
+int Mouse::takeMousePresses(int button) {
     if (button < 1 || button > 3) return 0;
     return std::exchange(m_presses[static_cast<std::size_t>(button - 1)], 0);
 }

@@ -66,6 +66,8 @@ public:
     // 1 when the button went down in a read since the last call, even if it came up again in
     // the same read (a quick click), else 0; each press is given once.
     int takeMousePress(int button);
+    // How many times the button went down in the reads since the last call, each press given once.
+    int takeMousePresses(int button);
     void setMousePosition(int x, int y);
     // Takes the pointer over from the next read on, or lets it go as releaseMouse does.
     void captureMouse(CaptureChoice choice);

@@ -360,6 +360,38 @@ TEST(Holds, AClickOnTheFirstDieWithinOnePassRollsOnce) {
     EXPECT_EQ(s.fake.sound.plays.size(), plays + 1);
 }
 
+// Clicks closer together than passes are each a roll with its own rattle, however many reach
+// one pass; the same clicks off the first die roll nothing, then or later.
+TEST(Holds, ClicksOnTheFirstDieInOnePassAreEachARoll) {
+    struct Case {
+        const char* name;
+        Point at;
+        int clicks;
+        std::size_t rattles;
+    } cases[] = {
+        {"three on the first die", {50, 30}, 3, 3},
+        {"twenty on the first die", {50, 30}, 20, 20},
+        {"three on the second die", {130, 30}, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Started s("4\r\n3\r\n0\r\n0\r\n");
+        s.pointTo(c.at.x, c.at.y);
+        s.pass();
+        const auto plays = s.fake.sound.plays.size();
+        for (int click = 0; click < c.clicks; ++click) {
+            s.fake.device.incoming.push_back({Kind::Button, 0, 0, 1, true});
+            s.fake.device.incoming.push_back({Kind::Button, 0, 0, 1, false});
+        }
+        s.pass();
+        for (int pass = 0; pass < 3 * c.clicks; ++pass) s.pass();
+        s.pointTo(50, 30);
+        for (int pass = 0; pass < 3; ++pass) s.pass();
+        EXPECT_EQ(s.fake.sound.plays.size(), plays + c.rattles);
+        EXPECT_EQ(s.program.rollPhase, RollIdle);
+    }
+}
+
 TEST(Holds, EveryDieHeldRollsNothingAndIsSilent) {
     for (bool keyboard : {false, true}) {
         SCOPED_TRACE(keyboard ? "Return" : "left button on the first die");
