@@ -6,9 +6,20 @@
 namespace plomvex {
 
 void updatePointerState(PointerState& s, Mouse& mouse) {
-    // A press let go within the same pass (a tap, a dwell click) still shakes this pass once.
-    const int pressed = mouse.takeMousePress(1);
-    s.leftButton = mouse.mouseButton(1) == 1 || pressed == 1;
+    // A press let go within the same pass (a tap, a dwell click) still shakes this pass once, and
+    // presses closer together than passes wait their turn, as the roll key's do.
+    s.waitingClicks += mouse.takeMousePresses(1);
+    const bool held = mouse.mouseButton(1) == 1;
+    if (s.clickShaken) {
+        s.clickShaken = false;
+        s.leftButton = false;
+    } else if (s.waitingClicks > 0) {
+        --s.waitingClicks;
+        s.leftButton = true;
+        s.clickShaken = s.waitingClicks > 0 || !held;
+    } else {
+        s.leftButton = held;
+    }
     s.firstFrame = 0;
     s.lastFrame = 8;
     s.frameDelay = 5;
@@ -46,6 +57,7 @@ void updateHoverCapture(Program& p, Platform& platform) {
     if (over == 0 && p.pointer.captured) {
         platform.mouse.releaseMouse();
         p.pointer.captured = false;
+        p.pointer.waitingClicks = 0;
     }
 }
 

@@ -34,6 +34,11 @@ struct PointerState {
     // The roll key: up, held, or let go but not yet shaken (a tap within one pass still rolls).
     RollKey rollKey = RollKeyUp;
     RollKeyPresses waitingRollKeys;
+    // Presses of the left button not shaken yet: each is a roll of its own, however close they
+    // came, and shakes once the previous one has shown.
+    std::int32_t waitingClicks = 0;
+    // The left button shook this pass from a press already let go: the next pass shows its roll.
+    bool clickShaken = false;
 };
 
 // Takes the left button as this pass's read left it and advances the shaker animation by one pass.

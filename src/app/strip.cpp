@@ -32,9 +32,11 @@ void updateDiceStrip(Program& p, Platform& platform) {
     // With every shown die held there is nothing to shake: the strip rests as it is.
     const bool allHeld = allShownHeld(p.holds, p.settings.countIndex);
     const StripGeometry& g = p.geometry;
-    const bool firstDieShaken =
-        overlapOnStrip(platform.media.sprites, kCursorSprite, p.pointerX, p.pointerY, kDieBox, g.dieLeft(0), g.dieTop(), g) == 1 &&
-        p.pointer.leftButton;
+    const bool onFirstDie =
+        overlapOnStrip(platform.media.sprites, kCursorSprite, p.pointerX, p.pointerY, kDieBox, g.dieLeft(0), g.dieTop(), g) == 1;
+    const bool firstDieShaken = onFirstDie && p.pointer.leftButton;
+    // Clicks made elsewhere on the strip roll nothing, later either.
+    if (!onFirstDie) p.pointer.waitingClicks = 0;
     const bool shaking = (firstDieShaken || p.pointer.rollKey != RollKeyUp) && !allHeld;
     // The faces the player last saw: a die held during the shake keeps its own.
     if (shaking && !p.strip.shaking) p.facesBeforeShake = p.rollResults;

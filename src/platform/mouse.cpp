@@ -14,6 +14,12 @@ void Mouse::freePointer() {
 int Mouse::readMouse() {
     if (!m_released && m_device.popupOpen()) m_popupInterrupted = true;
     if (m_released || !m_device.isForeground()) {
+        // A click on the strip comes with the pointer's arrival, in the pass that takes the
+        // capture; it is kept for the read after the capture. Clicks elsewhere in the window,
+        // or while the window is not in front, are dropped on the next read.
+        m_beforeCapture.clear();
+        for (const auto& e : m_device.takeButtonEvents())
+            if (m_released && e.kind == MouseEvent::Kind::Button) m_beforeCapture.push_back(e);
         freePointer();
         // The device is let go; input that comes while we are away is not ours. That includes
         // the release of a button held now: it would never be seen, and the button would read
@@ -43,7 +49,8 @@ int Mouse::readMouse() {
     }
     int dx = 0;
     int dy = 0;
-    auto events = m_device.takeEvents();
+    auto events = std::exchange(m_beforeCapture, {});
+    for (auto& e : m_device.takeEvents()) events.push_back(e);
     for (const auto& e : events) {
         if (e.kind == MouseEvent::Kind::Lost) {
             // Events were dropped: trust none of this read, and drop the buttons that matter.
@@ -59,7 +66,7 @@ int Mouse::readMouse() {
             dy += e.dy;
         } else if (e.button >= 1 && e.button <= 3) {
             m_buttons[static_cast<std::size_t>(e.button - 1)] = e.pressed ? 1 : 0;
-            if (e.pressed) m_presses[static_cast<std::size_t>(e.button - 1)] = 1;
+            if (e.pressed) ++m_presses[static_cast<std::size_t>(e.button - 1)];
         }
     }
     m_trackedX = std::clamp(m_trackedX + dx, 0, m_geometry.width() - 1);
@@ -74,6 +81,11 @@ int Mouse::mouseButton(int button) const {
 }
 
 int Mouse::takeMousePress(int button) {
+    if (button < 1 || button > 3) return 0;
+    return std::exchange(m_presses[static_cast<std::size_t>(button - 1)], 0) > 0 ? 1 : 0;
+}
+
+int Mouse::takeMousePresses(int button) {
     if (button < 1 || button > 3) return 0;
     return std::exchange(m_presses[static_cast<std::size_t>(button - 1)], 0);
 }
@@ -92,11 +104,13 @@ void Mouse::captureMouse(CaptureChoice choice) {
     m_popupInterrupted = false;
 }
 
+
 void Mouse::releaseMouse() {
     m_released = true;
     m_popupInterrupted = false;
     m_buttons = {};
     m_presses = {};
+    m_beforeCapture.clear();
     freePointer();
     m_deviceSetUp = false;
 }

@@ -44,6 +44,9 @@ public:
     virtual void letGo() = 0;
     // Everything that arrived since the previous call, in order.
     virtual std::vector<MouseEvent> takeEvents() = 0;
+    // Only the button events that arrived since the previous call, in order, while the device
+    // is not ours: the pointer is not measured then.
+    virtual std::vector<MouseEvent> takeButtonEvents() = 0;
     // Moves the system pointer to a position on the strip.
     virtual void movePointer(int surfaceX, int surfaceY) = 0;
 };
@@ -63,6 +66,8 @@ public:
     // 1 when the button went down in a read since the last call, even if it came up again in
     // the same read (a quick click), else 0; each press is given once.
     int takeMousePress(int button);
+    // How many times the button went down in the reads since the last call, each press given once.
+    int takeMousePresses(int button);
     void setMousePosition(int x, int y);
     // Takes the pointer over from the next read on, or lets it go as releaseMouse does.
     void captureMouse(CaptureChoice choice);
@@ -86,6 +91,10 @@ private:
     int m_trackedY = 0;
     std::array<int, 3> m_buttons{};
     std::array<int, 3> m_presses{};
+    // Button events of the last read while released: a click made as the pointer came onto the
+    // strip, before the capture was taken. The first captured read applies them; the next read
+    // still released drops them.
+    std::vector<MouseEvent> m_beforeCapture;
 };
 
 }  // namespace plomvex

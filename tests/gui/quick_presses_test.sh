@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Quick presses of Return: every press and its release is one roll, one line in data/history.txt,
+# Quick presses of Return, and quick clicks on the first die: every press and its release is one roll, one line in data/history.txt,
 # however short the press and however soon the next one comes; a held key's repeats are no
 # presses of their own, also when the key is pressed again right after it was let go.
 source "$(dirname "$0")/lib.sh"
@@ -42,7 +42,16 @@ wait_rolls 51 "Return held with repeats"
 xdotool keydown Return sleep 1.2 keyup Return sleep 0.02 keydown Return sleep 0.02 keyup Return
 wait_rolls 53 "held, let go and tapped 20 ms later"
 
+# The same for the left button on the first die: 20 clicks 5 ms apart are 20 rolls.
+read -r x y w h <<< "$(die_box 0)"
+xdotool mousemove $((cx + x + w / 2)) $((cy + y + h / 2))
+sleep 0.5
+[[ $("$xprobe" grab) == grabbed ]] || fail "the pointer is not captured over the first die"
+xdotool click --repeat 20 --delay 5 1
+wait_rolls 73 "20 clicks on the first die, 5 ms apart"
+free_pointer
+
 wmctrl -i -c "$wid"
 wait_exit
 [[ $rc -eq 0 ]] || fail "exit code $rc"
-echo "each of 53 presses of Return rolled once, short or quick or held"
+echo "each of 53 presses of Return and 20 clicks on the first die rolled once, short or quick or held"

@@ -360,6 +360,38 @@ TEST(Holds, AClickOnTheFirstDieWithinOnePassRollsOnce) {
     EXPECT_EQ(s.fake.sound.plays.size(), plays + 1);
 }
 
+// Clicks closer together than passes are each a roll with its own rattle, however many reach
+// one pass; the same clicks off the first die roll nothing, then or later.
+TEST(Holds, ClicksOnTheFirstDieInOnePassAreEachARoll) {
+    struct Case {
+        const char* name;
+        Point at;
+        int clicks;
+        std::size_t rattles;
+    } cases[] = {
+        {"three on the first die", {50, 30}, 3, 3},
+        {"twenty on the first die", {50, 30}, 20, 20},
+        {"three on the second die", {130, 30}, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Started s("4\r\n3\r\n0\r\n0\r\n");
+        s.pointTo(c.at.x, c.at.y);
+        s.pass();
+        const auto plays = s.fake.sound.plays.size();
+        for (int click = 0; click < c.clicks; ++click) {
+            s.fake.device.incoming.push_back({Kind::Button, 0, 0, 1, true});
+            s.fake.device.incoming.push_back({Kind::Button, 0, 0, 1, false});
+        }
+        s.pass();
+        for (int pass = 0; pass < 3 * c.clicks; ++pass) s.pass();
+        s.pointTo(50, 30);
+        for (int pass = 0; pass < 3; ++pass) s.pass();
+        EXPECT_EQ(s.fake.sound.plays.size(), plays + c.rattles);
+        EXPECT_EQ(s.program.rollPhase, RollIdle);
+    }
+}
+
 TEST(Holds, EveryDieHeldRollsNothingAndIsSilent) {
     for (bool keyboard : {false, true}) {
         SCOPED_TRACE(keyboard ? "Return" : "left button on the first die");
@@ -394,6 +426,35 @@ TEST(Holds, RightClickOffTheDiceHoldsNothing) {
         s.pointTo(at.x, at.y);
         s.rightClick();
         EXPECT_EQ(heldDice(s.program.holds), std::set<int>{}) << at.x << "," << at.y;
+    }
+}
+
+// The click comes in the very pass in which the pointer reaches the die from off the strip, before
+// the capture is taken; it still holds that die. A click made off the strip holds nothing once
+// the pointer moves on to a die.
+TEST(Holds, RightClickAsThePointerArrivesHoldsThatDie) {
+    const Point dieTwo{130, 30};
+    for (Point from : {Point{1, 30}, Point{258, 30}, Point{130, 1}, Point{130, 105}}) {
+        SCOPED_TRACE(::testing::Message() << "from " << from.x << "," << from.y);
+        Started s("0\r\n3\r\n0\r\n0\r\n");
+        s.program.pointerX = from.x;
+        s.program.pointerY = from.y;
+        s.pass();
+        ASSERT_FALSE(s.program.pointer.captured);
+        s.program.pointerX = dieTwo.x;
+        s.program.pointerY = dieTwo.y;
+        s.rightClick();
+        s.pass();
+        EXPECT_EQ(heldDice(s.program.holds), std::set<int>{1});
+
+        Started off("0\r\n3\r\n0\r\n0\r\n");
+        off.program.pointerX = from.x;
+        off.program.pointerY = from.y;
+        off.pass();
+        off.rightClick();
+        off.pointTo(dieTwo.x, dieTwo.y);
+        off.pass();
+        EXPECT_EQ(heldDice(off.program.holds), std::set<int>{});
     }
 }
 

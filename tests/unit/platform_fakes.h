@@ -239,6 +239,15 @@ public:
         out.swap(incoming);
         return out;
     }
+    std::vector<MouseEvent> takeButtonEvents() override {
+        std::vector<MouseEvent> buttons;
+        std::erase_if(incoming, [&buttons](const MouseEvent& e) {
+            if (e.kind != MouseEvent::Kind::Button) return false;
+            buttons.push_back(e);
+            return true;
+        });
+        return buttons;
+    }
     void movePointer(int x, int y) override { moves.push_back({x, y}); }
 };
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Quick presses of Return under Wine: every press and its release is one roll, one line in
+# Quick presses of Return and quick clicks on the first die under Wine: every press and its release is one roll, one line in
 # data/history.txt, however short the press and however soon the next one comes; a held key's
 # repeats are no presses of their own, also when the key is pressed again right after.
 source "$(dirname "$0")/lib.sh"
@@ -33,6 +33,16 @@ wait_rolls 31 "Return held with repeats"
 xdotool keydown Return sleep 1.2 keyup Return sleep 0.02 keydown Return sleep 0.02 keyup Return
 wait_rolls 33 "held, let go and tapped 20 ms later"
 
+# The same for the left button on the first die: 20 clicks 5 ms apart are 20 rolls.
+xdotool mousemove $((cx + 40)) $((cy + 40))
+sleep 0.8
+xdotool click --repeat 20 --delay 5 1
+wait_rolls 53 "20 clicks on the first die, 5 ms apart"
+xdotool mousemove $((cx + 60)) $((cy + 400))
+sleep 0.5
+xdotool mousemove $((cx + 60)) $((cy + 400))
+sleep 0.5
+
 close_window
 [[ $rc -eq 0 ]] || fail "exit code $rc"
-echo "each of 33 presses of Return rolled once, short or quick or held"
+echo "each of 33 presses of Return and 20 clicks on the first die rolled once, short or quick or held"

@@ -22,9 +22,9 @@ xcb_connection_t* x11Connection() {
 QtPointerDevice::QtPointerDevice(WindowHost& windows, Surface& surface)
     : m_windows(windows), m_surface(surface), m_x11(x11Connection() != nullptr) {
     m_windows.setButtonListener([this](int button, bool pressed) {
-        // Only what happens while the device is ours counts: a button already down when the
-        // capture began reads up until it is pressed again.
-        if (m_acquired) m_pending.push_back({MouseEvent::Kind::Button, 0, 0, button, pressed});
+        // Kept even before the device is ours: a click that comes with the pointer onto the strip
+        // is the mouse's to judge (platform/mouse.h).
+        m_pending.push_back({MouseEvent::Kind::Button, 0, 0, button, pressed});
     });
 }
 
@@ -103,14 +103,11 @@ void QtPointerDevice::unconfine() {
 }
 
 bool QtPointerDevice::acquire() {
-    m_acquired = true;
-    m_pending.clear();
     m_lastPosition = pointerPosition();
     return true;
 }
 
 void QtPointerDevice::letGo() {
-    m_acquired = false;
     m_pending.clear();
 }
 
@@ -141,6 +138,12 @@ void QtPointerDevice::keepGrab() {
     if (!c || !strip() || xcb_connection_has_error(c)) return;
     // Refused (another client holds the pointer now): asked again on the next read.
     if (grabStrip(c).value_or(false)) m_eventsAtGrab = seen;
+}
+
+std::vector<MouseEvent> QtPointerDevice::takeButtonEvents() {
+    std::vector<MouseEvent> events;
+    events.swap(m_pending);
+    return events;
 }
 
 std::vector<MouseEvent> QtPointerDevice::takeEvents() {

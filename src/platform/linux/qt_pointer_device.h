@@ -32,6 +32,7 @@ public:
     bool acquire() override;
     void letGo() override;
     std::vector<MouseEvent> takeEvents() override;
+    std::vector<MouseEvent> takeButtonEvents() override;
     void movePointer(int surfaceX, int surfaceY) override;
 
     bool grabbed() const { return m_grabbed; }
@@ -48,7 +49,6 @@ private:
     Surface& m_surface;
     bool m_x11 = false;
     bool m_grabbed = false;
-    bool m_acquired = false;
     QPoint m_lastPosition;
     // Where the server last said the pointer was, and how many pointer events we had seen then.
     QPoint m_knownPosition;

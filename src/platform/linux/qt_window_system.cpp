@@ -655,9 +655,8 @@ bool QtWindowSystem::eventFilter(QObject* watched, QEvent* event) {
         type == QEvent::MouseButtonDblClick || type == QEvent::Enter || type == QEvent::Leave)
         ++m_pointerEvents;
     if (noteInput(window, event, repeat)) return true;
-    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-         type == QEvent::MouseButtonDblClick) &&
-        m_buttonListener) {
+    // A double click's second press comes as a press and then as a double click: one press.
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) && m_buttonListener) {
         const int button = buttonNumber(static_cast<QMouseEvent*>(event)->button());
         if (button != 0) m_buttonListener(button, type != QEvent::MouseButtonRelease);
     }

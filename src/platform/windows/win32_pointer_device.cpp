@@ -7,8 +7,9 @@ namespace plomvex {
 Win32PointerDevice::Win32PointerDevice(WindowHost& windows, Surface& surface)
     : m_windows(windows), m_surface(surface) {
     m_windows.setButtonListener([this](int button, bool pressed) {
-        // Only what happens while the device is ours counts.
-        if (m_acquired) m_pending.push_back({MouseEvent::Kind::Button, 0, 0, button, pressed});
+        // Kept even before the device is ours: a click that comes with the pointer onto the strip
+        // is the mouse's to judge (platform/mouse.h).
+        m_pending.push_back({MouseEvent::Kind::Button, 0, 0, button, pressed});
     });
 }
 
@@ -61,8 +62,6 @@ void Win32PointerDevice::unconfine() {
 }
 
 bool Win32PointerDevice::acquire() {
-    m_acquired = true;
-    m_pending.clear();
     POINT p{};
     GetCursorPos(&p);
     // Motion is counted in the program's pixels: where the pointer stands in them.
@@ -72,8 +71,13 @@ bool Win32PointerDevice::acquire() {
 }
 
 void Win32PointerDevice::letGo() {
-    m_acquired = false;
     m_pending.clear();
+}
+
+std::vector<MouseEvent> Win32PointerDevice::takeButtonEvents() {
+    std::vector<MouseEvent> events;
+    events.swap(m_pending);
+    return events;
 }
 
 std::vector<MouseEvent> Win32PointerDevice::takeEvents() {

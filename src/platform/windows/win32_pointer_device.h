@@ -24,6 +24,7 @@ public:
     bool acquire() override;
     void letGo() override;
     std::vector<MouseEvent> takeEvents() override;
+    std::vector<MouseEvent> takeButtonEvents() override;
     void movePointer(int surfaceX, int surfaceY) override;
 
 private:
@@ -35,7 +36,6 @@ private:
     std::vector<MouseEvent> m_pending;
     int m_lastX = 0;
     int m_lastY = 0;
-    bool m_acquired = false;
     bool m_confined = false;
 };
 
