@@ -10,10 +10,14 @@
 
 #include "base/text.h"
 #include "dice/notation_messages.h"
+#include "dice/notation_parts.h"
 
 namespace plomvex {
 
 namespace {
+
+using notation::holds;
+using notation::withThousands;
 
 // Doubles carry enough digits that a thousand convolutions stay well within 1e-12 of the exact
 // chances, and the convolutions vectorise.
@@ -44,28 +48,6 @@ using Fields = std::vector<std::pair<std::string_view, std::string>>;
     error.pattern = pattern;
     error.fields = fields;
     throw Failure{std::move(error)};
-}
-
-std::string withThousands(std::int64_t n) {
-    const std::string digits = std::to_string(n);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
-bool holds(Compare compare, std::int64_t value, std::int64_t against) {
-    switch (compare) {
-        case Compare::None: return false;
-        case Compare::Equal: return value == against;
-        case Compare::Less: return value < against;
-        case Compare::LessEqual: return value <= against;
-        case Compare::Greater: return value > against;
-        case Compare::GreaterEqual: return value >= against;
-    }
-    return false;
 }
 
 // A distribution over consecutive whole numbers: p[i] is the chance of lowest + i.
