@@ -21,7 +21,7 @@ check_layout() {
     local width=$1 height=$2 strip_width=$3 strip_height=$4 lists_top=$5 what=$6 geometry parts strip combos
     geometry=$(xwininfo -id "$wid" | awk '/Width|Height/ {printf "%s ", $2}')
     [[ "$geometry" == "$width $height " ]] || fail "$what: client area is $geometry, not $width x $height"
-    parts=$(wine "$probe" parts | tr -d '\r')
+    parts=$(probe_run parts | tr -d '\r')
     strip=$(awk '$1 == "PlomvexStrip" {print $2, $3, $4, $5}' <<<"$parts")
     [[ "$strip" == "0 0 $strip_width $strip_height" ]] || fail "$what: the strip is $strip: $parts"
     combos=$(awk '$1 == "ComboBox" {print $3}' <<<"$parts" | sort -u)

@@ -52,7 +52,7 @@ for row in "${cases[@]}"; do
     if [[ $expect == box ]]; then
         xdotool mousemove $((cx + 60)) $((cy + 400))
         wmctrl -i -c "$wid"
-        text=$(wine "$probe" box Error | tr -d '\r')
+        text=$(probe_run box Error | tr -d '\r')
         [[ "$text" == "$kSaveError" ]] || fail "$prepare: the box says '$text'"
         wait_exit
         [[ $(od -c < "$work/data/cfg.px") == "$(printf '%b' "$kSaved" | od -c)" ]] || fail "$prepare: data/cfg.px changed"

@@ -32,6 +32,23 @@ version=$("$(dirname "${BASH_SOURCE[0]}")/../../tools/project-version")
 kTitle="^Plomvex v${version//./\\.} 2019\$"
 program_env=()
 
+# The probe through Wine. Now and then Wine ends a program at its start, a code other than 0 and
+# nothing printed: such a start is made once more and listed, as under_wine.sh does for the test
+# programs, so that Wine's hiccup does not pass for the program's failure.
+probe_run() {
+    local out rc=0
+    out=$(wine "$probe" "$@") || rc=$?
+    if [[ $rc -ne 0 && -z $out ]]; then
+        if [[ -n "${PLOMVEX_WINE_RESTARTS:-}" ]]; then
+            echo "$(date -u +%H:%M:%S) exit code $rc with no output, started again: wine_probe $*" >>"$PLOMVEX_WINE_RESTARTS"
+        fi
+        rc=0
+        out=$(wine "$probe" "$@") || rc=$?
+    fi
+    printf '%s\n' "$out"
+    return "$rc"
+}
+
 wait_window() {
     local w=""
     for _ in $(seq "${2:-200}"); do
@@ -67,7 +84,7 @@ tip_reads() {
     local tip
     xdotool mousemove $((cx + $1)) $((cy + 110))
     sleep 1
-    tip=$(wine "$probe" tip | tr -d '\r')
+    tip=$(probe_run tip | tr -d '\r')
     [[ "$tip" == "$2" ]] || fail "over the list at x $1 the tooltip reads '$tip', not '$2'"
 }
 

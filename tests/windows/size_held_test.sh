@@ -7,7 +7,7 @@ program_env=(PLOMVEX_TRACE=1)
 
 alive() { kill -0 "$pid" 2>/dev/null || { wait_exit; fail "$1: the program died with code $rc"; }; }
 # The strip's "WIDTH HEIGHT HANDLE" as the probe finds it among the main window's children.
-strip_part() { wine "$probe" parts | tr -d '\r' | awk '$1 == "PlomvexStrip" {print $4, $5, $6}'; }
+strip_part() { probe_run parts | tr -d '\r' | awk '$1 == "PlomvexStrip" {print $4, $5, $6}'; }
 
 # Four ordinary dice: the total shows beside the lists while the dice rest.
 start_program '0\r\n3\r\n100\r\n100\r\n'

@@ -19,7 +19,7 @@ check() {
     [[ "$geometry" == "$width $height " ]] || fail "$what: client area is $geometry, not $width x $height"
     client_origin
     [[ $cx -eq $x0 && $cy -eq $y0 ]] || fail "$what: the client corner moved from $x0,$y0 to $cx,$cy"
-    parts=$(wine "$probe" parts | tr -d '\r')
+    parts=$(probe_run parts | tr -d '\r')
     strip=$(awk '$1 == "PlomvexStrip" {print $2, $3, $5}' <<<"$parts")
     [[ "$strip" == "0 0 $((height - 20))" ]] || fail "$what: the strip stands at $strip: $parts"
     combos=$(awk '$1 == "ComboBox" {print $3}' <<<"$parts" | sort -u)
