@@ -1,0 +1,48 @@
+#pragma once
+
+// A roll of any expression as the strip shows it: each die drawn as its own kind, with what the
+// roll did to it. The typed rolls, the saved rolls and the players' own kinds all reach the strip
+// through this one record.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/dice_kind.h"
+
+namespace plomvex {
+
+// Dice a strip draws at most; past them it says how many more there are.
+inline constexpr int kMaxStripPoolDice = 100;
+
+// Which pictures a die's face comes from.
+enum class DieLook : std::uint8_t {
+    Kind,   // one of the kind list's kinds: `kind` and its catalogue `face`
+    Sides,  // a numbered die dM: `sides` and `value` (d4 and d10 have sheets, the rest a drawn body)
+    Tens,   // the tens die of d%: `value` 0, 10, ... 90
+    Fudge,  // dF: `value` -1, 0 or 1
+    Custom, // a kind from a file: `customKind` and its `face` in the file's order
+};
+
+struct PoolDie {
+    DieLook look = DieLook::Kind;
+    DiceKind kind;
+    std::int16_t face = -1;
+    std::int32_t sides = 0;
+    std::int32_t value = 0;
+    std::int32_t customKind = -1;
+    bool dropped = false;    // kept out by keep or drop: dimmed
+    bool rerolled = false;   // a face a reroll replaced: crossed
+    bool explodes = false;   // showed an exploding face: marked, its extra die follows
+    bool explosion = false;  // the extra die an explosion added
+    bool success = false;    // counted as a success: marked
+};
+
+struct StripPool {
+    std::vector<PoolDie> dice;  // at most kMaxStripPoolDice
+    int notShown = 0;           // dice of the roll past those
+    // Where the total shows for the kind list's rolls: "= 16", "3 successes", or the word faces.
+    std::string result;
+};
+
+}  // namespace plomvex
