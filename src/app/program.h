@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/pointer.h"
 #include "dice/catalogue.h"
 #include "dice/hold.h"
+#include "dice/pool.h"
 #include "dice/roll.h"
 #include "display/assets.h"
 #include "platform/platform.h"
@@ -53,6 +55,15 @@ struct ShownLabels {
     std::array<std::string, kFaceCount> strip{};
 };
 
+// A roll typed in the entry or chosen from the saved ones, shown on the strip in place of the kind
+// list's dice until the player uses the lists again; never set for a player who types none.
+struct TypedRoll {
+    std::string expression;
+    // The saved roll's name, empty for one typed.
+    std::string name;
+    StripPool pool;
+};
+
 // Everything the program keeps between passes; zero at start.
 struct Program {
     DiceCatalogue catalogue;
@@ -88,6 +99,7 @@ struct Program {
     std::vector<std::string> systemLanguages;
     Translations translations;
     ShownLabels shown;
+    std::optional<TypedRoll> typed;
 };
 
 // The platform's facilities, brought up before start-up and shut down after it ends.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/dice_kind.h"
+#include "dice/notation.h"
 
 namespace plomvex {
 
@@ -44,5 +45,8 @@ struct StripPool {
     // Where the total shows for the kind list's rolls: "= 16", "3 successes", or the word faces.
     std::string result;
 };
+
+// The first repeat of a rolled expression as the strip shows it.
+StripPool poolFromRoll(const ParsedNotation& parsed, const RolledNotation& rolled, const DiceCatalogue& catalogue);
 
 }  // namespace plomvex
