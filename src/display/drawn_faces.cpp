@@ -12,14 +12,22 @@ constexpr int kStripFacePx = 64;
 // that goes through many kinds and sizes.
 constexpr std::size_t kMostKept = 512;
 
-Picture draw(GlyphPainter& glyphs, BodyShape shape, std::string_view label, int sidePx) {
+}  // namespace
+
+Picture DrawnFaces::draw(GlyphPainter& glyphs, BodyShape shape, std::string_view label, int sidePx) {
     const TextRun text = [&glyphs](std::string_view utf8, int pixels) {
         return glyphs.drawRun(utf8, pixels, rgbColour(255, 255, 255), rgbColour(0, 0, 0));
     };
-    return drawFace(shape, label, sidePx, text);
+    auto key = std::make_tuple(shape, sidePx);
+    auto body = m_bodies.find(key);
+    if (body == m_bodies.end()) {
+        if (m_bodies.size() >= kMostKept) m_bodies.clear();
+        body = m_bodies.emplace(key, drawBody(shape, sidePx)).first;
+    }
+    Picture face = drawLabelOn(body->second, shape, label, text);
+    face.fingerprint = fingerprintOf(face);
+    return face;
 }
-
-}  // namespace
 
 const Picture& DrawnFaces::at(GlyphPainter& glyphs, BodyShape shape, std::string_view label, int sidePx) {
     auto key = std::make_tuple(shape, std::string(label), sidePx);

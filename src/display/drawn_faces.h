@@ -24,6 +24,10 @@ public:
     std::size_t size() const { return m_faces.size(); }
 
 private:
+    Picture draw(GlyphPainter& glyphs, BodyShape shape, std::string_view label, int sidePx);
+
+    // The bare bodies, by shape and size: a roll of a hundred different numbers paints one.
+    std::map<std::tuple<BodyShape, int>, Picture> m_bodies;
     std::map<std::tuple<BodyShape, std::string, int>, Picture> m_faces;
     std::map<std::tuple<BodyShape, std::string>, Picture> m_stripFaces;
 };

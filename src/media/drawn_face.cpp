@@ -175,7 +175,6 @@ Bounds boundsOf(const Polygon& v) {
 class Raster {
 public:
     explicit Raster(int side) : m_side(side), m_unitsPerPixel(kUnits / side), m_rgb(static_cast<std::size_t>(side) * side * 3, 0.0) {}
-
     // Units of the layout to one device pixel.
     double unitsPerPixel() const { return m_unitsPerPixel; }
     int side() const { return m_side; }
@@ -230,6 +229,38 @@ private:
     int m_side;
     double m_unitsPerPixel;
     std::vector<double> m_rgb;
+};
+
+// A finished body with a label laid over it: blended straight into its pixels, so a label
+// costs what its own pixels cost, not the whole face's.
+class LabelCanvas {
+public:
+    explicit LabelCanvas(const Picture& body) : m_picture(body), m_unitsPerPixel(kUnits / body.width) {}
+
+    double unitsPerPixel() const { return m_unitsPerPixel; }
+    int side() const { return m_picture.width; }
+    Pt at(int x, int y) const { return {(x + 0.5) * m_unitsPerPixel, (y + 0.5) * m_unitsPerPixel}; }
+    double coverage(double distanceUnits) const { return std::clamp(0.5 - distanceUnits / m_unitsPerPixel, 0.0, 1.0); }
+
+    void blend(int x, int y, Rgba c, double share) {
+        const double a = c.a / 255 * share;
+        std::uint32_t& px = m_picture.pixels[static_cast<std::size_t>(y) * m_picture.width + x];
+        const auto channel = [a](std::uint32_t now, double to) {
+            const double v = now + (to - now) * a;
+            return static_cast<std::uint32_t>(std::clamp(v + 0.5, 0.0, 255.0));
+        };
+        px = argb(255, channel((px >> 16) & 0xFF, c.r), channel((px >> 8) & 0xFF, c.g), channel(px & 0xFF, c.b));
+    }
+
+    Picture finished() {
+        m_picture.detail = nullptr;
+        m_picture.fingerprint = fingerprintOf(m_picture);
+        return std::move(m_picture);
+    }
+
+private:
+    Picture m_picture;
+    double m_unitsPerPixel;
 };
 
 // ---- Bodies, lit from the upper left as the shipped pictures are -------------------------
@@ -562,24 +593,36 @@ struct Fitted {
     Placed placed;
 };
 
-// The largest size at which the lines fit the room, or the smallest size when none does.
-Fitted fitLines(const TextRun& text, std::vector<std::string> lines, Box room, int largest, bool& fitted) {
-    int lo = kSmallestLabelPx;
-    int hi = std::max(lo, largest);
-    Fitted best{lines, lo, place(text, lines, lo, room)};
-    fitted = fits(best.placed, room);
-    if (!fitted) return best;
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        Placed placed = place(text, lines, mid, room);
-        if (fits(placed, room)) {
-            lo = mid;
-            best = {lines, mid, std::move(placed)};
-        } else {
-            hi = mid - 1;
+// The largest size at which the lines fit the room, or the smallest size when none does. Text
+// grows about in proportion to its size: measured at the largest, the size that fits is guessed
+// at once and then stepped to, a size or two away, so a face asks few runs of the font.
+Fitted fitLines(const TextRun& text, const std::vector<std::string>& lines, Box room, int largest, bool& fitted) {
+    const int lo = kSmallestLabelPx;
+    const int hi = std::max(lo, largest);
+    fitted = true;
+    Placed placed = place(text, lines, hi, room);
+    if (fits(placed, room)) return {lines, hi, std::move(placed)};
+    const Box& ink = placed.ink;
+    const double scale = std::min(static_cast<double>(room.right - room.left) / (ink.right - ink.left),
+                                  static_cast<double>(room.bottom - room.top) / (ink.bottom - ink.top));
+    int size = std::clamp(static_cast<int>(std::floor(hi * scale)), lo, hi - 1);
+    placed = place(text, lines, size, room);
+    if (fits(placed, room)) {
+        while (size + 1 < hi) {
+            Placed larger = place(text, lines, size + 1, room);
+            if (!fits(larger, room)) break;
+            ++size;
+            placed = std::move(larger);
         }
+        return {lines, size, std::move(placed)};
     }
-    return best;
+    while (size > lo) {
+        --size;
+        placed = place(text, lines, size, room);
+        if (fits(placed, room)) return {lines, size, std::move(placed)};
+    }
+    fitted = false;
+    return {lines, lo, std::move(placed)};
 }
 
 Fitted fitLabel(const TextRun& text, std::string_view label, Box room, int largest) {
@@ -596,9 +639,9 @@ Fitted fitLabel(const TextRun& text, std::string_view label, Box room, int large
     return one;
 }
 
-Body bodyOf(BodyShape shape, int sidePx) {
+// What a body is, without painting it where it is seen.
+Body bodyOf(BodyShape shape) {
     Raster scratch(1);
-    (void)sidePx;
     return paintShape(scratch, shape);
 }
 
@@ -636,7 +679,7 @@ BodyShape bodyForSides(int sides) {
 LabelLayout layoutLabel(BodyShape shape, std::string_view label, int sidePx, const TextRun& text) {
     LabelLayout layout;
     if (sidePx <= 0) return layout;
-    const Body body = bodyOf(shape, sidePx);
+    const Body body = bodyOf(shape);
     const double unitsPerPixel = kUnits / sidePx;
     layout.room = roomInPixels(body.room, unitsPerPixel);
     if (label.empty() || !text) return layout;
@@ -649,11 +692,23 @@ LabelLayout layoutLabel(BodyShape shape, std::string_view label, int sidePx, con
     return layout;
 }
 
-Picture drawFace(BodyShape shape, std::string_view label, int sidePx, const TextRun& text) {
+Picture drawBody(BodyShape shape, int sidePx) {
     if (sidePx <= 0) return {};
     Raster r(sidePx);
-    const Body body = paintShape(r, shape);
-    if (label.empty() || !text) return r.picture();
+    paintShape(r, shape);
+    return r.picture();
+}
+
+Picture drawFace(BodyShape shape, std::string_view label, int sidePx, const TextRun& text) {
+    return drawLabelOn(drawBody(shape, sidePx), shape, label, text);
+}
+
+Picture drawLabelOn(const Picture& bare, BodyShape shape, std::string_view label, const TextRun& text) {
+    if (bare.width <= 0 || bare.width != bare.height || bare.pixels.size() != static_cast<std::size_t>(bare.width) * bare.height)
+        return {};
+    if (label.empty() || !text) return bare;
+    LabelCanvas r(bare);
+    const Body body = bodyOf(shape);
     const Box room = roomInPixels(body.room, r.unitsPerPixel());
     const int largest = static_cast<int>(std::lround(body.labelEm / r.unitsPerPixel()));
     const Fitted fitted = fitLabel(text, label, room, largest);
@@ -683,20 +738,22 @@ Picture drawFace(BodyShape shape, std::string_view label, int sidePx, const Text
         if (x < 0 || y < 0 || x >= side || y >= side) return 0.0;
         return ink[static_cast<std::size_t>(y) * side + x];
     };
+    // Never past the body's own outline: how much of each pixel lies inside it, found once.
+    std::vector<double> onBody(ink.size(), -1.0);
     for (int pass = 0; pass < 3; ++pass) {
         const int d = pass == 0 ? shadeStep : pass == 1 ? -shadeStep : 0;
         const Rgba colour = pass == 0 ? shade : pass == 1 ? light : body.ink;
-        for (int y = room.top; y < room.bottom; ++y)
-            for (int x = room.left; x < room.right; ++x) {
-                if (x < 0 || y < 0 || x >= side || y >= side) continue;
+        for (int y = std::max(0, room.top); y < std::min(side, room.bottom); ++y)
+            for (int x = std::max(0, room.left); x < std::min(side, room.right); ++x) {
                 double share = inkAt(x - d, y - d);
                 if (share <= 0) continue;
-                // Never past the body's own outline.
-                share *= r.coverage(body.inside(r.at(x, y)) + 1.6);
+                double& inside = onBody[static_cast<std::size_t>(y) * side + x];
+                if (inside < 0) inside = r.coverage(body.inside(r.at(x, y)) + 1.6);
+                share *= inside;
                 if (share > 0) r.blend(x, y, colour, share);
             }
     }
-    return r.picture();
+    return r.finished();
 }
 
 std::string marksLabel(std::span<const std::string> symbols, std::span<const std::string> kindSymbols) {

@@ -46,6 +46,11 @@ LabelLayout layoutLabel(BodyShape shape, std::string_view label, int sidePx, con
 // as large as its body's face allows and never past it. Opaque pixels; an empty label gives the
 // bare body. Same arguments, same pixels.
 Picture drawFace(BodyShape shape, std::string_view label, int sidePx, const TextRun& text);
+// The same in two steps, for drawing many faces of one shape and size: the bare body, which
+// costs most, once; then each label on a copy of it. drawLabelOn(drawBody(s, n), s, l, t) is
+// drawFace(s, l, n, t).
+Picture drawBody(BodyShape shape, int sidePx);
+Picture drawLabelOn(const Picture& body, BodyShape shape, std::string_view label, const TextRun& text);
 
 // The label of a face that shows symbols rather than words: each symbol by the shortest start
 // (in characters) that tells it from every other symbol of its kind, joined by spaces, so
