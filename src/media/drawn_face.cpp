@@ -639,6 +639,13 @@ Fitted fitLabel(const TextRun& text, std::string_view label, Box room, int large
     return one;
 }
 
+// The label as drawn: cut short, at a character's start, when it is too long for any face.
+std::string drawnLabel(std::string_view label) {
+    const std::vector<std::size_t> starts = characterStarts(label);
+    if (starts.size() <= kMaxDrawnLabelCharacters) return std::string(label);
+    return std::string(label.substr(0, starts[kMaxDrawnLabelCharacters - 1])) + "\u2026";
+}
+
 // What a body is, without painting it where it is seen.
 Body bodyOf(BodyShape shape) {
     Raster scratch(1);
@@ -676,9 +683,11 @@ BodyShape bodyForSides(int sides) {
     return BodyShape::D12;
 }
 
-LabelLayout layoutLabel(BodyShape shape, std::string_view label, int sidePx, const TextRun& text) {
+
+LabelLayout layoutLabel(BodyShape shape, std::string_view whole, int sidePx, const TextRun& text) {
     LabelLayout layout;
-    if (sidePx <= 0) return layout;
+    if (sidePx <= 0 || sidePx > kMaxDrawnFacePx) return layout;
+    const std::string label = drawnLabel(whole);
     const Body body = bodyOf(shape);
     const double unitsPerPixel = kUnits / sidePx;
     layout.room = roomInPixels(body.room, unitsPerPixel);
@@ -693,7 +702,7 @@ LabelLayout layoutLabel(BodyShape shape, std::string_view label, int sidePx, con
 }
 
 Picture drawBody(BodyShape shape, int sidePx) {
-    if (sidePx <= 0) return {};
+    if (sidePx <= 0 || sidePx > kMaxDrawnFacePx) return {};
     Raster r(sidePx);
     paintShape(r, shape);
     return r.picture();
@@ -703,10 +712,11 @@ Picture drawFace(BodyShape shape, std::string_view label, int sidePx, const Text
     return drawLabelOn(drawBody(shape, sidePx), shape, label, text);
 }
 
-Picture drawLabelOn(const Picture& bare, BodyShape shape, std::string_view label, const TextRun& text) {
+Picture drawLabelOn(const Picture& bare, BodyShape shape, std::string_view whole, const TextRun& text) {
     if (bare.width <= 0 || bare.width != bare.height || bare.pixels.size() != static_cast<std::size_t>(bare.width) * bare.height)
         return {};
-    if (label.empty() || !text) return bare;
+    if (whole.empty() || !text) return bare;
+    const std::string label = drawnLabel(whole);
     LabelCanvas r(bare);
     const Body body = bodyOf(shape);
     const Box room = roomInPixels(body.room, r.unitsPerPixel());

@@ -42,6 +42,12 @@ struct LabelLayout {
 
 LabelLayout layoutLabel(BodyShape shape, std::string_view label, int sidePx, const TextRun& text);
 
+// Faces are drawn up to this size; a larger one is not drawn (an empty picture).
+constexpr int kMaxDrawnFacePx = 4096;
+// Labels longer than this many characters are cut there and end in "…": past it no face could
+// show them, and a kind's file could make a run of the font as wide as the file.
+constexpr std::size_t kMaxDrawnLabelCharacters = 48;
+
 // The face `sidePx` device pixels square: the body of `shape` on black, `label` centred on it,
 // as large as its body's face allows and never past it. Opaque pixels; an empty label gives the
 // bare body. Same arguments, same pixels.

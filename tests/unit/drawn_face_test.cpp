@@ -165,6 +165,33 @@ TEST(DrawnFace, TheLabelNeverLeavesTheBody) {
     }
 }
 
+// Sizes from nothing to the smallest that has room, and labels as long as a kind's file: no
+// fault, nothing off the room, and a label past any face's reach cut short.
+TEST(DrawnFace, TinyFacesAndEndlessLabels) {
+    const std::string endless(10000, 'W');
+    for (BodyShape shape : kShapes) {
+        for (int side : {-1, 0, 1, 2, 5, 9, kMaxDrawnFacePx + 1}) {
+            BlockFont font;
+            const Picture face = drawFace(shape, "1000", side, runOf(font));
+            EXPECT_EQ(face.width, side > 0 && side <= kMaxDrawnFacePx ? side : 0) << side;
+            EXPECT_EQ(face.pixels.size(), static_cast<std::size_t>(face.width) * face.width);
+            const LabelLayout layout = layoutLabel(shape, "1000", side, runOf(font));
+            EXPECT_TRUE(layout.ink.empty() || inside(layout.ink, layout.room)) << side;
+        }
+        BlockFont font;
+        const LabelLayout layout = layoutLabel(shape, endless, 64, runOf(font));
+        ASSERT_EQ(layout.lines.size(), 1u);
+        EXPECT_EQ(layout.lines[0], std::string(47, 'W') + "\u2026");
+        EXPECT_TRUE(inside(layout.ink, layout.room));
+        EXPECT_LT(font.runs, 40);
+    }
+    // Cut at a character, never inside one.
+    std::string cyrillic;
+    for (int i = 0; i < 60; ++i) cyrillic += "\u0416";
+    BlockFont font;
+    EXPECT_EQ(layoutLabel(BodyShape::Card, cyrillic, 64, runOf(font)).lines[0].size(), 47 * 2 + 3);
+}
+
 // A d1000's largest number is read whole on every body at the strip's size, and shrinks only as
 // far as it must; a long label takes two lines when that reads larger.
 TEST(DrawnFace, LabelsShrinkToFitAndBreakAtASpace) {
