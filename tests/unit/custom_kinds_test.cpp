@@ -8,6 +8,7 @@
 #include "app/kind_files.h"
 #include "app/odds_command.h"
 #include "dice/custom_kinds.h"
+#include "dice/fairness.h"
 #include "dice/notation.h"
 #include "dice/odds.h"
 #include "unit/platform_fakes.h"
@@ -360,6 +361,32 @@ TEST(KindFiles, PastAThousandFilesTheRestAreToldOnce) {
     EXPECT_EQ(catalogue.customKinds.back().name, "K999");
     ASSERT_EQ(told.size(), 1u);
     EXPECT_THAT(told[0], HasSubstr("data/dice/: more than 1000"));
+}
+
+}  // namespace
+}  // namespace plomvex
+
+namespace plomvex {
+namespace {
+
+// The ten's rows come first and as before, drawn from the same seed; the file kinds' follow,
+// judged at their faces' weights.
+TEST(CustomFairnessTable, FileKindsFollowTheTenAtTheirWeights) {
+    DiceCatalogue plain;
+    buildDiceCatalogue(plain);
+    DiceCatalogue withKinds = plain;
+    withKinds.customKinds = acceptKinds({{"dice/Hit.txt", "name=Hit\nHead\nArms\nArms\nArms\n"}}, notationNameTaken).kinds;
+    RandomEngine first(11);
+    RandomEngine second(11);
+    const std::string before = fairnessTable(20000, plain, first);
+    const std::string after = fairnessTable(20000, withKinds, second);
+    const std::string tenRows = before.substr(0, before.find("\n\n"));
+    EXPECT_EQ(after.substr(0, tenRows.size()), tenRows);
+    const std::size_t row = after.find("\nHit ");
+    ASSERT_NE(row, std::string::npos) << after;
+    const std::string line = after.substr(row + 1, after.find('\n', row + 1) - row - 1);
+    EXPECT_THAT(line, HasSubstr(std::string(kVerdictFair))) << line;
+    EXPECT_THAT(line, ::testing::StartsWith("Hit           2        20000")) << line;
 }
 
 }  // namespace
