@@ -9,6 +9,7 @@
 #include "app/odds_command.h"
 #include "dice/custom_kinds.h"
 #include "dice/fairness.h"
+#include "dice/total_place.h"
 #include "dice/notation.h"
 #include "dice/odds.h"
 #include "unit/platform_fakes.h"
@@ -387,6 +388,35 @@ TEST(CustomFairnessTable, FileKindsFollowTheTenAtTheirWeights) {
     const std::string line = after.substr(row + 1, after.find('\n', row + 1) - row - 1);
     EXPECT_THAT(line, HasSubstr(std::string(kVerdictFair))) << line;
     EXPECT_THAT(line, ::testing::StartsWith("Hit           2        20000")) << line;
+}
+
+}  // namespace
+}  // namespace plomvex
+
+namespace plomvex {
+namespace {
+
+TEST(TotalPlace, NumbersAddUpWordsShowTheirRepeatsSymbolsTheirTally) {
+    DiceCatalogue catalogue;
+    buildDiceCatalogue(catalogue);
+    const FaceWords own = [&](std::size_t face) { return catalogue.faceLabels[face]; };
+    const FaceWords english = [](std::size_t face) { return face == 48 ? std::string_view("North") : std::string_view("South"); };
+    using Faces = std::vector<std::int32_t>;
+    EXPECT_EQ(totalPlaceText(0, Faces{2, 5}, catalogue, own), "= 9");
+    EXPECT_EQ(totalPlaceText(0, Faces{2}, catalogue, own), "");
+    EXPECT_EQ(totalPlaceText(5, Faces{48, 49, 48}, catalogue, own), "Север ×2");
+    EXPECT_EQ(totalPlaceText(5, Faces{48, 49, 48}, catalogue, english), "North ×2");
+    EXPECT_EQ(totalPlaceText(5, Faces{48, 49}, catalogue, own), "");
+    // Coin faces are words too.
+    EXPECT_EQ(totalPlaceText(1, Faces{6, 6, 7, 7, 7}, catalogue, own), "Орёл ×2, Решка ×3");
+
+    const CustomKind fate = read("name=Fate\n+ = 1\n0 = 0\n− = -1\n");
+    const CustomKind weather = read("name=Weather\nRain\nSun\nRain [de]=Regen\n");
+    const CustomKind narr = read(kNarrative);
+    EXPECT_EQ(customTotalPlaceText(fate, Faces{0, 0, 2}, ""), "= 1");
+    EXPECT_EQ(customTotalPlaceText(weather, Faces{0, 1, 0}, "de"), "Regen ×2");
+    EXPECT_EQ(customTotalPlaceText(narr, Faces{2}, ""), "Success 1, Advantage 1");
+    EXPECT_EQ(customTotalPlaceText(narr, Faces{1, 3}, ""), "");
 }
 
 }  // namespace
