@@ -183,3 +183,63 @@ TEST(DieFaces, DrawnFacesAreDrawnOnceForEachLookAndSize) {
 
 }  // namespace
 }  // namespace plomvex
+
+namespace plomvex {
+namespace {
+
+CustomKind kindFrom(std::string_view text) {
+    auto read = readCustomKind(text);
+    if (auto* error = std::get_if<KindFileError>(&read)) {
+        ADD_FAILURE() << error->message;
+        return {};
+    }
+    return std::get<CustomKind>(read);
+}
+
+// A kind's own faces drawn on the body its file names: words in the player's language, symbols
+// as their shortest distinct marks.
+TEST(DieFaces, FileKindsAreDrawnOnTheirShapeWithLabelsOrMarks) {
+    const CustomKind weather = kindFrom("name=Weather\nshape=card\nRain\nSun\nRain [de]=Regen\n");
+    const CustomKind fate = kindFrom("name=Omen\nshape=token\nSA : Success, Advantage\nSS : Success, Success\n"
+                                     "F : Failure\nST : Strain\nBlank\n");
+    const struct {
+        const CustomKind* kind;
+        std::size_t face;
+        const char* language;
+        std::optional<BodyShape> shape;
+        const char* label;
+    } cases[] = {
+        {&weather, 0, "en", BodyShape::Card, "Rain"},
+        {&weather, 0, "de", BodyShape::Card, "Regen"},
+        {&weather, 1, "de", BodyShape::Card, "Sun"},
+        {&weather, 2, "en", std::nullopt, ""},
+        {&fate, 0, "en", BodyShape::Token, "Su A"},
+        {&fate, 1, "en", BodyShape::Token, "Su Su"},
+        {&fate, 2, "en", BodyShape::Token, "F"},
+        {&fate, 3, "en", BodyShape::Token, "St"},
+        {&fate, 4, "en", BodyShape::Token, "Blank"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<DrawnLook> look = customDrawnLook(*c.kind, c.face, c.language);
+        ASSERT_EQ(look.has_value(), c.shape.has_value()) << c.kind->name << " face " << c.face;
+        if (!look) continue;
+        EXPECT_EQ(look->shape, *c.shape) << c.kind->name << " face " << c.face;
+        EXPECT_EQ(look->label, c.label) << c.kind->name << " face " << c.face;
+    }
+
+    DiceCatalogue catalogue;
+    catalogue.customKinds = {weather, fate};
+    PoolDie rolled;
+    rolled.look = DieLook::Custom;
+    rolled.customKind = 1;
+    rolled.face = 3;
+    const std::optional<DrawnLook> look = drawnLookOf(rolled, catalogue, "en");
+    ASSERT_TRUE(look.has_value());
+    EXPECT_EQ(look->label, "St");
+    rolled.customKind = 2;
+    EXPECT_FALSE(drawnLookOf(rolled, catalogue, "en").has_value()) << "a kind that is not there";
+    EXPECT_EQ(drawnLookOf(die(DieLook::Sides, 100, 42), catalogue, "en")->label, "42");
+}
+
+}  // namespace
+}  // namespace plomvex
