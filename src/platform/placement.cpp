@@ -65,18 +65,43 @@ Point placeToKeep(const WindowPlace& place, std::optional<Point> now) {
 }
 
 Point besideWindow(Rect mainFrame, Size size, Rect room, int gap) {
-    const auto fits = [&](Point at) {
-        return at.x >= room.x && at.y >= room.y && at.x + size.width <= room.x + room.width &&
-               at.y + size.height <= room.y + room.height;
+    // 64-bit, so that a frame far off the screen cannot overflow the sums.
+    using Wide = std::int64_t;
+    const Wide roomRight = Wide{room.x} + room.width;
+    const Wide roomBottom = Wide{room.y} + room.height;
+    const Wide mainRight = Wide{mainFrame.x} + mainFrame.width;
+    const Wide mainBottom = Wide{mainFrame.y} + mainFrame.height;
+    // Along a side the window may slide within the room; across it, it must fit.
+    const auto slide = [](Wide at, Wide low, Wide length, Wide roomLength) {
+        return std::clamp(at, low, std::max(low, low + roomLength - length));
     };
-    const Point right{mainFrame.x + mainFrame.width + gap, mainFrame.y};
-    const Point left{mainFrame.x - gap - size.width, mainFrame.y};
-    const Point below{mainFrame.x, mainFrame.y + mainFrame.height + gap};
-    for (const Point at : {right, left, below})
-        if (fits(at)) return at;
-    const auto clamp = [](int v, int low, int high) { return v < low ? low : (v > high ? high : v); };
-    return {clamp(right.x, room.x, std::max(room.x, room.x + room.width - size.width)),
-            clamp(right.y, room.y, std::max(room.y, room.y + room.height - size.height))};
+    const bool tallEnough = size.height <= room.height;
+    const bool wideEnough = size.width <= room.width;
+    const Wide levelY = slide(mainFrame.y, room.y, size.height, room.height);
+    const Wide levelX = slide(mainFrame.x, room.x, size.width, room.width);
+    const auto point = [](Wide x, Wide y) { return Point{static_cast<int>(x), static_cast<int>(y)}; };
+    // Each side as near the main window as the room lets it be, so a main window partly off the
+    // screen still finds room beside it.
+    const Wide right = std::max<Wide>(mainRight + gap, room.x);
+    const Wide left = std::min<Wide>(Wide{mainFrame.x} - gap - size.width, roomRight - size.width);
+    const Wide below = std::max<Wide>(mainBottom + gap, room.y);
+    const Wide above = std::min<Wide>(Wide{mainFrame.y} - gap - size.height, roomBottom - size.height);
+    if (tallEnough && right + size.width <= roomRight) return point(right, levelY);
+    if (tallEnough && left >= room.x) return point(left, levelY);
+    if (wideEnough && below + size.height <= roomBottom) return point(levelX, below);
+    if (wideEnough && above >= room.y) return point(levelX, above);
+    return point(slide(mainRight + gap, room.x, size.width, room.width), levelY);
+}
+
+bool framesOverlap(Rect a, Rect b) {
+    using Wide = std::int64_t;
+    return a.x < Wide{b.x} + b.width && b.x < Wide{a.x} + a.width && a.y < Wide{b.y} + b.height &&
+           b.y < Wide{a.y} + a.height;
+}
+
+Point keepAside(Rect mainFrame, Rect frame, Rect room, int gap) {
+    if (!framesOverlap(mainFrame, frame)) return {frame.x, frame.y};
+    return besideWindow(mainFrame, {frame.width, frame.height}, room, gap);
 }
 
 }  // namespace plomvex

@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,11 +13,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
-#include <QVBoxLayout>
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "platform/longest_lines.h"
 #include "platform/placement.h"
@@ -62,14 +65,30 @@ int widestText(const QStringList& lines, const QFontMetrics& metrics) {
     return widest;
 }
 
-}  // namespace
-
-FairnessBars::FairnessBars(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(360, 180);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+// A window that can be resized gets a grip bar along its foot from some window managers (openbox
+// draws it as an empty bar under the buttons); the window is still resized by its edges and its
+// window menu without one. Told after the window is shown, as Qt writes its own hints when it
+// shows a window: the same functions and decorations less the handle.
+void dropResizeHandle(QWidget& window) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return;
+    xcb_connection_t* c = x11->connection();
+    static constexpr char kName[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
+    if (!reply) return;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    constexpr std::uint32_t kFunctionsAndDecorations = 1 | 2;
+    constexpr std::uint32_t kResizeMoveMinimiseMaximiseClose = 4 | 8 | 16 | 32;
+    constexpr std::uint32_t kBorderTitleMenuMinimiseMaximise = 2 | 8 | 16 | 32 | 64;
+    const std::uint32_t hints[5] = {kFunctionsAndDecorations, kResizeMoveMinimiseMaximiseClose, kBorderTitleMenuMinimiseMaximise, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), atom, atom, 32, 5, hints);
+    xcb_flush(c);
 }
 
-QSize FairnessBars::sizeHint() const { return {440, 220}; }
+}  // namespace
+
+FairnessBars::FairnessBars(QWidget* parent) : QWidget(parent) {}
 
 void FairnessBars::setChart(const FairnessChart& chart) {
     m_chart = fairnessBars(chart);
@@ -158,29 +177,67 @@ HistoryWidget::HistoryWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window)
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(m_list, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_ownDice);
-    buttons->addStretch(1);
-    buttons->addWidget(m_clear);
-    left->addLayout(buttons);
-    auto* right = new QVBoxLayout;
-    auto* counted = new QHBoxLayout;
-    for (QRadioButton* button : m_count) counted->addWidget(button);
-    counted->addStretch(1);
-    right->addLayout(counted);
-    right->addWidget(m_title);
-    right->addWidget(m_bars, 1);
-    right->addWidget(m_figures);
-    right->addWidget(m_verdict);
-    auto* whole = new QHBoxLayout(this);
-    whole->addLayout(left, 1);
-    whole->addLayout(right, 1);
+    for (QLabel* label : {m_title, m_figures, m_verdict}) label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_grip = new QSizeGrip(this);
+    // Where the main window grows over this one (bigger dice, more of them), this one moves aside.
+    if (auto* main = static_cast<QWidget*>(windows.nativeMainWindow().handle)) {
+        m_main = main;
+        main->installEventFilter(this);
+    }
     resize(kHistoryWindowSize.width, kHistoryWindowSize.height);
 }
 
+TextMetrics HistoryWidget::metrics() const {
+    const QFontMetrics metrics(font());
+    return {metrics.height(), [metrics](std::string_view text) { return metrics.horizontalAdvance(toQString(text)); }};
+}
+
+void HistoryWidget::layOut() {
+    const std::string ownDice = m_ownDice->text().toStdString();
+    const std::string clear = m_clear->text().toStdString();
+    std::array<std::string, 3> count;
+    for (std::size_t i = 0; i < count.size(); ++i) count[i] = m_count[i]->text().toStdString();
+    const std::string verdict = m_verdict->text().toStdString();
+    const int figureLines = m_figures->text().isEmpty() ? 0 : static_cast<int>(m_figures->text().count(QLatin1Char('\n'))) + 1;
+    const HistoryLayout layout = layOutHistoryWindow({width(), height()}, 1, {ownDice, clear, {count[0], count[1], count[2]}, figureLines, verdict},
+                                                     metrics());
+    const auto put = [](QWidget* part, const Rect& box) { part->setGeometry(box.x, box.y, box.width, box.height); };
+    put(m_list, layout.list);
+    put(m_ownDice, layout.ownDice);
+    put(m_clear, layout.clear);
+    for (std::size_t i = 0; i < m_count.size(); ++i) put(m_count[i], layout.count[i]);
+    put(m_title, layout.title);
+    put(m_bars, layout.chart);
+    put(m_figures, layout.figures);
+    put(m_verdict, layout.verdict);
+    // The window's own grip in its corner, in the margin's room, where the window manager has
+    // been asked for no bar of its own.
+    const QSize grip = m_grip->sizeHint();
+    m_grip->setGeometry(width() - grip.width(), height() - grip.height(), grip.width(), grip.height());
+    m_grip->raise();
+    if (minimumSize() != QSize(layout.least.width, layout.least.height)) setMinimumSize(layout.least.width, layout.least.height);
+}
+
+void HistoryWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void HistoryWidget::keepAside() {
+    if (!m_main || !isVisible()) return;
+    const QRect main = m_main->frameGeometry();
+    const QRect frame = frameGeometry();
+    const QScreen* screen = m_main->screen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    const Point at = plomvex::keepAside({main.x(), main.y(), main.width(), main.height()},
+                                        {frame.x(), frame.y(), frame.width(), frame.height()},
+                                        {room.x(), room.y(), room.width(), room.height()}, kSideWindowGap);
+    if (at.x != frame.x() || at.y != frame.y()) move(at.x, at.y);
+}
+
 bool HistoryWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_main && event->type() == QEvent::Resize) keepAside();
     // Before the list's own Copy, which takes only the current row.
     if (watched == m_list && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
@@ -224,10 +281,11 @@ void QtHistoryWindow::openHistory() {
                 size += frame.size() - main->size();
             const Point at = besideWindow({frame.x(), frame.y(), frame.width(), frame.height()},
                                           {size.width(), size.height()},
-                                          {room.x(), room.y(), room.width(), room.height()}, kHistoryWindowGap);
+                                          {room.x(), room.y(), room.width(), room.height()}, kSideWindowGap);
             w.move(at.x, at.y);
         }
         w.show();
+        dropResizeHandle(w);
     }
     w.raise();
     w.activateWindow();
@@ -268,6 +326,7 @@ void HistoryWidget::setTexts(const HistoryTexts& texts) {
     m_count[0]->setText(toQString(texts.countProgram));
     m_count[1]->setText(toQString(texts.countOwn));
     m_count[2]->setText(toQString(texts.countBoth));
+    layOut();
 }
 
 void QtHistoryWindow::setHistoryTexts(const HistoryTexts& texts) {
@@ -303,6 +362,8 @@ void QtHistoryWindow::showFairness(const FairnessChart& chart) {
     for (const std::string& line : chart.figures) figures << QString::fromStdString(line);
     w.figures()->setText(figures.join(QLatin1Char('\n')));
     w.verdict()->setText(QString::fromStdString(chart.verdict));
+    // More or fewer lines of figures and verdict: the chart takes the height they leave.
+    w.layOut();
 }
 
 bool QtHistoryWindow::confirm(std::string_view title, std::string_view question) {
