@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QButtonGroup>
 #include <QPushButton>
@@ -85,6 +86,32 @@ void dropResizeHandle(QWidget& window) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), atom, atom, 32, 5, hints);
     xcb_flush(c);
 }
+
+// The grip in the window's corner as Qt draws it, resizing the window itself: asked to, the
+// window manager might refuse a window it has been told not to resize.
+class CornerGrip final : public QSizeGrip {
+public:
+    using QSizeGrip::QSizeGrip;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        m_from = event->globalPosition().toPoint();
+        m_size = window()->size();
+        m_dragging = true;
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!m_dragging) return;
+        const QPoint moved = event->globalPosition().toPoint() - m_from;
+        window()->resize(m_size + QSize(moved.x(), moved.y()));
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { m_dragging = false; }
+
+private:
+    QPoint m_from;
+    QSize m_size;
+    bool m_dragging = false;
+};
 
 }  // namespace
 
@@ -178,7 +205,7 @@ HistoryWidget::HistoryWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window)
     }
 
     for (QLabel* label : {m_title, m_figures, m_verdict}) label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_grip = new QSizeGrip(this);
+    m_grip = new CornerGrip(this);
     // Where the main window grows over this one (bigger dice, more of them), this one moves aside.
     if (auto* main = static_cast<QWidget*>(windows.nativeMainWindow().handle)) {
         m_main = main;
