@@ -66,29 +66,32 @@ int widestText(const QStringList& lines, const QFontMetrics& metrics) {
     return widest;
 }
 
-// A window that can be resized gets a grip bar along its foot from some window managers (openbox
-// draws it as an empty bar under the buttons); the window is still resized by its edges and its
-// window menu without one. Told after the window is shown, as Qt writes its own hints when it
-// shows a window: the same functions and decorations less the handle.
+// Openbox draws a handle, an empty-looking bar, along the foot of every window it may resize, and
+// no hint takes it away short of taking the title bar too. The window manager is told not to
+// resize this window (Motif hints: every function and decoration but resizing and the handle), and
+// the window's own grip in its corner resizes it instead. Told after the window is shown, as Qt
+// writes its own hints when it shows a window; where there is no X11 the system keeps its own.
 void dropResizeHandle(QWidget& window) {
+    // Only on X11's own platform: another one may still answer for the interface.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) return;
-    xcb_connection_t* c = x11->connection();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return;
     static constexpr char kName[] = "_MOTIF_WM_HINTS";
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
     if (!reply) return;
     const xcb_atom_t atom = reply->atom;
     std::free(reply);
     constexpr std::uint32_t kFunctionsAndDecorations = 1 | 2;
-    constexpr std::uint32_t kResizeMoveMinimiseMaximiseClose = 4 | 8 | 16 | 32;
+    constexpr std::uint32_t kMoveMinimiseMaximiseClose = 4 | 8 | 16 | 32;
     constexpr std::uint32_t kBorderTitleMenuMinimiseMaximise = 2 | 8 | 16 | 32 | 64;
-    const std::uint32_t hints[5] = {kFunctionsAndDecorations, kResizeMoveMinimiseMaximiseClose, kBorderTitleMenuMinimiseMaximise, 0, 0};
+    const std::uint32_t hints[5] = {kFunctionsAndDecorations, kMoveMinimiseMaximiseClose, kBorderTitleMenuMinimiseMaximise, 0, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), atom, atom, 32, 5, hints);
     xcb_flush(c);
 }
 
-// The grip in the window's corner as Qt draws it, resizing the window itself: asked to, the
-// window manager might refuse a window it has been told not to resize.
+// The grip in the window's corner as Qt draws it, resizing the window itself: asked to, a window
+// manager may refuse to resize a window it has been told not to.
 class CornerGrip final : public QSizeGrip {
 public:
     using QSizeGrip::QSizeGrip;
