@@ -90,7 +90,21 @@ Point besideWindow(Rect mainFrame, Size size, Rect room, int gap) {
     if (tallEnough && left >= room.x) return point(left, levelY);
     if (wideEnough && below + size.height <= roomBottom) return point(levelX, below);
     if (wideEnough && above >= room.y) return point(levelX, above);
-    return point(slide(mainRight + gap, room.x, size.width, room.width), levelY);
+    // No side has room: each side's place slid inside the room, and of those the one that covers
+    // the least of the main window (the first of them in the order above where they cover as much).
+    const Wide xs[] = {slide(mainRight + gap, room.x, size.width, room.width),
+                       slide(Wide{mainFrame.x} - gap - size.width, room.x, size.width, room.width), levelX, levelX};
+    const Wide ys[] = {levelY, levelY, slide(mainBottom + gap, room.y, size.height, room.height),
+                       slide(Wide{mainFrame.y} - gap - size.height, room.y, size.height, room.height)};
+    const auto covered = [&](Wide x, Wide y) {
+        const Wide across = std::max<Wide>(0, std::min(mainRight, x + size.width) - std::max<Wide>(mainFrame.x, x));
+        const Wide down = std::max<Wide>(0, std::min(mainBottom, y + size.height) - std::max<Wide>(mainFrame.y, y));
+        return across * down;
+    };
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < 4; ++i)
+        if (covered(xs[i], ys[i]) < covered(xs[best], ys[best])) best = i;
+    return point(xs[best], ys[best]);
 }
 
 bool framesOverlap(Rect a, Rect b) {

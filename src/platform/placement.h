@@ -48,8 +48,9 @@ Point placeToKeep(const WindowPlace& place, std::optional<Point> now);
 // frame, `gap` apart, within `room` (the work area of the main window's screen, so never under a
 // panel): right of it, else left of it, else below it, else above it; the first side with room
 // for the whole window wins, and along that side the window starts level with the main window's
-// edge, slid back inside the room where it would stick out. Where no side has room, the window
-// goes as near the right as the room allows, inside it where it fits at all.
+// edge, slid back inside the room where it would stick out. Where no side has room, each side's
+// place is slid inside the room (at its corner for a window larger than the room) and the one
+// that covers the least of the main window wins.
 Point besideWindow(Rect mainFrame, Size windowOuterSize, Rect room, int gap);
 
 // Frames overlap when they share a pixel; frames that only touch do not.

@@ -25,8 +25,10 @@ TEST(SecondWindowPlace, OnTheFirstSideWithRoomInsideTheWorkArea) {
         {"below when neither side is wide enough", {300, 100, 400, 150}, {900, 400}, {300, 258}},
         {"below, slid left to stay on the screen", {700, 100, 400, 150}, {900, 400}, {380, 258}},
         {"above when the foot is short", {300, 500, 400, 150}, {900, 400}, {300, 92}},
-        {"above stops at the panel: clamped instead", {300, 420, 400, 150}, {900, 400}, {380, 400}},
+        {"above stops at the panel: slid down to it, covering the least", {300, 420, 400, 150}, {900, 400}, {300, 30}},
         {"exactly fitting on the right", {0, 30, 672, 150}, {600, 770}, {680, 30}},
+        {"no side has room: where it covers the least of a tall main window", {500, 100, 260, 600}, {800, 400}, {480, 400}},
+        {"no side has room, each covering as much: the right's place", {400, 300, 260, 150}, {900, 500}, {380, 300}},
         {"larger than the work area: at its corner", {0, 30, 260, 150}, {1400, 900}, {0, 30}},
         {"a main window off the screen's left", {-500, 100, 260, 150}, {600, 400}, {0, 100}},
     };
