@@ -107,15 +107,45 @@ Point besideWindow(Rect mainFrame, Size size, Rect room, int gap) {
     return point(xs[best], ys[best]);
 }
 
+Size sizeWithin(Size outer, Rect room) {
+    return {std::max(1, std::min(outer.width, room.width)), std::max(1, std::min(outer.height, room.height))};
+}
+
 bool framesOverlap(Rect a, Rect b) {
     using Wide = std::int64_t;
     return a.x < Wide{b.x} + b.width && b.x < Wide{a.x} + a.width && a.y < Wide{b.y} + b.height &&
            b.y < Wide{a.y} + a.height;
 }
 
-Point keepAside(Rect mainFrame, Rect frame, Rect room, int gap) {
-    if (!framesOverlap(mainFrame, frame)) return {frame.x, frame.y};
-    return besideWindow(mainFrame, {frame.width, frame.height}, room, gap);
+Rect placeBeside(Rect mainFrame, Size size, Size least, Rect room, int gap) {
+    using Wide = std::int64_t;
+    const Size fitted = sizeWithin(size, room);
+    const Point at = besideWindow(mainFrame, fitted, room, gap);
+    const Rect whole{at.x, at.y, fitted.width, fitted.height};
+    if (!framesOverlap(mainFrame, whole)) return whole;
+    // The room each side leaves, across it, and the whole room along it.
+    const Wide roomRight = Wide{room.x} + room.width;
+    const Wide roomBottom = Wide{room.y} + room.height;
+    const Wide widths[] = {roomRight - (Wide{mainFrame.x} + mainFrame.width + gap), Wide{mainFrame.x} - gap - room.x};
+    const Wide heights[] = {roomBottom - (Wide{mainFrame.y} + mainFrame.height + gap), Wide{mainFrame.y} - gap - room.y};
+    for (const Wide width : widths)
+        if (width >= least.width && least.height <= room.height) {
+            const Size smaller{static_cast<int>(std::min<Wide>(width, fitted.width)), fitted.height};
+            const Point there = besideWindow(mainFrame, smaller, room, gap);
+            return {there.x, there.y, smaller.width, smaller.height};
+        }
+    for (const Wide height : heights)
+        if (height >= least.height && least.width <= room.width) {
+            const Size smaller{fitted.width, static_cast<int>(std::min<Wide>(height, fitted.height))};
+            const Point there = besideWindow(mainFrame, smaller, room, gap);
+            return {there.x, there.y, smaller.width, smaller.height};
+        }
+    return whole;
+}
+
+Rect keepAside(Rect mainFrame, Rect frame, Size least, Rect room, int gap) {
+    if (!framesOverlap(mainFrame, frame)) return frame;
+    return placeBeside(mainFrame, {frame.width, frame.height}, least, room, gap);
 }
 
 }  // namespace plomvex

@@ -53,12 +53,22 @@ Point placeToKeep(const WindowPlace& place, std::optional<Point> now);
 // that covers the least of the main window wins.
 Point besideWindow(Rect mainFrame, Size windowOuterSize, Rect room, int gap);
 
+// The outer size a secondary window opens at: the size it has, no wider or taller than `room`.
+Size sizeWithin(Size outer, Rect room);
+
+// The frame a secondary window of outer size `size` takes beside the main window: where
+// besideWindow puts it when that leaves the main window uncovered; else, where a side has room for
+// the window made smaller, but no smaller than `least`, it shrinks to that room (right, left,
+// below, above, the first that has it); else besideWindow's place at its size. The size is first
+// fitted within the room.
+Rect placeBeside(Rect mainFrame, Size size, Size least, Rect room, int gap);
+
 // Frames overlap when they share a pixel; frames that only touch do not.
 bool framesOverlap(Rect a, Rect b);
 
 // Where a second window whose frame is `frame` goes once the main window's frame has changed (the
 // dice grew, more dice were chosen): where it is while the two do not overlap, so that a window
-// the player put somewhere stays there; else beside the main window as besideWindow says.
-Point keepAside(Rect mainFrame, Rect frame, Rect room, int gap);
+// the player put somewhere stays there; else where placeBeside puts it.
+Rect keepAside(Rect mainFrame, Rect frame, Size least, Rect room, int gap);
 
 }  // namespace plomvex

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/placement.h"
 
 namespace plomvex {
@@ -61,24 +63,71 @@ TEST(SecondWindowPlace, ASideWithRoomNeverOverlapsTheMainWindow) {
             }
 }
 
+bool sameRect(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+std::string said(const Rect& r) {
+    return std::to_string(r.x) + ", " + std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height);
+}
+
+constexpr Size kLeast{480, 300};
+
 TEST(SecondWindowPlace, KeptAsideWhenTheMainWindowGrows) {
     struct Case {
         const char* name;
         Rect main;
         Rect frame;
-        Point expected;
+        Rect expected;
     } cases[] = {
-        {"apart: stays where it is", {100, 100, 516, 220}, {700, 100, 500, 400}, {700, 100}},
-        {"only touching: stays", {100, 100, 516, 220}, {616, 100, 500, 400}, {616, 100}},
-        {"the grown window reaches it: moved right of it", {100, 100, 516, 220}, {368, 100, 500, 400}, {624, 100}},
-        {"no room on the right any more: moved left", {600, 100, 516, 220}, {700, 100, 500, 400}, {92, 100}},
-        {"no room beside: moved below", {200, 100, 900, 220}, {600, 100, 500, 400}, {200, 328}},
+        {"apart: stays where it is", {100, 100, 516, 220}, {700, 100, 500, 400}, {700, 100, 500, 400}},
+        {"only touching: stays", {100, 100, 516, 220}, {616, 100, 500, 400}, {616, 100, 500, 400}},
+        {"the grown window reaches it: moved right of it", {100, 100, 516, 220}, {368, 100, 500, 400}, {624, 100, 500, 400}},
+        {"no room on the right any more: moved left", {600, 100, 516, 220}, {700, 100, 500, 400}, {92, 100, 500, 400}},
+        {"no room beside: moved below", {200, 100, 900, 220}, {600, 100, 500, 400}, {200, 328, 500, 400}},
+        {"too wide for the sides: moved below at its size", {100, 100, 600, 220}, {400, 100, 700, 400}, {100, 328, 700, 400}},
+        {"no side with room at its size: made narrower on the right", {100, 100, 600, 450}, {400, 100, 700, 400}, {708, 100, 572, 400}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Point at = keepAside(c.main, c.frame, {0, 0, 1280, 800}, kGap);
-        EXPECT_EQ(at, c.expected) << at.x << ", " << at.y;
+        const Rect placed = keepAside(c.main, c.frame, kLeast, {0, 0, 1280, 800}, kGap);
+        EXPECT_TRUE(sameRect(placed, c.expected)) << said(placed);
     }
+}
+
+TEST(SecondWindowPlace, SmallerBesideRatherThanOverTheMainWindow) {
+    const Rect screen{0, 0, 1280, 800};
+    struct Case {
+        const char* name;
+        Rect main;
+        Size size;
+        Size least;
+        Rect expected;
+    } cases[] = {
+        {"room at its size: as besideWindow", {100, 100, 260, 150}, {900, 400}, kLeast, {368, 100, 900, 400}},
+        // 900 x 400 at 150 % on a laptop's screen: narrower, right of the main window.
+        {"too large for any side: narrower on the right", {150, 150, 390, 190}, {1352, 626}, {722, 471}, {548, 150, 732, 626}},
+        {"too wide for the sides: lower below", {100, 50, 1000, 200}, {900, 600}, kLeast, {100, 258, 900, 542}},
+        {"no side with room even at its least: where it covers the least", {300, 200, 700, 400}, {900, 500}, kLeast,
+         {300, 300, 900, 500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect placed = placeBeside(c.main, c.size, c.least, screen, kGap);
+        EXPECT_TRUE(sameRect(placed, c.expected)) << said(placed);
+    }
+}
+
+TEST(SecondWindowPlace, OpensNoLargerThanTheWorkArea) {
+    EXPECT_EQ(sizeWithin({900, 400}, kWorkArea).width, 900);
+    EXPECT_EQ(sizeWithin({900, 400}, kWorkArea).height, 400);
+    // 900 x 400 at twice the density on this screen: as wide and as high as the work area.
+    const Size dense = sizeWithin({1804, 826}, kWorkArea);
+    EXPECT_EQ(dense.width, 1280);
+    EXPECT_EQ(dense.height, 770);
+    const Size none = sizeWithin({900, 400}, {0, 0, 0, 0});
+    EXPECT_EQ(none.width, 1);
+    EXPECT_EQ(none.height, 1);
 }
 
 TEST(SecondWindowPlace, OverlapIsStrict) {

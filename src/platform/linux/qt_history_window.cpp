@@ -260,10 +260,14 @@ void HistoryWidget::keepAside() {
     const QScreen* screen = m_main->screen();
     if (!screen) return;
     const QRect room = screen->availableGeometry();
-    const Point at = plomvex::keepAside({main.x(), main.y(), main.width(), main.height()},
-                                        {frame.x(), frame.y(), frame.width(), frame.height()},
-                                        {room.x(), room.y(), room.width(), room.height()}, kSideWindowGap);
-    if (at.x != frame.x() || at.y != frame.y()) move(at.x, at.y);
+    const QSize decoration = frame.size() - size();
+    const Rect placed = plomvex::keepAside({main.x(), main.y(), main.width(), main.height()},
+                                           {frame.x(), frame.y(), frame.width(), frame.height()},
+                                           {minimumWidth() + decoration.width(), minimumHeight() + decoration.height()},
+                                           {room.x(), room.y(), room.width(), room.height()}, kSideWindowGap);
+    if (placed.width != frame.width() || placed.height != frame.height())
+        resize(placed.width - decoration.width(), placed.height - decoration.height());
+    if (placed.x != frame.x() || placed.y != frame.y()) move(placed.x, placed.y);
 }
 
 bool HistoryWidget::eventFilter(QObject* watched, QEvent* event) {
@@ -299,7 +303,7 @@ HistoryWidget& QtHistoryWindow::made() {
 void QtHistoryWindow::openHistory() {
     HistoryWidget& w = made();
     if (!w.isVisible()) {
-        // Right of the main window, else left of it, on the screen the main window is on.
+        // Beside the main window, on the side with room in the work area of its screen.
         if (auto* main = static_cast<QWidget*>(m_windows.nativeMainWindow().handle)) {
             const QRect frame = main->frameGeometry();
             const QScreen* screen = main->screen();
@@ -309,10 +313,14 @@ void QtHistoryWindow::openHistory() {
             QSize size = w.frameGeometry().size();
             if (!w.testAttribute(Qt::WA_WState_Created) || size == w.size())
                 size += frame.size() - main->size();
-            const Point at = besideWindow({frame.x(), frame.y(), frame.width(), frame.height()},
-                                          {size.width(), size.height()},
-                                          {room.x(), room.y(), room.width(), room.height()}, kSideWindowGap);
-            w.move(at.x, at.y);
+            // No larger than the work area, and smaller where that keeps the main window clear.
+            const QSize decoration = size - w.size();
+            const Rect placed = placeBeside({frame.x(), frame.y(), frame.width(), frame.height()}, {size.width(), size.height()},
+                                            {w.minimumWidth() + decoration.width(), w.minimumHeight() + decoration.height()},
+                                            {room.x(), room.y(), room.width(), room.height()}, kSideWindowGap);
+            if (placed.width != size.width() || placed.height != size.height())
+                w.resize(placed.width - decoration.width(), placed.height - decoration.height());
+            w.move(placed.x, placed.y);
         }
         w.show();
         dropResizeHandle(w);

@@ -165,11 +165,12 @@ void Win32HistoryWindow::keepAside() {
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor)) return;
     const RECT& room = monitor.rcWork;
-    const Point at = plomvex::keepAside({frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
-                                        {outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top},
-                                        {room.left, room.top, room.right - room.left, room.bottom - room.top}, scaled(kSideWindowGap));
-    if (at.x != outer.left || at.y != outer.top)
-        SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const Rect was{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top};
+    const Rect placed = plomvex::keepAside({frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top}, was,
+                                           leastOuter(), {room.left, room.top, room.right - room.left, room.bottom - room.top},
+                                           scaled(kSideWindowGap));
+    if (placed.x != was.x || placed.y != was.y || placed.width != was.width || placed.height != was.height)
+        SetWindowPos(window, nullptr, placed.x, placed.y, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool Win32HistoryWindow::filter(MSG& message) {
@@ -197,10 +198,8 @@ LRESULT Win32HistoryWindow::handle(HWND window, UINT message, WPARAM wParam, LPA
         case WM_SIZE: layOut(); return 0;
         case WM_GETMINMAXINFO: {
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            // The least client size the layout asks for, with the frame around it.
-            const Size least = m_least.width > 0 ? m_least : Size{scaled(kHistoryWindowLeast.width), scaled(kHistoryWindowLeast.height)};
-            const RECT outer = outerRectForDpi(least.width, least.height, kStyle, 0, static_cast<UINT>(std::lround(m_ratio * kOrdinaryDpi)));
-            limits->ptMinTrackSize = {outer.right - outer.left, outer.bottom - outer.top};
+            const Size least = leastOuter();
+            limits->ptMinTrackSize = {least.width, least.height};
             return 0;
         }
         case WM_DPICHANGED:
@@ -319,7 +318,8 @@ void Win32HistoryWindow::openHistory() {
     const HWND window = m_window.get();
     if (!window) return;
     if (!IsWindowVisible(window)) {
-        // Right of the main window, else left of it, on the screen the main window is on.
+        // Beside the main window, on the side with room in the work area of its screen, and no
+        // larger than that work area.
         RECT frame{}, outer{};
         const HWND main = static_cast<HWND>(m_windows.nativeMainWindow().handle);
         if (main && GetWindowRect(main, &frame) && GetWindowRect(window, &outer)) {
@@ -327,10 +327,11 @@ void Win32HistoryWindow::openHistory() {
             monitor.cbSize = sizeof monitor;
             GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor);
             const RECT& room = monitor.rcWork;
-            const Point at = besideWindow({frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
-                                          {outer.right - outer.left, outer.bottom - outer.top},
-                                          {room.left, room.top, room.right - room.left, room.bottom - room.top}, scaled(kSideWindowGap));
-            SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            const Rect work{room.left, room.top, room.right - room.left, room.bottom - room.top};
+            const Rect placed = placeBeside({frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
+                                            {outer.right - outer.left, outer.bottom - outer.top}, leastOuter(), work,
+                                            scaled(kSideWindowGap));
+            SetWindowPos(window, nullptr, placed.x, placed.y, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
         }
         ShowWindow(window, SW_SHOWNORMAL);
     }
@@ -338,6 +339,13 @@ void Win32HistoryWindow::openHistory() {
     SetFocus(m_list);
     if (SendMessageW(m_list, LB_GETSELCOUNT, 0, 0) == 0 && SendMessageW(m_list, LB_GETCOUNT, 0, 0) > 0)
         SendMessageW(m_list, LB_SETCARETINDEX, 0, FALSE);
+}
+
+Size Win32HistoryWindow::leastOuter() const {
+    // The least client size the layout asks for, with the frame around it.
+    const Size least = m_least.width > 0 ? m_least : Size{scaled(kHistoryWindowLeast.width), scaled(kHistoryWindowLeast.height)};
+    const RECT outer = outerRectForDpi(least.width, least.height, kStyle, 0, static_cast<UINT>(std::lround(m_ratio * kOrdinaryDpi)));
+    return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
 int Win32HistoryWindow::scaled(int pixels) const { return toDevicePixels(pixels, m_ratio); }

@@ -44,6 +44,8 @@ private:
     void made();
     void registerClasses();
     void layOut();
+    // The least outer size the player can make the window, in device pixels.
+    Size leastOuter() const;
     // Pixels at 100 % to the device pixels of the window's screen.
     int scaled(int pixels) const;
     void adoptDpi(UINT dpi, const RECT& suggested);
