@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The History window opens beside the main window, inside the screen, and moves out of its way
-# when the dice grow (Ctrl+= twice): the two frames never overlap. Once with the main window on
+# when the dice grow (more of them chosen, then Ctrl+= twice): the two frames never overlap. Once with the main window on
 # the left of the screen, once on its right; the History window has no empty bar along its foot.
 source "$(dirname "$0")/lib.sh"
 
@@ -28,7 +28,13 @@ for corner in 100 $((screen_width - 300)); do
     read -r left _ _ bottom <<<"$extents"
     [[ "$bottom" == "$left" ]] || fail "the History window's frame has a bar of $bottom pixels along its foot, $left at its sides"
 
-    # Larger dice twice: the main window grows over where the History window stood.
+    # More dice (seven, chosen in the count list with the keys), then larger dice twice: the main
+    # window grows over where the History window stood.
+    xdotool windowactivate --sync "$wid" 2>/dev/null || true
+    xdotool key Tab Down Down Down Down
+    sleep 1
+    apart "after choosing seven dice"
+
     for step in Large Huge; do
         xdotool windowactivate --sync "$wid" 2>/dev/null || true
         xdotool key ctrl+equal

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The History window under Wine opens beside the main window, inside the screen, and moves out of
-# its way when the dice grow (Ctrl+= twice), with the main window on the left of the screen and on
-# its right. The frames are read from the window manager that Wine's windows are managed by.
+# its way when the dice grow (more of them chosen, then Ctrl+= twice), with the main window on
+# the left of the screen and on its right. The frames are read from the window manager that Wine's windows are managed by.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/../gui/frames.sh"
 
@@ -20,6 +20,14 @@ for corner in 100 $((screen_width - 300)); do
     else
         ((hx < mx)) || fail "with no room on the right the History window opened at x $hx, not left of the main one"
     fi
+    # More dice (seven, the count list opened by a click and worked by the keys), then larger
+    # dice twice.
+    activate
+    xdotool mousemove $((cx + 100)) $((cy + 110)) click 1
+    sleep 0.8
+    xdotool key Down Down Down Down Return
+    sleep 1.5
+    apart "after choosing seven dice"
     for step in Large Huge; do
         activate
         xdotool key ctrl+equal
