@@ -122,27 +122,43 @@ std::string tallyPart(const NotationRoll& roll, const DiceCatalogue& catalogue, 
     return std::string(translate ? translate(kTallyNothing) : kTallyNothing);
 }
 
-// Word faces stand alone, perhaps inside parentheses: the roll shows "((" + the pool + "))".
-std::string wordFaces(const NotationRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+// One pool's faces in the player's words, parted as the roll line parts them.
+std::string poolFaces(const RolledPool& pool, const DiceCatalogue& catalogue, const TextTranslator& translate) {
     std::string faces;
-    for (const RolledPool& pool : roll.pools) {
-        const CustomKind* custom = customKindOf(pool.customKind, catalogue);
-        for (const RolledDie& die : pool.dice) {
-            if (!faces.empty()) faces += ", ";
-            if (custom) faces += customLabel(die, *custom, catalogue, translate);
-            else if (die.face >= 0 && die.face < kFaceCount) faces += faceLabel(die, catalogue, translate);
-        }
+    const CustomKind* custom = customKindOf(pool.customKind, catalogue);
+    for (const RolledDie& die : pool.dice) {
+        if (!faces.empty()) faces += ", ";
+        if (custom) faces += customLabel(die, *custom, catalogue, translate);
+        else if (die.face >= 0 && die.face < kFaceCount) faces += faceLabel(die, catalogue, translate);
     }
     return faces;
 }
 
+std::string wordFaces(const NotationRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    std::string faces;
+    for (const RolledPool& pool : roll.pools) {
+        if (!faces.empty()) faces += ", ";
+        faces += poolFaces(pool, catalogue, translate);
+    }
+    return faces;
+}
+
+// Word faces stand alone, perhaps inside parentheses ("((" + the pool + "))"), or as dice of
+// symbols in a sum of pools: each pool's brackets take its faces in the player's words. No face
+// holds a bracket.
 std::string shownFaces(const NotationRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
     if (roll.result) return roll.shown + " = " + std::to_string(*roll.result);
     if (!translate) return roll.shown;
-    const std::size_t open = roll.shown.find('[');
-    const std::size_t close = roll.shown.rfind(']');
-    if (open == std::string::npos || close == std::string::npos) return roll.shown;
-    return roll.shown.substr(0, open + 1) + wordFaces(roll, catalogue, translate) + roll.shown.substr(close);
+    std::string shown;
+    std::size_t at = 0;
+    for (const RolledPool& pool : roll.pools) {
+        const std::size_t open = roll.shown.find('[', at);
+        const std::size_t close = open == std::string::npos ? open : roll.shown.find(']', open);
+        if (close == std::string::npos) return roll.shown;
+        shown += roll.shown.substr(at, open + 1 - at) + poolFaces(pool, catalogue, translate);
+        at = close;
+    }
+    return shown + roll.shown.substr(at);
 }
 
 // A numbered kind from a file shows its faces' labels and adds up their numbers; a kind of

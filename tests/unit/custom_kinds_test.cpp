@@ -268,6 +268,16 @@ TEST_F(CustomNotationTest, WordKindsAreShownInThePlayersLanguage) {
     EXPECT_THAT(line, ::testing::Not(HasSubstr("Rain")));
     // Without the player's words, the file's own.
     EXPECT_THAT(notationText(rolled, catalogue), ::testing::Not(HasSubstr("Regen")));
+    // A sum of dice of symbols keeps each pool in its own brackets, in either words.
+    for (std::uint64_t seed = 1; seed < 20; ++seed) {
+        const RolledNotation pair = roll("2dNarr+1dBane", seed);
+        for (const std::string& line : {notationText(pair, catalogue), notationText(pair, catalogue, german)}) {
+            const std::size_t plus = line.find("] + [");
+            ASSERT_NE(plus, std::string::npos) << line;
+            EXPECT_EQ(std::count(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(plus), ','), 1) << line;
+            EXPECT_THAT(line.substr(plus), HasSubstr(std::string("]") + std::string(kTallyAfter))) << line;
+        }
+    }
 }
 
 TEST_F(CustomNotationTest, OddsWeighFacesAndNetCancelledPairs) {
