@@ -431,3 +431,32 @@ TEST(TotalPlace, NumbersAddUpWordsShowTheirRepeatsSymbolsTheirTally) {
 
 }  // namespace
 }  // namespace plomvex
+
+namespace plomvex {
+namespace {
+
+// A numbered kind's labels in the player's words keep what the roll did to each die.
+TEST(CustomNotationLanguage, NumberedLabelsAreTranslatedWithTheirMarks) {
+    DiceCatalogue catalogue;
+    buildDiceCatalogue(catalogue);
+    catalogue.customKinds =
+        acceptKinds({{"dice/Hit.txt", "name=Hit\nHead = 1\nArms = 2\nHead [de]=Kopf\nArms [de]=Arme\n"}}, notationNameTaken).kinds;
+    catalogue.customLanguage = "de";
+    auto parsed = parseNotation("4dHit!kh2+1", catalogue);
+    ASSERT_TRUE(std::holds_alternative<ParsedNotation>(parsed));
+    RandomEngine random(5);
+    int left = kMaxRunDice;
+    const auto rolled = std::get<RolledNotation>(rollNotation(std::get<ParsedNotation>(parsed), catalogue, random, left));
+    const std::string own = notationText(rolled, catalogue);
+    const TextTranslator german = [](std::string_view text) { return text; };
+    std::string expected = own;
+    for (const auto& [from, to] : {std::pair{"Head", "Kopf"}, {"Arms", "Arme"}})
+        for (std::size_t at = expected.find(from); at != std::string::npos; at = expected.find(from, at))
+            expected.replace(at, 4, to);
+    EXPECT_EQ(notationText(rolled, catalogue, german), expected);
+    EXPECT_THAT(own, HasSubstr("~"));
+    EXPECT_THAT(own, HasSubstr("!"));
+}
+
+}  // namespace
+}  // namespace plomvex
