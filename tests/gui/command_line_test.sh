@@ -109,12 +109,15 @@ TOLD
 grep -qxE '3dWeather: \[(Rain|Sun), (Rain|Sun), (Rain|Sun)\]' "$kinds/out" || fail "3dWeather printed $(cat "$kinds/out")"
 grep -qxE '4dFate\+1: \[([−0+](, )?){4}\] \+ 1 = -?[0-5]' "$kinds/out" || fail "4dFate+1 printed $(cat "$kinds/out")"
 grep -qE '^2dBoon\+2dBane: \[.*\] — ' "$kinds/out" || fail "2dBoon+2dBane printed no tally: $(cat "$kinds/out")"
-(cd "$kinds" && "$program" --seed 5 --json --roll 2dBoon+2dBane 2>/dev/null) | grep -q '"tally":{"Success":[0-9],"Edge":[0-9],"Failure":[0-9],"Hitch":[0-9]}' ||
-    fail "--json gave no tally"
-(cd "$kinds" && LANGUAGE=de LANG=de_DE.UTF-8 LC_ALL= "$program" --seed 5 --roll 6dWeather 2>/dev/null) | grep -qE '^6dWeather: \[(Regen|Sonne)' ||
-    fail "6dWeather is not in German"
-(cd "$kinds" && "$program" --odds 1dHitLocation 2>/dev/null) | grep -qx '       1   40.0000 %   40.0000 %  ###########################' ||
-    fail "--odds 1dHitLocation does not weigh the torso four times: $(cd "$kinds" && "$program" --odds 1dHitLocation 2>&1)"
+# Each answer is kept before it is looked at: a grep that stops at its match must not end the
+# program's writing.
+(cd "$kinds" && "$program" --seed 5 --json --roll 2dBoon+2dBane > out 2>/dev/null)
+grep -q '"tally":{"Success":[0-9],"Edge":[0-9],"Failure":[0-9],"Hitch":[0-9]}' "$kinds/out" || fail "--json gave no tally"
+(cd "$kinds" && LANGUAGE=de LANG=de_DE.UTF-8 LC_ALL= "$program" --seed 5 --roll 6dWeather > out 2>/dev/null)
+grep -qE '^6dWeather: \[(Regen|Sonne)' "$kinds/out" || fail "6dWeather is not in German: $(cat "$kinds/out")"
+(cd "$kinds" && "$program" --odds 1dHitLocation > out 2>/dev/null)
+grep -qx '       1   40.0000 %   40.0000 %  ###########################' "$kinds/out" ||
+    fail "--odds 1dHitLocation does not weigh the torso four times: $(cat "$kinds/out")"
 # A name already the program's is refused; the dice it would have been are not there.
 printf 'name=Compass\nA\nB\n' > "$kinds/data/dice/compass.txt"
 rc=0
@@ -124,8 +127,9 @@ grep -qx "plomvex: data/dice/compass.txt: the name 'Compass' is already one of t
     fail "a kind named Compass: $(cat "$kinds/err")"
 grep -q "^plomvex: column 3: no kind of die is called 'Odd'; the kinds are .*, Story, Weather$" "$kinds/err" || fail "1dOdd: $(cat "$kinds/err")"
 # --fairness and --check-dice take them too, a face written four times expected four times as often.
-(cd "$kinds" && "$program" --fairness 2000 --seed 1 2>/dev/null) | grep -qE '^HitLocation +4 +2000 ' || fail "--fairness has no HitLocation row"
+(cd "$kinds" && "$program" --fairness 2000 --seed 1 > out 2>/dev/null)
+grep -qE '^HitLocation +4 +2000 ' "$kinds/out" || fail "--fairness has no HitLocation row: $(cat "$kinds/out")"
 printf 'Torso Torso Torso Torso Head Arms Arms Legs Legs Legs\n%.0s' $(seq 10) > "$kinds/hits.txt"
-(cd "$kinds" && "$program" --check-dice HitLocation hits.txt 2>/dev/null) | grep -qx 'Consistent with fair dice.' ||
-    fail "--check-dice HitLocation: $(cd "$kinds" && "$program" --check-dice HitLocation hits.txt 2>&1)"
+(cd "$kinds" && "$program" --check-dice HitLocation hits.txt > out 2>/dev/null)
+grep -qx 'Consistent with fair dice.' "$kinds/out" || fail "--check-dice HitLocation: $(cat "$kinds/out")"
 echo "options answered without a display"
