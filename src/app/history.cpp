@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/program.h"
+#include "dice/custom_kinds.h"
 
 namespace plomvex {
 
@@ -20,9 +21,24 @@ void tellFailure(Program& p, Platform& platform) {
     platform.host.printError(kHistoryFailure);
 }
 
+// The chart of the row the strip shows, from the rolls the player chose to count. The player's
+// own dice are only ever of the ten kinds: of any other kind there are none.
 void showFairness(const Program& p, Platform& platform) {
-    const FaceCounts counts = countsOf(p.history.counts, p.history.ownCounts, p.history.source);
-    platform.history.showFairness(fairnessChart(counts, p.settings.kind, p.catalogue, p.translations));
+    std::vector<FairnessRow> rows = fairnessRows(p.history.dice, p.catalogue);
+    FairnessRow& row = rows[chartRow(rows, p.settings.kind, p.typed ? &p.typed->pool : nullptr)];
+    if (row.kind) {
+        const FaceCounts counts = countsOf(p.history.dice.kinds, p.history.ownCounts, p.history.source);
+        const auto mine = kindCounts(counts, *row.kind, p.catalogue);
+        row.counts.assign(mine.begin(), mine.end());
+    } else if (p.history.source == FairnessSource::OwnDice) {
+        row.counts.assign(row.counts.size(), 0);
+    }
+    platform.history.showFairness(fairnessChart(row, p.catalogue, p.translations));
+}
+
+const CustomKind* customKindOf(const FairnessRow& row, const DiceCatalogue& catalogue) {
+    if (row.customKind < 0 || static_cast<std::size_t>(row.customKind) >= catalogue.customKinds.size()) return nullptr;
+    return &catalogue.customKinds[static_cast<std::size_t>(row.customKind)];
 }
 
 // A line of the file as the window shows it: in the player's language. The file keeps the
@@ -46,7 +62,7 @@ void showLines(const Program& p, const std::vector<std::string>& oldestFirst, Pl
 void readIntoWindow(Program& p, Platform& platform) {
     const auto bytes = platform.files.readWholeFile(std::string(kHistoryPath), kHistoryMaxReadBytes);
     HistoryContents contents = bytes ? readHistory(textOf(*bytes), p.catalogue) : HistoryContents{};
-    p.history.counts = contents.counts;
+    p.history.dice = std::move(contents.dice);
     p.history.ownCounts = contents.ownCounts;
     showLines(p, contents.lines, platform);
     p.history.loaded = true;
@@ -54,11 +70,7 @@ void readIntoWindow(Program& p, Platform& platform) {
 
 }  // namespace
 
-void keepSettledRoll(Program& p, Platform& platform) {
-    if (std::exchange(p.history.startUpRoll, false)) return;
-    const HistoryRoll roll = settledRoll(platform.host.localTime(), p.settings.kind, p.settings.countIndex + 1,
-                                         p.rollResults, p.holds);
-    const std::string line = historyLine(roll, p.catalogue);
+void keepHistoryLine(Program& p, Platform& platform, const std::string& line) {
     const auto appended = platform.files.appendLine(std::string(kHistoryPath), line, kHistoryCapBytes);
     // At the cap the oldest half goes, whatever the file's size; a trim that failed leaves the
     // full file and is told as any other failure.
@@ -69,10 +81,61 @@ void keepSettledRoll(Program& p, Platform& platform) {
         // What is left, the newest roll with it.
         readIntoWindow(p, platform);
     } else {
-        countRoll(roll, p.history.counts);
+        // Counted as a read of the file would count it, so that the chart does not change when
+        // the window reads the file again.
+        countHistoryLine(line, p.catalogue, p.history.dice);
         platform.history.addHistoryLine(shownLine(p, line));
     }
     showFairness(p, platform);
+}
+
+void keepSettledRoll(Program& p, Platform& platform) {
+    if (std::exchange(p.history.startUpRoll, false)) return;
+    const HistoryRoll roll = settledRoll(platform.host.localTime(), p.settings.kind, p.settings.countIndex + 1,
+                                         p.rollResults, p.holds);
+    keepHistoryLine(p, platform, historyLine(roll, p.catalogue));
+}
+
+void showStripFairness(const Program& p, Platform& platform) {
+    if (p.history.loaded) showFairness(p, platform);
+}
+
+std::size_t chartRow(const std::vector<FairnessRow>& rows, DiceKind listKind, const StripPool* typed) {
+    const auto find = [&rows](const auto& matches) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (matches(rows[i])) return i;
+        return std::nullopt;
+    };
+    const auto named = [](std::string name) { return [name](const FairnessRow& row) { return !row.kind && row.customKind < 0 && row.name == name; }; };
+    if (typed && !typed->dice.empty()) {
+        const PoolDie& die = typed->dice.front();
+        std::optional<std::size_t> found;
+        switch (die.look) {
+            case DieLook::Kind:
+                found = find([&die](const FairnessRow& row) { return row.kind == die.kind; });
+                break;
+            case DieLook::Sides:
+                found = find(named("d" + std::to_string(die.sides)));
+                // A d6, d8, d12 or d20 counts under the first of the ten with those numbers.
+                if (!found)
+                    found = find([&die](const FairnessRow& row) {
+                        return row.kind && facesAreNumbers(*row.kind) && std::ssize(row.faces) == die.sides;
+                    });
+                break;
+            case DieLook::Tens:
+                // d% is one die of a hundred sides, its tens and units drawn apart.
+                found = find(named("d100"));
+                break;
+            case DieLook::Fudge:
+                found = find(named("dF"));
+                break;
+            case DieLook::Custom:
+                found = find([&die](const FairnessRow& row) { return row.customKind >= 0 && row.customKind == die.customKind; });
+                break;
+        }
+        if (found) return *found;
+    }
+    return find([listKind](const FairnessRow& row) { return row.kind == listKind; }).value_or(0);
 }
 
 OwnRolls keepOwnDiceRolls(Program& p, Platform& platform, std::string_view entries) {
@@ -157,7 +220,7 @@ void clearHistory(Program& p, Platform& platform) {
             return;
         }
     }
-    p.history.counts = {};
+    p.history.dice = {};
     p.history.ownCounts = {};
     p.history.loaded = true;
     platform.history.showHistory({});
@@ -179,32 +242,49 @@ void showHistoryInLanguage(Program& p, Platform& platform) {
     showHistoryTexts(p, platform);
 }
 
-FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue,
-                            const Translations& t) {
+FairnessChart fairnessChart(const FairnessRow& row, const DiceCatalogue& catalogue, const Translations& t) {
     FairnessChart chart;
-    const auto mine = kindCounts(counts, kind, catalogue);
-    const Fairness f = judgeFairness(mine);
-    const KindRange range = catalogue.kindRanges[kind.index()];
-    for (std::int32_t face = range.first; face <= range.last; ++face)
-        chart.faces.push_back(translate(t, catalogue.faceLabels[static_cast<std::size_t>(face)]));
-    chart.counts.assign(mine.begin(), mine.end());
+    const bool weighted = std::any_of(row.weights.begin(), row.weights.end(), [](double w) { return w != 1; });
+    const Fairness f = weighted ? judgeRow(row) : judgeFairness(row.counts);
+    const CustomKind* custom = customKindOf(row, catalogue);
+    const std::vector<DistinctFace> distinct = custom ? distinctFaces(*custom) : std::vector<DistinctFace>{};
+    for (std::size_t i = 0; i < row.faces.size(); ++i) {
+        if (row.kind)
+            chart.faces.emplace_back(translate(t, row.faces[i]));
+        else if (custom && i < distinct.size())
+            chart.faces.emplace_back(customFaceLabel(*custom, distinct[i].first, t.language));
+        else
+            chart.faces.push_back(row.faces[i]);
+    }
+    chart.counts = row.counts;
     chart.expected = f.expected;
+    if (weighted)
+        for (const double weight : row.weights) chart.expectedPerFace.push_back(f.expected * weight);
+    const std::string_view name = row.kind  ? translate(t, kKindNames[row.kind->index()])
+                                  : custom ? customKindName(*custom, t.language)
+                                           : std::string_view(row.name);
     char number[64];
     std::snprintf(number, sizeof number, "%lld", static_cast<long long>(f.rolls));
-    chart.title = fillIn(fillIn(translate(t, f.rolls == 1 ? kChartTitleOne : kChartTitle), "kind",
-                                translate(t, kKindNames[static_cast<std::size_t>(kind)])),
-                         "count", number);
-    chart.figures = fairnessFigures(f, t);
-    chart.verdict = fairnessJudgement(f, static_cast<int>(mine.size()),
+    chart.title = fillIn(fillIn(translate(t, f.rolls == 1 ? kChartTitleOne : kChartTitle), "kind", name), "count", number);
+    chart.figures = fairnessFigures(f, t, weighted);
+    chart.verdict = fairnessJudgement(f, static_cast<int>(row.counts.size()),
                                       [&t](std::string_view text) { return translate(t, text); });
     return chart;
 }
 
-std::vector<std::string> fairnessFigures(const Fairness& f, const Translations& t) {
+FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue,
+                            const Translations& t) {
+    DieCounts dice;
+    dice.kinds = counts;
+    const std::vector<FairnessRow> rows = fairnessRows(dice, catalogue);
+    return fairnessChart(rows[chartRow(rows, kind, nullptr)], catalogue, t);
+}
+
+std::vector<std::string> fairnessFigures(const Fairness& f, const Translations& t, bool weighted) {
     std::vector<std::string> figures;
     char number[64];
     std::snprintf(number, sizeof number, "%.1f", f.expected);
-    figures.push_back(fillIn(translate(t, kChartExpected), "expected", number));
+    figures.push_back(fillIn(translate(t, weighted ? kChartExpectedOnce : kChartExpected), "expected", number));
     std::snprintf(number, sizeof number, "%.2f", f.chiSquare);
     std::string chi = fillIn(translate(t, kChartChiSquare), "chi", number);
     figures.push_back(fillIn(chi, "df", std::to_string(f.degreesOfFreedom)));

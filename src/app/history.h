@@ -3,6 +3,7 @@
 #include "dice/fairness.h"
 #include "dice/history.h"
 #include "dice/own_dice.h"
+#include "dice/pool.h"
 #include "platform/platform.h"
 #include "settings/translations.h"
 
@@ -16,8 +17,9 @@ struct Platform;
 struct HistoryState {
     // The file has been read and the window holds its lines.
     bool loaded = false;
-    // The program's rolls, and apart from them the player's own dice entered by hand.
-    FaceCounts counts{};
+    // Every die the program rolled, the window's and the typed rolls' alike, under its own kind;
+    // apart from them the player's own dice entered by hand (only ever of the ten kinds).
+    DieCounts dice;
     FaceCounts ownCounts{};
     // Which of them the window's check counts.
     FairnessSource source = FairnessSource::ProgramRolls;
@@ -46,11 +48,25 @@ inline constexpr std::string_view kOwnDiceMoreFaults = "… and {count} more res
 inline constexpr std::string_view kChartTitleOne = "{kind}: {count} die rolled";
 inline constexpr std::string_view kChartTitle = "{kind}: {count} dice rolled";
 inline constexpr std::string_view kChartExpected = "Expected per face: {expected}";
+// For a kind whose file writes some faces more than once: each of those expects as many times this.
+inline constexpr std::string_view kChartExpectedOnce = "Expected per face written once: {expected}";
 inline constexpr std::string_view kChartChiSquare = "Chi-square: {chi} with {df} degrees of freedom";
 inline constexpr std::string_view kChartP = "p = {p}";
 
 // A roll has settled on the strip: it joins the file and, once shown, the window.
 void keepSettledRoll(Program& program, Platform& platform);
+
+// One line of the history, whatever rolled it (the strip, a typed or saved roll): appended to the
+// file and, once the window holds its lines, listed and counted, the chart shown again.
+void keepHistoryLine(Program& program, Platform& platform, const std::string& line);
+
+// The chart again for what the strip shows now (another kind chosen, a typed roll shown or gone);
+// nothing before the window first opens.
+void showStripFairness(const Program& program, Platform& platform);
+
+// The row the chart shows: while a typed roll is on the strip, the kind of its first die (a d4, a
+// dF, a kind from a file); otherwise the kind chosen in the kind list, as always.
+std::size_t chartRow(const std::vector<FairnessRow>& rows, DiceKind listKind, const StripPool* typed);
 
 // Ctrl+H and the menu's "History…": reads the file the first time, then shows the window.
 void openHistory(Program& program, Platform& platform);
@@ -74,12 +90,17 @@ void addOwnDiceRolls(Program& program, Platform& platform);
 // The choice of what the chart counts: the chart again from those rolls.
 void chooseFairnessSource(Program& program, Platform& platform, FairnessSource source);
 
-// The fairness part for one kind, as the window shows it, in the given language.
+// The fairness part for one row, as the window shows it, in the given language: the ten's names
+// and faces translated, a file kind's in the language its file gives.
+FairnessChart fairnessChart(const FairnessRow& row, const DiceCatalogue& catalogue, const Translations& translations = {});
+// The same for one of the ten, from face counts.
 FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue,
                             const Translations& translations = {});
 
-// The expected count, the chi-square with its degrees of freedom and p, one line each.
-std::vector<std::string> fairnessFigures(const Fairness& fairness, const Translations& translations = {});
+// The expected count, the chi-square with its degrees of freedom and p, one line each; for a kind
+// whose faces are not equally likely, the count expected of a face written once.
+std::vector<std::string> fairnessFigures(const Fairness& fairness, const Translations& translations = {},
+                                         bool weighted = false);
 
 // The window's words and its chart, in the language chosen.
 void showHistoryTexts(const Program& program, Platform& platform);

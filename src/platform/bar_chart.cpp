@@ -21,8 +21,9 @@ BarChartLayout layOutBarChart(const BarChart& chart, Rect area, int textHeight,
     const int width = area.width - 8;
     const int height = std::max(0, area.height - (labelRows * textHeight + 6) - textHeight - 4);
     const int bottom = top + height - 1;  // the foot line's row
-    const double largest =
+    double largest =
         std::max<double>(chart.level, static_cast<double>(*std::max_element(chart.values.begin(), chart.values.end())));
+    for (const double level : chart.levels) largest = std::max(largest, level);
     const double scale = largest > 0 ? height / (largest * 1.1) : 0;
     const double slot = static_cast<double>(width) / bars;
     const int barWidth = std::max(2, static_cast<int>(slot * 0.7));
@@ -36,6 +37,11 @@ BarChartLayout layOutBarChart(const BarChart& chart, Rect area, int textHeight,
         const int barHeight = static_cast<int>(std::lround(static_cast<double>(std::max<std::int64_t>(chart.values[index], 0)) * scale));
         const Rect bar{centre - barWidth / 2, bottom - barHeight, barWidth, barHeight};
         out.bars.push_back({bar, chart.marked == index});
+        if (index < chart.levels.size() && chart.levels[index] > 0) {
+            // Across the bar and a little beyond it, short of the neighbours' levels.
+            const int reach = std::min(barWidth / 2 + std::max(2, barWidth / 8), static_cast<int>(slot / 2) - 1);
+            out.barLevels.push_back({centre - reach, centre + reach, bottom - static_cast<int>(std::lround(chart.levels[index] * scale))});
+        }
         std::string figure = index < chart.figures.size() ? chart.figures[index] : std::to_string(chart.values[index]);
         out.texts.push_back({std::move(figure),
                              {static_cast<int>(left + slot * i), bar.y - textHeight - 1, static_cast<int>(slot), textHeight},
@@ -45,7 +51,7 @@ BarChartLayout layOutBarChart(const BarChart& chart, Rect area, int textHeight,
                              {centre - room / 2, bottom + 3 + (staggered && i % 2 ? textHeight : 0), room, textHeight},
                              TextAnchor::CentreTop});
     }
-    if (chart.level > 0) out.levelY = bottom - static_cast<int>(std::lround(chart.level * scale));
+    if (chart.level > 0 && chart.levels.empty()) out.levelY = bottom - static_cast<int>(std::lround(chart.level * scale));
     return out;
 }
 
@@ -60,7 +66,11 @@ BarChart fairnessBars(const FairnessChart& chart) {
     BarChart bars;
     for (const std::string_view face : chart.faces) bars.labels.emplace_back(face);
     bars.values = chart.counts;
-    bars.level = chart.expected;
+    const auto& own = chart.expectedPerFace;
+    if (!own.empty() && std::any_of(own.begin(), own.end(), [&own](double level) { return level != own.front(); }))
+        bars.levels = own;
+    else
+        bars.level = chart.expected;
     return bars;
 }
 

@@ -21,6 +21,9 @@ struct BarChart {
     std::vector<std::string> figures;
     // The level every bar is measured against (the count even dice would give); 0 draws none.
     double level = 0;
+    // Where the bars expect different levels (a face written twice on a kind from a file comes
+    // up twice as often), one for each bar in place of `level`: each drawn across its own bar.
+    std::vector<double> levels;
     // The bar drawn marked, or none.
     std::optional<std::size_t> marked;
 };
@@ -54,6 +57,13 @@ struct BarChartLayout {
     std::vector<PlacedText> texts;
     // The dashed level across the bars, when there is one.
     std::optional<int> levelY;
+    // The bars' own levels, when they have them: each dashed across its bar's slot.
+    struct Level {
+        int left = 0;
+        int right = 0;  // included
+        int y = 0;
+    };
+    std::vector<Level> barLevels;
 };
 
 // Lays the chart out in `area`: the bars fill a share of their slots, scaled so that the highest
@@ -66,7 +76,8 @@ BarChartLayout layOutBarChart(const BarChart& chart, Rect area, int textHeight,
 // The bars in words for a screen reader: "1: 3, 2: 5, ...", each label with its value.
 std::string barsInWords(const BarChart& chart);
 
-// The fairness chart of the History window as a bar chart: a bar per face.
+// The fairness chart of the History window as a bar chart: a bar per face, one level across
+// them, or each its own where the faces are not equally likely.
 BarChart fairnessBars(const FairnessChart& chart);
 
 }  // namespace plomvex

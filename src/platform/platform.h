@@ -365,9 +365,12 @@ public:
 // the level every bar would have with perfectly even counts, and the figures in words.
 struct FairnessChart {
     std::string title;
-    std::vector<std::string_view> faces;
+    std::vector<std::string> faces;
     std::vector<std::int64_t> counts;
     double expected = 0;
+    // What each face expects, where the faces are not equally likely (a face a kind's file
+    // writes twice expects twice as much); empty where every face expects `expected`.
+    std::vector<double> expectedPerFace;
     // One line per figure: the expected count, the chi-square with its degrees of freedom, p.
     std::vector<std::string> figures;
     std::string verdict;

@@ -93,5 +93,62 @@ TEST(BarChartWords, EachLabelWithItsValue) {
     EXPECT_EQ(fairnessBars(fairness).level, 2.67);
 }
 
+
+// A kind whose file writes "Arms" twice expects it twice as often: each bar its own level, none
+// across them all, and a level above every bar still fits in the chart.
+TEST(BarChartLayout, BarsThatExpectDifferentLevelsEachHaveTheirOwn) {
+    BarChart chart;
+    chart.labels = {"Head", "Arms", "Torso", "Legs"};
+    chart.values = {5, 10, 0, 2};
+    chart.levels = {5, 20, 5, 0};
+    const BarChartLayout layout = layOutBarChart(chart, {0, 0, 408, 200}, 10, sixEach);
+    EXPECT_FALSE(layout.levelY);
+    const int foot = layout.axisY;
+    // The highest level, not the highest bar, is 1.1 times below the top: 7.727 pixels a count.
+    EXPECT_EQ(layout.bars[1].box.height, 77);
+    // A bar with no level (nothing expected of it) has none; the others theirs, over their bar.
+    ASSERT_EQ(layout.barLevels.size(), 3u);
+    const struct {
+        std::size_t bar;
+        int y;
+    } expected[] = {{0, foot - 39}, {1, foot - 155}, {2, foot - 39}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const PlacedBar& bar = layout.bars[expected[i].bar];
+        EXPECT_EQ(layout.barLevels[i].y, expected[i].y);
+        EXPECT_LT(layout.barLevels[i].left, bar.box.x);
+        EXPECT_GE(layout.barLevels[i].right, bar.box.x + bar.box.width);
+        // Short of the slot's ends, so that neighbours' levels do not join into one line.
+        const int slotLeft = 4 + 100 * static_cast<int>(expected[i].bar);
+        EXPECT_GT(layout.barLevels[i].left, slotLeft);
+        EXPECT_LT(layout.barLevels[i].right, slotLeft + 99);
+    }
+    // The bar at its level reaches it.
+    EXPECT_EQ(layout.bars[0].box.y, layout.barLevels[0].y);
+}
+
+TEST(BarChartWords, FacesExpectingTheSameShareOneLevelAndOthersTheirOwn) {
+    FairnessChart fairness;
+    fairness.faces = {"Head", "Arms", "Torso"};
+    fairness.counts = {1, 2, 1};
+    fairness.expected = 1;
+    struct Case {
+        std::vector<double> perFace;
+        double level;
+        std::vector<double> levels;
+    } cases[] = {
+        {{}, 1, {}},
+        // All alike is the one level the ten always had.
+        {{1, 1, 1}, 1, {}},
+        {{1, 2, 1}, 0, {1, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        fairness.expectedPerFace = c.perFace;
+        const BarChart bars = fairnessBars(fairness);
+        EXPECT_EQ(bars.level, c.level);
+        EXPECT_EQ(bars.levels, c.levels);
+    }
+}
+
 }  // namespace
 }  // namespace plomvex

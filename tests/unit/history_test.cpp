@@ -287,7 +287,7 @@ TEST(HistoryWindowRules, ANewRollJoinsTheTopAndTheCountsWithoutItsHeldDice) {
     r.fake.windows.selection[ListId::Kind] = 1;
     r.pass();
     r.pass();
-    EXPECT_EQ(r.fake.history.fairness->faces, (std::vector<std::string_view>{"Орёл", "Решка"}));
+    EXPECT_EQ(r.fake.history.fairness->faces, (std::vector<std::string>{"Орёл", "Решка"}));
     EXPECT_EQ(r.fake.history.fairness->title, "Coin: 3 dice rolled");
 }
 
@@ -332,7 +332,7 @@ TEST(HistoryWindowRules, OwnDiceEnteredAreKeptOneLineEachOrNotAtAll) {
     Running r(earlierRun());
     r.pass({press('H', kModCtrl)});
     const std::size_t before = r.fileLines().size();
-    const auto program = r.program.history.counts;
+    const auto program = r.program.history.dice.kinds;
 
     const OwnRolls wrong = keepOwnDiceRolls(r.program, r.fake.platform, "17 3\n21\n");
     ASSERT_EQ(wrong.errors.size(), 1u);
@@ -347,7 +347,7 @@ TEST(HistoryWindowRules, OwnDiceEnteredAreKeptOneLineEachOrNotAtAll) {
     EXPECT_EQ(lines[before], "2026-12-15 14:03:07  Dice D20: 17 (own dice)");
     EXPECT_EQ(lines[before + 2], "2026-12-15 14:03:07  Dice D20: 20 (own dice)");
     EXPECT_EQ(r.fake.history.lines.front(), lines.back());
-    EXPECT_EQ(r.program.history.counts, program);
+    EXPECT_EQ(r.program.history.dice.kinds, program);
     EXPECT_EQ(r.program.history.ownCounts[28 + 16], 1);
     EXPECT_EQ(r.program.history.ownCounts[28 + 2], 1);
     EXPECT_EQ(r.program.history.ownCounts[28 + 19], 1);
@@ -566,7 +566,7 @@ TEST(HistoryKeeping, ALastLineWithoutItsLineFeedIsNeverARoll) {
         if (!openFirst) r.pass({press('H', kModCtrl)});
         ASSERT_EQ(r.fake.history.lines.size(), 2u);
         EXPECT_EQ(r.fake.history.lines.back(), whole);
-        const FaceCounts counts = r.program.history.counts;
+        const FaceCounts counts = r.program.history.dice.kinds;
         const auto first = static_cast<std::size_t>(c.kindRanges[coin].first);
         // The whole line's one Решка and the new roll's coins; no Орёл from the cut line.
         EXPECT_EQ(counts[first] + counts[first + 1], 1 + r.program.settings.countIndex + 1);

@@ -191,7 +191,7 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
         texts.push_back(t);
     texts.push_back(kAboutLine);
     for (const std::string_view t : {kHistoryTexts.title, kHistoryTexts.rollsName, kHistoryTexts.clear, kHistoryTexts.countsName,
-                                     kChartTitleOne, kChartTitle, kChartExpected, kChartChiSquare, kChartP, kVerdictTooFew,
+                                     kChartTitleOne, kChartTitle, kChartExpected, kChartExpectedOnce, kChartChiSquare, kChartP, kVerdictTooFew,
                                      kVerdictFair, kVerdictBeyond, kVerdictUnusual, kClearTitle, kClearQuestion,
                                      kClearFailedText, std::string_view("History…"), kPowerJudged, kPowerTooFew,
                                      kPowerAlmostAlways, kRepeatedLooks, kOwnDiceMark, kHistoryTexts.ownDice,

@@ -149,6 +149,10 @@ void FairnessBars::paintEvent(QPaintEvent*) {
         p.setPen(QPen(ink, 1, Qt::DashLine));
         p.drawLine(layout.axisLeft, *layout.levelY, layout.axisRight, *layout.levelY);
     }
+    if (!layout.barLevels.empty()) {
+        p.setPen(QPen(ink, 1, Qt::DashLine));
+        for (const BarChartLayout::Level& level : layout.barLevels) p.drawLine(level.left, level.y, level.right, level.y);
+    }
 }
 
 HistoryWidget::HistoryWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window), m_windows(windows) {

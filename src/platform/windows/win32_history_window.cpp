@@ -298,13 +298,20 @@ void Win32HistoryWindow::paintChart(HDC dc, RECT whole) {
         DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &box,
                   DT_CENTER | anchor | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     }
-    if (layout.levelY) {
-        // The level every bar would reach with even counts, dashed across them.
+    if (layout.levelY || !layout.barLevels.empty()) {
+        // The level every bar would reach with even counts, dashed across them; or each bar's
+        // own where the faces are not equally likely.
         const HPEN dashed = CreatePen(PS_DASH, 1, GetSysColor(COLOR_WINDOWTEXT));
         if (dashed) {
             SelectObject(dc, dashed);
-            MoveToEx(dc, layout.axisLeft, *layout.levelY, nullptr);
-            LineTo(dc, layout.axisRight + 1, *layout.levelY);
+            if (layout.levelY) {
+                MoveToEx(dc, layout.axisLeft, *layout.levelY, nullptr);
+                LineTo(dc, layout.axisRight + 1, *layout.levelY);
+            }
+            for (const BarChartLayout::Level& level : layout.barLevels) {
+                MoveToEx(dc, level.left, level.y, nullptr);
+                LineTo(dc, level.right + 1, level.y);
+            }
             SelectObject(dc, GetStockObject(DC_PEN));
             DeleteObject(dashed);
         }
