@@ -25,7 +25,8 @@ void tellFailure(Program& p, Platform& platform) {
 // own dice are only ever of the ten kinds: of any other kind there are none.
 void showFairness(const Program& p, Platform& platform) {
     std::vector<FairnessRow> rows = fairnessRows(p.history.dice, p.catalogue);
-    FairnessRow& row = rows[chartRow(rows, p.settings.kind, p.typed ? &p.typed->pool : nullptr)];
+    // The kind list offers only the ten for now: no kind from a file is chosen there.
+    FairnessRow& row = rows[chartRow(rows, p.settings.kind, -1, p.typed ? &p.typed->pool : nullptr)];
     if (row.kind) {
         const FaceCounts counts = countsOf(p.history.dice.kinds, p.history.ownCounts, p.history.source);
         const auto mine = kindCounts(counts, *row.kind, p.catalogue);
@@ -100,7 +101,8 @@ void showStripFairness(const Program& p, Platform& platform) {
     if (p.history.loaded) showFairness(p, platform);
 }
 
-std::size_t chartRow(const std::vector<FairnessRow>& rows, DiceKind listKind, const StripPool* typed) {
+std::size_t chartRow(const std::vector<FairnessRow>& rows, DiceKind listKind, std::int32_t listFileKind,
+                     const StripPool* typed) {
     const auto find = [&rows](const auto& matches) -> std::optional<std::size_t> {
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (matches(rows[i])) return i;
@@ -135,6 +137,9 @@ std::size_t chartRow(const std::vector<FairnessRow>& rows, DiceKind listKind, co
         }
         if (found) return *found;
     }
+    if (listFileKind >= 0)
+        if (const auto found = find([listFileKind](const FairnessRow& row) { return row.customKind == listFileKind; }))
+            return *found;
     return find([listKind](const FairnessRow& row) { return row.kind == listKind; }).value_or(0);
 }
 
@@ -277,7 +282,7 @@ FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceC
     DieCounts dice;
     dice.kinds = counts;
     const std::vector<FairnessRow> rows = fairnessRows(dice, catalogue);
-    return fairnessChart(rows[chartRow(rows, kind, nullptr)], catalogue, t);
+    return fairnessChart(rows[chartRow(rows, kind, -1, nullptr)], catalogue, t);
 }
 
 std::vector<std::string> fairnessFigures(const Fairness& f, const Translations& t, bool weighted) {

@@ -65,8 +65,10 @@ void keepHistoryLine(Program& program, Platform& platform, const std::string& li
 void showStripFairness(const Program& program, Platform& platform);
 
 // The row the chart shows: while a typed roll is on the strip, the kind of its first die (a d4, a
-// dF, a kind from a file); otherwise the kind chosen in the kind list, as always.
-std::size_t chartRow(const std::vector<FairnessRow>& rows, DiceKind listKind, const StripPool* typed);
+// dF, a kind from a file); otherwise the kind chosen in the kind list, as always: the kind from a
+// file there (its place in the catalogue's, -1 for none), else the one of the ten.
+std::size_t chartRow(const std::vector<FairnessRow>& rows, DiceKind listKind, std::int32_t listFileKind,
+                     const StripPool* typed);
 
 // Ctrl+H and the menu's "History…": reads the file the first time, then shows the window.
 void openHistory(Program& program, Platform& platform);

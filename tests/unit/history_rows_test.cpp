@@ -144,8 +144,12 @@ TEST(HistoryChartRow, TheFirstDieOfATypedRollElseTheKindList) {
         std::vector<PoolDie> typed;
         bool shown;
         const char* row;
+        std::int32_t listFileKind = -1;
     } cases[] = {
         {"no typed roll: the kind list's", {}, false, "Dice D8"},
+        {"a kind from a file in the kind list", {}, false, "Hit", 0},
+        {"a kind from a file gone from the list's", {}, false, "Dice D8", 5},
+        {"a typed roll over the list's kind from a file", {die(DieLook::Fudge)}, true, "dF", 0},
         {"a typed roll of no dice", {}, true, "Dice D8"},
         {"d4", {die(DieLook::Sides, 4), die(DieLook::Kind, 4)}, true, "d4"},
         {"a d6 counts as Classic", {die(DieLook::Sides, 6)}, true, "Classic"},
@@ -162,7 +166,7 @@ TEST(HistoryChartRow, TheFirstDieOfATypedRollElseTheKindList) {
         SCOPED_TRACE(c.what);
         StripPool pool;
         pool.dice = c.typed;
-        const std::size_t row = chartRow(rows, *DiceKind::of(2), c.shown ? &pool : nullptr);
+        const std::size_t row = chartRow(rows, *DiceKind::of(2), c.listFileKind, c.shown ? &pool : nullptr);
         ASSERT_LT(row, rows.size());
         EXPECT_EQ(rows[row].name, c.row);
     }
