@@ -19,6 +19,9 @@
 //   wine_probe parts                prints each child window of the main window, one a line:
 //                                   its class and its box in the main window's client area
 //                                   ("CLASS LEFT TOP WIDTH HEIGHT HANDLE", device pixels)
+//   wine_probe texts                prints the text of each child window of the History window,
+//                                   one a line (UTF-8), and for its list each line it holds,
+//                                   "line: TEXT"; a text of several lines comes as several
 //   wine_probe dpichanged DPI LEFT TOP RIGHT BOTTOM
 //                                   tells the main window that it now stands on a screen of DPI
 //                                   dots an inch, suggesting that screen rectangle for it, as
@@ -197,6 +200,37 @@ int parts() {
     return 0;
 }
 
+int texts() {
+    HWND history = waitFor(L"PlomvexHistory", nullptr, 100);
+    if (!history) return 1;
+    for (HWND child = GetWindow(history, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[256] = {};
+        GetClassNameW(child, name, 256);
+        if (std::wstring_view(name) == L"ListBox") {
+            // A standard list box's lines are carried across processes.
+            const LRESULT lines = SendMessageW(child, LB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < lines; ++i) {
+                const LRESULT length = SendMessageW(child, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+                if (length <= 0) continue;
+                std::wstring line(static_cast<std::size_t>(length) + 1, L'\0');
+                SendMessageW(child, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line.data()));
+                line.resize(static_cast<std::size_t>(length));
+                std::printf("line: %s\n", utf8(line).c_str());
+            }
+            continue;
+        }
+        const int length = GetWindowTextLengthW(child);
+        if (length <= 0) continue;
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextW(child, text.data(), length + 1)));
+        std::wstring out;
+        for (const wchar_t c : text)
+            if (c != L'\r') out += c;
+        std::printf("%s\n", utf8(out).c_str());
+    }
+    return 0;
+}
+
 int dpiChanged(int dpi, RECT suggested) {
     HWND main = waitFor(L"PlomvexWindow", nullptr, 100);
     if (!main) return 1;
@@ -280,6 +314,7 @@ int wmain(int count, wchar_t** words) {
     if (what == L"box" && count == 3) return box(words[2]);
     if (what == L"endsession") return endSession();
     if (what == L"parts") return parts();
+    if (what == L"texts") return texts();
     if (what == L"dpichanged" && count == 7)
         return dpiChanged(_wtoi(words[2]), RECT{_wtoi(words[3]), _wtoi(words[4]), _wtoi(words[5]), _wtoi(words[6])});
     if (what == L"tip") return tip();
