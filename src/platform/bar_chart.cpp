@@ -37,14 +37,19 @@ BarChartLayout layOutBarChart(const BarChart& chart, Rect area, int textHeight,
         const int barHeight = static_cast<int>(std::lround(static_cast<double>(std::max<std::int64_t>(chart.values[index], 0)) * scale));
         const Rect bar{centre - barWidth / 2, bottom - barHeight, barWidth, barHeight};
         out.bars.push_back({bar, chart.marked == index});
+        // The figure stands on the bar, or on the bar's own level where that is higher, so
+        // that the level does not strike through it.
+        int figureFoot = bar.y;
         if (index < chart.levels.size() && chart.levels[index] > 0) {
             // Across the bar and a little beyond it, short of the neighbours' levels.
             const int reach = std::min(barWidth / 2 + std::max(2, barWidth / 8), static_cast<int>(slot / 2) - 1);
-            out.barLevels.push_back({centre - reach, centre + reach, bottom - static_cast<int>(std::lround(chart.levels[index] * scale))});
+            const int y = bottom - static_cast<int>(std::lround(chart.levels[index] * scale));
+            out.barLevels.push_back({centre - reach, centre + reach, y});
+            figureFoot = std::min(figureFoot, y - 1);
         }
         std::string figure = index < chart.figures.size() ? chart.figures[index] : std::to_string(chart.values[index]);
         out.texts.push_back({std::move(figure),
-                             {static_cast<int>(left + slot * i), bar.y - textHeight - 1, static_cast<int>(slot), textHeight},
+                             {static_cast<int>(left + slot * i), figureFoot - textHeight - 1, static_cast<int>(slot), textHeight},
                              TextAnchor::CentreBottom});
         const int room = static_cast<int>(slot * labelRows);
         out.texts.push_back({index < chart.labels.size() ? chart.labels[index] : std::string(),

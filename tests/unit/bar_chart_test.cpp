@@ -125,6 +125,16 @@ TEST(BarChartLayout, BarsThatExpectDifferentLevelsEachHaveTheirOwn) {
     }
     // The bar at its level reaches it.
     EXPECT_EQ(layout.bars[0].box.y, layout.barLevels[0].y);
+    // Each figure stands above its bar and above its level, which would strike through it.
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const PlacedText& figure = layout.texts[2 * i];
+        EXPECT_LE(figure.box.y + figure.box.height, layout.bars[i].box.y);
+        if (i < 3) {
+            EXPECT_LT(figure.box.y + figure.box.height, layout.barLevels[i].y);
+        }
+    }
+    EXPECT_EQ(layout.texts[4].box.y, foot - 39 - 1 - 11);
 }
 
 TEST(BarChartWords, FacesExpectingTheSameShareOneLevelAndOthersTheirOwn) {
