@@ -8,6 +8,7 @@
 
 #include "platform/bar_chart.h"
 #include "platform/platform.h"
+#include "platform/shown_lines.h"
 #include "platform/windows/win32.h"
 
 namespace plomvex {
@@ -48,6 +49,8 @@ private:
     // The keys the window answers itself, before the main loop dispatches them.
     bool filter(MSG& message);
     void widenFor(std::span<const std::wstring> lines);
+    void fitLineHeight();
+    void drawLine(const DRAWITEMSTRUCT& item);
 
     WindowHost& m_windows;
     WindowHolder m_window;
@@ -65,6 +68,8 @@ private:
     FontHolder m_font;
     FontHolder m_boldFont;
     int m_widest = 0;
+    // What the list shows, one row each, asked for as it draws them.
+    ShownLines m_lines;
     // Device pixels to a pixel at 100 %: the DPI of the window's screen over 96.
     double m_ratio = 1;
     // The window's words in the player's language; until told, the program's own.
