@@ -92,6 +92,14 @@ void Win32HistoryWindow::made() {
                        LBS_NODATA | LBS_OWNERDRAWFIXED,
                    0);
     fitLineHeight();
+    // A plain window procedure before the list's own, as for the main window's lists.
+    SetWindowLongPtrW(m_list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_listProcedure =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProcedure)));
+    // Another program asking for a line (a screen reader) is given room for the whole text only
+    // from a list whose style says it has strings; the list itself took its style when it was
+    // made, and stays a list without data of its own.
+    SetWindowLongPtrW(m_list, GWL_STYLE, GetWindowLongPtrW(m_list, GWL_STYLE) | LBS_HASSTRINGS);
     // Made in the order Tab reaches them: left to right.
     m_ownDice = child(WC_BUTTONW, m_ownDiceText.c_str(), WS_TABSTOP | BS_PUSHBUTTON, kOwnDiceId);
     m_clear = child(WC_BUTTONW, m_clearText.c_str(), WS_TABSTOP | BS_PUSHBUTTON, kClearId);
@@ -379,6 +387,24 @@ void Win32HistoryWindow::addHistoryLine(std::string_view line) {
     SendMessageW(m_list, LB_INSERTSTRING, 0, 0);
     const std::wstring wide = toWide(line);
     widenFor(std::span(&wide, 1));
+}
+
+LRESULT CALLBACK Win32HistoryWindow::listProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Win32HistoryWindow*>(GetWindowLongPtrW(list, GWLP_USERDATA));
+    if (!self || !self->m_listProcedure) return DefWindowProcW(list, message, wParam, lParam);
+    // The list keeps no text of its own: whoever asks it for a line's text, a screen reader
+    // above all, is told the line it shows.
+    if ((message == LB_GETTEXTLEN || message == LB_GETTEXT) && wParam < shownLineCount(self->m_lines)) {
+        const std::wstring text = toWide(shownLine(self->m_lines, wParam));
+        if (message == LB_GETTEXT) {
+            auto* out = reinterpret_cast<wchar_t*>(lParam);
+            if (!out) return LB_ERR;
+            std::copy(text.begin(), text.end(), out);
+            out[text.size()] = L'\0';
+        }
+        return static_cast<LRESULT>(text.size());
+    }
+    return CallWindowProcW(self->m_listProcedure, list, message, wParam, lParam);
 }
 
 void Win32HistoryWindow::fitLineHeight() {

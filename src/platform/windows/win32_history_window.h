@@ -50,6 +50,7 @@ private:
     bool filter(MSG& message);
     void widenFor(std::span<const std::wstring> lines);
     void fitLineHeight();
+    static LRESULT CALLBACK listProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
     void drawLine(const DRAWITEMSTRUCT& item);
 
     WindowHost& m_windows;
@@ -70,6 +71,7 @@ private:
     int m_widest = 0;
     // What the list shows, one row each, asked for as it draws them.
     ShownLines m_lines;
+    WNDPROC m_listProcedure = nullptr;
     // Device pixels to a pixel at 100 %: the DPI of the window's screen over 96.
     double m_ratio = 1;
     // The window's words in the player's language; until told, the program's own.
