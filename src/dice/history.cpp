@@ -1,9 +1,11 @@
 #include "dice/history.h"
 
+#include "dice/notation.h"
 #include "dice/roll_text.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <variant>
 
 namespace plomvex {
 
@@ -70,13 +72,40 @@ HistoryRoll ownDiceRoll(const LocalTime& time, DiceKind kind, std::int32_t face)
     return roll;
 }
 
+namespace {
+
+std::string timeAndGap(const LocalTime& t) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", t.year % 10000, t.month % 100, t.day % 100,
+                  t.hour % 100, t.minute % 100, t.second % 100);
+    return std::string(time) + std::string(kAfterTime);
+}
+
+}  // namespace
+
+std::string typedHistoryLine(const LocalTime& time, std::string_view rolledLine) {
+    return timeAndGap(time) + std::string(rolledLine);
+}
+
+bool isTypedHistoryLine(std::string_view line, const DiceCatalogue& catalogue) {
+    if (!parseTime(line) || line.substr(kTimeLength, kAfterTime.size()) != kAfterTime) return false;
+    const std::string_view rest = line.substr(kTimeLength + kAfterTime.size());
+    // What a crash cut short was ended with the file's mark (" (cut)") before the next line came;
+    // a whole roll ends in its result, or in the word faces' bracket.
+    if (rest.empty() || rest.ends_with(" (cut)")) return false;
+    if (const char last = rest.back(); !(last >= '0' && last <= '9') && last != ']' && last != ')') return false;
+    // The expression ends at the first ": " after which nothing is left of it: a label or a
+    // comment may hold ": " of its own.
+    for (std::size_t colon = rest.find(": "); colon != std::string_view::npos; colon = rest.find(": ", colon + 1)) {
+        if (colon + 2 >= rest.size()) return false;
+        if (std::holds_alternative<ParsedNotation>(parseNotation(rest.substr(0, colon), catalogue))) return true;
+    }
+    return false;
+}
+
 std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
     auto words = [&](std::string_view text) { return translate ? translate(text) : text; };
-    char time[32];
-    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", roll.time.year % 10000, roll.time.month % 100,
-                  roll.time.day % 100, roll.time.hour % 100, roll.time.minute % 100, roll.time.second % 100);
-    std::string line = time;
-    line += kAfterTime;
+    std::string line = timeAndGap(roll.time);
     // A roll of the player's own dice is its one face and the mark, never held, with no total.
     writeRollText([&](std::string_view piece) { line += piece; }, words,
                   [&](std::size_t face) { return words(catalogue.faceLabels[face]); }, roll.kind,
@@ -168,6 +197,8 @@ HistoryContents readHistory(std::string_view text, const DiceCatalogue& catalogu
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (const auto roll = parseHistoryLine(line, catalogue)) {
             countRoll(*roll, roll->ownDice ? contents.ownCounts : contents.counts);
+            contents.lines.emplace_back(line);
+        } else if (isTypedHistoryLine(line, catalogue)) {
             contents.lines.emplace_back(line);
         }
     }
