@@ -25,7 +25,12 @@ TextTranslator translator(const Program& p) {
 }
 
 RecentRolls& recentRolls(Program& p, Platform& platform) {
-    if (!std::exchange(p.entry.recentLoaded, true)) p.entry.recent = loadRecentRolls(platform.files);
+    if (!std::exchange(p.entry.recentLoaded, true)) {
+        // What a save killed before its rename left, tidied when the file is first needed rather
+        // than at every start.
+        platform.files.removeStaleTemporaries(std::string(kRecentRollsPath));
+        p.entry.recent = loadRecentRolls(platform.files);
+    }
     return p.entry.recent;
 }
 
@@ -159,7 +164,10 @@ void stepRecentRolls(Program& p, Platform& platform, int step) {
 }
 
 const SavedRolls& savedRolls(Program& p, Platform& platform) {
-    if (!std::exchange(p.entry.savedLoaded, true)) p.entry.saved = loadSavedRolls(platform.files);
+    if (!std::exchange(p.entry.savedLoaded, true)) {
+        platform.files.removeStaleTemporaries(std::string(kSavedRollsPath));
+        p.entry.saved = loadSavedRolls(platform.files);
+    }
     return p.entry.saved;
 }
 
