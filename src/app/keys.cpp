@@ -146,7 +146,10 @@ KeyAction keyAction(const KeyEvent& e, const StripGeometry& geometry) {
     if (!e.pressed) return e.key == kKeyEnter ? KeyAction::RollRelease : KeyAction::None;
     if (e.popupOpen) return KeyAction::None;
     if (e.inEntry) return entryKeyAction(e);
-    if (e.key == kKeyRightButton && (e.at.y < geometry.height() || e.at.x < ListsRow::kListsRight)) return KeyAction::None;
+    // Below the lists row is the typed-roll entry, whose field has a menu of its own.
+    if (e.key == kKeyRightButton && (e.at.y < geometry.height() || e.at.y >= geometry.height() + ListsRow::kHeight ||
+                                     e.at.x < ListsRow::kListsRight))
+        return KeyAction::None;
     for (const KeyRow& row : kKeyRows)
         for (const KeyChord& chord : row.chords)
             if (chord.key != 0 && chord.key == e.key && chord.modifiers == e.modifiers) return row.action;

@@ -107,14 +107,14 @@ int savedRollKey(const KeyEvent& e) {
 void openEntry(Program& p, Platform& platform) {
     const RecentRolls& recent = recentRolls(p, platform);
     if (p.entry.open) {
-        layOutEntry(p, platform);
+        layOutEntry(p, platform, true);
         return;
     }
     p.entry.open = true;
     p.entry.recallAt = recent.rolls.size();
     p.entry.draft.clear();
     resizeMainWindow(p, platform);
-    layOutEntry(p, platform);
+    layOutEntry(p, platform, true);
     platform.windows.showEntryMessage({});
 }
 
@@ -125,11 +125,11 @@ void closeEntry(Program& p, Platform& platform) {
     resizeMainWindow(p, platform);
 }
 
-void layOutEntry(Program& p, Platform& platform) {
+void layOutEntry(Program& p, Platform& platform, bool takeKeyboard) {
     if (!p.entry.open) return;
     const int top = p.geometry.height() + ListsRow::kHeight;
     platform.windows.showEntry(EntryRow::boxes(top, mainClientWidth(p)),
-                               {translate(p.translations, kEntryName), translate(p.translations, kEntrySave)});
+                               {translate(p.translations, kEntryName), translate(p.translations, kEntrySave)}, takeKeyboard);
 }
 
 void rollEntry(Program& p, Platform& platform) {

@@ -50,8 +50,9 @@ int savedRollKey(const KeyEvent& event);
 void openEntry(Program& program, Platform& platform);
 // Escape: the entry gone, the window as it was.
 void closeEntry(Program& program, Platform& platform);
-// The entry at its place again after the window's layout changed; in the language now chosen.
-void layOutEntry(Program& program, Platform& platform);
+// The entry at its place again after the window's layout changed, in the language now chosen;
+// takeKeyboard gives it the keys too.
+void layOutEntry(Program& program, Platform& platform, bool takeKeyboard = false);
 // Return: rolls what the entry holds, or tells what is wrong with it there.
 void rollEntry(Program& program, Platform& platform);
 // Up (-1) and Down (+1) through the last typed rolls.

@@ -66,6 +66,7 @@ void showWindowTexts(Program& p, Platform& platform) {
         w.setItemText(ListId::Kind, k, translate(p.translations, kKindNames[static_cast<std::size_t>(k)]));
     w.setTooltip(ListId::Kind, translate(p.translations, kKindTooltip));
     w.setTooltip(ListId::Count, translate(p.translations, kCountTooltip));
+    layOutEntry(p, platform);
 }
 
 void changeDiceSize(Program& p, Platform& platform, DiceSize size) {

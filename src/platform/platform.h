@@ -240,9 +240,9 @@ public:
     virtual void copyText(std::string_view utf8) = 0;
     // The total in the lists row, right of the lists; empty hides it.
     virtual void showTotal(std::string_view text) = 0;
-    // The typed-roll entry at the boxes given, which takes the keyboard; shown again (moved, the
-    // language changed) it keeps its text. Created when first shown.
-    virtual void showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts) = 0;
+    // The typed-roll entry at the boxes given, taking the keyboard when asked; shown again (moved,
+    // the language changed) it keeps its text. Created when first shown.
+    virtual void showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts, bool takeKeyboard) = 0;
     // Hidden, with the keyboard back with the main window.
     virtual void hideEntry() = 0;
     virtual std::string entryText() = 0;

@@ -3,8 +3,8 @@
 # window grows to hold it), "2d6+3" and Return roll it into data/history.txt in the terminal's
 # form, the screen reader hears the entry's name and the strip's dice, Up recalls the last typed
 # roll, a bad expression rolls nothing and is told with its column, Escape gives the window its
-# size back, Ctrl+C copies the typed roll's line and Alt+1 rolls the first saved roll of a
-# prepared data/rolls.txt under its name.
+# size back, Ctrl+C copies the typed roll's line, Alt+1 and the menu's Saved Rolls roll the saved
+# rolls of a prepared data/rolls.txt under their names, and Ctrl+S saves one there.
 source "$(dirname "$0")/lib.sh"
 start_accessibility_buses xdotool xclip
 printf '# the party'"'"'s rolls\nFireball = 8d6\nAttack=1d20+5\n' > "$work/data/rolls.txt"
@@ -76,8 +76,36 @@ sleep 0.6
 [[ $(last) =~ ^${time}8d6\ \[Fireball\]:\ \[[1-6](,\ [1-6]){7}\]\ =\ [0-9]+$ ]] || fail "Alt+1 rolled '$(last)'"
 [[ $(head -1 "$work/data/rolls.txt") == "# the party's rolls" ]] || fail "data/rolls.txt changed"
 
+# The menu's Saved Rolls, after Roll and Roll…: its second entry.
+xdotool key Menu
+sleep 0.5
+xdotool key Down Down Down Right
+sleep 0.5
+[[ -n "${PLOMVEX_SHOTS:-}" ]] && import -window root "$PLOMVEX_SHOTS/linux_saved_rolls.png"
+xdotool key Down Return
+sleep 0.6
+[[ $(lines) == 5 ]] || fail "the menu's saved roll wrote no history line"
+[[ $(last) =~ ^${time}1d20\+5\ \[Attack\]:\ \[[0-9]+\]\ \+\ 5\ =\ [0-9]+$ ]] || fail "the menu rolled '$(last)'"
+
+# Ctrl+S in the entry: a small box asks for the name.
+xdotool key ctrl+r
+sleep 0.3
+xdotool key ctrl+a BackSpace
+xdotool type --delay 40 '3d8+1'
+xdotool key ctrl+s
+box=$(wait_window '^Save Roll$' 50)
+[[ -n "$box" ]] || fail "Ctrl+S asked no name"
+sleep 0.3
+[[ -n "${PLOMVEX_SHOTS:-}" ]] && import -window root "$PLOMVEX_SHOTS/linux_save_roll.png"
+xdotool type --delay 40 'Bolt'
+xdotool key Return
+sleep 0.5
+[[ $(tail -1 "$work/data/rolls.txt") == "Bolt=3d8+1" ]] || fail "Ctrl+S saved: $(cat "$work/data/rolls.txt")"
+[[ $(lines) == 5 ]] || fail "saving rolled"
+xdotool key Escape
+
 xdotool key ctrl+q
 wait_exit
 [[ $rc -eq 0 ]] || fail "exit code $rc"
 ! grep -qx 'sound=off' "$work/data/options.txt" 2>/dev/null || fail "M in the entry turned the sound off"
-echo "typed 2d6+3 and rolled it into the history, heard by name; Up recalled it; the bad column told; Alt+1 rolled Fireball"
+echo "typed 2d6+3 and rolled it into the history, heard by name; Up recalled it; the bad column told; Alt+1 and the menu rolled saved rolls; Ctrl+S saved one"

@@ -52,6 +52,7 @@ public:
     std::map<ListId, std::string> tooltips;
     // The typed-roll entry as last shown, its text, selection and message line.
     bool entryShown = false;
+    int entryFocused = 0;
     EntryRow::Boxes entryBoxes{};
     std::string entryName;
     std::string entry;
@@ -130,8 +131,9 @@ public:
     }
     void copyText(std::string_view text) override { copied.emplace_back(text); }
     void showTotal(std::string_view text) override { total.assign(text); }
-    void showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts) override {
+    void showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts, bool takeKeyboard) override {
         entryShown = true;
+        if (takeKeyboard) ++entryFocused;
         entryBoxes = boxes;
         entryName.assign(texts.fieldName);
     }

@@ -88,6 +88,14 @@ TEST(TypedRollEntry, OpensUnderTheListsAndLeavesTheWindowAsItWasWhenClosed) {
     EXPECT_GE(b.field.top, clientHeight());
     EXPECT_LE(b.message.top + b.message.height, clientHeight() + EntryRow::kHeight);
     EXPECT_LE(b.button.left + b.button.width, width);
+    EXPECT_EQ(w.fake.windows.entryFocused, 1);
+    // Larger dice: the row moves under the lists and leaves the keyboard where it is.
+    w.pass({press(kKeyPlus, kModCtrl)});
+    const StripGeometry large(DiceSize::Large);
+    const int largeWidth = std::max(clientWidth(2, large), EntryRow::kMinWidth);
+    EXPECT_EQ(w.fake.windows.entryBoxes, EntryRow::boxes(clientHeight(large), largeWidth));
+    EXPECT_EQ(w.fake.windows.entryFocused, 1);
+    w.pass({press(kKeyMinus, kModCtrl)});
     w.pass({typed(kKeyEscape)});
     EXPECT_FALSE(w.fake.windows.entryShown);
     EXPECT_EQ(w.lastResize(), before);
@@ -167,6 +175,10 @@ TEST(TypedRollEntry, WhileTheEntryHasTheKeysOnlyItsOwnAct) {
         {"Ctrl+R", typed('R', kModCtrl), KeyAction::None, false},
         {"Ctrl+R outside it opens it", press('R', kModCtrl), KeyAction::TypedRoll, false},
         {"Escape outside it", press(kKeyEscape), KeyAction::None, false},
+        {"the right button on the field is its own menu's", {kKeyRightButton, 0, true, false, false, {200, 125}},
+         KeyAction::None, false},
+        {"the right button beside the lists still opens ours", {kKeyRightButton, 0, true, false, false, {200, 119}},
+         KeyAction::Menu, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,7 +3,7 @@
 # an EDIT control the window grows to hold, named for screen readers; "2d6+3" and Return roll it
 # into data/history.txt in the terminal's form; Up recalls it; a bad expression rolls nothing and
 # is told with its column; Escape gives the window its size back; Alt+1 rolls the first saved
-# roll of a prepared data/rolls.txt under its name. Fourth argument: accessibility_probe.exe.
+# roll of a prepared data/rolls.txt under its name, and Ctrl+S saves one there. Fourth argument: accessibility_probe.exe.
 source "$(dirname "$0")/lib.sh"
 reader=$(realpath "$4")
 printf 'Fireball=8d6\r\n' > "$work/data/rolls.txt"
@@ -62,6 +62,24 @@ sleep 1
 [[ $(lines) == 4 ]] || fail "Alt+1 wrote no history line"
 [[ $(last) =~ ^${time}8d6\ \[Fireball\]:\ \[[1-6](,\ [1-6]){7}\]\ =\ [0-9]+$ ]] || fail "Alt+1 rolled '$(last)'"
 
+# Ctrl+S in the entry: a small box asks for the name.
+xdotool key ctrl+r
+sleep 0.8
+xdotool key End shift+Home BackSpace
+xdotool type --delay 60 '3d8+1'
+xdotool key ctrl+s
+box=$(wait_window '^Save Roll$' 50)
+[[ -n "$box" ]] || fail "Ctrl+S asked no name"
+sleep 0.8
+[[ -n "${PLOMVEX_SHOTS:-}" ]] && import -window root "$PLOMVEX_SHOTS/wine_save_roll.png"
+xdotool type --delay 60 'Bolt'
+xdotool key Return
+sleep 1
+[[ $(tail -1 "$work/data/rolls.txt" | tr -d '\r') == "Bolt=3d8+1" ]] || fail "Ctrl+S saved: $(cat "$work/data/rolls.txt")"
+[[ $(lines) == 4 ]] || fail "saving rolled"
+xdotool key Escape
+sleep 0.5
+
 close_window
 [[ $rc -eq 0 ]] || fail "exit code $rc"
-echo "under Wine: typed 2d6+3 into the EDIT control and rolled it, named for screen readers; Up recalled it; the bad column told; Alt+1 rolled Fireball"
+echo "under Wine: typed 2d6+3 into the EDIT control and rolled it, named for screen readers; Up recalled it; the bad column told; Alt+1 rolled Fireball; Ctrl+S saved one"

@@ -499,7 +499,7 @@ std::optional<std::string> QtWindowSystem::askText(NativeWindow over, std::strin
     return text->toPlainText().toStdString();
 }
 
-void QtWindowSystem::showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts) {
+void QtWindowSystem::showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts, bool takeKeyboard) {
     if (!m_window) return;
     if (!m_entry) {
         m_entry = new QLineEdit(m_window.get());
@@ -525,7 +525,7 @@ void QtWindowSystem::showEntry(const EntryRow::Boxes& boxes, const EntryTexts& t
     m_entry->show();
     m_entryButton->show();
     if (!m_entryMessage->text().isEmpty()) m_entryMessage->show();
-    if (!m_entry->hasFocus()) {
+    if (takeKeyboard && !m_entry->hasFocus()) {
         if (QWidget* had = QApplication::focusWidget(); had && had != m_entry) m_focusBeforeEntry = had;
         m_entry->setFocus(Qt::OtherFocusReason);
     }

@@ -653,7 +653,7 @@ std::optional<std::string> Win32WindowSystem::askLine(std::string_view title, st
     return fromWide(asked.answer);
 }
 
-void Win32WindowSystem::showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts) {
+void Win32WindowSystem::showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts, bool takeKeyboard) {
     if (!m_window) return;
     const auto child = [this](const wchar_t* kind, DWORD style, DWORD extended, HMENU id) {
         return CreateWindowExW(extended, kind, L"", WS_CHILD | style, 0, 0, 0, 0, m_window.get(), id, m_instance, nullptr);
@@ -677,7 +677,7 @@ void Win32WindowSystem::showEntry(const EntryRow::Boxes& boxes, const EntryTexts
     if (m_entryButton) ShowWindow(m_entryButton.get(), SW_SHOWNA);
     if (m_entryMessage && GetWindowTextLengthW(m_entryMessage.get()) > 0) ShowWindow(m_entryMessage.get(), SW_SHOWNA);
     m_entryShown = true;
-    if (GetFocus() != m_entry.get()) {
+    if (takeKeyboard && GetFocus() != m_entry.get()) {
         m_focusBeforeEntry = GetFocus();
         SetFocus(m_entry.get());
     }

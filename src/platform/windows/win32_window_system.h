@@ -48,7 +48,7 @@ public:
     void copyText(std::string_view utf8) override;
     void showTotal(std::string_view text) override;
     int showMenu(std::span<const MenuItem> items, Point at) override;
-    void showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts) override;
+    void showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts, bool takeKeyboard) override;
     void hideEntry() override;
     std::string entryText() override;
     void setEntryText(std::string_view utf8) override;
