@@ -525,8 +525,8 @@ void QtWindowSystem::showEntry(const EntryRow::Boxes& boxes, const EntryTexts& t
     m_entry->show();
     m_entryButton->show();
     if (!m_entryMessage->text().isEmpty()) m_entryMessage->show();
-    if (takeKeyboard && !m_entry->hasFocus()) {
-        if (QWidget* had = QApplication::focusWidget(); had && had != m_entry) m_focusBeforeEntry = had;
+    if (takeKeyboard && m_window->focusWidget() != m_entry) {
+        if (QWidget* had = m_window->focusWidget(); had && had != m_entry) m_focusBeforeEntry = had;
         m_entry->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -706,9 +706,12 @@ bool QtWindowSystem::noteInput(const QWindow* window, QEvent* event, ReleaseKind
     const bool popupOpen = QApplication::activePopupWidget() != nullptr;
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const int code = programKey(*key);
+        // The window's own focus, which an inactive window keeps too.
+        const bool inEntry = m_entry && m_window->focusWidget() == m_entry && m_entry->isVisible();
+        // Escape and the arrows are the lists' and the menus' own, and the entry's keys only in it.
+        int code = programKey(*key);
+        if (!inEntry && (code == kKeyEscape || code == kKeyUp || code == kKeyDown)) code = 0;
         const int modifiers = modifierBits(key->modifiers());
-        const bool inEntry = m_entry && m_entry->hasFocus();
         const KeyEvent noted{code, code == kKeyCopy ? 0 : modifiers, type == QEvent::KeyPress,
                              repeat == ReleaseKind::Repeat, popupOpen, {}, inEntry};
         if (code != 0 && repeat == ReleaseKind::ToldByNextPress) {

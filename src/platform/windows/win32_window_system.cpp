@@ -152,9 +152,11 @@ bool Win32WindowSystem::noteInput(const MSG& message) {
         case WM_SYSKEYUP: {
             const bool pressed = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
             const int modifiers = modifierBits();
-            const int code = keyCode(message.wParam, pressed, modifiers);
-            const bool repeat = pressed && (message.lParam & (1 << 30)) != 0;
             const bool inEntry = m_entry && message.hwnd == m_entry.get();
+            // Escape and the arrows are the lists' and the menus' own, and the entry's keys only in it.
+            int code = keyCode(message.wParam, pressed, modifiers);
+            if (!inEntry && (code == kKeyEscape || code == kKeyUp || code == kKeyDown)) code = 0;
+            const bool repeat = pressed && (message.lParam & (1 << 30)) != 0;
             if (code != 0)
                 m_keys.push_back({code, code == kKeyCopy ? 0 : modifiers, pressed, repeat, popupOpen(), {}, inEntry});
             if (inEntry) return !(m_keptFromEntry && m_keptFromEntry(code, modifiers));
