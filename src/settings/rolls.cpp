@@ -21,6 +21,14 @@ std::string_view withoutByteOrderMark(std::string_view text) {
     return text;
 }
 
+// A byte-order mark is read only at the start of the file: one that begins a line, a name or a
+// roll there would go when the file is read back, so it is never taken into one.
+std::string_view bare(std::string_view text) {
+    text = trimmed(text);
+    while (text.starts_with("\xEF\xBB\xBF")) text = trimmed(text.substr(3));
+    return text;
+}
+
 // Lines of the text; the blank ones at its end are its last line end, not lines to keep.
 std::vector<std::string_view> linesOf(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -39,11 +47,11 @@ std::string joined(const std::vector<std::string>& lines) {
 
 // A roll's line: the name, '=', the expression, neither blank.
 std::optional<SavedRoll> rollOf(std::string_view line) {
-    if (!isValidUtf8(line) || trimmed(line).starts_with('#')) return std::nullopt;
+    if (!isValidUtf8(line) || bare(line).starts_with('#')) return std::nullopt;
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
-    const std::string_view name = trimmed(line.substr(0, equals));
-    const std::string_view expression = trimmed(line.substr(equals + 1));
+    const std::string_view name = bare(line.substr(0, equals));
+    const std::string_view expression = bare(line.substr(equals + 1));
     if (!isRollName(name) || expression.empty()) return std::nullopt;
     return SavedRoll{std::string(name), std::string(expression), 0};
 }
@@ -51,8 +59,9 @@ std::optional<SavedRoll> rollOf(std::string_view line) {
 }  // namespace
 
 bool isRollName(std::string_view name) {
-    if (trimmed(name).empty() || trimmed(name).size() != name.size() || name.size() > kMaxRollNameBytes ||
-        !isValidUtf8(name))
+    // A name that begins with '#' would make its line a comment.
+    if (bare(name).empty() || bare(name).size() != name.size() || name.size() > kMaxRollNameBytes || !isValidUtf8(name) ||
+        name.starts_with('#'))
         return false;
     for (const char ch : name) {
         const auto c = static_cast<unsigned char>(ch);
@@ -112,7 +121,7 @@ RecentRolls parseRecentRolls(std::string_view text) {
     RecentRolls recent;
     recent.file = OptionsFile::Read;
     for (const std::string_view line : linesOf(text)) {
-        const std::string_view roll = trimmed(line);
+        const std::string_view roll = bare(line);
         if (roll.empty()) continue;
         if (!isValidUtf8(line) || roll.starts_with('#'))
             recent.keptLines.emplace_back(line);

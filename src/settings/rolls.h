@@ -39,8 +39,8 @@ struct SavedRolls {
 };
 
 // A name a roll can be saved and rolled under: it shows as the roll's label, "2d6+3 [damage]",
-// so no brackets, no '=' (which ends the name in the file), no control characters, UTF-8, and
-// not blank.
+// so no brackets, no '=' (which ends the name in the file), no control characters, UTF-8, not
+// blank and not beginning with '#' (a comment).
 bool isRollName(std::string_view name);
 
 // A line "name=expression" with a name of that kind and an expression is a roll; blank lines,

@@ -27,6 +27,9 @@ TEST(SavedRollsFile, ReadsNamedRollsAndKeepsEverythingElse) {
         {"no name, no expression, no '='", "=8d6\nHit=\njust words\n", {}},
         {"a name that would break the label", "a]b=1d6\n[x=1d6\n", {}},
         {"a line in another encoding", "Caf\xE9=1d6\n", {}},
+        // Marks past the file's first would be gone when a save's file is read back.
+        {"byte-order marks inside", "\xEF\xBB\xBF\xEF\xBB\xBF Hit=\xEF\xBB\xBF" "1d6\n", {{"Hit", "1d6"}}},
+        {"a comment behind a mark", "\xEF\xBB\xBF\xEF\xBB\xBF#=2d6\n", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,14 +66,15 @@ TEST(SavedRollsFile, AFileThatIsNoTextGivesNoneAndIsKeptAsideBeforeASave) {
 }
 
 TEST(SavedRollsFile, NamesThatShowAsALabel) {
-    for (const std::string_view good : {"Fireball", "Sneak attack", "Удар", "a+b (2)"}) EXPECT_TRUE(isRollName(good)) << good;
-    for (const std::string_view bad : {std::string_view(""), std::string_view(" "), std::string_view(" lead"), std::string_view("trail "), std::string_view("a]"), std::string_view("[a"), std::string_view("a=b"), std::string_view("tab\there"), std::string_view("\xC3", 1)})
+    for (const std::string_view good : {"Fireball", "Sneak attack", "Удар", "a+b (2)", "a#b"}) EXPECT_TRUE(isRollName(good)) << good;
+    for (const std::string_view bad : {std::string_view(""), std::string_view(" "), std::string_view(" lead"), std::string_view("trail "), std::string_view("a]"), std::string_view("[a"), std::string_view("a=b"), std::string_view("tab\there"), std::string_view("\xC3", 1), std::string_view("#1"), std::string_view("\xEF\xBB\xBF" "a")})
         EXPECT_FALSE(isRollName(bad)) << bad;
     EXPECT_TRUE(isRollName(std::string(kMaxRollNameBytes, 'x')));
     EXPECT_FALSE(isRollName(std::string(kMaxRollNameBytes + 1, 'x')));
 }
 
 TEST(RecentRollsFile, KeepsTheLastTwentyNewestLastAndTheComments) {
+    EXPECT_EQ(parseRecentRolls("\xEF\xBB\xBF\xEF\xBB\xBF\t" "1d4\n").rolls, std::vector<std::string>{"1d4"});
     RecentRolls recent = parseRecentRolls("# typed in the window\n1d4\n2d6+3\n\n");
     rememberRoll(recent, "1d4");
     EXPECT_EQ(recent.rolls, (std::vector<std::string>{"2d6+3", "1d4"}));
