@@ -58,6 +58,7 @@ void chooseLanguageFromMenu(Program& p, Platform& platform, int chosen) {
     p.options.language = chosen == 0 ? std::string() : std::string(kLanguages[static_cast<std::size_t>(chosen - 1)].code);
     publishChoices(p);
     chooseLanguage(p, platform.files);
+    showTypedRollInLanguage(p);
     showWindowTexts(p, platform);
     showHistoryInLanguage(p, platform);
 }

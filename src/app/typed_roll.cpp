@@ -53,7 +53,8 @@ ToldError toldError(const Program& p, std::string_view expression, const Notatio
             column};
 }
 
-// The roll of an expression, a saved roll's name as its label.
+// The roll of an expression, a saved roll's name as its label; its dice are kept for another
+// language.
 std::variant<TypedRoll, NotationError> rolled(Program& p, Platform& platform, std::string_view expression,
                                               std::string_view name) {
     auto parsed = parseNotation(expression, p.catalogue);
@@ -70,6 +71,7 @@ std::variant<TypedRoll, NotationError> rolled(Program& p, Platform& platform, st
     typed.pool = poolFromRoll(notation, roll, p.catalogue);
     typed.line = notationLine(roll, p.catalogue);
     typed.shown = notationLine(roll, p.catalogue, translator(p));
+    p.entry.rolled = roll;
     return typed;
 }
 
@@ -231,6 +233,10 @@ void rollStrip(Program& p, Platform& platform) {
     // the entry tells why no new one came.
     p.rollPhase = RollIdle;
     if (p.entry.open) platform.windows.showEntryMessage(toldError(p, p.typed->expression, std::get<NotationError>(result)).text);
+}
+
+void showTypedRollInLanguage(Program& p) {
+    if (p.typed) p.typed->shown = notationLine(p.entry.rolled, p.catalogue, translator(p));
 }
 
 std::string_view typedRollText(const Program& p) { return p.typed ? std::string_view(p.typed->shown) : std::string_view(); }

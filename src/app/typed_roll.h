@@ -29,6 +29,8 @@ struct EntryState {
     std::size_t recallAt = 0;
     // What was typed before Up first went back; Down past the newest roll gives it back.
     std::string draft;
+    // The typed roll's dice, for its words in another language.
+    RolledNotation rolled;
 };
 
 inline constexpr std::string_view kTypedRollMenu = "Roll…";
@@ -72,6 +74,9 @@ std::optional<NotationError> rollTypedExpression(Program& program, Platform& pla
 // The last step of a pass: the roll asked for, of the typed roll while one is shown (a shake
 // rolls its expression again), else of the kind list's dice.
 void rollStrip(Program& program, Platform& platform);
+
+// After the language changed: the typed roll's words in the new one.
+void showTypedRollInLanguage(Program& program);
 
 // The typed roll as one line in the player's words; empty without one.
 std::string_view typedRollText(const Program& program);

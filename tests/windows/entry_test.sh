@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Typed and saved rolls under Wine, by the keys as a player makes them: Ctrl+R opens the entry,
 # an EDIT control the window grows to hold, named for screen readers; "2d6+3" and Return roll it
-# into data/history.txt in the terminal's form; Up recalls it; a bad expression rolls nothing and
+# into data/history.txt in the terminal's form, which the strip's accessible name reads; Up recalls it; a bad expression rolls nothing and
 # is told with its column; Escape gives the window its size back; Alt+1 rolls the first saved
 # roll of a prepared data/rolls.txt under its name, and Ctrl+S saves one there. Fourth argument: accessibility_probe.exe.
 source "$(dirname "$0")/lib.sh"
@@ -28,6 +28,10 @@ sleep 1
 [[ $(lines) == 1 ]] || fail "Return in the entry wrote $(lines) history lines"
 [[ $(last) =~ ^${time}2d6\+3:\ \[([1-6]),\ ([1-6])\]\ \+\ 3\ =\ ([0-9]+)$ ]] || fail "the history line: '$(last)'"
 (( BASH_REMATCH[1] + BASH_REMATCH[2] + 3 == BASH_REMATCH[3] )) || fail "the total of '$(last)'"
+rolled=${BASH_REMATCH[0]#*  }
+# The strip's name is the roll's line, every die in it.
+strip=$(wine "$reader" 2>"$work/reader.err" | tr -d '\r' | sed -n 's/^name //p')
+[[ $strip == "$rolled" ]] || fail "the strip's accessible name is '$strip', not '$rolled'"
 entry
 grep -qx 'entry name Roll to type, such as 2d6+3' "$work/entry" || fail "the field's accessible name: $(cat "$work/entry")"
 grep -qx 'entry value 2d6+3' "$work/entry" || fail "the field's text: $(cat "$work/entry")"
