@@ -146,7 +146,10 @@ void rollEntry(Program& p, Platform& platform) {
     rememberRoll(recent, text);
     p.entry.recallAt = recent.rolls.size();
     p.entry.draft.clear();
-    saveRecentRolls(recent, platform.files, [&platform](std::string_view line) { platform.messages.tell(line); });
+    if (saveRecentRolls(recent, platform.files, [&platform](std::string_view line) { platform.messages.tell(line); }) !=
+            SaveResult::Saved &&
+        !std::exchange(p.entry.recentFailureTold, true))
+        platform.messages.tell(kRecentRollsFailure);
 }
 
 void stepRecentRolls(Program& p, Platform& platform, int step) {

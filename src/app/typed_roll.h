@@ -31,6 +31,8 @@ struct EntryState {
     std::string draft;
     // The typed roll's dice, for its words in another language.
     RolledNotation rolled;
+    // Typed rolls that cannot be kept are told once a run.
+    bool recentFailureTold = false;
 };
 
 inline constexpr std::string_view kTypedRollMenu = "Roll…";
@@ -41,6 +43,8 @@ inline constexpr std::string_view kSaveRollTitle = "Save Roll";
 inline constexpr std::string_view kSaveRollPrompt = "A name for {expression}:";
 inline constexpr std::string_view kBadRollName = "A name cannot be blank, longer than 64 bytes or hold [, ] or =.";
 inline constexpr std::string_view kRollSaved = "Saved as {name}.";
+inline constexpr std::string_view kRecentRollsFailure =
+    "plomvex: cannot keep the typed rolls in data/recent-rolls.txt; Up and Down will not find them next time";
 inline constexpr std::string_view kRollsNotSaved = "The saved rolls could not be written to data/rolls.txt.";
 
 // The keys the entry's text field never sees: they are the entry's rules.

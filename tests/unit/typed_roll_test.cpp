@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -152,6 +153,21 @@ TEST(TypedRollEntry, ABadExpressionRollsNothingAndIsToldWithItsColumnMarked) {
         // A faulty roll is not one to recall.
         EXPECT_EQ(w.file(kRecentRollsPath), "");
     }
+}
+
+// A data/ that cannot be written: the rolls still roll; the lost recall is told once, the lost
+// save in the entry.
+TEST(TypedRollEntry, FilesThatCannotBeWrittenAreToldAndRollingGoesOn) {
+    Window w;
+    w.fake.files.saveResult = SaveResult::CannotCreate;
+    w.roll("1d6");
+    w.fake.windows.entry = "2d6";
+    w.pass({typed(kKeyEnter)});
+    EXPECT_EQ(w.history().size(), 2u);
+    EXPECT_EQ(std::count(w.fake.messages.lines.begin(), w.fake.messages.lines.end(), std::string(kRecentRollsFailure)), 1);
+    w.fake.windows.lineAnswer = "Hit";
+    w.pass({typed('S', kModCtrl)});
+    EXPECT_EQ(w.fake.windows.entryMessage, kRollsNotSaved);
 }
 
 TEST(TypedRollEntry, WhileTheEntryHasTheKeysOnlyItsOwnAct) {
