@@ -92,6 +92,8 @@ void changeDiceSize(Program& p, Platform& platform, DiceSize size) {
 
 void checkSelectionLists(Program& p, Platform& platform) {
     auto& w = platform.windows;
+    // An item chosen, the one shown too: the kind list's dice are back in place of a typed roll.
+    if (p.passEvent == WindowEvent::ListChosen) p.typed.reset();
     const int count = w.selected(ListId::Count);
     // -1 (nothing selected) cannot be applied as a number of dice; the list always has a
     // selection in practice, so this only keeps a stray value out of the window width.

@@ -308,6 +308,14 @@ TEST(TypedRollEntry, ShakingATypedRollRollsItsExpressionAgainAndTheListsBringThe
     EXPECT_TRUE(w.history()[1].starts_with(std::string(kTime) + "2d6+3: [")) << w.history()[1];
     EXPECT_EQ(w.program.rollResults, kindDice);
     EXPECT_EQ(w.fake.sound.plays.size(), 2u);
+    // The kind shown chosen again: its dice are back, as they were, with nothing rolled.
+    w.fake.windows.pollResults.push_back(WindowEvent::ListChosen);
+    w.pass();
+    EXPECT_FALSE(w.program.typed);
+    EXPECT_EQ(w.program.rollResults, kindDice);
+    EXPECT_EQ(w.history().size(), 2u);
+    w.roll("2d6+3");
+    w.pass();
     // Another number of dice: the kind list's dice are on the strip again, and roll as before.
     w.fake.windows.selection[ListId::Count] = 0;
     w.pass();
@@ -316,8 +324,8 @@ TEST(TypedRollEntry, ShakingATypedRollRollsItsExpressionAgainAndTheListsBringThe
     w.pass({release(kKeyEnter)});
     w.pass();
     w.pass();
-    ASSERT_EQ(w.history().size(), 3u);
-    EXPECT_TRUE(w.history()[2].starts_with(std::string(kTime) + "Dice D20: ")) << w.history()[2];
+    ASSERT_EQ(w.history().size(), 4u);
+    EXPECT_TRUE(w.history()[3].starts_with(std::string(kTime) + "Dice D20: ")) << w.history()[3];
 }
 
 TEST(TypedHistory, LinesReadBackAsTypedRollsOnlyWhenWhole) {
