@@ -53,10 +53,27 @@ void readIntoWindow(Program& p, Platform& platform) {
     p.history.loaded = true;
 }
 
+// A typed or saved roll's line, as the terminal writes it after the time.
+void keepTypedRoll(Program& p, Platform& platform) {
+    const std::string line = typedHistoryLine(platform.host.localTime(), p.typed->line);
+    const auto appended = platform.files.appendLine(std::string(kHistoryPath), line, kHistoryCapBytes);
+    if (!appended || (appended->size >= kHistoryCapBytes && !appended->trimmed)) tellFailure(p, platform);
+    if (!p.history.loaded) return;
+    if (appended && appended->trimmed)
+        readIntoWindow(p, platform);
+    else
+        platform.history.addHistoryLine(line);
+    showFairness(p, platform);
+}
+
 }  // namespace
 
 void keepSettledRoll(Program& p, Platform& platform) {
     if (std::exchange(p.history.startUpRoll, false)) return;
+    if (p.typed) {
+        keepTypedRoll(p, platform);
+        return;
+    }
     const HistoryRoll roll = settledRoll(platform.host.localTime(), p.settings.kind, p.settings.countIndex + 1,
                                          p.rollResults, p.holds);
     const std::string line = historyLine(roll, p.catalogue);

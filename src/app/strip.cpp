@@ -30,7 +30,7 @@ void openDiceScreen(Surface& surface, const StripGeometry& geometry) {
 
 void updateDiceStrip(Program& p, Platform& platform) {
     // With every shown die held there is nothing to shake: the strip rests as it is.
-    const bool allHeld = allShownHeld(p.holds, p.settings.countIndex);
+    const bool allHeld = !p.typed && allShownHeld(p.holds, p.settings.countIndex);
     const StripGeometry& g = p.geometry;
     const bool onFirstDie =
         overlapOnStrip(platform.media.sprites, kCursorSprite, p.pointerX, p.pointerY, kDieBox, g.dieLeft(0), g.dieTop(), g) == 1;
@@ -112,6 +112,8 @@ int dieAtPoint(int x, int y, std::int32_t countIndex, const StripGeometry& geome
 }
 
 std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer, bool markHeld) {
+    // Every die of a typed roll, however many: the line lives as long as the roll.
+    if (p.typed) return typedRollText(p);
     std::size_t used = 0;
     auto append = [&](std::string_view text) {
         const std::size_t n = std::min(text.size(), buffer.size() - used);

@@ -3,6 +3,8 @@
 #include "app/holds.h"
 #include "app/strip.h"
 
+#include <algorithm>
+
 namespace plomvex {
 
 namespace {
@@ -18,6 +20,20 @@ void showDialogWords(const Program& p, WindowSystem& w) {
 }
 
 }  // namespace
+
+int mainClientWidth(const Program& p) {
+    const int width = clientWidth(p.settings.countIndex, p.geometry);
+    return p.entry.open ? std::max(width, EntryRow::kMinWidth) : width;
+}
+
+int mainClientHeight(const Program& p) { return clientHeight(p.geometry) + (p.entry.open ? EntryRow::kHeight : 0); }
+
+void resizeMainWindow(Program& p, Platform& platform) {
+    const Point at = platform.windows.windowPosition();
+    p.windowX = at.x;
+    p.windowY = at.y;
+    platform.windows.resizeWindow(p.windowX, p.windowY, mainClientWidth(p), mainClientHeight(p));
+}
 
 void openMainWindow(Program& p, Platform& platform) {
     auto& w = platform.windows;
@@ -35,7 +51,11 @@ void openMainWindow(Program& p, Platform& platform) {
     for (auto count : kCounts) w.appendItem(ListId::Count, count);
     w.setTooltip(ListId::Count, translate(p.translations, kCountTooltip));
     w.setSelected(ListId::Count, p.settings.countIndex);
-    w.keepKeysFromLists(keptFromLists);
+    // Alt+1 .. Alt+9 too: Windows would take them for a menu bar the window has not, and beep.
+    w.keepKeysFromLists([](int key, int modifiers) {
+        return keptFromLists(key, modifiers) || (modifiers == kModAlt && key >= '1' && key <= '9');
+    });
+    w.keepKeysFromEntry(keptFromEntry);
     showDialogWords(p, w);
 }
 
@@ -46,6 +66,7 @@ void showWindowTexts(Program& p, Platform& platform) {
         w.setItemText(ListId::Kind, k, translate(p.translations, kKindNames[static_cast<std::size_t>(k)]));
     w.setTooltip(ListId::Kind, translate(p.translations, kKindTooltip));
     w.setTooltip(ListId::Count, translate(p.translations, kCountTooltip));
+    layOutEntry(p, platform);
 }
 
 void changeDiceSize(Program& p, Platform& platform, DiceSize size) {
@@ -60,9 +81,10 @@ void changeDiceSize(Program& p, Platform& platform, DiceSize size) {
     p.options.size = size;
     p.geometry = StripGeometry(size);
     platform.mouse.setGeometry(p.geometry);
-    w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry));
+    w.resizeWindow(p.windowX, p.windowY, mainClientWidth(p), mainClientHeight(p));
     openDiceScreen(platform.surface, p.geometry);
     w.moveLists(p.geometry.height());
+    layOutEntry(p, platform);
     p.pixelRatio = platform.surface.pixelRatio();
     fitStripPictures(platform.media, platform.files, p.settings.countIndex, p.pixelRatio, p.geometry);
     publishChoices(p);
@@ -70,6 +92,8 @@ void changeDiceSize(Program& p, Platform& platform, DiceSize size) {
 
 void checkSelectionLists(Program& p, Platform& platform) {
     auto& w = platform.windows;
+    // An item chosen, the one shown too: the kind list's dice are back in place of a typed roll.
+    if (p.passEvent == WindowEvent::ListChosen) p.typed.reset();
     const int count = w.selected(ListId::Count);
     // -1 (nothing selected) cannot be applied as a number of dice; the list always has a
     // selection in practice, so this only keeps a stray value out of the window width.
@@ -81,12 +105,16 @@ void checkSelectionLists(Program& p, Platform& platform) {
         p.settings.countIndex = count;
         createStripBox(platform.media.sprites, p.settings.countIndex, p.geometry);
         keepShownHolds(p.holds, p.settings.countIndex);
-        w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry));
+        // The kind list's dice again, in place of a typed roll.
+        p.typed.reset();
+        w.resizeWindow(p.windowX, p.windowY, mainClientWidth(p), mainClientHeight(p));
+        layOutEntry(p, platform);
         publishChoices(p);
     }
     const std::optional<DiceKind> kind = DiceKind::of(w.selected(ListId::Kind));
     if (kind && *kind != p.settings.kind) {
         p.settings.kind = *kind;
+        p.typed.reset();
         freeAllDice(p.holds);
         p.rollPhase = RollRequested;
         publishChoices(p);
