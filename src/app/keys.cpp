@@ -60,6 +60,7 @@ void chooseLanguageFromMenu(Program& p, Platform& platform, int chosen) {
     chooseLanguage(p, platform.files);
     showWindowTexts(p, platform);
     showHistoryInLanguage(p, platform);
+    showChancesInLanguage(p, platform);
 }
 
 // The pass ends the program as it ends on the close button: after this pass's frame, with the
@@ -88,10 +89,11 @@ void openMenu(Program& p, Platform& platform, Point at) {
     languages[0] = {translate(t, "System"), "", true, p.options.language.empty(), kLanguageGroup};
     for (std::size_t i = 0; i < std::size(kLanguages); ++i)
         languages[i + 1] = {kLanguages[i].name, "", true, p.options.language == kLanguages[i].code, kLanguageGroup};
-    const std::array<MenuItem, 10> items = {{
+    const std::array<MenuItem, 11> items = {{
         {translate(t, "Roll"), menuShortcut(KeyAction::RollPress), false, false},
         {translate(t, "Copy"), menuShortcut(KeyAction::Copy), false, false},
         {translate(t, "History…"), menuShortcut(KeyAction::History), false, false},
+        {translate(t, kChancesMenu), menuShortcut(KeyAction::Chances), false, false},
         {translate(t, "Sound"), menuShortcut(KeyAction::ToggleSound), true, !p.quiet},
         {translate(t, "Normal Dice"), sizeKey(DiceSize::Normal), true, size == DiceSize::Normal, kSizes, {}, true},
         {translate(t, "Large Dice"), sizeKey(DiceSize::Large), true, size == DiceSize::Large, kSizes},
@@ -173,6 +175,7 @@ void readKeys(Program& p, Platform& platform) {
                                                                        p.geometry.height()});
                 break;
             case KeyAction::History: openHistory(p, platform); break;
+            case KeyAction::Chances: toggleChances(p, platform); break;
             case KeyAction::CopyHistory: copyHistorySelection(platform); break;
             case KeyAction::ClearHistory: clearHistory(p, platform); break;
             case KeyAction::AddOwnDice: addOwnDiceRolls(p, platform); break;
@@ -204,6 +207,7 @@ void chooseMenuEntry(Program& p, Platform& platform, int entry) {
             break;
         case MenuCopy: copyRoll(p, platform); break;
         case MenuHistory: openHistory(p, platform); break;
+        case MenuChances: toggleChances(p, platform); break;
         case MenuSound: toggleSound(p); break;
         case MenuNormalDice: changeDiceSize(p, platform, DiceSize::Normal); break;
         case MenuLargeDice: changeDiceSize(p, platform, DiceSize::Large); break;

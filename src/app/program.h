@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chances.h"
 #include "app/history.h"
 #include "app/pointer.h"
 #include "dice/catalogue.h"
@@ -62,6 +63,9 @@ struct TypedRoll {
     // The saved roll's name, empty for one typed.
     std::string name;
     StripPool pool;
+    // What the roll came to (its first repeat's result), marked in the Chances window; none for
+    // word faces.
+    std::optional<std::int64_t> total;
 };
 
 // Everything the program keeps between passes; zero at start.
@@ -100,6 +104,7 @@ struct Program {
     Translations translations;
     ShownLabels shown;
     std::optional<TypedRoll> typed;
+    ChancesState chances;
 };
 
 // The platform's facilities, brought up before start-up and shut down after it ends.
@@ -114,6 +119,8 @@ struct Platform {
     Messages& messages;
     HistoryWindow& history;
     HostSystem& host;
+    // Null where an edge has none (a test that draws the strip alone): Ctrl+P then does nothing.
+    ChancesWindow* chances = nullptr;
 };
 
 void startUp(Program& program, Platform& platform);

@@ -202,6 +202,9 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
     for (const std::string_view t : {kOddsTexts.value, kOddsTexts.exactly, kOddsTexts.atLeast, kOddsTexts.dice, kOddsTexts.summary})
         texts.push_back(t);
     for (const std::string_view t : kOddsMessages) texts.push_back(t);
+    for (const std::string_view t : {kChancesMenu, kChancesTitle, kChancesChartName, kChancesHeading, kChancesRolled,
+                                     kChancesAtLeast, kChancesSummary, kChancesEachFace})
+        texts.push_back(t);
     texts.push_back(kHelpLauncherFolder);
     texts.push_back(kHelpStartMenuFolder);
     for (const std::string_view t : notation_messages::kAll) texts.push_back(t);
@@ -259,10 +262,10 @@ TEST(ShippedCatalogues, TheProgramSpeaksTheSystemsLanguage) {
         std::string_view menu;
         std::string_view buttons;
     } cases[] = {
-        {{}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "  "},
-        {{"de_DE", "de"}, "Kompass", "Nord", "Würfeln (Return), Kopieren (Ctrl+C), Verlauf… (Ctrl+H), Ton (M) [x] | Normale Würfel (x), Große Würfel (Ctrl+=) ( ), Riesige Würfel ( ) | Sprache > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | Über Plomvex, Beenden (Ctrl+Q)", "OK &Ja &Nein"},
-        {{"it"}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "  "},
-        {{"en_GB", "en"}, "Compass", "North", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "OK &Yes &No"},
+        {{}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Chances… (Ctrl+P), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "  "},
+        {{"de_DE", "de"}, "Kompass", "Nord", "Würfeln (Return), Kopieren (Ctrl+C), Verlauf… (Ctrl+H), Chancen… (Ctrl+P), Ton (M) [x] | Normale Würfel (x), Große Würfel (Ctrl+=) ( ), Riesige Würfel ( ) | Sprache > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | Über Plomvex, Beenden (Ctrl+Q)", "OK &Ja &Nein"},
+        {{"it"}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Chances… (Ctrl+P), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "  "},
+        {{"en_GB", "en"}, "Compass", "North", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Chances… (Ctrl+P), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "OK &Yes &No"},
     };
     for (const auto& c : cases) {
         testing::FakePlatform fake;

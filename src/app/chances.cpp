@@ -1,0 +1,225 @@
+#include "app/chances.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/odds_command.h"
+#include "app/program.h"
+
+namespace plomvex {
+
+namespace {
+
+// The bars are drawn from whole numbers: the chances in parts per billion keep every bar a
+// pixel could show.
+constexpr double kBarUnits = 1e9;
+// Beyond this many bars a figure over each would overlap its neighbours; only the marked bar
+// keeps its own.
+constexpr std::size_t kMostFiguredBars = 16;
+// Labels under at most this many bars, spread evenly, so that none runs into the next.
+constexpr std::size_t kMostLabels = 16;
+// The chart leaves out the ends of a long distribution whose chances no bar could show.
+constexpr double kLeastCharted = 1e-7;
+
+std::string decimals(double value, int digits) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", digits, value);
+    return text;
+}
+
+// A bar's own figure, short enough to stand over it.
+std::string barPercent(double chance) {
+    const double percent = chance * 100;
+    return decimals(percent, percent > 0 && percent < 0.05 ? 2 : 1) + "%";
+}
+
+std::string faceWords(const std::vector<std::int16_t>& faces, const DiceCatalogue& catalogue, const Translations& t) {
+    std::string words;
+    for (const std::int16_t face : faces) {
+        if (face < 0 || face >= kFaceCount) continue;
+        words.append(words.empty() ? "" : ", ").append(translate(t, catalogue.faceLabels[static_cast<std::size_t>(face)]));
+    }
+    return words;
+}
+
+void numberChart(ChancesView& view, const NotationOdds& odds, std::optional<std::int64_t> rolled) {
+    const std::vector<OddsOutcome>& all = odds.outcomes;
+    if (all.empty()) return;
+    // The ends no bar could show go, unless the roll landed there.
+    std::size_t first = 0;
+    std::size_t last = all.size() - 1;
+    while (first < last && 1 - all[first].atLeast + all[first].p < kLeastCharted && all[first].value != rolled) ++first;
+    while (last > first && all[last].atLeast < kLeastCharted && all[last].value != rolled) --last;
+    const std::size_t bars = last - first + 1;
+    const std::size_t labelStep = (bars + kMostLabels - 1) / kMostLabels;
+    for (std::size_t i = first; i <= last; ++i) {
+        const OddsOutcome& o = all[i];
+        const bool marked = rolled && o.value == *rolled;
+        if (marked) view.chart.marked = i - first;
+        view.chart.values.push_back(std::llround(o.p * kBarUnits));
+        view.chart.labels.push_back((i - first) % labelStep == 0 || marked ? std::to_string(o.value) : std::string());
+        view.chart.figures.push_back(bars <= kMostFiguredBars || marked ? barPercent(o.p) : std::string());
+    }
+    for (const OddsOutcome& o : all)
+        view.chartWords.append(view.chartWords.empty() ? "" : ", ").append(std::to_string(o.value) + ": " + percentText(o.p));
+}
+
+void faceChart(ChancesView& view, const NotationOdds& odds, const DiceCatalogue& catalogue, const Translations& t) {
+    const std::vector<double> chances = chanceOfEachFace(odds);
+    for (std::size_t i = 0; i < odds.faces.size(); ++i) {
+        const std::string label(translate(t, catalogue.faceLabels[static_cast<std::size_t>(odds.faces[i].face)]));
+        view.chart.labels.push_back(label);
+        view.chart.values.push_back(std::llround(chances[i] * kBarUnits));
+        view.chart.figures.push_back(barPercent(chances[i]));
+        view.chartWords.append(view.chartWords.empty() ? "" : ", ").append(label + ": " + percentText(chances[i]));
+    }
+}
+
+}  // namespace
+
+std::string stripExpression(DiceKind kind, int count) {
+    std::string expression = std::to_string(count) + "d";
+    switch (static_cast<int>(kind)) {
+        case 0: return expression + "6";
+        case 2: return expression + "8";
+        case 3: return expression + "12";
+        case 4: return expression + "20";
+        default: return expression + kindNotationName(kind);
+    }
+}
+
+std::optional<std::int64_t> stripValue(DiceKind kind, int count, const RollResults& faces, const DiceCatalogue& catalogue) {
+    if (!facesAreNumbers(kind)) return std::nullopt;
+    return diceTotal(faces, count, kind, catalogue);
+}
+
+double chanceOfAtLeast(const NotationOdds& odds, std::int64_t value) {
+    const auto at = std::lower_bound(odds.outcomes.begin(), odds.outcomes.end(), value,
+                                     [](const OddsOutcome& o, std::int64_t v) { return o.value < v; });
+    return at == odds.outcomes.end() ? 0.0 : at->atLeast;
+}
+
+std::vector<double> chanceOfEachFace(const NotationOdds& odds) {
+    std::vector<double> chances;
+    for (const FaceChances& face : odds.faces)
+        chances.push_back(face.counts.empty() ? 0.0 : std::clamp(1.0 - face.counts.front(), 0.0, 1.0));
+    return chances;
+}
+
+std::variant<NotationOdds, NotationError> expressionOdds(std::string_view expression, const DiceCatalogue& catalogue) {
+    auto parsed = parseNotation(expression, catalogue);
+    if (const auto* error = std::get_if<NotationError>(&parsed)) return *error;
+    return notationOdds(std::get<ParsedNotation>(parsed), catalogue);
+}
+
+ChancesView chancesView(std::string_view heading, const std::variant<NotationOdds, NotationError>& result,
+                        std::optional<std::int64_t> rolledValue, const std::vector<std::int16_t>& rolledFaces,
+                        const DiceCatalogue& catalogue, const Translations& t) {
+    ChancesView view;
+    view.title = translate(t, kChancesTitle);
+    view.heading = heading;
+    view.chartName = translate(t, kChancesChartName);
+    if (const auto* error = std::get_if<NotationError>(&result)) {
+        view.figures.push_back(notationErrorMessage(*error, [&t](std::string_view text) { return translate(t, text); }));
+        return view;
+    }
+    const NotationOdds& odds = std::get<NotationOdds>(result);
+    if (odds.words) {
+        faceChart(view, odds, catalogue, t);
+        const std::string faces = faceWords(rolledFaces, catalogue, t);
+        view.figures.push_back(faces.empty() ? std::string() : fillIn(translate(t, kChancesRolled), "value", faces));
+        view.figures.emplace_back(translate(t, kChancesEachFace));
+        return view;
+    }
+    numberChart(view, odds, rolledValue);
+    if (rolledValue) {
+        const std::string value = std::to_string(*rolledValue);
+        view.figures.push_back(fillIn(translate(t, kChancesRolled), "value", value));
+        view.figures.push_back(
+            fillIn(fillIn(translate(t, kChancesAtLeast), "value", value), "chance", percentText(chanceOfAtLeast(odds, *rolledValue))));
+    } else {
+        // Lines kept, so that the chart does not jump when the first roll comes.
+        view.figures.resize(2);
+    }
+    view.figures.push_back(fillIn(fillIn(translate(t, kChancesSummary), "mean", decimals(odds.mean, 2)), "stddev",
+                                  decimals(odds.stddev, 2)));
+    return view;
+}
+
+namespace {
+
+bool shown(Platform& platform) { return platform.chances && platform.chances->chancesShown(); }
+
+// What the strip shows now, into the state; true when it differs from what the window shows.
+bool takeStrip(Program& p) {
+    ChancesState& c = p.chances;
+    std::string expression;
+    std::string heading;
+    std::optional<std::int64_t> value;
+    std::vector<std::int16_t> faces;
+    if (p.typed) {
+        expression = p.typed->expression;
+        heading = p.typed->name.empty() ? expression : p.typed->name + ": " + expression;
+        value = p.typed->total;
+        for (const PoolDie& die : p.typed->pool.dice)
+            if (die.look == DieLook::Kind && !die.dropped && !die.rerolled) faces.push_back(die.face);
+    } else {
+        const int count = p.settings.countIndex + 1;
+        expression = stripExpression(p.settings.kind, count);
+        heading = fillIn(fillIn(fillIn(translate(p.translations, kChancesHeading), "count", std::to_string(count)), "kind",
+                                translate(p.translations, kKindNames[p.settings.kind.index()])),
+                         "expression", expression);
+        value = stripValue(p.settings.kind, count, p.rollResults, p.catalogue);
+        if (!value)
+            for (int i = 0; i < count; ++i) faces.push_back(static_cast<std::int16_t>(p.rollResults[static_cast<std::size_t>(i)]));
+    }
+    if (expression != c.expression) {
+        c.odds = expressionOdds(expression, p.catalogue);
+        c.expression = expression;
+        c.fresh = false;
+    }
+    // The dice still shake: the window keeps the roll before, as the strip will show the next.
+    const bool settled = !p.strip.shaking && p.rollPhase == RollIdle;
+    if (!settled) {
+        if (c.fresh && heading == c.heading) return false;
+        value.reset();
+        faces.clear();
+    }
+    if (c.fresh && heading == c.heading && value == c.rolledValue && faces == c.rolledFaces) return false;
+    c.heading = std::move(heading);
+    c.rolledValue = value;
+    c.rolledFaces = std::move(faces);
+    c.fresh = true;
+    return true;
+}
+
+void show(Program& p, Platform& platform) {
+    const ChancesState& c = p.chances;
+    platform.chances->showChances(chancesView(c.heading, c.odds, c.rolledValue, c.rolledFaces, p.catalogue, p.translations));
+}
+
+}  // namespace
+
+void toggleChances(Program& p, Platform& platform) {
+    if (!platform.chances) return;
+    if (platform.chances->chancesShown()) {
+        platform.chances->closeChances();
+        return;
+    }
+    takeStrip(p);
+    show(p, platform);
+    platform.chances->openChances();
+}
+
+void updateChances(Program& p, Platform& platform) {
+    if (!shown(platform)) return;
+    if (takeStrip(p)) show(p, platform);
+}
+
+void showChancesInLanguage(Program& p, Platform& platform) {
+    p.chances.fresh = false;
+    updateChances(p, platform);
+}
+
+}  // namespace plomvex
