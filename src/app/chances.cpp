@@ -28,10 +28,11 @@ std::string decimals(double value, int digits) {
     return text;
 }
 
-// A bar's own figure, short enough to stand over it.
+// A bar's own figure, a percentage short enough to stand over a bar of sixteen in the window:
+// the figures under the chart say what it is of.
 std::string barPercent(double chance) {
     const double percent = chance * 100;
-    return decimals(percent, percent > 0 && percent < 0.05 ? 2 : 1) + "%";
+    return decimals(percent, percent > 0 && percent < 0.05 ? 2 : 1);
 }
 
 std::string faceWords(const std::vector<std::int16_t>& faces, const DiceCatalogue& catalogue, const Translations& t) {

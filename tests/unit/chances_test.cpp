@@ -139,7 +139,7 @@ TEST(ChancesRules, ALongDistributionKeepsItsChartReadable) {
     // Three dice: each bar has its figure.
     const ChancesView few = chancesView("", oddsOf("3d6"), std::nullopt, {}, c);
     EXPECT_EQ(few.chart.values.size(), 16u);
-    EXPECT_EQ(few.chart.figures.front(), "0.5%");
+    EXPECT_EQ(few.chart.figures.front(), "0.5");
     EXPECT_EQ(few.figures, (std::vector<std::string>{"", "", "Mean 10.50, standard deviation 2.96"}));
 }
 
