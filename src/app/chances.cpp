@@ -79,15 +79,11 @@ void faceChart(ChancesView& view, const NotationOdds& odds, const DiceCatalogue&
 
 }  // namespace
 
-std::string stripExpression(DiceKind kind, int count) {
-    std::string expression = std::to_string(count) + "d";
-    switch (static_cast<int>(kind)) {
-        case 0: return expression + "6";
-        case 2: return expression + "8";
-        case 3: return expression + "12";
-        case 4: return expression + "20";
-        default: return expression + kindNotationName(kind);
-    }
+std::string stripExpression(DiceKind kind, int count, const DiceCatalogue& catalogue) {
+    // The numbered kinds are the plain dice of as many sides; the others roll by their name.
+    if (!facesAreNumbers(kind)) return std::to_string(count) + "d" + kindNotationName(kind);
+    const KindRange range = catalogue.kindRanges[kind.index()];
+    return std::to_string(count) + "d" + std::to_string(range.last - range.first + 1);
 }
 
 std::optional<std::int64_t> stripValue(DiceKind kind, int count, const RollResults& faces, const DiceCatalogue& catalogue) {
@@ -167,7 +163,7 @@ bool takeStrip(Program& p) {
             if (die.look == DieLook::Kind && !die.dropped && !die.rerolled) faces.push_back(die.face);
     } else {
         const int count = p.settings.countIndex + 1;
-        expression = stripExpression(p.settings.kind, count);
+        expression = stripExpression(p.settings.kind, count, p.catalogue);
         heading = fillIn(fillIn(fillIn(translate(p.translations, kChancesHeading), "count", std::to_string(count)), "kind",
                                 translate(p.translations, kKindNames[p.settings.kind.index()])),
                          "expression", expression);

@@ -44,7 +44,7 @@ struct ChancesState {
 
 // The expression that rolls what the strip shows: "3d6" for three Classic dice, "2d20" for two
 // Dice D20, "4dCoin" for four coins.
-std::string stripExpression(DiceKind kind, int count);
+std::string stripExpression(DiceKind kind, int count, const DiceCatalogue& catalogue);
 
 // What the dice shown add up to, for the kinds whose faces are numbers.
 std::optional<std::int64_t> stripValue(DiceKind kind, int count, const RollResults& faces, const DiceCatalogue& catalogue);

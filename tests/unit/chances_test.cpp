@@ -35,12 +35,13 @@ TEST(ChancesRules, TheStripMeansTheNotationOfItsKindAndCount) {
         {0, 3, "3d6"},       {2, 1, "1d8"},        {3, 2, "2d12"},         {4, 10, "10d20"},      {1, 4, "4dCoin"},
         {5, 2, "2dCompass"}, {6, 1, "1dZodiac"},   {7, 3, "3dSuitD4"},     {8, 5, "5dPatchD5"}, {9, 6, "6dElements"},
     };
-    for (const Case& c : cases) EXPECT_EQ(stripExpression(c.kind, c.count), c.expected);
+    const DiceCatalogue catalogue = plomvex::catalogue();
+    for (const Case& c : cases) EXPECT_EQ(stripExpression(c.kind, c.count, catalogue), c.expected);
     // Every kind at every count the strip shows is worked out, words or numbers as the kind is.
     for (const DiceKind kind : kAllKinds)
         for (int count = 1; count <= kMaxDice; ++count) {
-            SCOPED_TRACE(stripExpression(kind, count));
-            const NotationOdds odds = oddsOf(stripExpression(kind, count));
+            SCOPED_TRACE(stripExpression(kind, count, catalogue));
+            const NotationOdds odds = oddsOf(stripExpression(kind, count, catalogue));
             EXPECT_EQ(odds.words, !facesAreNumbers(kind));
         }
 }
@@ -67,7 +68,7 @@ TEST(ChancesRules, TheRolledTotalAndItsChanceOfAtLeast) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.expression);
-        ASSERT_EQ(stripExpression(k.kind, k.count), k.expression);
+        ASSERT_EQ(stripExpression(k.kind, k.count, c), k.expression);
         const std::optional<std::int64_t> value = stripValue(k.kind, k.count, k.faces, c);
         ASSERT_TRUE(value);
         EXPECT_EQ(*value, k.value);

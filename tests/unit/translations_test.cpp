@@ -399,4 +399,28 @@ TEST(ShippedCatalogues, TheHistoryWindowSpeaksTheLanguageAndItsFileTheProgramsWo
         << fake.files.text("data/history.txt");
 }
 
+// The Chances window open while the language changes speaks the new one at once.
+TEST(ShippedCatalogues, TheChancesWindowFollowsTheLanguage) {
+    testing::FakePlatform fake;
+    fake.files.files["locale/de.mo"] = fileBytes(std::string(PLOMVEX_CATALOGUES) + "/de.mo");
+    Program program;
+    startUp(program, fake.platform);
+    fake.windows.keys = {{'P', kModCtrl, true}};
+    ASSERT_TRUE(runPass(program, fake.platform));
+    ASSERT_FALSE(fake.chances.views.empty());
+    EXPECT_EQ(fake.chances.views.back().heading, "1 × Classic: 1d6");
+    fake.windows.menuChoices = {MenuLanguage + 2};  // System, English, Deutsch
+    fake.windows.keys = {{kKeyMenu, 0, true}};
+    ASSERT_TRUE(runPass(program, fake.platform));
+    const ChancesView& view = fake.chances.views.back();
+    EXPECT_EQ(view.title, "Plomvex-Chancen");
+    EXPECT_EQ(view.heading, "1 × Klassisch: 1d6");
+    EXPECT_EQ(view.chartName, "Chancen");
+    const std::string value = std::to_string(program.rollResults[0] + 1);
+    ASSERT_EQ(view.figures.size(), 3u);
+    EXPECT_EQ(view.figures[0], "Eben geworfen: " + value);
+    EXPECT_EQ(view.figures[1].rfind("Chance auf mindestens " + value + ": ", 0), 0u) << view.figures[1];
+    EXPECT_EQ(view.figures[2], "Mittelwert 3.50, Standardabweichung 1.71");
+}
+
 }  // namespace plomvex
