@@ -44,6 +44,14 @@ std::string faceWords(const std::vector<std::int16_t>& faces, const DiceCatalogu
     return words;
 }
 
+// Labels at round values, every 1, 2, 5, 10, 20, 50 ... of them, so that at most kMostLabels show.
+std::int64_t labelStep(std::size_t bars) {
+    for (std::int64_t scale = 1;; scale *= 10)
+        for (const std::int64_t times : {1, 2, 5})
+            if ((static_cast<std::int64_t>(bars) + times * scale - 1) / (times * scale) <= static_cast<std::int64_t>(kMostLabels))
+                return times * scale;
+}
+
 void numberChart(ChancesView& view, const NotationOdds& odds, std::optional<std::int64_t> rolled) {
     const std::vector<OddsOutcome>& all = odds.outcomes;
     if (all.empty()) return;
@@ -53,22 +61,31 @@ void numberChart(ChancesView& view, const NotationOdds& odds, std::optional<std:
     while (first < last && 1 - all[first].atLeast + all[first].p < kLeastCharted && all[first].value != rolled) ++first;
     while (last > first && all[last].atLeast < kLeastCharted && all[last].value != rolled) --last;
     const std::size_t bars = last - first + 1;
-    const std::size_t labelStep = (bars + kMostLabels - 1) / kMostLabels;
+    const std::int64_t step = labelStep(bars);
     for (std::size_t i = first; i <= last; ++i) {
         const OddsOutcome& o = all[i];
         const bool marked = rolled && o.value == *rolled;
         if (marked) view.chart.marked = i - first;
+        // The value rolled is labelled too, and no round one so near it, or so near an end of the
+        // chart, that it would have no room.
+        const auto fromEnd = static_cast<std::int64_t>(std::min(i - first, last - i));
+        const bool labelled = marked || (o.value % step == 0 && fromEnd * 2 >= step - 1 &&
+                                         !(rolled && std::abs(o.value - *rolled) * 2 < step));
         view.chart.values.push_back(std::llround(o.p * kBarUnits));
-        view.chart.labels.push_back((i - first) % labelStep == 0 || marked ? std::to_string(o.value) : std::string());
+        view.chart.labels.push_back(labelled ? std::to_string(o.value) : std::string());
         view.chart.figures.push_back(bars <= kMostFiguredBars || marked ? barPercent(o.p) : std::string());
     }
     for (const OddsOutcome& o : all)
         view.chartWords.append(view.chartWords.empty() ? "" : ", ").append(std::to_string(o.value) + ": " + percentText(o.p));
 }
 
-void faceChart(ChancesView& view, const NotationOdds& odds, const DiceCatalogue& catalogue, const Translations& t) {
+void faceChart(ChancesView& view, const NotationOdds& odds, const std::vector<std::int16_t>& rolled,
+               const DiceCatalogue& catalogue, const Translations& t) {
     const std::vector<double> chances = chanceOfEachFace(odds);
+    // Every die showing the same face marks it; faces of several kinds have no one bar.
+    const bool oneFace = !rolled.empty() && std::all_of(rolled.begin(), rolled.end(), [&](std::int16_t f) { return f == rolled[0]; });
     for (std::size_t i = 0; i < odds.faces.size(); ++i) {
+        if (oneFace && odds.faces[i].face == rolled[0]) view.chart.marked = i;
         const std::string label(translate(t, catalogue.faceLabels[static_cast<std::size_t>(odds.faces[i].face)]));
         view.chart.labels.push_back(label);
         view.chart.values.push_back(std::llround(chances[i] * kBarUnits));
@@ -123,7 +140,7 @@ ChancesView chancesView(std::string_view heading, const std::variant<NotationOdd
     }
     const NotationOdds& odds = std::get<NotationOdds>(result);
     if (odds.words) {
-        faceChart(view, odds, catalogue, t);
+        faceChart(view, odds, rolledFaces, catalogue, t);
         const std::string faces = faceWords(rolledFaces, catalogue, t);
         view.figures.push_back(faces.empty() ? std::string() : fillIn(translate(t, kChancesRolled), "value", faces));
         view.figures.emplace_back(translate(t, kChancesEachFace));

@@ -117,6 +117,10 @@ TEST(ChancesRules, TheViewOfWordFacesListsTheFacesRolled) {
     EXPECT_FALSE(view.chart.marked);
     EXPECT_EQ(view.figures, (std::vector<std::string>{"Just rolled: Решка, Орёл, Решка", "Chance of each face showing at least once"}));
     EXPECT_EQ(view.chartWords, "Орёл: 87.5000 %, Решка: 87.5000 %");
+    // Every coin on the same face: that face's bar is the one marked.
+    const ChancesView same = chancesView("", oddsOf("3dCoin"), std::nullopt, {7, 7, 7}, c);
+    ASSERT_TRUE(same.chart.marked);
+    EXPECT_EQ(same.chart.labels[*same.chart.marked], "Решка");
 }
 
 TEST(ChancesRules, ALongDistributionKeepsItsChartReadable) {
@@ -133,7 +137,13 @@ TEST(ChancesRules, ALongDistributionKeepsItsChartReadable) {
     std::size_t labels = 0, figures = 0;
     for (const std::string& label : view.chart.labels) labels += !label.empty();
     for (const std::string& figure : view.chart.figures) figures += !figure.empty();
+    // Round totals labelled, few enough to read, the roll's own among them.
     EXPECT_LE(labels, 17u);
+    EXPECT_GE(labels, 6u);
+    for (std::size_t i = 1; i < view.chart.labels.size(); ++i)
+        if (!view.chart.labels[i].empty()) {
+            EXPECT_EQ(std::stoi(view.chart.labels[i]) % 10, 0) << view.chart.labels[i];
+        }
     EXPECT_EQ(figures, 1u);
     // A screen reader still hears every total.
     EXPECT_NE(view.chartWords.find("200: "), std::string::npos);
