@@ -165,9 +165,39 @@ namespace {
 
 bool shown(Platform& platform) { return platform.chances && platform.chances->chancesShown(); }
 
+// The word faces a typed roll shows, as the window would take them.
+bool keptFace(const PoolDie& die) { return die.look == DieLook::Kind && !die.dropped && !die.rerolled; }
+
+// Nothing the window shows can have changed since it last took the strip.
+bool sameAsSeen(const Program& p, bool settled) {
+    const ChancesState& c = p.chances;
+    if (!c.fresh || c.seenTyped != p.typed.has_value() || c.seenSettled != settled) return false;
+    // While the dice shake the window keeps what it shows.
+    if (!p.typed) return c.seenKind == p.settings.kind && c.seenCount == p.settings.countIndex + 1 && (!settled || c.seenFaces == p.rollResults);
+    if (p.typed->expression != c.expression || p.typed->name != c.seenName || (settled && p.typed->total != c.rolledValue))
+        return false;
+    if (!settled) return true;
+    std::size_t kept = 0;
+    for (const PoolDie& die : p.typed->pool.dice) {
+        if (!keptFace(die)) continue;
+        if (kept >= c.rolledFaces.size() || c.rolledFaces[kept] != die.face) return false;
+        ++kept;
+    }
+    return kept == c.rolledFaces.size();
+}
+
 // What the strip shows now, into the state; true when it differs from what the window shows.
 bool takeStrip(Program& p) {
     ChancesState& c = p.chances;
+    // The dice still shake: the window keeps the roll before, as the strip will show the next.
+    const bool settled = !p.strip.shaking && p.rollPhase == RollIdle;
+    if (sameAsSeen(p, settled)) return false;
+    c.seenTyped = p.typed.has_value();
+    c.seenSettled = settled;
+    c.seenKind = p.settings.kind;
+    c.seenCount = p.settings.countIndex + 1;
+    c.seenFaces = p.rollResults;
+    if (p.typed && p.typed->name != c.seenName) c.seenName = p.typed->name;
     std::string expression;
     std::string heading;
     std::optional<std::int64_t> value;
@@ -177,7 +207,7 @@ bool takeStrip(Program& p) {
         heading = p.typed->name.empty() ? expression : p.typed->name + ": " + expression;
         value = p.typed->total;
         for (const PoolDie& die : p.typed->pool.dice)
-            if (die.look == DieLook::Kind && !die.dropped && !die.rerolled) faces.push_back(die.face);
+            if (keptFace(die)) faces.push_back(die.face);
     } else {
         const int count = p.settings.countIndex + 1;
         expression = stripExpression(p.settings.kind, count, p.catalogue);
@@ -193,8 +223,6 @@ bool takeStrip(Program& p) {
         c.expression = expression;
         c.fresh = false;
     }
-    // The dice still shake: the window keeps the roll before, as the strip will show the next.
-    const bool settled = !p.strip.shaking && p.rollPhase == RollIdle;
     if (!settled) {
         if (c.fresh && heading == c.heading) return false;
         value.reset();

@@ -40,6 +40,14 @@ struct ChancesState {
     std::string heading;
     std::optional<std::int64_t> rolledValue;
     std::vector<std::int16_t> rolledFaces;
+    // What the strip showed when the window last took it, so that a pass with the same dice
+    // builds no text at all.
+    bool seenTyped = false;
+    bool seenSettled = false;
+    DiceKind seenKind;
+    int seenCount = 0;
+    RollResults seenFaces{};
+    std::string seenName;
 };
 
 // The expression that rolls what the strip shows: "3d6" for three Classic dice, "2d20" for two

@@ -258,6 +258,37 @@ TEST(ChancesWindow, FollowsTheKindAndTheCountAndATypedRoll) {
     EXPECT_EQ(r.last().figures[1], "Chance of at least 21: " + percentText(1 - 15.0 * 15 / 400));
 }
 
+TEST(ChancesWindow, ATypedRollFollowsEachOfItsRolls) {
+    Running r;
+    r.program.typed = TypedRoll{"2d20kh1+5", "", {}, 21};
+    r.pass({press('P', kModCtrl)});
+    EXPECT_EQ(r.marked(), "21");
+    // Rolled again to another total, then saved under a name: each shows.
+    r.program.typed->total = 9;
+    r.pass();
+    EXPECT_EQ(r.marked(), "9");
+    r.program.typed->name = "Attack";
+    r.pass();
+    EXPECT_EQ(r.last().heading, "Attack: 2d20kh1+5");
+    const std::size_t shown = r.fake.chances.views.size();
+    r.pass();
+    EXPECT_EQ(r.fake.chances.views.size(), shown);
+    // Word faces: the ones the roll kept, in the order shown; a face a reroll replaced is not.
+    PoolDie aries{DieLook::Kind, 6, 56};
+    PoolDie replaced = aries;
+    replaced.face = 57;
+    replaced.rerolled = true;
+    r.program.typed = TypedRoll{"2dZodiac", "", {{aries, replaced, aries}, 0, ""}, std::nullopt};
+    r.pass();
+    EXPECT_EQ(r.last().figures[0], "Just rolled: Овен, Овен");
+    ASSERT_TRUE(r.last().chart.marked);
+    EXPECT_EQ(r.last().chart.labels[*r.last().chart.marked], "Овен");
+    r.program.typed->pool.dice[2].face = 58;
+    r.pass();
+    EXPECT_EQ(r.last().figures[0], "Just rolled: Овен, Близ-цы");
+    EXPECT_FALSE(r.last().chart.marked);
+}
+
 TEST(ChancesWindow, TheMenuEntryOpensItAndAClosedWindowIsLeftAlone) {
     Running r;
     r.fake.windows.menuChoice = MenuChances;
