@@ -3,7 +3,7 @@
 # keyboard; the heading names the dice, a roll by Return marks its total on the chart (the
 # highlighted bar stands where that total's bar is) and writes its chance of at least that, as
 # `plomvex --odds` works it out; a screen reader reads all of it, the chart's chances in words
-# too; another kind changes it; Ctrl+P closes it, and Escape in it closes it too.
+# too; another kind changes it; Ctrl+P closes it, and so do Escape and Ctrl+P in it.
 source "$(dirname "$0")/lib.sh"
 start_accessibility_buses xdotool wmctrl
 # Two Classic dice, the window's frame at (100, 100).
@@ -74,8 +74,20 @@ sleep 0.3
 xdotool key Escape
 for _ in $(seq 30); do [[ -z $(shown) ]] && break; sleep 0.1; done
 [[ -z $(shown) ]] || fail "Escape left the Chances window open"
+# Ctrl+P in the window closes it as it does in the main window.
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+xdotool key ctrl+p
+for _ in $(seq 30); do [[ -n $(shown) ]] && break; sleep 0.1; done
+chances=$(shown)
+[[ -n $chances ]] || fail "Ctrl+P did not open the Chances window again"
+xdotool windowactivate --sync "$chances" 2>/dev/null || true
+sleep 0.3
+[[ $(xdotool getactivewindow) == "$chances" ]] || fail "the Chances window did not take the keyboard when clicked for"
+xdotool key ctrl+p
+for _ in $(seq 30); do [[ -z $(shown) ]] && break; sleep 0.1; done
+[[ -z $(shown) ]] || fail "Ctrl+P in the Chances window left it open"
 
 wmctrl -i -c "$wid"
 wait_exit
 [[ $rc -eq 0 ]] || fail "exit code $rc"
-echo "opened beside the dice, three rolls marked with their chances, the coin's faces, closed twice"
+echo "opened beside the dice, three rolls marked with their chances, the coin's faces, closed by Ctrl+P, by Escape and by Ctrl+P in it"

@@ -2,7 +2,7 @@
 # The Chances window under Wine: Ctrl+P opens it beside the main window, which keeps the
 # keyboard; its texts, as a screen reader names them, give the dice, the chances of every total
 # and, after a roll by Return, that total and its chance of at least that; Ctrl+P closes it, and
-# Escape in it closes it too.
+# so do Escape and Ctrl+P in it.
 source "$(dirname "$0")/lib.sh"
 
 # Three Classic dice.
@@ -55,7 +55,18 @@ sleep 0.3
 xdotool key Escape
 sleep 0.5
 [[ $(texts | head -1) == hidden ]] || fail "Escape left the Chances window open"
+# Ctrl+P in the window closes it as it does in the main window.
+activate
+xdotool key ctrl+p
+sleep 0.5
+[[ $(texts | head -1) == shown ]] || fail "Ctrl+P did not open the Chances window again"
+xdotool windowactivate --sync "$chances" 2>/dev/null || true
+sleep 0.3
+[[ $(xdotool getactivewindow) == "$chances" ]] || fail "the Chances window did not take the keyboard when clicked for"
+xdotool key ctrl+p
+sleep 0.5
+[[ $(texts | head -1) == hidden ]] || fail "Ctrl+P in the Chances window left it open"
 
 close_window
 [[ $rc -eq 0 ]] || fail "exit code $rc"
-echo "opened beside the dice, read with two rolls, closed by Ctrl+P and by Escape"
+echo "opened beside the dice, read with two rolls, closed by Ctrl+P, by Escape and by Ctrl+P in it"
