@@ -35,11 +35,23 @@ std::string barPercent(double chance) {
     return decimals(percent, percent > 0 && percent < 0.05 ? 2 : 1);
 }
 
-std::string faceWords(const std::vector<std::int16_t>& faces, const DiceCatalogue& catalogue, const Translations& t) {
+// A face in the player's words: one of the catalogue's, or for a kind from a file its place there.
+std::string_view faceLabel(const NotationOdds& odds, std::int16_t face, const DiceCatalogue& catalogue, const Translations& t) {
+    if (odds.customKind >= 0 && static_cast<std::size_t>(odds.customKind) < catalogue.customKinds.size()) {
+        const CustomKind& kind = catalogue.customKinds[static_cast<std::size_t>(odds.customKind)];
+        if (face < 0 || static_cast<std::size_t>(face) >= kind.faces.size()) return {};
+        return customFaceLabel(kind, static_cast<std::size_t>(face), t.language);
+    }
+    if (face < 0 || face >= kFaceCount) return {};
+    return translate(t, catalogue.faceLabels[static_cast<std::size_t>(face)]);
+}
+
+std::string faceWords(const NotationOdds& odds, const std::vector<std::int16_t>& faces, const DiceCatalogue& catalogue,
+                      const Translations& t) {
     std::string words;
     for (const std::int16_t face : faces) {
-        if (face < 0 || face >= kFaceCount) continue;
-        words.append(words.empty() ? "" : ", ").append(translate(t, catalogue.faceLabels[static_cast<std::size_t>(face)]));
+        const std::string_view label = faceLabel(odds, face, catalogue, t);
+        if (!label.empty()) words.append(words.empty() ? "" : ", ").append(label);
     }
     return words;
 }
@@ -86,7 +98,7 @@ void faceChart(ChancesView& view, const NotationOdds& odds, const std::vector<st
     const bool oneFace = !rolled.empty() && std::all_of(rolled.begin(), rolled.end(), [&](std::int16_t f) { return f == rolled[0]; });
     for (std::size_t i = 0; i < odds.faces.size(); ++i) {
         if (oneFace && odds.faces[i].face == rolled[0]) view.chart.marked = i;
-        const std::string label(translate(t, catalogue.faceLabels[static_cast<std::size_t>(odds.faces[i].face)]));
+        const std::string label(faceLabel(odds, odds.faces[i].face, catalogue, t));
         view.chart.labels.push_back(label);
         view.chart.values.push_back(std::llround(chances[i] * kBarUnits));
         view.chart.figures.push_back(barPercent(chances[i]));
@@ -141,7 +153,7 @@ ChancesView chancesView(std::string_view heading, const std::variant<NotationOdd
     const NotationOdds& odds = std::get<NotationOdds>(result);
     if (odds.words) {
         faceChart(view, odds, rolledFaces, catalogue, t);
-        const std::string faces = faceWords(rolledFaces, catalogue, t);
+        const std::string faces = faceWords(odds, rolledFaces, catalogue, t);
         view.figures.push_back(faces.empty() ? std::string() : fillIn(translate(t, kChancesRolled), "value", faces));
         view.figures.emplace_back(translate(t, kChancesEachFace));
         return view;
@@ -166,7 +178,9 @@ namespace {
 bool shown(Platform& platform) { return platform.chances && platform.chances->chancesShown(); }
 
 // The word faces a typed roll shows, as the window would take them.
-bool keptFace(const PoolDie& die) { return die.look == DieLook::Kind && !die.dropped && !die.rerolled; }
+bool keptFace(const PoolDie& die) {
+    return (die.look == DieLook::Kind || die.look == DieLook::Custom) && !die.dropped && !die.rerolled;
+}
 
 // Nothing the window shows can have changed since it last took the strip.
 bool sameAsSeen(const Program& p, bool settled) {

@@ -123,6 +123,20 @@ TEST(ChancesRules, TheViewOfWordFacesListsTheFacesRolled) {
     EXPECT_EQ(same.chart.labels[*same.chart.marked], "Решка");
 }
 
+TEST(ChancesRules, AKindFromAFileShowsItsOwnFaces) {
+    DiceCatalogue c = catalogue();
+    auto weather = readCustomKind("name=Weather\nRain\nSun\nSun\nFog\n");
+    ASSERT_TRUE(std::holds_alternative<CustomKind>(weather));
+    c.customKinds.push_back(std::get<CustomKind>(weather));
+    const auto odds = expressionOdds("2dWeather", c);
+    ASSERT_TRUE(std::holds_alternative<NotationOdds>(odds));
+    // The faces as the file names them, each once; Sun on two of the four sides.
+    const ChancesView view = chancesView("2dWeather", odds, std::nullopt, {0, 3}, c);
+    EXPECT_EQ(view.chart.labels, (std::vector<std::string>{"Rain", "Sun", "Fog"}));
+    EXPECT_EQ(view.chartWords, "Rain: " + percentText(7.0 / 16) + ", Sun: " + percentText(0.75) + ", Fog: " + percentText(7.0 / 16));
+    EXPECT_EQ(view.figures[0], "Just rolled: Rain, Fog");
+}
+
 TEST(ChancesRules, ALongDistributionKeepsItsChartReadable) {
     const DiceCatalogue c = catalogue();
     // Ten d20s: 191 totals, of which the far ends are too unlikely for any bar.
