@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 #include "app/odds_command.h"
 #include "app/program.h"
@@ -17,15 +17,17 @@ constexpr double kBarUnits = 1e9;
 // Beyond this many bars a figure over each would overlap its neighbours; only the marked bar
 // keeps its own.
 constexpr std::size_t kMostFiguredBars = 16;
-// Labels under at most this many bars, spread evenly, so that none runs into the next.
+// Labels, at round totals, under at most this many bars, so that none runs into the next.
 constexpr std::size_t kMostLabels = 16;
 // The chart leaves out the ends of a long distribution whose chances no bar could show.
 constexpr double kLeastCharted = 1e-7;
 
+// Written by to_chars, as the percentages are: the same digits whatever locale the window
+// system has set.
 std::string decimals(double value, int digits) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", digits, value);
-    return text;
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits).ptr;
+    return std::string(text, end);
 }
 
 // A bar's own figure, a percentage short enough to stand over a bar of sixteen in the window:

@@ -45,11 +45,9 @@ ChancesWidget::ChancesWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window)
     QFont bold = m_heading->font();
     bold.setBold(true);
     m_heading->setFont(bold);
+    m_heading->setTextFormat(Qt::PlainText);
+    m_heading->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_bars = new ChancesBars(this);
-    for (QLabel* label : {m_heading}) {
-        label->setTextFormat(Qt::PlainText);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    }
     setMinimumSize(kChancesWindowLeast.width, kChancesWindowLeast.height);
     resize(kChancesWindowSize.width, kChancesWindowSize.height);
 }
