@@ -61,6 +61,7 @@ void chooseLanguageFromMenu(Program& p, Platform& platform, int chosen) {
     showTypedRollInLanguage(p);
     showWindowTexts(p, platform);
     showHistoryInLanguage(p, platform);
+    showChancesInLanguage(p, platform);
 }
 
 // The pass ends the program as it ends on the close button: after this pass's frame, with the
@@ -101,6 +102,7 @@ void openMenu(Program& p, Platform& platform, Point at) {
         {translate(t, kTypedRollMenu), menuShortcut(KeyAction::TypedRoll), false, false},
         {translate(t, "Copy"), menuShortcut(KeyAction::Copy), false, false},
         {translate(t, "History…"), menuShortcut(KeyAction::History), false, false},
+        {translate(t, kChancesMenu), menuShortcut(KeyAction::Chances), false, false},
         {translate(t, "Sound"), menuShortcut(KeyAction::ToggleSound), true, !p.quiet},
         {translate(t, "Normal Dice"), sizeKey(DiceSize::Normal), true, size == DiceSize::Normal, kSizes, {}, true},
         {translate(t, "Large Dice"), sizeKey(DiceSize::Large), true, size == DiceSize::Large, kSizes},
@@ -210,6 +212,7 @@ void readKeys(Program& p, Platform& platform) {
                                                                        p.geometry.height()});
                 break;
             case KeyAction::History: openHistory(p, platform); break;
+            case KeyAction::Chances: toggleChances(p, platform); break;
             case KeyAction::CopyHistory: copyHistorySelection(platform); break;
             case KeyAction::ClearHistory: clearHistory(p, platform); break;
             case KeyAction::AddOwnDice: addOwnDiceRolls(p, platform); break;
@@ -249,6 +252,7 @@ void chooseMenuEntry(Program& p, Platform& platform, int entry) {
         case MenuTypedRoll: openEntry(p, platform); break;
         case MenuCopy: copyRoll(p, platform); break;
         case MenuHistory: openHistory(p, platform); break;
+        case MenuChances: toggleChances(p, platform); break;
         case MenuSound: toggleSound(p); break;
         case MenuNormalDice: changeDiceSize(p, platform, DiceSize::Normal); break;
         case MenuLargeDice: changeDiceSize(p, platform, DiceSize::Large); break;

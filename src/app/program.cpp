@@ -60,6 +60,7 @@ bool runPass(Program& p, Platform& platform) {
     readKeys(p, platform);
     updateDiceStrip(p, platform);
     drawDiceStrip(p, platform);
+    updateChances(p, platform);
     fitPicturesToScreen(p, platform);
     if (p.passEvent == WindowEvent::CloseRequest) return false;
     platform.windows.startWakeTimer(kWakePeriodMs);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chances.h"
 #include "app/history.h"
 #include "app/pointer.h"
 #include "app/typed_roll.h"
@@ -63,6 +64,9 @@ struct TypedRoll {
     // The saved roll's name, empty for one typed.
     std::string name;
     StripPool pool;
+    // What the roll came to (its first repeat's result), marked in the Chances window; none for
+    // word faces.
+    std::optional<std::int64_t> total;
     // As the terminal writes it, "2d6+3: [4, 2] + 3 = 9": in the program's words for the
     // history, and in the player's for the copy and the screen reader.
     std::string line;
@@ -106,6 +110,7 @@ struct Program {
     ShownLabels shown;
     std::optional<TypedRoll> typed;
     EntryState entry;
+    ChancesState chances;
 };
 
 // The platform's facilities, brought up before start-up and shut down after it ends.
@@ -120,6 +125,8 @@ struct Platform {
     Messages& messages;
     HistoryWindow& history;
     HostSystem& host;
+    // Null where an edge has none (a test that draws the strip alone): Ctrl+P then does nothing.
+    ChancesWindow* chances = nullptr;
 };
 
 void startUp(Program& program, Platform& platform);

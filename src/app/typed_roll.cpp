@@ -71,6 +71,7 @@ std::variant<TypedRoll, NotationError> rolled(Program& p, Platform& platform, st
     typed.pool = poolFromRoll(notation, roll, p.catalogue);
     typed.line = notationLine(roll, p.catalogue);
     typed.shown = notationLine(roll, p.catalogue, translator(p));
+    if (!roll.rolls.empty()) typed.total = roll.rolls.front().result;
     p.entry.rolled = roll;
     return typed;
 }

@@ -420,6 +420,22 @@ public:
     }
 };
 
+class FakeChancesWindow : public ChancesWindow {
+public:
+    bool shown = false;
+    int opens = 0;
+    // Every view shown, in order.
+    std::vector<ChancesView> views;
+
+    void openChances() override {
+        shown = true;
+        ++opens;
+    }
+    void closeChances() override { shown = false; }
+    bool chancesShown() override { return shown; }
+    void showChances(const ChancesView& view) override { views.push_back(view); }
+};
+
 class FakeHost : public HostSystem {
 public:
     LocalTime now{2026, 12, 15, 14, 3, 7};
@@ -450,7 +466,8 @@ struct FakePlatform {
     FakeMessages messages;
     FakeHistoryWindow history;
     FakeHost host;
-    Platform platform{windows, surface, mouse, media, sound, files, random, messages, history, host};
+    FakeChancesWindow chances;
+    Platform platform{windows, surface, mouse, media, sound, files, random, messages, history, host, &chances};
 };
 
 // A sprite of the given size with every pixel the given colour.

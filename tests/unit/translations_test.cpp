@@ -206,6 +206,9 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
     for (const std::string_view t : {kOddsTexts.value, kOddsTexts.exactly, kOddsTexts.atLeast, kOddsTexts.dice, kOddsTexts.summary})
         texts.push_back(t);
     for (const std::string_view t : kOddsMessages) texts.push_back(t);
+    for (const std::string_view t : {kChancesMenu, kChancesTitle, kChancesChartName, kChancesHeading, kChancesRolled,
+                                     kChancesAtLeast, kChancesSummary, kChancesEachFace})
+        texts.push_back(t);
     texts.push_back(kHelpLauncherFolder);
     texts.push_back(kHelpStartMenuFolder);
     for (const std::string_view t : notation_messages::kAll) texts.push_back(t);
@@ -267,10 +270,10 @@ TEST(ShippedCatalogues, TheProgramSpeaksTheSystemsLanguage) {
         std::string_view menu;
         std::string_view buttons;
     } cases[] = {
-        {{}, "Compass", "Север", "Roll (Return), Roll… (Ctrl+R), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "  "},
-        {{"de_DE", "de"}, "Kompass", "Nord", "Würfeln (Return), Wurf eintippen… (Ctrl+R), Kopieren (Ctrl+C), Verlauf… (Ctrl+H), Ton (M) [x] | Normale Würfel (x), Große Würfel (Ctrl+=) ( ), Riesige Würfel ( ) | Sprache > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | Über Plomvex, Beenden (Ctrl+Q)", "OK &Ja &Nein"},
-        {{"it"}, "Compass", "Север", "Roll (Return), Roll… (Ctrl+R), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "  "},
-        {{"en_GB", "en"}, "Compass", "North", "Roll (Return), Roll… (Ctrl+R), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "OK &Yes &No"},
+        {{}, "Compass", "Север", "Roll (Return), Roll… (Ctrl+R), Copy (Ctrl+C), History… (Ctrl+H), Chances… (Ctrl+P), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "  "},
+        {{"de_DE", "de"}, "Kompass", "Nord", "Würfeln (Return), Wurf eintippen… (Ctrl+R), Kopieren (Ctrl+C), Verlauf… (Ctrl+H), Chancen… (Ctrl+P), Ton (M) [x] | Normale Würfel (x), Große Würfel (Ctrl+=) ( ), Riesige Würfel ( ) | Sprache > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | Über Plomvex, Beenden (Ctrl+Q)", "OK &Ja &Nein"},
+        {{"it"}, "Compass", "Север", "Roll (Return), Roll… (Ctrl+R), Copy (Ctrl+C), History… (Ctrl+H), Chances… (Ctrl+P), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "  "},
+        {{"en_GB", "en"}, "Compass", "North", "Roll (Return), Roll… (Ctrl+R), Copy (Ctrl+C), History… (Ctrl+H), Chances… (Ctrl+P), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "OK &Yes &No"},
     };
     for (const auto& c : cases) {
         testing::FakePlatform fake;
@@ -402,6 +405,30 @@ TEST(ShippedCatalogues, TheHistoryWindowSpeaksTheLanguageAndItsFileTheProgramsWo
     pass({{kKeyHistoryOwnDice, 0, true}});
     EXPECT_TRUE(fake.files.text("data/history.txt").ends_with("  Compass: " + std::string(own) + " (own dice)\n"))
         << fake.files.text("data/history.txt");
+}
+
+// The Chances window open while the language changes speaks the new one at once.
+TEST(ShippedCatalogues, TheChancesWindowFollowsTheLanguage) {
+    testing::FakePlatform fake;
+    fake.files.files["locale/de.mo"] = fileBytes(std::string(PLOMVEX_CATALOGUES) + "/de.mo");
+    Program program;
+    startUp(program, fake.platform);
+    fake.windows.keys = {{'P', kModCtrl, true}};
+    ASSERT_TRUE(runPass(program, fake.platform));
+    ASSERT_FALSE(fake.chances.views.empty());
+    EXPECT_EQ(fake.chances.views.back().heading, "1 × Classic: 1d6");
+    fake.windows.menuChoices = {MenuLanguage + 2};  // System, English, Deutsch
+    fake.windows.keys = {{kKeyMenu, 0, true}};
+    ASSERT_TRUE(runPass(program, fake.platform));
+    const ChancesView& view = fake.chances.views.back();
+    EXPECT_EQ(view.title, "Plomvex-Chancen");
+    EXPECT_EQ(view.heading, "1 × Klassisch: 1d6");
+    EXPECT_EQ(view.chartName, "Chancen");
+    const std::string value = std::to_string(program.rollResults[0] + 1);
+    ASSERT_EQ(view.figures.size(), 3u);
+    EXPECT_EQ(view.figures[0], "Eben geworfen: " + value);
+    EXPECT_EQ(view.figures[1].rfind("Chance auf mindestens " + value + ": ", 0), 0u) << view.figures[1];
+    EXPECT_EQ(view.figures[2], "Mittelwert 3.50, Standardabweichung 1.71");
 }
 
 }  // namespace plomvex

@@ -25,6 +25,10 @@
 //                                   tells the main window that it now stands on a screen of DPI
 //                                   dots an inch, suggesting that screen rectangle for it, as
 //                                   Windows does when a window moves between screens
+//   wine_probe texts TITLE          waits up to 10 s for a window of the program with that title
+//                                   and prints "shown" or "hidden", then the text of each of its
+//                                   child windows that shows, one a line (UTF-8), as a screen
+//                                   reader names them, in the order they were made
 
 #ifndef UNICODE
 #define UNICODE
@@ -121,6 +125,29 @@ int tip() {
         Sleep(100);
     }
     std::fputs("no tip\n", stdout);
+    return 0;
+}
+
+std::wstring textOf(HWND window) {
+    wchar_t text[4096] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 2000, &length);
+    return text;
+}
+
+BOOL CALLBACK printShownText(HWND window, LPARAM) {
+    if (IsWindowVisible(window)) std::fputs((utf8(textOf(window)) + "\n").c_str(), stdout);
+    return TRUE;
+}
+
+int texts(const wchar_t* title) {
+    HWND found = waitFor(nullptr, title, 100);
+    if (!found) {
+        std::fputs("no window\n", stdout);
+        return 1;
+    }
+    std::fputs(IsWindowVisible(found) ? "shown\n" : "hidden\n", stdout);
+    EnumChildWindows(found, printShownText, 0);
     return 0;
 }
 
@@ -300,6 +327,7 @@ int wmain(int count, wchar_t** words) {
     const std::wstring what = count > 1 ? words[1] : L"";
     if (what == L"box" && count == 3) return box(words[2]);
     if (what == L"endsession") return endSession();
+    if (what == L"texts" && count == 3) return texts(words[2]);
     if (what == L"parts") return parts();
     if (what == L"dpichanged" && count == 7)
         return dpiChanged(_wtoi(words[2]), RECT{_wtoi(words[3]), _wtoi(words[4]), _wtoi(words[5]), _wtoi(words[6])});
@@ -315,7 +343,7 @@ int wmain(int count, wchar_t** words) {
         for (int i = 3; i < count; ++i) commandLine += (i > 3 ? L" \"" : L"\"") + std::wstring(words[i]) + L"\"";
         return inConsole(static_cast<DWORD>(_wtoi(words[2])), commandLine);
     }
-    std::fputs("usage: wine_probe box TITLE | tip | endsession | parts | dpichanged DPI LEFT TOP RIGHT BOTTOM |"
+    std::fputs("usage: wine_probe box TITLE | tip | endsession | texts TITLE | parts | dpichanged DPI LEFT TOP RIGHT BOTTOM |"
                " ctrl c|break|close MS PROGRAM [ARG...] | console MS PROGRAM [ARG...]\n", stderr);
     return 2;
 }
