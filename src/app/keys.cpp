@@ -110,14 +110,14 @@ void openMenu(Program& p, Platform& platform, Point at) {
 
 }  // namespace
 
-KeyAction keyAction(const KeyEvent& e, const StripGeometry& geometry) {
+KeyAction keyAction(const KeyEvent& e, const StripGeometry& geometry, const ListsRow& lists) {
     if (e.key == kKeyFocusLost) return KeyAction::RollRelease;
     // A held key repeats as pairs of release and press; neither counts.
     if (e.autoRepeat) return KeyAction::None;
     // A release always ends a hold, even one a popup opened over.
     if (!e.pressed) return e.key == kKeyEnter ? KeyAction::RollRelease : KeyAction::None;
     if (e.popupOpen) return KeyAction::None;
-    if (e.key == kKeyRightButton && (e.at.y < geometry.height() || e.at.x < ListsRow::kListsRight)) return KeyAction::None;
+    if (e.key == kKeyRightButton && (e.at.y < geometry.height() || e.at.x < lists.listsRight())) return KeyAction::None;
     for (const KeyRow& row : kKeyRows)
         for (const KeyChord& chord : row.chords)
             if (chord.key != 0 && chord.key == e.key && chord.modifiers == e.modifiers) return row.action;
@@ -162,14 +162,14 @@ void readKeys(Program& p, Platform& platform) {
         startWaitingRoll(p.pointer.rollKey, p.pointer.waitingRollKeys);
     for (const KeyEvent& e : platform.windows.takeKeyEvents()) {
         if (takeHoldKey(p, e)) continue;
-        switch (keyAction(e, p.geometry)) {
+        switch (keyAction(e, p.geometry, p.lists)) {
             case KeyAction::RollPress: pressRollKey(p.pointer.rollKey, p.pointer.waitingRollKeys, showing); break;
             case KeyAction::RollRelease: releaseRollKey(p.pointer.rollKey, p.pointer.waitingRollKeys); break;
             case KeyAction::Copy: copyRoll(p, platform); break;
             case KeyAction::ToggleSound: toggleSound(p); break;
             case KeyAction::Menu:
                 openMenu(p, platform, e.key == kKeyRightButton ? e.at
-                                                               : Point{p.settings.countIndex > 0 ? ListsRow::kListsRight : 0,
+                                                               : Point{p.settings.countIndex > 0 ? p.lists.listsRight() : 0,
                                                                        p.geometry.height()});
                 break;
             case KeyAction::History: openHistory(p, platform); break;

@@ -82,6 +82,8 @@ struct Program {
     WindowEvent passEvent = WindowEvent::None;
     // Where the strip's parts stand at the dice size shown.
     StripGeometry geometry;
+    // Where the lists and the total stand under the strip, for the names the kind list shows.
+    ListsRow lists;
     StripState strip;
     PublishedChoices published;
     // The window callback is in place; it is installed once, by the first pass.

@@ -1,5 +1,7 @@
 #include "app/window.h"
 
+#include <algorithm>
+
 #include "app/holds.h"
 #include "app/strip.h"
 
@@ -21,15 +23,16 @@ void showDialogWords(const Program& p, WindowSystem& w) {
 
 void openMainWindow(Program& p, Platform& platform) {
     auto& w = platform.windows;
-    w.openWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry), kWindowTitle);
+    w.openWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry, p.lists), clientHeight(p.geometry),
+                 kWindowTitle);
     openDiceScreen(platform.surface, p.geometry);
 
-    w.createList(ListId::Kind, ListsRow::kKind.left, p.geometry.height(), ListsRow::kKind.width, ListsRow::kHeight);
+    w.createList(ListId::Kind, p.lists.kind.left, p.geometry.height(), p.lists.kind.width, ListsRow::kHeight);
     for (auto name : kKindNames) w.appendItem(ListId::Kind, translate(p.translations, name));
     w.setTooltip(ListId::Kind, translate(p.translations, kKindTooltip));
     w.setSelected(ListId::Kind, p.settings.kind);
 
-    w.createList(ListId::Count, ListsRow::kCount.left, p.geometry.height(), ListsRow::kCount.width, ListsRow::kHeight);
+    w.createList(ListId::Count, p.lists.count.left, p.geometry.height(), p.lists.count.width, ListsRow::kHeight);
     static constexpr std::string_view kCounts[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
     static_assert(std::size(kCounts) == kMaxDice);
     for (auto count : kCounts) w.appendItem(ListId::Count, count);
@@ -37,6 +40,25 @@ void openMainWindow(Program& p, Platform& platform) {
     w.setSelected(ListId::Count, p.settings.countIndex);
     w.keepKeysFromLists(keptFromLists);
     showDialogWords(p, w);
+    // Measured once the lists stand, in their own font; the window is not yet on the screen on
+    // every system, so a wider row shows from the first frame.
+    fitListsRow(p, platform);
+}
+
+void fitListsRow(Program& p, Platform& platform) {
+    auto& w = platform.windows;
+    int widest = 0;
+    for (auto name : kKindNames) widest = std::max(widest, w.fittingListWidth(translate(p.translations, name)));
+    const ListsRow row = listsRowFor(widest);
+    if (row == p.lists) return;
+    const int oldWidth = clientWidth(p.settings.countIndex, p.geometry, p.lists);
+    p.lists = row;
+    w.placeLists(p.geometry.height(), p.lists);
+    if (clientWidth(p.settings.countIndex, p.geometry, p.lists) == oldWidth) return;
+    const Point at = w.windowPosition();
+    p.windowX = at.x;
+    p.windowY = at.y;
+    w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry, p.lists), clientHeight(p.geometry));
 }
 
 void showWindowTexts(Program& p, Platform& platform) {
@@ -46,6 +68,7 @@ void showWindowTexts(Program& p, Platform& platform) {
         w.setItemText(ListId::Kind, k, translate(p.translations, kKindNames[static_cast<std::size_t>(k)]));
     w.setTooltip(ListId::Kind, translate(p.translations, kKindTooltip));
     w.setTooltip(ListId::Count, translate(p.translations, kCountTooltip));
+    fitListsRow(p, platform);
 }
 
 void changeDiceSize(Program& p, Platform& platform, DiceSize size) {
@@ -60,9 +83,9 @@ void changeDiceSize(Program& p, Platform& platform, DiceSize size) {
     p.options.size = size;
     p.geometry = StripGeometry(size);
     platform.mouse.setGeometry(p.geometry);
-    w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry));
+    w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry, p.lists), clientHeight(p.geometry));
     openDiceScreen(platform.surface, p.geometry);
-    w.moveLists(p.geometry.height());
+    w.placeLists(p.geometry.height(), p.lists);
     p.pixelRatio = platform.surface.pixelRatio();
     fitStripPictures(platform.media, platform.files, p.settings.countIndex, p.pixelRatio, p.geometry);
     publishChoices(p);
@@ -81,7 +104,8 @@ void checkSelectionLists(Program& p, Platform& platform) {
         p.settings.countIndex = count;
         createStripBox(platform.media.sprites, p.settings.countIndex, p.geometry);
         keepShownHolds(p.holds, p.settings.countIndex);
-        w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry));
+        w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry, p.lists),
+                       clientHeight(p.geometry));
         publishChoices(p);
     }
     const std::optional<DiceKind> kind = DiceKind::of(w.selected(ListId::Kind));

@@ -13,12 +13,18 @@ inline constexpr std::string_view kWindowTitle = "Plomvex v" PLOMVEX_VERSION " 2
 inline constexpr std::string_view kKindTooltip = "Выбор кубиков";
 inline constexpr std::string_view kCountTooltip = "Количество кубиков";
 
-constexpr int clientWidth(std::int32_t countIndex, const StripGeometry& geometry = {}) {
-    return geometry.shownWidth(countIndex);
+// As wide as the shown dice, and wider only where the lists row needs more (a long kind name with
+// few dice).
+constexpr int clientWidth(std::int32_t countIndex, const StripGeometry& geometry = {}, const ListsRow& lists = {}) {
+    const int dice = geometry.shownWidth(countIndex);
+    return dice < lists.listsRight() ? lists.listsRight() : dice;
 }
 constexpr int clientHeight(const StripGeometry& geometry = {}) { return geometry.height() + ListsRow::kHeight; }
 
 void openMainWindow(Program& program, Platform& platform);
+// The lists row laid out for the kind list's names as they read now: the lists and the total
+// moved and the window widened or narrowed where that changes them.
+void fitListsRow(Program& program, Platform& platform);
 // The lists' texts again, in the language now chosen.
 void showWindowTexts(Program& program, Platform& platform);
 // Shows the dice at another size: the strip, the window around it (its top-left corner kept where

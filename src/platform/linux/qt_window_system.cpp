@@ -1,6 +1,7 @@
 #include "platform/linux/qt_window_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,7 +16,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -307,9 +310,19 @@ void QtWindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeigh
     if (m_window->pos() != QPoint(placedAt.x, placedAt.y)) m_window->move(placedAt.x, placedAt.y);
 }
 
-void QtWindowSystem::moveLists(int top) {
-    for (QWidget* part : {static_cast<QWidget*>(m_kindList), static_cast<QWidget*>(m_countList), static_cast<QWidget*>(m_total)})
-        if (part) part->move(part->x(), top);
+namespace {
+void fitOpenList(QComboBox* box);
+}  // namespace
+
+void QtWindowSystem::placeLists(int top, const ListsRow& row) {
+    m_row = row;
+    const auto place = [top](QWidget* part, const ListsRow::Part& box) {
+        if (part) part->setGeometry(box.left, top, box.width, part->height());
+    };
+    place(m_kindList, row.kind);
+    place(m_countList, row.count);
+    place(m_total, row.total);
+    if (m_kindList) fitOpenList(m_kindList);
 }
 
 QRect NarrowListStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
@@ -376,6 +389,31 @@ void QtWindowSystem::setItemText(ListId id, int position, std::string_view text)
     }
 }
 
+int QtWindowSystem::fittingListWidth(std::string_view text) {
+    // Measured on the kind list itself where it stands, in its font and style; the width a list
+    // needs beyond its text is the part of it that is not the text's field, which the label is
+    // drawn inside with a pixel's margin each side.
+    QComboBox probe;
+    const QComboBox* box = m_kindList;
+    if (!box) {
+        if (!m_listStyle) m_listStyle = std::make_unique<NarrowListStyle>();
+        probe.setStyle(m_listStyle.get());
+        probe.setFont(QApplication::font());
+        box = &probe;
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = false;
+    option.frame = true;
+    constexpr int kTrialWidth = 200;
+    option.rect = QRect(0, 0, kTrialWidth, ListsRow::kHeight);
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    constexpr int kLabelMargins = 2;
+    const int around = kTrialWidth - field.width() + kLabelMargins;
+    const qreal textWidth = QFontMetricsF(box->font()).horizontalAdvance(toQString(text));
+    return around + static_cast<int>(std::ceil(textWidth));
+}
+
 void QtWindowSystem::setTooltip(ListId id, std::string_view text) {
     if (auto* box = list(id)) box->setToolTip(toQString(text));
 }
@@ -437,7 +475,7 @@ void QtWindowSystem::showTotal(std::string_view text) {
         m_total->setFont(font);
         // In the lists row right of the Count list, on the row the program put that list on.
         const QRect count = m_countList ? m_countList->geometry() : QRect(0, 0, 0, ListsRow::kHeight);
-        m_total->setGeometry(ListsRow::kTotal.left, count.y(), ListsRow::kTotal.width, count.height());
+        m_total->setGeometry(m_row.total.left, count.y(), m_row.total.width, count.height());
         m_total->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_total->setTextFormat(Qt::PlainText);
     }

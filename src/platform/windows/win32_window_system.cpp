@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -85,9 +86,6 @@ RECT outerRect(int clientWidth, int clientHeight, UINT dpi) {
     return outerRectForDpi(clientWidth, clientHeight, kWindowStyle, 0, dpi);
 }
 
-// The total's box beside the lists, in the program's pixels.
-constexpr int kTotalLeft = ListsRow::kTotal.left;
-constexpr int kTotalWidth = ListsRow::kTotal.width;
 constexpr int kTotalHeight = ListsRow::kHeight;
 
 // The height given to a drop-down list is that of the list it opens: room for ten items.
@@ -336,9 +334,12 @@ void Win32WindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHe
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Win32WindowSystem::moveLists(int top) {
+void Win32WindowSystem::placeLists(int top, const ListsRow& row) {
     m_listsTop = top;
-    for (RECT* box : {&m_kindBox, &m_countBox}) OffsetRect(box, 0, top - box->top);
+    const int openHeight = openListHeight(ListsRow::kHeight);
+    m_kindBox = RECT{row.kind.left, top, row.kind.right(), top + openHeight};
+    m_countBox = RECT{row.count.left, top, row.count.right(), top + openHeight};
+    m_totalPart = row.total;
     layOutParts();
 }
 
@@ -350,7 +351,7 @@ void Win32WindowSystem::layOutParts() {
     };
     place(m_kindList.get(), m_kindBox);
     place(m_countList.get(), m_countBox);
-    place(m_total.get(), RECT{kTotalLeft, m_listsTop, kTotalLeft + kTotalWidth, m_listsTop + kTotalHeight});
+    place(m_total.get(), RECT{m_totalPart.left, m_listsTop, m_totalPart.right(), m_listsTop + kTotalHeight});
 }
 
 void Win32WindowSystem::adoptDpi(UINT dpi, const RECT& suggested) {
@@ -433,6 +434,30 @@ void Win32WindowSystem::setItemText(ListId id, int position, std::string_view te
     SendMessageW(box, CB_DELETESTRING, static_cast<WPARAM>(position), 0);
     SendMessageW(box, CB_INSERTSTRING, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(toWide(text).c_str()));
     if (chosen != CB_ERR) SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+}
+
+int Win32WindowSystem::fittingListWidth(std::string_view text) {
+    HWND box = m_kindList.get();
+    const double ratio = m_window ? m_ratio : static_cast<double>(windowDpi(nullptr)) / kOrdinaryDpi;
+    SIZE size{};
+    if (const HDC dc = GetDC(box)) {
+        const HGDIOBJ before = SelectObject(dc, m_font.get());
+        const std::wstring wide = toWide(text);
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+        SelectObject(dc, before);
+        ReleaseDC(box, dc);
+    }
+    // What the list takes beside its text: its frame and arrow, measured on the list itself where
+    // it stands (the theme's and the DPI's own), and a margin each side of the text within its
+    // field.
+    const int margins = 2 * toDevicePixels(2, ratio);
+    int around = 2 * toDevicePixels(3, ratio) + GetSystemMetrics(SM_CXVSCROLL) + margins;
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    RECT whole{};
+    if (box && GetComboBoxInfo(box, &parts) && GetWindowRect(box, &whole) && parts.rcItem.right > parts.rcItem.left)
+        around = (whole.right - whole.left) - (parts.rcItem.right - parts.rcItem.left) + margins;
+    return static_cast<int>(std::ceil((size.cx + around) / ratio));
 }
 
 void Win32WindowSystem::setTooltip(ListId id, std::string_view text) {
@@ -652,7 +677,7 @@ void Win32WindowSystem::showTotal(std::string_view text) {
     if (!m_total) {
         // Under the strip at whatever size the dice have now.
         m_total.reset(CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX,
-                                      toDevice(kTotalLeft), toDevice(m_listsTop), toDevice(kTotalWidth),
+                                      toDevice(m_totalPart.left), toDevice(m_listsTop), toDevice(m_totalPart.width),
                                       toDevice(kTotalHeight), m_window.get(), nullptr, m_instance, nullptr));
         if (!m_total) return;
         SendMessageW(m_total.get(), WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont.get()), FALSE);
