@@ -19,10 +19,19 @@ void showDialogWords(const Program& p, WindowSystem& w) {
     w.setDialogWords({translate(t, "OK"), translate(t, "&Yes"), translate(t, "&No"), translate(t, "Cancel")});
 }
 
+// The row that shows every kind's name in the chosen language whole.
+ListsRow fittingListsRow(const Program& p, WindowSystem& w) {
+    int widest = 0;
+    for (auto name : kKindNames) widest = std::max(widest, w.fittingListWidth(translate(p.translations, name)));
+    return listsRowFor(widest);
+}
+
 }  // namespace
 
 void openMainWindow(Program& p, Platform& platform) {
     auto& w = platform.windows;
+    // Measured before the window opens, so that it opens as wide as its lists need.
+    p.lists = fittingListsRow(p, w);
     w.openWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry, p.lists), clientHeight(p.geometry),
                  kWindowTitle);
     openDiceScreen(platform.surface, p.geometry);
@@ -38,18 +47,15 @@ void openMainWindow(Program& p, Platform& platform) {
     for (auto count : kCounts) w.appendItem(ListId::Count, count);
     w.setTooltip(ListId::Count, translate(p.translations, kCountTooltip));
     w.setSelected(ListId::Count, p.settings.countIndex);
+    // The total, made when there is one, goes where the row has room for it.
+    w.placeLists(p.geometry.height(), p.lists);
     w.keepKeysFromLists(keptFromLists);
     showDialogWords(p, w);
-    // Measured once the lists stand, in their own font; the window is not yet on the screen on
-    // every system, so a wider row shows from the first frame.
-    fitListsRow(p, platform);
 }
 
 void fitListsRow(Program& p, Platform& platform) {
     auto& w = platform.windows;
-    int widest = 0;
-    for (auto name : kKindNames) widest = std::max(widest, w.fittingListWidth(translate(p.translations, name)));
-    const ListsRow row = listsRowFor(widest);
+    const ListsRow row = fittingListsRow(p, w);
     if (row == p.lists) return;
     const int oldWidth = clientWidth(p.settings.countIndex, p.geometry, p.lists);
     p.lists = row;

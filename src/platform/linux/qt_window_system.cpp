@@ -325,6 +325,12 @@ void QtWindowSystem::placeLists(int top, const ListsRow& row) {
     if (m_kindList) fitOpenList(m_kindList);
 }
 
+namespace {
+// The list drops below the control and shows all ten items, rather than the style's default menu
+// laid over the control.
+const QString kListStyleSheet = QStringLiteral("QComboBox { combobox-popup: 0; }");
+}  // namespace
+
 QRect NarrowListStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
                                       const QWidget* widget) const {
     QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
@@ -349,9 +355,7 @@ void QtWindowSystem::createList(ListId id, int x, int y, int width, int height) 
     box->setEditable(false);
     box->setGeometry(x, y, width, height);
     box->setFont(QApplication::font());
-    // The list drops below the control and shows all ten items, rather than the style's
-    // default menu laid over the control.
-    box->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    box->setStyleSheet(kListStyleSheet);
     box->setMaxVisibleItems(10);
     box->setAttribute(Qt::WA_AlwaysShowToolTips);
     box->setFocusPolicy(Qt::StrongFocus);
@@ -393,12 +397,14 @@ int QtWindowSystem::fittingListWidth(std::string_view text) {
     // Measured on the kind list itself where it stands, in its font and style; the width a list
     // needs beyond its text is the part of it that is not the text's field, which the label is
     // drawn inside with a pixel's margin each side.
+    // Before the list is made, a hidden one made as it will be.
     QComboBox probe;
     const QComboBox* box = m_kindList;
     if (!box) {
         if (!m_listStyle) m_listStyle = std::make_unique<NarrowListStyle>();
         probe.setStyle(m_listStyle.get());
         probe.setFont(QApplication::font());
+        probe.setStyleSheet(kListStyleSheet);
         box = &probe;
     }
     QStyleOptionComboBox option;

@@ -437,19 +437,30 @@ void Win32WindowSystem::setItemText(ListId id, int position, std::string_view te
 }
 
 int Win32WindowSystem::fittingListWidth(std::string_view text) {
-    HWND box = m_kindList.get();
     const double ratio = m_window ? m_ratio : static_cast<double>(windowDpi(nullptr)) / kOrdinaryDpi;
     SIZE size{};
-    if (const HDC dc = GetDC(box)) {
+    if (const HDC dc = GetDC(nullptr)) {
         const HGDIOBJ before = SelectObject(dc, m_font.get());
         const std::wstring wide = toWide(text);
         GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
         SelectObject(dc, before);
-        ReleaseDC(box, dc);
+        ReleaseDC(nullptr, dc);
     }
-    // What the list takes beside its text: its frame and arrow, measured on the list itself where
-    // it stands (the theme's and the DPI's own), and a margin each side of the text within its
-    // field.
+    // What a list takes beside its text: its frame and arrow, as the system lays them out in this
+    // theme at this DPI, measured on the kind list or, before there is one, on a hidden list made
+    // for the question; and a margin each side of the text within its field.
+    HWND box = m_kindList.get();
+    // Declared in this order, the list goes before the window it stands in.
+    WindowHolder parent;
+    WindowHolder trial;
+    if (!box) {
+        parent.reset(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, m_instance, nullptr));
+        trial.reset(CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0,
+                                    toDevicePixels(ListsRow::kKind.width, ratio), toDevicePixels(100, ratio), parent.get(),
+                                    nullptr, m_instance, nullptr));
+        box = trial.get();
+        if (box) SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
+    }
     const int margins = 2 * toDevicePixels(2, ratio);
     int around = 2 * toDevicePixels(3, ratio) + GetSystemMetrics(SM_CXVSCROLL) + margins;
     COMBOBOXINFO parts{};
