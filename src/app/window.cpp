@@ -117,6 +117,9 @@ void checkSelectionLists(Program& p, Platform& platform) {
     const std::optional<DiceKind> kind = DiceKind::of(w.selected(ListId::Kind));
     if (kind && *kind != p.settings.kind) {
         p.settings.kind = *kind;
+        // One of the ten chosen: data/cfg.px keeps it, and a kind from a file is no longer the
+        // choice to come back to.
+        p.options.kind.clear();
         freeAllDice(p.holds);
         p.rollPhase = RollRequested;
         publishChoices(p);
