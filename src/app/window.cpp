@@ -22,11 +22,17 @@ void showDialogWords(const Program& p, WindowSystem& w) {
 // The row that shows every kind's name in the chosen language whole.
 ListsRow fittingListsRow(const Program& p, WindowSystem& w) {
     int widest = 0;
-    for (auto name : kKindNames) widest = std::max(widest, w.fittingListWidth(translate(p.translations, name)));
+    for (const std::string_view name : kindListNames(p)) widest = std::max(widest, w.fittingListWidth(name));
     return listsRowFor(widest);
 }
 
 }  // namespace
+
+std::vector<std::string_view> kindListNames(const Program& p) {
+    std::vector<std::string_view> names;
+    for (const std::string_view name : kKindNames) names.push_back(translate(p.translations, name));
+    return names;
+}
 
 void openMainWindow(Program& p, Platform& platform) {
     auto& w = platform.windows;
@@ -37,7 +43,7 @@ void openMainWindow(Program& p, Platform& platform) {
     openDiceScreen(platform.surface, p.geometry);
 
     w.createList(ListId::Kind, p.lists.kind.left, p.geometry.height(), p.lists.kind.width, ListsRow::kHeight);
-    for (auto name : kKindNames) w.appendItem(ListId::Kind, translate(p.translations, name));
+    for (const std::string_view name : kindListNames(p)) w.appendItem(ListId::Kind, name);
     w.setTooltip(ListId::Kind, translate(p.translations, kKindTooltip));
     w.setSelected(ListId::Kind, p.settings.kind);
 
@@ -70,8 +76,8 @@ void fitListsRow(Program& p, Platform& platform) {
 void showWindowTexts(Program& p, Platform& platform) {
     auto& w = platform.windows;
     showDialogWords(p, w);
-    for (int k = 0; k < kKindCount; ++k)
-        w.setItemText(ListId::Kind, k, translate(p.translations, kKindNames[static_cast<std::size_t>(k)]));
+    const std::vector<std::string_view> names = kindListNames(p);
+    for (std::size_t k = 0; k < names.size(); ++k) w.setItemText(ListId::Kind, static_cast<int>(k), names[k]);
     w.setTooltip(ListId::Kind, translate(p.translations, kKindTooltip));
     w.setTooltip(ListId::Count, translate(p.translations, kCountTooltip));
     fitListsRow(p, platform);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "app/program.h"
 
 namespace plomvex {
@@ -20,6 +23,9 @@ constexpr int clientWidth(std::int32_t countIndex, const StripGeometry& geometry
     return dice < lists.listsRight() ? lists.listsRight() : dice;
 }
 constexpr int clientHeight(const StripGeometry& geometry = {}) { return geometry.height() + ListsRow::kHeight; }
+
+// The kind list's items in the chosen language, in their order: the ten, then any from files.
+std::vector<std::string_view> kindListNames(const Program& program);
 
 void openMainWindow(Program& program, Platform& platform);
 // The lists row laid out for the kind list's names as they read now: the lists and the total
