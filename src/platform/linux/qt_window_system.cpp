@@ -311,21 +311,6 @@ void QtWindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeigh
 }
 
 namespace {
-void fitOpenList(QComboBox* box);
-}  // namespace
-
-void QtWindowSystem::placeLists(int top, const ListsRow& row) {
-    m_row = row;
-    const auto place = [top](QWidget* part, const ListsRow::Part& box) {
-        if (part) part->setGeometry(box.left, top, box.width, part->height());
-    };
-    place(m_kindList, row.kind);
-    place(m_countList, row.count);
-    place(m_total, row.total);
-    if (m_kindList) fitOpenList(m_kindList);
-}
-
-namespace {
 // The list drops below the control and shows all ten items, rather than the style's default menu
 // laid over the control.
 const QString kListStyleSheet = QStringLiteral("QComboBox { combobox-popup: 0; }");
@@ -379,6 +364,17 @@ void fitOpenList(QComboBox* box) {
 
 }  // namespace
 
+void QtWindowSystem::placeLists(int top, const ListsRow& row) {
+    m_row = row;
+    const auto place = [top](QWidget* part, const ListsRow::Part& box) {
+        if (part) part->setGeometry(box.left, top, box.width, part->height());
+    };
+    place(m_kindList, row.kind);
+    place(m_countList, row.count);
+    place(m_total, row.total);
+    if (m_kindList) fitOpenList(m_kindList);
+}
+
 void QtWindowSystem::appendItem(ListId id, std::string_view text) {
     if (auto* box = list(id)) {
         box->addItem(toQString(text));
@@ -394,30 +390,32 @@ void QtWindowSystem::setItemText(ListId id, int position, std::string_view text)
 }
 
 int QtWindowSystem::fittingListWidth(std::string_view text) {
-    // Measured on the kind list itself where it stands, in its font and style; the width a list
-    // needs beyond its text is the part of it that is not the text's field, which the label is
-    // drawn inside with a pixel's margin each side.
-    // Before the list is made, a hidden one made as it will be.
-    QComboBox probe;
-    const QComboBox* box = m_kindList;
-    if (!box) {
-        if (!m_listStyle) m_listStyle = std::make_unique<NarrowListStyle>();
-        probe.setStyle(m_listStyle.get());
-        probe.setFont(QApplication::font());
-        probe.setStyleSheet(kListStyleSheet);
-        box = &probe;
+    const QFont font = m_kindList ? m_kindList->font() : QApplication::font();
+    if (!m_listAround) {
+        // Measured once, on the kind list itself or, before it is made, on a hidden one made as
+        // it will be: what a list needs beside its text is the part of it that is not the text's
+        // field, in which the label is drawn with a pixel's margin each side.
+        std::optional<QComboBox> probe;
+        const QComboBox* box = m_kindList;
+        if (!box) {
+            if (!m_listStyle) m_listStyle = std::make_unique<NarrowListStyle>();
+            probe.emplace();
+            probe->setStyle(m_listStyle.get());
+            probe->setFont(font);
+            probe->setStyleSheet(kListStyleSheet);
+            box = &*probe;
+        }
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = false;
+        option.frame = true;
+        constexpr int kTrialWidth = 200;
+        option.rect = QRect(0, 0, kTrialWidth, ListsRow::kHeight);
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        constexpr int kLabelMargins = 2;
+        m_listAround = kTrialWidth - field.width() + kLabelMargins;
     }
-    QStyleOptionComboBox option;
-    option.initFrom(box);
-    option.editable = false;
-    option.frame = true;
-    constexpr int kTrialWidth = 200;
-    option.rect = QRect(0, 0, kTrialWidth, ListsRow::kHeight);
-    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
-    constexpr int kLabelMargins = 2;
-    const int around = kTrialWidth - field.width() + kLabelMargins;
-    const qreal textWidth = QFontMetricsF(box->font()).horizontalAdvance(toQString(text));
-    return around + static_cast<int>(std::ceil(textWidth));
+    return *m_listAround + static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(toQString(text))));
 }
 
 void QtWindowSystem::setTooltip(ListId id, std::string_view text) {

@@ -152,6 +152,8 @@ private:
     QLabel* m_total = nullptr;
     // Where the program last put the lists row's parts; the total, made later, goes there too.
     ListsRow m_row;
+    // What a list takes beside its text (frame, arrow, margins), once measured.
+    std::optional<int> m_listAround;
     // The one context menu, filled anew each time it opens: its native window stays for the run,
     // so none goes away under a held button (see the strip's, qt_surface.cpp).
     QMenu* m_menu = nullptr;

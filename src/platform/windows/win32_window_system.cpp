@@ -286,6 +286,7 @@ void Win32WindowSystem::openWindow(int x, int y, int clientWidth, int clientHeig
     // is told so and laid out again.
     m_dpi = windowDpi(nullptr);
     m_ratio = static_cast<double>(m_dpi) / kOrdinaryDpi;
+    m_listAround.reset();
     m_font = messageFontForDpi(false, m_dpi);
     m_boldFont = messageFontForDpi(true, m_dpi);
     m_clientWidth = clientWidth;
@@ -358,6 +359,7 @@ void Win32WindowSystem::adoptDpi(UINT dpi, const RECT& suggested) {
     if (!m_window || dpi == 0) return;
     m_dpi = dpi;
     m_ratio = static_cast<double>(dpi) / kOrdinaryDpi;
+    m_listAround.reset();
     // The old fonts go only once no control uses them.
     FontHolder font = messageFontForDpi(false, dpi);
     FontHolder boldFont = messageFontForDpi(true, dpi);
@@ -436,16 +438,7 @@ void Win32WindowSystem::setItemText(ListId id, int position, std::string_view te
     if (chosen != CB_ERR) SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
 }
 
-int Win32WindowSystem::fittingListWidth(std::string_view text) {
-    const double ratio = m_window ? m_ratio : static_cast<double>(windowDpi(nullptr)) / kOrdinaryDpi;
-    SIZE size{};
-    if (const HDC dc = GetDC(nullptr)) {
-        const HGDIOBJ before = SelectObject(dc, m_font.get());
-        const std::wstring wide = toWide(text);
-        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-        SelectObject(dc, before);
-        ReleaseDC(nullptr, dc);
-    }
+int Win32WindowSystem::listAround(double ratio) const {
     // What a list takes beside its text: its frame and arrow, as the system lays them out in this
     // theme at this DPI, measured on the kind list or, before there is one, on a hidden list made
     // for the question; and a margin each side of the text within its field.
@@ -462,12 +455,26 @@ int Win32WindowSystem::fittingListWidth(std::string_view text) {
         if (box) SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
     }
     const int margins = 2 * toDevicePixels(2, ratio);
-    int around = 2 * toDevicePixels(3, ratio) + GetSystemMetrics(SM_CXVSCROLL) + margins;
     COMBOBOXINFO parts{};
     parts.cbSize = sizeof parts;
     RECT whole{};
     if (box && GetComboBoxInfo(box, &parts) && GetWindowRect(box, &whole) && parts.rcItem.right > parts.rcItem.left)
-        around = (whole.right - whole.left) - (parts.rcItem.right - parts.rcItem.left) + margins;
+        return (whole.right - whole.left) - (parts.rcItem.right - parts.rcItem.left) + margins;
+    return 2 * toDevicePixels(3, ratio) + GetSystemMetrics(SM_CXVSCROLL) + margins;
+}
+
+int Win32WindowSystem::fittingListWidth(std::string_view text) {
+    const double ratio = m_window ? m_ratio : static_cast<double>(windowDpi(nullptr)) / kOrdinaryDpi;
+    SIZE size{};
+    if (const HDC dc = GetDC(nullptr)) {
+        const HGDIOBJ before = SelectObject(dc, m_font.get());
+        const std::wstring wide = toWide(text);
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+        SelectObject(dc, before);
+        ReleaseDC(nullptr, dc);
+    }
+    if (!m_listAround) m_listAround = listAround(ratio);
+    const int around = *m_listAround;
     return static_cast<int>(std::ceil((size.cx + around) / ratio));
 }
 

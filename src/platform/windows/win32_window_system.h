@@ -162,6 +162,10 @@ private:
     int m_listsTop = 100;
     // The total's box beside the lists, in the program's pixels.
     ListsRow::Part m_totalPart = ListsRow::kTotal;
+    // What a list takes beside its text (frame, arrow, margins) in device pixels, once measured
+    // at the DPI in use.
+    std::optional<int> m_listAround;
+    int listAround(double ratio) const;
     bool m_exposed = false;
     bool m_shown = false;
     bool m_menuOpen = false;
