@@ -56,8 +56,10 @@ void readIntoWindow(Program& p, Platform& platform) {
 
 void keepSettledRoll(Program& p, Platform& platform) {
     if (std::exchange(p.history.startUpRoll, false)) return;
-    const HistoryRoll roll = settledRoll(platform.host.localTime(), p.settings.kind, p.settings.countIndex + 1,
-                                         p.rollResults, p.holds);
+    const HistoryRoll roll = p.fileKind >= 0 ? settledCustomRoll(platform.host.localTime(), p.fileKind, p.settings.countIndex + 1,
+                                                                 p.rollResults, p.holds)
+                                             : settledRoll(platform.host.localTime(), p.settings.kind, p.settings.countIndex + 1,
+                                                           p.rollResults, p.holds);
     const std::string line = historyLine(roll, p.catalogue);
     const auto appended = platform.files.appendLine(std::string(kHistoryPath), line, kHistoryCapBytes);
     // At the cap the oldest half goes, whatever the file's size; a trim that failed leaves the

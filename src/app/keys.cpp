@@ -1,5 +1,7 @@
 #include "app/keys.h"
 
+#include "app/file_kinds.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -189,6 +191,7 @@ void readKeys(Program& p, Platform& platform) {
 
 std::string copyLine(const Program& p) {
     if (shaking(p)) return {};
+    if (shownFileKind(p)) return fileKindRollText(p, false);
     std::string line;
     writeRollText([&](std::string_view piece) { line += piece; },
                   [&](std::string_view text) { return translate(p.translations, text); },

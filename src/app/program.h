@@ -102,6 +102,11 @@ struct Program {
     Translations translations;
     ShownLabels shown;
     std::optional<TypedRoll> typed;
+    // The kind from a file the kind list shows, by its place in catalogue.customKinds; -1 while
+    // it shows one of the ten (settings.kind, which stays the one last chosen).
+    std::int32_t fileKind = -1;
+    // That kind's labels for the strip, by its faces' places.
+    std::vector<std::string> fileKindLabels;
 };
 
 // The platform's facilities, brought up before start-up and shut down after it ends.

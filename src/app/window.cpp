@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/file_kinds.h"
 #include "app/holds.h"
 #include "app/strip.h"
 
@@ -31,6 +32,7 @@ ListsRow fittingListsRow(const Program& p, WindowSystem& w) {
 std::vector<std::string_view> kindListNames(const Program& p) {
     std::vector<std::string_view> names;
     for (const std::string_view name : kKindNames) names.push_back(translate(p.translations, name));
+    for (const CustomKind& kind : p.catalogue.customKinds) names.push_back(customKindName(kind, p.translations.language));
     return names;
 }
 
@@ -45,7 +47,7 @@ void openMainWindow(Program& p, Platform& platform) {
     w.createList(ListId::Kind, p.lists.kind.left, p.geometry.height(), p.lists.kind.width, ListsRow::kHeight);
     for (const std::string_view name : kindListNames(p)) w.appendItem(ListId::Kind, name);
     w.setTooltip(ListId::Kind, translate(p.translations, kKindTooltip));
-    w.setSelected(ListId::Kind, p.settings.kind);
+    w.setSelected(ListId::Kind, shownKindPosition(p));
 
     w.createList(ListId::Count, p.lists.count.left, p.geometry.height(), p.lists.count.width, ListsRow::kHeight);
     static constexpr std::string_view kCounts[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
@@ -120,16 +122,25 @@ void checkSelectionLists(Program& p, Platform& platform) {
                        clientHeight(p.geometry));
         publishChoices(p);
     }
-    const std::optional<DiceKind> kind = DiceKind::of(w.selected(ListId::Kind));
-    if (kind && *kind != p.settings.kind) {
+    const int position = w.selected(ListId::Kind);
+    if (position < 0 || position == shownKindPosition(p)) return;
+    if (const std::optional<DiceKind> kind = DiceKind::of(position)) {
         p.settings.kind = *kind;
+        p.fileKind = -1;
         // One of the ten chosen: data/cfg.px keeps it, and a kind from a file is no longer the
         // choice to come back to.
         p.options.kind.clear();
-        freeAllDice(p.holds);
-        p.rollPhase = RollRequested;
-        publishChoices(p);
+    } else if (static_cast<std::size_t>(position - kKindCount) < p.catalogue.customKinds.size()) {
+        // Kept by its name, which stays when files come and go; cfg.px keeps the last of the ten.
+        p.fileKind = position - kKindCount;
+        p.options.kind = p.catalogue.customKinds[static_cast<std::size_t>(p.fileKind)].name;
+    } else {
+        return;
     }
+    fitFileKindLabels(p);
+    freeAllDice(p.holds);
+    p.rollPhase = RollRequested;
+    publishChoices(p);
 }
 
 }  // namespace plomvex
