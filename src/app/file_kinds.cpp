@@ -53,7 +53,7 @@ void rollFileKind(Program& p, RandomSource& random) {
     p.rollPhase = RollFresh;
 }
 
-std::string fileKindRollText(const Program& p, bool markHeld) {
+std::string fileKindRollText(const Program& p, bool markHeld, bool withTotal) {
     const CustomKind* kind = shownFileKind(p);
     if (!kind) return {};
     const std::string_view language = p.translations.language;
@@ -71,7 +71,7 @@ std::string fileKindRollText(const Program& p, bool markHeld) {
     // The sum or what is left of the tally, as the history's line has them; the repeats of a word
     // roll are plain to see in it.
     const std::span<const std::int32_t> faces(p.rollResults.data(), static_cast<std::size_t>(std::min(count, kMaxDice)));
-    if (kind->meaning == FaceMeaning::Words) return text;
+    if (!withTotal || kind->meaning == FaceMeaning::Words) return text;
     const std::string after = customTotalPlaceText(*kind, faces, language);
     if (!after.empty()) text += (kind->meaning == FaceMeaning::Numbers ? " " : " — ") + after;
     return text;

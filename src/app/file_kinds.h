@@ -29,8 +29,8 @@ void fitFileKindLabels(Program& program);
 // by its place in the kind's faces, each equally likely.
 void rollFileKind(Program& program, RandomSource& random);
 
-// "Weather: Rain, Sun, Sun", with the total or the tally where the kind has one; the held dice
-// marked when asked.
-std::string fileKindRollText(const Program& program, bool markHeld);
+// "Weather: Rain, Sun, Sun", with the total or the tally where the kind has one when asked; the
+// held dice marked when asked.
+std::string fileKindRollText(const Program& program, bool markHeld, bool withTotal);
 
 }  // namespace plomvex

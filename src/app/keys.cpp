@@ -191,7 +191,7 @@ void readKeys(Program& p, Platform& platform) {
 
 std::string copyLine(const Program& p) {
     if (shaking(p)) return {};
-    if (shownFileKind(p)) return fileKindRollText(p, false);
+    if (shownFileKind(p)) return fileKindRollText(p, false, true);
     std::string line;
     writeRollText([&](std::string_view piece) { line += piece; },
                   [&](std::string_view text) { return translate(p.translations, text); },

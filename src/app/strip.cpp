@@ -125,7 +125,7 @@ int dieAtPoint(int x, int y, std::int32_t countIndex, const StripGeometry& geome
 std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer, bool markHeld) {
     std::size_t used = 0;
     if (shownFileKind(p)) {
-        const std::string text = fileKindRollText(p, markHeld);
+        const std::string text = fileKindRollText(p, markHeld, false);
         used = std::min(text.size(), buffer.size());
         std::memcpy(buffer.data(), text.data(), used);
         return {buffer.data(), used};

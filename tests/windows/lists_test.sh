@@ -2,7 +2,8 @@
 # The closed kind list under Wine shows its longest name whole in every language and at every dice
 # size: each name, as wide as the system's control font draws it, fits the list's item field; the
 # count list stands right of the kind list and the window holds both. Where the first row's 75
-# pixels hold every name, the row and the window are the ones they always were.
+# pixels hold every name, the row and the window are the ones they always were. A kind from a
+# file named in data/options.txt is the one shown at the start.
 source "$(dirname "$0")/lib.sh"
 cp -r "$runtime/locale" "$work/"
 
@@ -56,4 +57,18 @@ check() {
 for size in normal huge; do
     for language in "" de pl fr ru; do check "$language" "$size"; done
 done
-echo "every kind name whole in the closed kind list"
+
+# A kind from a file, named in data/options.txt: shown closed in the list at the start, after the
+# ten, in the language; kept by name at the end, data/cfg.px keeping the kind of the ten.
+cp -r "$runtime/dice" "$work/"
+printf 'kind=Boon\nlanguage=de\n' >"$work/data/options.txt"
+start_program '4\r\n3\r\n100\r\n100\r\n'
+parts=$(probe_run parts | tr -d '\r')
+kind=$(awk '$1 == "ComboBox"' <<<"$parts" | sort -k2,2n | head -1)
+items=$(probe_run items "$(awk '{print $6}' <<<"$kind")" | tr -d '\r')
+[[ $(sed -n 's/^shown //p' <<<"$items") == Gunst ]] || fail "the kind list does not show Boon as Gunst: $items"
+(( $(grep -c '^[0-9]' <<<"$items") > 10 )) || fail "no kinds from files after the ten: $items"
+close_window
+grep -qx 'kind=Boon' "$work/data/options.txt" || fail "kind=Boon not kept: $(cat "$work/data/options.txt")"
+head -1 "$work/data/cfg.px" | grep -q '^4' || fail "data/cfg.px changed its kind: $(od -c "$work/data/cfg.px")"
+echo "every kind name whole in the closed kind list; a kind from a file shown and kept"
