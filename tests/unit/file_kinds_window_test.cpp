@@ -136,6 +136,28 @@ TEST(FileKindsInTheWindow, HeldDiceKeepTheirFacesAndTheHistoryNamesTheKind) {
     EXPECT_EQ(history.find("Compass"), std::string::npos) << history;
 }
 
+// The History window judges the kind the list shows: a file kind's faces by their labels, the
+// rolls of it counted from the file and from this run, none of them under the ten's faces.
+TEST(FileKindsInTheWindow, TheHistoryWindowJudgesTheFileKindShown) {
+    WithFileKinds s;
+    put(s.fake, "data/history.txt", "2026-12-15 14:03:07  Weather: Rain, Sun (held), Sun, Fog\n");
+    s.choose(s.position("Weather"));
+    s.pass({{'H', kModCtrl, true, false, false, {}}});
+    s.pass({{kKeyEnter, 0, true, false, false, {}}});
+    s.pass({{kKeyEnter, 0, false, false, false, {}}});
+    s.pass();
+    ASSERT_TRUE(s.fake.history.fairness.has_value());
+    const FairnessChart& chart = *s.fake.history.fairness;
+    EXPECT_NE(chart.title.find("Weather"), std::string::npos) << chart.title;
+    EXPECT_EQ(chart.faces, (std::vector<std::string_view>{"Rain", "Sun", "Fog"}));
+    std::int64_t counted = 0;
+    for (const std::int64_t count : chart.counts) counted += count;
+    // Three of the file's line (the held one is not a roll), the four the choice rolled and the
+    // four rolled with the window open.
+    EXPECT_EQ(counted, 3 + 4 + 4);
+    EXPECT_EQ(s.program.history.counts, FaceCounts{});
+}
+
 // A name from a file as long as a name can be: the kind list grows for it, to its limit.
 TEST(FileKindsInTheWindow, TheListsRowFitsTheNamesFromFiles) {
     FakePlatform fake;
