@@ -17,11 +17,13 @@ inline constexpr std::string_view kKindTooltip = "Выбор кубиков";
 inline constexpr std::string_view kCountTooltip = "Количество кубиков";
 
 // As wide as the shown dice, and wider only where the lists row needs more (a long kind name with
-// few dice).
-constexpr int clientWidth(std::int32_t countIndex, const StripGeometry& geometry = {}, const ListsRow& lists = {}) {
+// few dice). The row is always given: a width without it would cut a longer language's lists.
+constexpr int clientWidth(std::int32_t countIndex, const StripGeometry& geometry, const ListsRow& lists) {
     const int dice = geometry.shownWidth(countIndex);
     return dice < lists.listsRight() ? lists.listsRight() : dice;
 }
+// Normal dice under the row as it always was.
+constexpr int clientWidth(std::int32_t countIndex) { return clientWidth(countIndex, StripGeometry{}, ListsRow{}); }
 constexpr int clientHeight(const StripGeometry& geometry = {}) { return geometry.height() + ListsRow::kHeight; }
 
 // The kind list's items in the chosen language, in their order: the ten, then any from files.
