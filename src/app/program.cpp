@@ -82,7 +82,10 @@ bool runPass(Program& p, Platform& platform) {
     readKeys(p, platform);
     updateDiceStrip(p, platform);
     drawDiceStrip(p, platform);
+    const double ratioBefore = p.pixelRatio;
     fitPicturesToScreen(p, platform);
+    // On a screen of another density the system's font may take a pixel more or less.
+    if (p.pixelRatio != ratioBefore) fitListsRow(p, platform);
     if (p.passEvent == WindowEvent::CloseRequest) return false;
     platform.windows.startWakeTimer(kWakePeriodMs);
     if (!p.trackingPointer) {
