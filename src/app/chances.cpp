@@ -4,6 +4,7 @@
 #include <cmath>
 #include <charconv>
 
+#include "app/file_kinds.h"
 #include "app/odds_command.h"
 #include "app/program.h"
 
@@ -189,7 +190,8 @@ bool sameAsSeen(const Program& p, bool settled) {
     const ChancesState& c = p.chances;
     if (!c.fresh || c.seenTyped != p.typed.has_value() || c.seenSettled != settled) return false;
     // While the dice shake the window keeps what it shows.
-    if (!p.typed) return c.seenKind == p.settings.kind && c.seenCount == p.settings.countIndex + 1 && (!settled || c.seenFaces == p.rollResults);
+    if (!p.typed)
+        return c.seenKind == p.settings.kind && c.seenFileKind == p.fileKind && c.seenCount == p.settings.countIndex + 1 && (!settled || c.seenFaces == p.rollResults);
     if (p.typed->expression != c.expression || p.typed->name != c.seenName || (settled && p.typed->total != c.rolledValue))
         return false;
     if (!settled) return true;
@@ -211,6 +213,7 @@ bool takeStrip(Program& p) {
     c.seenTyped = p.typed.has_value();
     c.seenSettled = settled;
     c.seenKind = p.settings.kind;
+    c.seenFileKind = p.fileKind;
     c.seenCount = p.settings.countIndex + 1;
     c.seenFaces = p.rollResults;
     if (p.typed && p.typed->name != c.seenName) c.seenName = p.typed->name;
@@ -224,6 +227,23 @@ bool takeStrip(Program& p) {
         value = p.typed->total;
         for (const PoolDie& die : p.typed->pool.dice)
             if (keptFace(die)) faces.push_back(die.face);
+    } else if (const CustomKind* kind = shownFileKind(p)) {
+        // A kind from a file rolls by its name; its faces are their places in the file.
+        const int count = p.settings.countIndex + 1;
+        expression = std::to_string(count) + "d" + kind->name;
+        heading = fillIn(fillIn(fillIn(translate(p.translations, kChancesHeading), "count", std::to_string(count)), "kind",
+                                customKindName(*kind, p.translations.language)),
+                         "expression", expression);
+        std::int64_t total = 0;
+        for (int i = 0; i < count; ++i) {
+            const auto face = static_cast<std::size_t>(p.rollResults[static_cast<std::size_t>(i)]);
+            if (face < kind->faces.size()) total += kind->faces[face].number;
+            faces.push_back(static_cast<std::int16_t>(face));
+        }
+        if (kind->meaning == FaceMeaning::Numbers) {
+            value = total;
+            faces.clear();
+        }
     } else {
         const int count = p.settings.countIndex + 1;
         expression = stripExpression(p.settings.kind, count, p.catalogue);

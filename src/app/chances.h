@@ -45,6 +45,7 @@ struct ChancesState {
     bool seenTyped = false;
     bool seenSettled = false;
     DiceKind seenKind;
+    std::int32_t seenFileKind = -1;
     int seenCount = 0;
     RollResults seenFaces{};
     std::string seenName;

@@ -1,5 +1,7 @@
 #include "app/keys.h"
 
+#include "app/file_kinds.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -141,7 +143,7 @@ KeyAction entryKeyAction(const KeyEvent& e) {
 
 }  // namespace
 
-KeyAction keyAction(const KeyEvent& e, const StripGeometry& geometry) {
+KeyAction keyAction(const KeyEvent& e, const StripGeometry& geometry, const ListsRow& lists) {
     if (e.key == kKeyFocusLost) return KeyAction::RollRelease;
     // A held key repeats as pairs of release and press; neither counts.
     if (e.autoRepeat) return KeyAction::None;
@@ -151,7 +153,7 @@ KeyAction keyAction(const KeyEvent& e, const StripGeometry& geometry) {
     if (e.inEntry) return entryKeyAction(e);
     // Below the lists row is the typed-roll entry, whose field has a menu of its own.
     if (e.key == kKeyRightButton && (e.at.y < geometry.height() || e.at.y >= geometry.height() + ListsRow::kHeight ||
-                                     e.at.x < ListsRow::kListsRight))
+                                     e.at.x < lists.listsRight()))
         return KeyAction::None;
     for (const KeyRow& row : kKeyRows)
         for (const KeyChord& chord : row.chords)
@@ -201,14 +203,14 @@ void readKeys(Program& p, Platform& platform) {
             rollSavedRoll(p, platform, static_cast<std::size_t>(saved));
             continue;
         }
-        switch (keyAction(e, p.geometry)) {
+        switch (keyAction(e, p.geometry, p.lists)) {
             case KeyAction::RollPress: pressRollKey(p.pointer.rollKey, p.pointer.waitingRollKeys, showing); break;
             case KeyAction::RollRelease: releaseRollKey(p.pointer.rollKey, p.pointer.waitingRollKeys); break;
             case KeyAction::Copy: copyRoll(p, platform); break;
             case KeyAction::ToggleSound: toggleSound(p); break;
             case KeyAction::Menu:
                 openMenu(p, platform, e.key == kKeyRightButton ? e.at
-                                                               : Point{p.settings.countIndex > 0 ? ListsRow::kListsRight : 0,
+                                                               : Point{p.settings.countIndex > 0 ? p.lists.listsRight() : 0,
                                                                        p.geometry.height()});
                 break;
             case KeyAction::History: openHistory(p, platform); break;
@@ -236,6 +238,7 @@ void readKeys(Program& p, Platform& platform) {
 std::string copyLine(const Program& p) {
     if (shaking(p)) return {};
     if (p.typed) return p.typed->shown;
+    if (shownFileKind(p)) return fileKindRollText(p, false, true);
     std::string line;
     writeRollText([&](std::string_view piece) { line += piece; },
                   [&](std::string_view text) { return translate(p.translations, text); },

@@ -105,7 +105,7 @@ inline constexpr std::string_view kAboutLine =
 // What one key event asks for. An open popup keeps its keys; auto-repeat changes nothing; the
 // right button opens the menu only in the lists row outside the lists; while the typed-roll entry
 // has the keyboard only its own keys act, the rest are the text field's.
-KeyAction keyAction(const KeyEvent& event, const StripGeometry& geometry = {});
+KeyAction keyAction(const KeyEvent& event, const StripGeometry& geometry = {}, const ListsRow& lists = {});
 
 // Acts on the keys that came since the previous pass.
 void readKeys(Program& program, Platform& platform);

@@ -91,6 +91,8 @@ struct Program {
     WindowEvent passEvent = WindowEvent::None;
     // Where the strip's parts stand at the dice size shown.
     StripGeometry geometry;
+    // Where the lists and the total stand under the strip, for the names the kind list shows.
+    ListsRow lists;
     StripState strip;
     PublishedChoices published;
     // The window callback is in place; it is installed once, by the first pass.
@@ -111,6 +113,11 @@ struct Program {
     std::optional<TypedRoll> typed;
     EntryState entry;
     ChancesState chances;
+    // The kind from a file the kind list shows, by its place in catalogue.customKinds; -1 while
+    // it shows one of the ten (settings.kind, which stays the one last chosen).
+    std::int32_t fileKind = -1;
+    // That kind's labels for the strip, by its faces' places.
+    std::vector<std::string> fileKindLabels;
 };
 
 // The platform's facilities, brought up before start-up and shut down after it ends.

@@ -64,22 +64,45 @@ enum class ListId { Kind, Count };
 
 // The row under the strip, in the program's pixels: the kind list, the count list and the total
 // right of them, all as tall as the row, which keeps the system's size whatever the dice size.
+// The kind list grows when a kind's name in the chosen language needs more than its first width
+// to show whole; the count list and the total move right with it.
 struct ListsRow {
     struct Part {
         int left = 0;
         int width = 0;
         constexpr int right() const { return left + width; }
+        friend constexpr bool operator==(const Part&, const Part&) = default;
     };
     static constexpr int kHeight = 20;
+    // The row as it always was, kept while every name fits in it.
     static constexpr Part kKind{0, 75};
     static constexpr int kCountLeft = 80;
     static constexpr int kCountWidth = 50;
     static constexpr Part kCount{kCountLeft, kCountWidth};
     // As wide as the row is beside the lists with ten dice.
     static constexpr Part kTotal{136, 64 * 9};
+    // However long a name from a player's file, the list stops growing here and cuts it.
+    static constexpr int kMaxKindWidth = 200;
+
+    Part kind = kKind;
+    Part count = kCount;
+    Part total = kTotal;
     // Where the lists end: a right click right of it is the window's, not a list's.
-    static constexpr int kListsRight = kCountLeft + kCountWidth;
+    constexpr int listsRight() const { return count.right(); }
+    friend constexpr bool operator==(const ListsRow&, const ListsRow&) = default;
 };
+
+// The row for a kind list that needs `kindWidth` pixels to show its longest name: the gaps
+// between the parts stay as they were.
+constexpr ListsRow listsRowFor(int kindWidth) {
+    ListsRow row;
+    row.kind.width = kindWidth < ListsRow::kKind.width ? ListsRow::kKind.width
+                     : kindWidth > ListsRow::kMaxKindWidth ? ListsRow::kMaxKindWidth
+                                                           : kindWidth;
+    row.count.left = row.kind.right() + (ListsRow::kCount.left - ListsRow::kKind.right());
+    row.total.left = row.count.right() + (ListsRow::kTotal.left - ListsRow::kCount.right());
+    return row;
+}
 
 // Keys as the program sees them: letters and digits by their upper-case character, the rest by
 // these names. Only keys sent to the main window while it is active arrive.
@@ -212,14 +235,19 @@ public:
     virtual void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) = 0;
     virtual Point windowPosition() = 0;
     virtual void resizeWindow(int x, int y, int clientWidth, int clientHeight) = 0;
-    // The lists and the total go to a new top: the strip above them changed its height.
-    virtual void moveLists(int top) = 0;
+    // The lists and the total go where the row says, at a new top: the strip above them changed
+    // its height, or a list its width.
+    virtual void placeLists(int top, const ListsRow& row) = 0;
 
     virtual void createList(ListId list, int x, int y, int width, int height) = 0;
     virtual void appendItem(ListId list, std::string_view text) = 0;
     // A new text for the item at a position, its selection kept: the language changed.
     virtual void setItemText(ListId list, int position, std::string_view text) = 0;
     virtual void setTooltip(ListId list, std::string_view text) = 0;
+    // How wide a closed list must be, in the program's pixels, to show this text whole: its
+    // font's width of the text and the list's own frame, arrow and margins, on the main window's
+    // screen.
+    virtual int fittingListWidth(std::string_view text) = 0;
     virtual void setSelected(ListId list, int position) = 0;
     // -1 when no item is selected.
     virtual int selected(ListId list) = 0;

@@ -52,6 +52,16 @@ bool isLanguageCode(std::string_view code) {
     return true;
 }
 
+// A kind's name as a kind file may give it: a letter, then letters and digits, 32 at most.
+bool isKindName(std::string_view name) {
+    constexpr std::size_t kMaxNameBytes = 32;
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (name.empty() || name.size() > kMaxNameBytes || !letter(name.front())) return false;
+    for (const char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string_view diceSizeName(DiceSize size) { return kSizeNames[static_cast<std::size_t>(size)]; }
@@ -94,6 +104,11 @@ Options parseOptions(std::string_view text) {
             options.language = isLanguageCode(value) ? std::string(value) : std::string();
             continue;
         }
+        if (equals != std::string_view::npos && sameWord(name, "kind")) {
+            if (options.kindLine < 0) options.kindLine = here;
+            options.kind = isKindName(value) ? std::string(value) : std::string();
+            continue;
+        }
         options.keptLines.emplace_back(line);
     }
     // Blank lines at the end are the file's last line end, not something to keep.
@@ -105,14 +120,18 @@ std::string optionsText(const Options& options) {
     const std::string sound = std::string("sound=") + (options.soundOn ? "on" : "off");
     const std::string size = "size=" + std::string(diceSizeName(options.size));
     const std::string language = "language=" + options.language;
-    const std::pair<int, const std::string*> known[] = {
-        {options.soundLine, &sound}, {options.sizeLine, &size}, {options.languageLine, &language}};
+    const std::string kind = "kind=" + options.kind;
+    const std::pair<int, const std::string*> known[] = {{options.soundLine, &sound},
+                                                        {options.sizeLine, &size},
+                                                        {options.languageLine, &language},
+                                                        {options.kindLine, options.kind.empty() ? nullptr : &kind}};
     const int kept = static_cast<int>(options.keptLines.size());
     std::string text;
     for (int i = 0; i <= kept; ++i) {
-        // A known choice without a place among the kept lines (a new file) comes last.
+        // A known choice without a place among the kept lines (a new file) comes last; one of the
+        // ten kinds is data/cfg.px's to keep, and leaves no line here.
         for (const auto& [line, value] : known)
-            if (line == i || (i == kept && (line < 0 || line > kept))) text += *value + "\n";
+            if (value && (line == i || (i == kept && (line < 0 || line > kept)))) text += *value + "\n";
         if (i < kept) text += options.keptLines[static_cast<std::size_t>(i)] + "\n";
     }
     return text;

@@ -30,6 +30,9 @@ struct Options {
     DiceSize size = DiceSize::Normal;
     // A catalogue's language code ("de"), empty to follow the system.
     std::string language;
+    // The kind from a file last chosen in the kind list, by its name; empty for one of the ten,
+    // which data/cfg.px keeps. Written only while one is chosen.
+    std::string kind;
     // Every line of the file that is no known choice (comments, names of later versions), in
     // order, exactly as read, so that saving never loses what someone wrote there.
     std::vector<std::string> keptLines;
@@ -38,6 +41,7 @@ struct Options {
     int soundLine = -1;
     int sizeLine = -1;
     int languageLine = -1;
+    int kindLine = -1;
     OptionsFile file = OptionsFile::Missing;
 };
 

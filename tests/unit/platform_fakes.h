@@ -28,6 +28,10 @@ public:
     std::map<ListId, std::vector<std::string>> items;
     std::map<ListId, int> selection{{ListId::Kind, -1}, {ListId::Count, -1}};
     Point position{};
+    // The client area's width and height as last opened or resized.
+    Point clientSize{};
+    // Where the lists and the total stand, as created and last placed.
+    ListsRow lists;
     Point cursor{};
     Point clientOrigin{};
     std::vector<std::string> messages;
@@ -85,21 +89,38 @@ public:
     void keepKeysFromLists(KeyFilter kept) override { keptFromLists = std::move(kept); }
     void openWindow(int x, int y, int w, int h, std::string_view title) override {
         position = {x, y};
+        clientSize = {w, h};
         m_log.push_back("open " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
                         std::to_string(h) + " " + std::string(title));
     }
     Point windowPosition() override { return position; }
     void resizeWindow(int x, int y, int w, int h) override {
         position = {x, y};
+        clientSize = {w, h};
         m_log.push_back("resize " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
                         std::to_string(h));
     }
-    void moveLists(int top) override { m_log.push_back("lists at " + std::to_string(top)); }
+    // "lists at 100", and where the row is not the first one, where its parts stand.
+    void placeLists(int top, const ListsRow& row) override {
+        lists = row;
+        std::string placed = "lists at " + std::to_string(top);
+        if (row != ListsRow{})
+            placed += ": kind " + std::to_string(row.kind.left) + "+" + std::to_string(row.kind.width) + ", count " +
+                      std::to_string(row.count.left) + "+" + std::to_string(row.count.width) + ", total " +
+                      std::to_string(row.total.left);
+        m_log.push_back(placed);
+    }
+    // A closed list's width for a text: by default a frame and arrow of 17 pixels and 7 pixels a
+    // character, which fits the program's own kind names in the first row and not the longest
+    // translations.
+    std::function<int(std::string_view)> measure = [](std::string_view text) { return 17 + 7 * textLength(text); };
+    int fittingListWidth(std::string_view text) override { return measure(text); }
     void setDialogWords(const DialogWords& words) override {
         dialogWords = std::string(words.ok) + " " + std::string(words.yes) + " " + std::string(words.no);
     }
     void createList(ListId id, int x, int y, int w, int h) override {
         items[id];
+        (id == ListId::Kind ? lists.kind : lists.count) = {x, w};
         m_log.push_back(std::string("list ") + name(id) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
                         std::to_string(w) + "x" + std::to_string(h));
     }

@@ -93,7 +93,7 @@ TEST(TypedRollEntry, OpensUnderTheListsAndLeavesTheWindowAsItWasWhenClosed) {
     // Larger dice: the row moves under the lists and leaves the keyboard where it is.
     w.pass({press(kKeyPlus, kModCtrl)});
     const StripGeometry large(DiceSize::Large);
-    const int largeWidth = std::max(clientWidth(2, large), EntryRow::kMinWidth);
+    const int largeWidth = std::max(clientWidth(2, large, w.program.lists), EntryRow::kMinWidth);
     EXPECT_EQ(w.fake.windows.entryBoxes, EntryRow::boxes(clientHeight(large), largeWidth));
     EXPECT_EQ(w.fake.windows.entryFocused, 1);
     w.pass({press(kKeyMinus, kModCtrl)});

@@ -1,6 +1,7 @@
 #include "platform/linux/qt_window_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,7 +16,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -311,10 +314,11 @@ void QtWindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeigh
     if (m_window->pos() != QPoint(placedAt.x, placedAt.y)) m_window->move(placedAt.x, placedAt.y);
 }
 
-void QtWindowSystem::moveLists(int top) {
-    for (QWidget* part : {static_cast<QWidget*>(m_kindList), static_cast<QWidget*>(m_countList), static_cast<QWidget*>(m_total)})
-        if (part) part->move(part->x(), top);
-}
+namespace {
+// The list drops below the control and shows all ten items, rather than the style's default menu
+// laid over the control.
+const QString kListStyleSheet = QStringLiteral("QComboBox { combobox-popup: 0; }");
+}  // namespace
 
 QRect NarrowListStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
                                       const QWidget* widget) const {
@@ -340,9 +344,7 @@ void QtWindowSystem::createList(ListId id, int x, int y, int width, int height) 
     box->setEditable(false);
     box->setGeometry(x, y, width, height);
     box->setFont(QApplication::font());
-    // The list drops below the control and shows all ten items, rather than the style's
-    // default menu laid over the control.
-    box->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    box->setStyleSheet(kListStyleSheet);
     box->setMaxVisibleItems(10);
     box->setAttribute(Qt::WA_AlwaysShowToolTips);
     box->setFocusPolicy(Qt::StrongFocus);
@@ -366,6 +368,17 @@ void fitOpenList(QComboBox* box) {
 
 }  // namespace
 
+void QtWindowSystem::placeLists(int top, const ListsRow& row) {
+    m_row = row;
+    const auto place = [top](QWidget* part, const ListsRow::Part& box) {
+        if (part) part->setGeometry(box.left, top, box.width, part->height());
+    };
+    place(m_kindList, row.kind);
+    place(m_countList, row.count);
+    place(m_total, row.total);
+    if (m_kindList) fitOpenList(m_kindList);
+}
+
 void QtWindowSystem::appendItem(ListId id, std::string_view text) {
     if (auto* box = list(id)) {
         box->addItem(toQString(text));
@@ -378,6 +391,35 @@ void QtWindowSystem::setItemText(ListId id, int position, std::string_view text)
         box->setItemText(position, toQString(text));
         fitOpenList(box);
     }
+}
+
+int QtWindowSystem::fittingListWidth(std::string_view text) {
+    const QFont font = m_kindList ? m_kindList->font() : QApplication::font();
+    if (!m_listAround) {
+        // Measured once, on the kind list itself or, before it is made, on a hidden one made as
+        // it will be: what a list needs beside its text is the part of it that is not the text's
+        // field, in which the label is drawn with a pixel's margin each side.
+        std::optional<QComboBox> probe;
+        const QComboBox* box = m_kindList;
+        if (!box) {
+            if (!m_listStyle) m_listStyle = std::make_unique<NarrowListStyle>();
+            probe.emplace();
+            probe->setStyle(m_listStyle.get());
+            probe->setFont(font);
+            probe->setStyleSheet(kListStyleSheet);
+            box = &*probe;
+        }
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = false;
+        option.frame = true;
+        constexpr int kTrialWidth = 200;
+        option.rect = QRect(0, 0, kTrialWidth, ListsRow::kHeight);
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        constexpr int kLabelMargins = 2;
+        m_listAround = kTrialWidth - field.width() + kLabelMargins;
+    }
+    return *m_listAround + static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(toQString(text))));
 }
 
 void QtWindowSystem::setTooltip(ListId id, std::string_view text) {
@@ -441,7 +483,7 @@ void QtWindowSystem::showTotal(std::string_view text) {
         m_total->setFont(font);
         // In the lists row right of the Count list, on the row the program put that list on.
         const QRect count = m_countList ? m_countList->geometry() : QRect(0, 0, 0, ListsRow::kHeight);
-        m_total->setGeometry(ListsRow::kTotal.left, count.y(), ListsRow::kTotal.width, count.height());
+        m_total->setGeometry(m_row.total.left, count.y(), m_row.total.width, count.height());
         m_total->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_total->setTextFormat(Qt::PlainText);
     }

@@ -67,13 +67,14 @@ public:
     void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) override;
     Point windowPosition() override;
     void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
-    void moveLists(int top) override;
+    void placeLists(int top, const ListsRow& row) override;
     void setDialogWords(const DialogWords& words) override;
     // Gives the box's standard buttons the words last set, where one was set.
     void nameButtons(QMessageBox& box) const;
     void createList(ListId list, int x, int y, int width, int height) override;
     void appendItem(ListId list, std::string_view text) override;
     void setItemText(ListId list, int position, std::string_view text) override;
+    int fittingListWidth(std::string_view text) override;
     void setTooltip(ListId list, std::string_view text) override;
     void setSelected(ListId list, int position) override;
     int selected(ListId list) override;
@@ -168,6 +169,10 @@ private:
     QLabel* m_entryMessage = nullptr;
     // What had the keyboard before the entry took it, for when it closes.
     QPointer<QWidget> m_focusBeforeEntry;
+    // Where the program last put the lists row's parts; the total, made later, goes there too.
+    ListsRow m_row;
+    // What a list takes beside its text (frame, arrow, margins), once measured.
+    std::optional<int> m_listAround;
     // The one context menu, filled anew each time it opens: its native window stays for the run,
     // so none goes away under a held button (see the strip's, qt_surface.cpp).
     QMenu* m_menu = nullptr;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -88,9 +89,6 @@ RECT outerRect(int clientWidth, int clientHeight, UINT dpi) {
     return outerRectForDpi(clientWidth, clientHeight, kWindowStyle, 0, dpi);
 }
 
-// The total's box beside the lists, in the program's pixels.
-constexpr int kTotalLeft = ListsRow::kTotal.left;
-constexpr int kTotalWidth = ListsRow::kTotal.width;
 constexpr int kTotalHeight = ListsRow::kHeight;
 
 // The entry's Save button, as its WM_COMMAND names it.
@@ -302,6 +300,7 @@ void Win32WindowSystem::openWindow(int x, int y, int clientWidth, int clientHeig
     // is told so and laid out again.
     m_dpi = windowDpi(nullptr);
     m_ratio = static_cast<double>(m_dpi) / kOrdinaryDpi;
+    m_listAround.reset();
     m_font = messageFontForDpi(false, m_dpi);
     m_boldFont = messageFontForDpi(true, m_dpi);
     m_clientWidth = clientWidth;
@@ -350,9 +349,12 @@ void Win32WindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHe
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Win32WindowSystem::moveLists(int top) {
+void Win32WindowSystem::placeLists(int top, const ListsRow& row) {
     m_listsTop = top;
-    for (RECT* box : {&m_kindBox, &m_countBox}) OffsetRect(box, 0, top - box->top);
+    const int openHeight = openListHeight(ListsRow::kHeight);
+    m_kindBox = RECT{row.kind.left, top, row.kind.right(), top + openHeight};
+    m_countBox = RECT{row.count.left, top, row.count.right(), top + openHeight};
+    m_totalPart = row.total;
     layOutParts();
 }
 
@@ -364,7 +366,7 @@ void Win32WindowSystem::layOutParts() {
     };
     place(m_kindList.get(), m_kindBox);
     place(m_countList.get(), m_countBox);
-    place(m_total.get(), RECT{kTotalLeft, m_listsTop, kTotalLeft + kTotalWidth, m_listsTop + kTotalHeight});
+    place(m_total.get(), RECT{m_totalPart.left, m_listsTop, m_totalPart.right(), m_listsTop + kTotalHeight});
     const auto rect = [](const EntryRow::Box& b) { return RECT{b.left, b.top, b.left + b.width, b.top + b.height}; };
     place(m_entryLabel.get(), rect(m_entryBoxes.field));
     place(m_entry.get(), rect(m_entryBoxes.field));
@@ -376,6 +378,7 @@ void Win32WindowSystem::adoptDpi(UINT dpi, const RECT& suggested) {
     if (!m_window || dpi == 0) return;
     m_dpi = dpi;
     m_ratio = static_cast<double>(dpi) / kOrdinaryDpi;
+    m_listAround.reset();
     // The old fonts go only once no control uses them.
     FontHolder font = messageFontForDpi(false, dpi);
     FontHolder boldFont = messageFontForDpi(true, dpi);
@@ -452,6 +455,46 @@ void Win32WindowSystem::setItemText(ListId id, int position, std::string_view te
     SendMessageW(box, CB_DELETESTRING, static_cast<WPARAM>(position), 0);
     SendMessageW(box, CB_INSERTSTRING, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(toWide(text).c_str()));
     if (chosen != CB_ERR) SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+}
+
+int Win32WindowSystem::listAround(double ratio) const {
+    // What a list takes beside its text: its frame and arrow, as the system lays them out in this
+    // theme at this DPI, measured on the kind list or, before there is one, on a hidden list made
+    // for the question; and a margin each side of the text within its field.
+    HWND box = m_kindList.get();
+    // Declared in this order, the list goes before the window it stands in.
+    WindowHolder parent;
+    WindowHolder trial;
+    if (!box) {
+        parent.reset(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, m_instance, nullptr));
+        trial.reset(CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0,
+                                    toDevicePixels(ListsRow::kKind.width, ratio), toDevicePixels(100, ratio), parent.get(),
+                                    nullptr, m_instance, nullptr));
+        box = trial.get();
+        if (box) SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
+    }
+    const int margins = 2 * toDevicePixels(2, ratio);
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    RECT whole{};
+    if (box && GetComboBoxInfo(box, &parts) && GetWindowRect(box, &whole) && parts.rcItem.right > parts.rcItem.left)
+        return (whole.right - whole.left) - (parts.rcItem.right - parts.rcItem.left) + margins;
+    return 2 * toDevicePixels(3, ratio) + GetSystemMetrics(SM_CXVSCROLL) + margins;
+}
+
+int Win32WindowSystem::fittingListWidth(std::string_view text) {
+    const double ratio = m_window ? m_ratio : static_cast<double>(windowDpi(nullptr)) / kOrdinaryDpi;
+    SIZE size{};
+    if (const HDC dc = GetDC(nullptr)) {
+        const HGDIOBJ before = SelectObject(dc, m_font.get());
+        const std::wstring wide = toWide(text);
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+        SelectObject(dc, before);
+        ReleaseDC(nullptr, dc);
+    }
+    if (!m_listAround) m_listAround = listAround(ratio);
+    const int around = *m_listAround;
+    return static_cast<int>(std::ceil((size.cx + around) / ratio));
 }
 
 void Win32WindowSystem::setTooltip(ListId id, std::string_view text) {
@@ -764,7 +807,7 @@ void Win32WindowSystem::showTotal(std::string_view text) {
     if (!m_total) {
         // Under the strip at whatever size the dice have now.
         m_total.reset(CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX,
-                                      toDevice(kTotalLeft), toDevice(m_listsTop), toDevice(kTotalWidth),
+                                      toDevice(m_totalPart.left), toDevice(m_listsTop), toDevice(m_totalPart.width),
                                       toDevice(kTotalHeight), m_window.get(), nullptr, m_instance, nullptr));
         if (!m_total) return;
         SendMessageW(m_total.get(), WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont.get()), FALSE);

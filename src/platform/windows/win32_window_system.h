@@ -31,13 +31,14 @@ public:
     void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) override;
     Point windowPosition() override;
     void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
-    void moveLists(int top) override;
+    void placeLists(int top, const ListsRow& row) override;
     // MessageBoxW's buttons speak Windows' own language.
     // Message boxes speak the system's words; only the boxes of our own take these.
     void setDialogWords(const DialogWords& words) override;
     void createList(ListId list, int x, int y, int width, int height) override;
     void appendItem(ListId list, std::string_view text) override;
     void setItemText(ListId list, int position, std::string_view text) override;
+    int fittingListWidth(std::string_view text) override;
     void setTooltip(ListId list, std::string_view text) override;
     void setSelected(ListId list, int position) override;
     int selected(ListId list) override;
@@ -178,6 +179,12 @@ private:
     RECT m_kindBox{};
     RECT m_countBox{};
     int m_listsTop = 100;
+    // The total's box beside the lists, in the program's pixels.
+    ListsRow::Part m_totalPart = ListsRow::kTotal;
+    // What a list takes beside its text (frame, arrow, margins) in device pixels, once measured
+    // at the DPI in use.
+    std::optional<int> m_listAround;
+    int listAround(double ratio) const;
     bool m_exposed = false;
     bool m_shown = false;
     bool m_menuOpen = false;
