@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <utility>
+#include <variant>
 
 #include "app/program.h"
 #include "dice/custom_kinds.h"
@@ -25,8 +26,14 @@ void tellFailure(Program& p, Platform& platform) {
 // own dice are only ever of the ten kinds: of any other kind there are none.
 void showFairness(const Program& p, Platform& platform) {
     std::vector<FairnessRow> rows = fairnessRows(p.history.dice, p.catalogue);
-    // The kind list offers only the ten for now: no kind from a file is chosen there.
-    FairnessRow& row = rows[chartRow(rows, p.settings.kind, -1, p.typed ? &p.typed->pool : nullptr)];
+    // The typed roll's first die by its expression, as its line counts it.
+    std::optional<DicePool> first;
+    if (p.typed) {
+        const auto parsed = parseNotation(p.typed->expression, p.catalogue);
+        if (const auto* notation = std::get_if<ParsedNotation>(&parsed); notation && !notation->pools.empty())
+            first = notation->pools.front();
+    }
+    FairnessRow& row = rows[chartRow(rows, p.settings.kind, p.fileKind, first ? &*first : nullptr)];
     if (row.kind) {
         const FaceCounts counts = countsOf(p.history.dice.kinds, p.history.ownCounts, p.history.source);
         const auto mine = kindCounts(counts, *row.kind, p.catalogue);
@@ -51,12 +58,13 @@ std::string shownLine(const Program& p, const std::string& line) {
     return historyLine(*roll, p.catalogue, [&p](std::string_view text) { return translate(p.translations, text); });
 }
 
-// Lines oldest first into the window, newest at the top.
-void showLines(const Program& p, const std::vector<std::string>& oldestFirst, Platform& platform) {
-    std::vector<std::string> newestFirst;
-    newestFirst.reserve(oldestFirst.size());
-    for (auto line = oldestFirst.rbegin(); line != oldestFirst.rend(); ++line) newestFirst.push_back(shownLine(p, *line));
-    platform.history.showHistory(newestFirst);
+// Lines oldest first into the window, newest at the top. Turned round where they lie: a second
+// copy of a full history would stay with the process in memory it never gives back.
+void showLines(const Program& p, std::vector<std::string>& oldestFirst, Platform& platform) {
+    std::reverse(oldestFirst.begin(), oldestFirst.end());
+    if (!p.translations.texts.empty())
+        for (std::string& line : oldestFirst) line = shownLine(p, line);
+    platform.history.showHistory(oldestFirst);
 }
 
 // The whole file into the window and the counts.
@@ -67,6 +75,12 @@ void readIntoWindow(Program& p, Platform& platform) {
     p.history.ownCounts = contents.ownCounts;
     showLines(p, contents.lines, platform);
     p.history.loaded = true;
+}
+
+// A typed or saved roll's line, as the terminal writes it after the time.
+void keepTypedRoll(Program& p, Platform& platform) {
+    const std::string line = typedHistoryLine(platform.host.localTime(), p.typed->line);
+    keepHistoryLine(p, platform, line);
 }
 
 }  // namespace
@@ -92,8 +106,14 @@ void keepHistoryLine(Program& p, Platform& platform, const std::string& line) {
 
 void keepSettledRoll(Program& p, Platform& platform) {
     if (std::exchange(p.history.startUpRoll, false)) return;
-    const HistoryRoll roll = settledRoll(platform.host.localTime(), p.settings.kind, p.settings.countIndex + 1,
-                                         p.rollResults, p.holds);
+    if (p.typed) {
+        keepTypedRoll(p, platform);
+        return;
+    }
+    const HistoryRoll roll = p.fileKind >= 0 ? settledCustomRoll(platform.host.localTime(), p.fileKind, p.settings.countIndex + 1,
+                                                                 p.rollResults, p.holds)
+                                             : settledRoll(platform.host.localTime(), p.settings.kind, p.settings.countIndex + 1,
+                                                           p.rollResults, p.holds);
     keepHistoryLine(p, platform, historyLine(roll, p.catalogue));
 }
 
@@ -102,37 +122,36 @@ void showStripFairness(const Program& p, Platform& platform) {
 }
 
 std::size_t chartRow(const std::vector<FairnessRow>& rows, DiceKind listKind, std::int32_t listFileKind,
-                     const StripPool* typed) {
+                     const DicePool* typedFirst) {
     const auto find = [&rows](const auto& matches) -> std::optional<std::size_t> {
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (matches(rows[i])) return i;
         return std::nullopt;
     };
-    const auto named = [](std::string name) { return [name](const FairnessRow& row) { return !row.kind && row.customKind < 0 && row.name == name; }; };
-    if (typed && !typed->dice.empty()) {
-        const PoolDie& die = typed->dice.front();
+    const auto named = [](std::string name) {
+        return [name](const FairnessRow& row) { return !row.kind && row.customKind < 0 && row.name == name; };
+    };
+    if (typedFirst) {
+        const DicePool& pool = *typedFirst;
         std::optional<std::size_t> found;
-        switch (die.look) {
-            case DieLook::Kind:
-                found = find([&die](const FairnessRow& row) { return row.kind == die.kind; });
+        switch (pool.sidesKind) {
+            case SidesKind::Kind:
+                found = find([&pool](const FairnessRow& row) { return row.kind == pool.kind; });
                 break;
-            case DieLook::Sides:
-                found = find(named("d" + std::to_string(die.sides)));
+            case SidesKind::Number:
+                // d% is one die of a hundred sides, its tens and units drawn apart.
+                found = find(named("d" + std::to_string(pool.sides)));
                 // A d6, d8, d12 or d20 counts under the first of the ten with those numbers.
                 if (!found)
-                    found = find([&die](const FairnessRow& row) {
-                        return row.kind && facesAreNumbers(*row.kind) && std::ssize(row.faces) == die.sides;
+                    found = find([&pool](const FairnessRow& row) {
+                        return row.kind && facesAreNumbers(*row.kind) && std::ssize(row.faces) == pool.sides;
                     });
                 break;
-            case DieLook::Tens:
-                // d% is one die of a hundred sides, its tens and units drawn apart.
-                found = find(named("d100"));
-                break;
-            case DieLook::Fudge:
+            case SidesKind::Fudge:
                 found = find(named("dF"));
                 break;
-            case DieLook::Custom:
-                found = find([&die](const FairnessRow& row) { return row.customKind >= 0 && row.customKind == die.customKind; });
+            case SidesKind::Custom:
+                found = find([&pool](const FairnessRow& row) { return row.customKind >= 0 && row.customKind == pool.customKind; });
                 break;
         }
         if (found) return *found;
@@ -283,6 +302,14 @@ FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceC
     dice.kinds = counts;
     const std::vector<FairnessRow> rows = fairnessRows(dice, catalogue);
     return fairnessChart(rows[chartRow(rows, kind, -1, nullptr)], catalogue, t);
+}
+
+FairnessChart fileKindFairnessChart(const DieCounts& counts, std::int32_t fileKind, const DiceCatalogue& catalogue,
+                                    const Translations& t) {
+    const std::vector<FairnessRow> rows = fairnessRows(counts, catalogue);
+    for (const FairnessRow& row : rows)
+        if (row.customKind >= 0 && row.customKind == fileKind) return fairnessChart(row, catalogue, t);
+    return {};
 }
 
 std::vector<std::string> fairnessFigures(const Fairness& f, const Translations& t, bool weighted) {

@@ -3,7 +3,7 @@
 #include "dice/fairness.h"
 #include "dice/history.h"
 #include "dice/own_dice.h"
-#include "dice/pool.h"
+#include "dice/notation.h"
 #include "platform/platform.h"
 #include "settings/translations.h"
 
@@ -65,10 +65,11 @@ void keepHistoryLine(Program& program, Platform& platform, const std::string& li
 void showStripFairness(const Program& program, Platform& platform);
 
 // The row the chart shows: while a typed roll is on the strip, the kind of its first die (a d4, a
-// dF, a kind from a file); otherwise the kind chosen in the kind list, as always: the kind from a
-// file there (its place in the catalogue's, -1 for none), else the one of the ten.
+// dF, a kind from a file), given as its expression's first pool; otherwise the kind chosen in the
+// kind list, as always: the kind from a file there (its place in the catalogue's, -1 for none),
+// else the one of the ten.
 std::size_t chartRow(const std::vector<FairnessRow>& rows, DiceKind listKind, std::int32_t listFileKind,
-                     const StripPool* typed);
+                     const DicePool* typedFirst);
 
 // Ctrl+H and the menu's "History…": reads the file the first time, then shows the window.
 void openHistory(Program& program, Platform& platform);
@@ -98,6 +99,10 @@ FairnessChart fairnessChart(const FairnessRow& row, const DiceCatalogue& catalog
 // The same for one of the ten, from face counts.
 FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue,
                             const Translations& translations = {});
+
+// The same for a kind from a file, by its place in the catalogue's kinds from files.
+FairnessChart fileKindFairnessChart(const DieCounts& counts, std::int32_t fileKind, const DiceCatalogue& catalogue,
+                                    const Translations& translations = {});
 
 // The expected count, the chi-square with its degrees of freedom and p, one line each; for a kind
 // whose faces are not equally likely, the count expected of a face written once.

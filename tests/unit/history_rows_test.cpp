@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <variant>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,15 @@ struct Running {
     void pass(std::vector<KeyEvent> keys = {}) {
         fake.windows.keys = std::move(keys);
         ASSERT_TRUE(runPass(program, fake.platform));
+    }
+    // Ctrl+R, the expression typed into the entry's field, Return.
+    void roll(std::string expression) {
+        pass({{'R', kModCtrl, true, false, false, {}}});
+        fake.windows.entry = std::move(expression);
+        KeyEvent enter{kKeyEnter, 0, true, false, false, {}};
+        enter.inEntry = true;
+        pass({enter});
+        pass();
     }
     void rollByKey() {
         pass({{kKeyEnter, 0, true, false, false, {}}});
@@ -123,13 +133,11 @@ TEST(HistoryRowsKept, EveryRollKeepsTheCountsOfTheFile) {
     EXPECT_EQ(r.fake.history.lines.front(), "2027-01-02 14:04:03  adv: [4, 12] = 12");
 }
 
-PoolDie die(DieLook look, int kindOrSides = 0) {
-    PoolDie d;
-    d.look = look;
-    if (look == DieLook::Kind) d.kind = *DiceKind::of(kindOrSides);
-    if (look == DieLook::Sides) d.sides = kindOrSides;
-    if (look == DieLook::Custom) d.customKind = kindOrSides;
-    return d;
+// The first pool of an expression, as the typed roll on the strip begins.
+DicePool firstPool(std::string_view expression, const DiceCatalogue& catalogue) {
+    const auto parsed = parseNotation(expression, catalogue);
+    const auto* notation = std::get_if<ParsedNotation>(&parsed);
+    return notation && !notation->pools.empty() ? notation->pools.front() : DicePool{};
 }
 
 TEST(HistoryChartRow, TheFirstDieOfATypedRollElseTheKindList) {
@@ -140,33 +148,28 @@ TEST(HistoryChartRow, TheFirstDieOfATypedRollElseTheKindList) {
     ASSERT_TRUE(countTypedRoll("1d4+1d100+1dF: [1] + [50] + [0] = 51", catalogue, counts));
     const std::vector<FairnessRow> rows = fairnessRows(counts, catalogue);
     struct Case {
-        const char* what;
-        std::vector<PoolDie> typed;
-        bool shown;
+        const char* typed;  // none: the kind list's dice on the strip
         const char* row;
         std::int32_t listFileKind = -1;
     } cases[] = {
-        {"no typed roll: the kind list's", {}, false, "Dice D8"},
-        {"a kind from a file in the kind list", {}, false, "Hit", 0},
-        {"a kind from a file gone from the list's", {}, false, "Dice D8", 5},
-        {"a typed roll over the list's kind from a file", {die(DieLook::Fudge)}, true, "dF", 0},
-        {"a typed roll of no dice", {}, true, "Dice D8"},
-        {"d4", {die(DieLook::Sides, 4), die(DieLook::Kind, 4)}, true, "d4"},
-        {"a d6 counts as Classic", {die(DieLook::Sides, 6)}, true, "Classic"},
-        {"d20", {die(DieLook::Sides, 20)}, true, "Dice D20"},
-        {"the ten by their kind", {die(DieLook::Kind, 5)}, true, "Compass"},
-        {"d% is one die of a hundred sides", {die(DieLook::Tens), die(DieLook::Sides, 10)}, true, "d100"},
-        {"dF", {die(DieLook::Fudge)}, true, "dF"},
-        {"a kind from a file", {die(DieLook::Custom, 0)}, true, "Hit"},
-        // No such row (never rolled, or its file gone): the chart stays on the kind list's.
-        {"a d7 with no row", {die(DieLook::Sides, 7)}, true, "Dice D8"},
-        {"a file kind gone", {die(DieLook::Custom, 3)}, true, "Dice D8"},
+        {nullptr, "Dice D8"},
+        {nullptr, "Hit", 0},
+        // A kind from a file gone from the list's choice: the ten's kind it keeps.
+        {nullptr, "Dice D8", 5},
+        {"4dF+1d6", "dF", 0},
+        {"1d4+adv", "d4"},
+        {"2d6+1d8+3", "Classic"},
+        {"adv+5", "Dice D20"},
+        {"2dCompass", "Compass"},
+        {"d%", "d100"},
+        {"3dHit", "Hit"},
+        // No such row (never rolled): the chart stays on the kind list's.
+        {"1d7", "Dice D8"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        StripPool pool;
-        pool.dice = c.typed;
-        const std::size_t row = chartRow(rows, *DiceKind::of(2), c.listFileKind, c.shown ? &pool : nullptr);
+        SCOPED_TRACE(c.typed ? c.typed : "the list");
+        const DicePool first = c.typed ? firstPool(c.typed, catalogue) : DicePool{};
+        const std::size_t row = chartRow(rows, *DiceKind::of(2), c.listFileKind, c.typed ? &first : nullptr);
         ASSERT_LT(row, rows.size());
         EXPECT_EQ(rows[row].name, c.row);
     }
@@ -177,31 +180,57 @@ TEST(HistoryChartRow, TheChartFollowsTheTypedRollAndTheOwnDiceChoiceOnlyTheTen) 
     r.pass({{'H', kModCtrl, true, false, false, {}}});
     struct Case {
         const char* what;
-        std::vector<PoolDie> typed;
+        const char* typed;
         FairnessSource source;
         const char* title;
         std::size_t faces;
     } cases[] = {
         // A player of the ten sees what they always saw; the d20s of adv are counted with them.
-        {"the kind list's", {}, FairnessSource::ProgramRolls, "Dice D20: 4 dice rolled", 20},
-        {"the own dice of the ten", {}, FairnessSource::OwnDice, "Dice D20: 1 die rolled", 20},
-        {"both", {}, FairnessSource::Both, "Dice D20: 5 dice rolled", 20},
-        {"a typed d4", {die(DieLook::Sides, 4)}, FairnessSource::ProgramRolls, "d4: 3 dice rolled", 4},
+        {"the kind list's", nullptr, FairnessSource::ProgramRolls, "Dice D20: 4 dice rolled", 20},
+        {"the own dice of the ten", nullptr, FairnessSource::OwnDice, "Dice D20: 1 die rolled", 20},
+        {"both", nullptr, FairnessSource::Both, "Dice D20: 5 dice rolled", 20},
+        {"a typed d4", "1d4", FairnessSource::ProgramRolls, "d4: 3 dice rolled", 4},
         // Nobody enters rolls of their own d4: there are none.
-        {"own d4s", {die(DieLook::Sides, 4)}, FairnessSource::OwnDice, "d4: 0 dice rolled", 4},
-        {"both for a d4", {die(DieLook::Sides, 4)}, FairnessSource::Both, "d4: 3 dice rolled", 4},
-        {"a kind from a file", {die(DieLook::Custom, 0)}, FairnessSource::ProgramRolls, "Hit: 3 dice rolled", 3},
+        {"own d4s", "1d4", FairnessSource::OwnDice, "d4: 0 dice rolled", 4},
+        {"both for a d4", "1d4", FairnessSource::Both, "d4: 3 dice rolled", 4},
+        {"a kind from a file", "2dHit", FairnessSource::ProgramRolls, "Hit: 3 dice rolled", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         r.program.typed.reset();
-        if (!c.typed.empty()) r.program.typed = TypedRoll{"x", "", StripPool{c.typed, 0, ""}};
+        if (c.typed) {
+            TypedRoll typed;
+            typed.expression = c.typed;
+            r.program.typed = typed;
+        }
         r.program.history.source = c.source;
         showStripFairness(r.program, r.fake.platform);
         ASSERT_TRUE(r.fake.history.fairness);
         EXPECT_EQ(r.fake.history.fairness->title, c.title);
         EXPECT_EQ(r.fake.history.fairness->faces.size(), c.faces);
     }
+}
+
+// As a player meets it: a typed roll shows its first die's row, and the kind list chosen again
+// (nothing rolled) brings the list's kind back, as does another number of dice.
+TEST(HistoryChartRow, TypedInTheEntryAndBackToTheList) {
+    Running r(kMixed);
+    r.pass({{'H', kModCtrl, true, false, false, {}}});
+    ASSERT_EQ(r.fake.history.fairness->title, "Dice D20: 4 dice rolled");
+    r.roll("1d4+adv");
+    ASSERT_TRUE(r.program.typed);
+    EXPECT_TRUE(r.fake.history.lines.front().find("1d4+2d20kh1: [") != std::string::npos) << r.fake.history.lines.front();
+    EXPECT_EQ(r.fake.history.fairness->title, "d4: 4 dice rolled");
+    r.fake.windows.pollResults.push_back(WindowEvent::ListChosen);
+    r.pass();
+    EXPECT_FALSE(r.program.typed);
+    // adv's two d20s joined the strip's.
+    EXPECT_EQ(r.fake.history.fairness->title, "Dice D20: 6 dice rolled");
+    r.roll("4dF");
+    EXPECT_EQ(r.fake.history.fairness->title, "dF: 4 dice rolled");
+    r.fake.windows.selection[ListId::Count] = 0;
+    r.pass();
+    EXPECT_EQ(r.fake.history.fairness->title, "Dice D20: 6 dice rolled");
 }
 
 // Hit's "Arms" is written twice: 4 dice expect it 2 times and the others once, and the counts

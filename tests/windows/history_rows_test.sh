@@ -23,7 +23,7 @@ sleep 0.5
 shown() {
     for _ in $(seq 20); do
         # Wine writes the probe's lines as Windows does, each ended by CR LF.
-        { probe_run texts || true; } | tr -d '\r' > "$work/shown"
+        { probe_run historytexts || true; } | tr -d '\r' > "$work/shown"
         grep -qxF "$1" "$work/shown" && return 0
         sleep 0.5
     done
