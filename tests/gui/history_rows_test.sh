@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The fairness check of every die in a history: a file holding a roll of the strip, typed rolls
-# of d4s and of adv, and a roll of a kind from a file. The History window lists the typed lines
-# as the file keeps them, and its Dice D20 chart counts both d20s of adv with the strip's; a roll
-# made with the window open joins the chart at once. Read through the accessibility bus.
+# of d4s and of adv, and a roll of a kind from a file. The History window lists them as the file
+# keeps them, and its Dice D20 chart counts both d20s of adv with the strip's; a roll made with
+# the window open joins the chart at once, and a typed roll of a d4 shows the d4s' own chart.
+# Read through the accessibility bus.
 source "$(dirname "$0")/lib.sh"
 start_accessibility_buses xdotool
 mkdir "$work/data/dice"
@@ -20,13 +21,10 @@ history=$(wait_window '^Plomvex History$' 50)
 [[ -n "$history" ]] || fail "Ctrl+H opened no History window"
 
 client="$(dirname "$0")/history_rows_client.py"
-# Whether the window knows the kind from a file is the kind list's affair: its line may be
-# listed or not, the typed lines always are.
-shown_lines() { grep -cE '^2027-01-02 ' "$work/shown" || true; }
-/usr/bin/python3 "$client" 3 "Dice D20: " > "$work/shown" 2>/dev/null ||
-    /usr/bin/python3 "$client" 4 "Dice D20: " > "$work/shown" || fail "the accessibility client (exit $?)"
-for line in "2027-01-02 14:03:08  1d4+adv: [3] + [20, ~1~] = 23" "2027-01-02 14:03:10  2d4: [4, 4] = 8"; do
-    grep -qxF "$line" <(cut -f1 "$work/shown") || fail "the typed line '$line' is not listed: $(cat "$work/shown")"
+/usr/bin/python3 "$client" 4 "Dice D20: " > "$work/shown" || fail "the accessibility client (exit $?)"
+for line in "2027-01-02 14:03:08  1d4+adv: [3] + [20, ~1~] = 23" "2027-01-02 14:03:10  2d4: [4, 4] = 8" \
+    "2027-01-02 14:03:09  Hit: Arms, Head, Arms"; do
+    grep -qxF "$line" <(cut -f1 "$work/shown") || fail "the line '$line' is not listed: $(cat "$work/shown")"
 done
 # The strip's 17 and 3, adv's 20 and the 1 it kept out.
 grep -qx $'Dice D20: 4 dice rolled\t' "$work/shown" || fail "the chart's title: $(grep 'Dice D20:' "$work/shown")"
@@ -40,7 +38,20 @@ grep -qE $'\t''.*20: 1.*20: ' "$work/shown" && fail "the d4s were counted as D20
 xdotool windowactivate --sync "$wid" 2>/dev/null || true
 xdotool key Return
 sleep 0.8
-lines=$(shown_lines)
-/usr/bin/python3 "$client" $((lines + 1)) "Dice D20: 7 dice rolled" > "$work/shown" ||
+/usr/bin/python3 "$client" 5 "Dice D20: 7 dice rolled" > "$work/shown" ||
     fail "the roll did not join the list and the chart"
-echo "typed d4 and adv lines listed, adv's d20s counted as Dice D20"
+
+# A typed roll: the chart shows its first die's kind, the d4s of the file with its own.
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+xdotool key ctrl+r
+sleep 0.5
+xdotool type --delay 40 '1d4+adv'
+xdotool key Return
+sleep 0.8
+/usr/bin/python3 "$client" 6 "d4: 4 dice rolled" > "$work/shown" || fail "the typed roll's d4 has no chart"
+grep -q '^Expected per face: 1.0' "$work/shown" ||
+    fail "the d4's figures: $(grep -i expected "$work/shown")"
+grep -qE $'\t''(Counts per face: )?1: [0-9]+, 2: [0-9]+, 3: [0-9]+, 4: [0-9]+$' "$work/shown" ||
+    fail "the d4's bars as a screen reader hears them: $(grep -F '1: ' "$work/shown")"
+[[ -n "${PLOMVEX_SHOTS:-}" ]] && import -window root "$PLOMVEX_SHOTS/linux_history_rows.png"
+echo "typed d4 and adv lines listed, adv's d20s counted as Dice D20, a typed d4 shown in its own chart"
