@@ -2,7 +2,8 @@
 # The fairness check of every die under Wine: a history holding a roll of the strip, typed rolls
 # of d4s and of adv, and a roll of a kind from a file. The History window lists the typed lines
 # as the file keeps them, its Dice D20 chart counts both d20s of adv with the strip's and none of
-# the d4s; a roll made with the window open joins the chart. Read from the window's controls.
+# the d4s; a roll made with the window open joins the chart, and a typed roll of a d4 shows the
+# d4s' own chart. Read from the window's controls.
 source "$(dirname "$0")/lib.sh"
 
 mkdir -p "$work/data/dice"
@@ -30,7 +31,8 @@ shown() {
     fail "no chart of '$1' in the History window: $(cat "$work/shown")"
 }
 shown "Dice D20: 4 dice rolled"
-for line in "2027-01-02 14:03:08  1d4+adv: [3] + [20, ~1~] = 23" "2027-01-02 14:03:10  2d4: [4, 4] = 8"; do
+for line in "2027-01-02 14:03:08  1d4+adv: [3] + [20, ~1~] = 23" "2027-01-02 14:03:10  2d4: [4, 4] = 8" \
+    "2027-01-02 14:03:09  Hit: Arms, Head, Arms"; do
     grep -qxF "line: $line" "$work/shown" || fail "the typed line '$line' is not listed: $(cat "$work/shown")"
 done
 grep -qx 'Expected per face: 0.2' "$work/shown" || fail "the figures: $(cat "$work/shown")"
@@ -44,6 +46,19 @@ xdotool key Return
 sleep 1
 shown "Dice D20: 7 dice rolled"
 
+# A typed roll: the chart shows its first die's kind, the d4s of the file with its own.
+activate
+xdotool key ctrl+r
+sleep 1
+xdotool type --delay 60 '1d4+adv'
+xdotool key Return
+sleep 1
+shown "d4: 4 dice rolled"
+grep -qx 'Expected per face: 1.0' "$work/shown" || fail "the d4's figures: $(cat "$work/shown")"
+grep -qE '(^|: )1: [0-9]+, 2: [0-9]+, 3: [0-9]+, 4: [0-9]+$' "$work/shown" ||
+    fail "the d4's bars as a screen reader hears them: $(cat "$work/shown")"
+[[ -n "${PLOMVEX_SHOTS:-}" ]] && import -window root "$PLOMVEX_SHOTS/windows_history_rows.png"
+
 close_window
 [[ $rc -eq 0 ]] || fail "exit code $rc"
-echo "typed d4 and adv lines listed under Wine, adv's d20s counted as Dice D20 and the d4s not"
+echo "typed d4 and adv lines listed under Wine, adv's d20s counted as Dice D20 and the d4s not, a typed d4 in its own chart"

@@ -282,6 +282,9 @@ int historyTexts() {
             if (c != L'\r') out += c;
         std::printf("%s\n", utf8(out).c_str());
     }
+    return 0;
+}
+
 int items(HWND box) {
     HWND main = waitFor(L"PlomvexWindow", nullptr, 100);
     if (!main || !IsWindow(box)) return 1;
