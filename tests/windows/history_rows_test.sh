@@ -57,7 +57,7 @@ shown "d4: 4 dice rolled"
 grep -qx 'Expected per face: 1.0' "$work/shown" || fail "the d4's figures: $(cat "$work/shown")"
 grep -qE '(^|: )1: [0-9]+, 2: [0-9]+, 3: [0-9]+, 4: [0-9]+$' "$work/shown" ||
     fail "the d4's bars as a screen reader hears them: $(cat "$work/shown")"
-[[ -n "${PLOMVEX_SHOTS:-}" ]] && import -window root "$PLOMVEX_SHOTS/windows_history_rows.png"
+[[ -n "${PLOMVEX_SHOTS:-}" ]] && { sleep 1; import -window root "$PLOMVEX_SHOTS/windows_history_rows.png"; }
 
 close_window
 [[ $rc -eq 0 ]] || fail "exit code $rc"

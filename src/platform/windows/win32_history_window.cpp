@@ -517,10 +517,17 @@ void Win32HistoryWindow::showFairness(const FairnessChart& chart) {
     for (const wchar_t c : toWide(chart.verdict)) verdict += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
     SetWindowTextW(m_verdict, verdict.c_str());
     // More or fewer lines of figures and verdict: the chart takes the height they leave.
+    const bool moved = m_figureLines != static_cast<int>(chart.figures.size()) || m_verdictText != chart.verdict;
     m_figureLines = static_cast<int>(chart.figures.size());
     m_verdictText = chart.verdict;
     layOut();
-    InvalidateRect(m_chart, nullptr, FALSE);
+    if (moved) {
+        // Texts that moved leave their old lines where the statics, which overlap as they
+        // move, do not paint again: the window's face is painted again whole.
+        RedrawWindow(m_window.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    } else {
+        InvalidateRect(m_chart, nullptr, FALSE);
+    }
 }
 
 bool Win32HistoryWindow::confirm(std::string_view title, std::string_view question) {
