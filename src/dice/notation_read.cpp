@@ -299,6 +299,7 @@ private:
         } else if (peek() == '%') {
             ++m_at;
             pool.sides = 100;
+            pool.percentile = true;
         } else if (lower(peek()) == 'f') {
             ++m_at;
             pool.sidesKind = SidesKind::Fudge;
