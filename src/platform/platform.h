@@ -70,7 +70,7 @@ struct ListsRow {
         int width = 0;
         constexpr int right() const { return left + width; }
     };
-    static constexpr int kHeight = 20;
+    static constexpr int kHeight = kListsRowHeight;
     static constexpr Part kKind{0, 75};
     static constexpr int kCountLeft = 80;
     static constexpr int kCountWidth = 50;
