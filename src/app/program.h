@@ -82,6 +82,8 @@ struct Program {
     WindowEvent passEvent = WindowEvent::None;
     // Where the strip's parts stand at the dice size shown.
     StripGeometry geometry;
+    // The places (stripPlaces) the geometry was laid out for; another number lays it out again.
+    int fittedPlaces = 0;
     StripState strip;
     PublishedChoices published;
     // The window callback is in place; it is installed once, by the first pass.

@@ -1,9 +1,11 @@
 #include "app/strip.h"
 
 #include "app/history.h"
+#include "display/pool_pictures.h"
 #include "dice/roll_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -24,11 +26,82 @@ std::string_view stripLabel(const Program& p, std::size_t face) {
 
 }  // namespace
 
+namespace {
+
+// The sheet and its frame for a die that has one; number -1 for none.
+struct SheetFrame {
+    int number = -1;
+    int frame = 0;
+};
+
+SheetFrame sheetOf(const Media& media, const PoolDie& die) {
+    SheetFrame s;
+    switch (die.look) {
+        case DieLook::Sides:
+            if (die.sides == 4 && die.value >= 1 && die.value <= 4) s = {kD4Image, die.value - 1};
+            if (die.sides == 10 && die.value >= 1 && die.value <= 10) s = {kD10Image, die.value - 1};
+            break;
+        case DieLook::Tens:
+            if (die.value >= 0 && die.value <= 90 && die.value % 10 == 0) s = {kTensImage, die.value / 10};
+            break;
+        case DieLook::Fudge:
+            if (die.value >= -1 && die.value <= 1) s = {kFudgeImage, die.value + 1};
+            break;
+        case DieLook::Kind:
+        case DieLook::Custom: break;
+    }
+    if (s.number >= 0 && s.frame >= media.images.frameCount(s.number)) s.number = -1;
+    return s;
+}
+
+}  // namespace
+
+const Picture* poolDiePicture(const Media& media, const PoolDie& die) {
+    if (die.look == DieLook::Kind) return media.images.frameAt(kFaceImage, die.face);
+    const SheetFrame s = sheetOf(media, die);
+    if (s.number >= 0) return media.images.frameAt(s.number, s.frame);
+    return media.pool.body.pixels.empty() ? nullptr : &media.pool.body;
+}
+
+bool numberOnBody(const Media& media, const PoolDie& die) {
+    return die.look != DieLook::Kind && sheetOf(media, die).number < 0;
+}
+
+
+std::string_view poolDieLabel(const Program& p, const PoolDie& die, DieNumberBuffer& buffer) {
+    if (die.look == DieLook::Kind)
+        return die.face >= 0 && die.face < kFaceCount ? stripLabel(p, static_cast<std::size_t>(die.face)) : "?";
+    if (die.look == DieLook::Tens && die.value == 0) return "00";
+    if (die.look == DieLook::Custom) return "?";
+    char* at = buffer.data();
+    if (die.look == DieLook::Fudge && die.value > 0) *at++ = '+';
+    at = std::to_chars(at, buffer.data() + buffer.size(), die.value).ptr;
+    return {buffer.data(), static_cast<std::size_t>(at - buffer.data())};
+}
+
+int stripPlaces(const Program& p) {
+    if (!p.typed) return p.settings.countIndex + 1;
+    const StripPool& pool = p.typed->pool;
+    return std::max(1, static_cast<int>(pool.dice.size()) + (pool.notShown > 0 ? 1 : 0));
+}
+
+PoolShown poolShown(const StripPool& pool, const StripGeometry& geometry) {
+    PoolShown shown{static_cast<int>(pool.dice.size()), pool.notShown};
+    // Where the screen has no room for every die, the last place tells how many are left out.
+    if (shown.dice + (shown.more > 0 ? 1 : 0) > geometry.capacity()) {
+        const int fit = std::max(0, geometry.capacity() - 1);
+        shown.more += shown.dice - fit;
+        shown.dice = fit;
+    }
+    return shown;
+}
+
 void openDiceScreen(Surface& surface, const StripGeometry& geometry) {
     surface.openSurface(0, 0, geometry);
 }
 
 void updateDiceStrip(Program& p, Platform& platform) {
+    if (p.typed) loadPoolPictures(platform.media, platform.files);
     // With every shown die held there is nothing to shake: the strip rests as it is.
     const bool allHeld = allShownHeld(p.holds, p.settings.countIndex);
     const StripGeometry& g = p.geometry;
@@ -63,6 +136,68 @@ void updateDiceStrip(Program& p, Platform& platform) {
     if (settled) keepSettledRoll(p, platform);
 }
 
+namespace {
+
+constexpr Colour kDroppedLabel = rgbColour(128, 128, 128);
+
+// A typed roll's dice in their rows, each as its own kind with its marks over it; between the
+// flip and the pointer, as the kind list's dice are drawn.
+void drawPool(const Program& p, Platform& platform) {
+    Surface& s = platform.surface;
+    const Media& media = platform.media;
+    const StripGeometry& g = p.geometry;
+    const StripPool& pool = p.typed->pool;
+    const PoolShown shown = poolShown(pool, g);
+    DieNumberBuffer number;
+    for (int i = 0; i < shown.dice; ++i) {
+        const int x = g.dieLeft(i);
+        const int y = g.dieTop(i);
+        if (p.strip.shaking) {
+            s.drawPicture(media.images.frameAt(kShakerImage, p.pointer.shakerFrame), x, y);
+            continue;
+        }
+        const PoolDie& die = pool.dice[static_cast<std::size_t>(i)];
+        s.drawPicture(poolDiePicture(media, die), x, y);
+        const std::string_view label = poolDieLabel(p, die, number);
+        const int columns = textLength(label);
+        if (numberOnBody(media, die))
+            s.drawText(x + (g.dieSide() - columns * g.glyphWidth()) / 2, y + g.dieSide() / 2 - g.scaled(8), label, kBodyInk,
+                       kBodyColour);
+        s.drawText(g.labelLeft(i, columns), g.labelTop(i), label, die.dropped || die.rerolled ? kDroppedLabel : kWhite,
+                   kBlack);
+    }
+    if (shown.more > 0) {
+        // In the place after the last die, where the next would stand.
+        const std::string more = withCount(translate(p.translations, kPoolMore), shown.more);
+        const int columns = textLength(more);
+        const int place = shown.dice;
+        s.drawText(g.dieLeft(place) + (g.dieSide() - columns * g.glyphWidth()) / 2, g.dieTop(place) + g.dieSide() / 2 - g.scaled(8),
+                   more, kWhite, kBlack);
+    }
+    s.endDrawing();
+    if (!p.strip.shaking) {
+        const PoolMarks& marks = media.pool;
+        for (int i = 0; i < shown.dice; ++i) {
+            const PoolDie& die = pool.dice[static_cast<std::size_t>(i)];
+            const int x = g.dieLeft(i);
+            const int y = g.dieTop(i);
+            auto mark = [&](bool on, const Picture& picture) {
+                if (on && !picture.pixels.empty()) s.displaySprite(&picture, x, y, 255);
+            };
+            mark(die.dropped, marks.dimmed);
+            mark(die.rerolled, marks.crossed);
+            mark(die.explodes, marks.exploded);
+            mark(die.explosion, marks.extra);
+            mark(die.success, marks.counted);
+        }
+    }
+    s.displaySprite(platform.media.sprites.find(kCursorSprite), p.pointerX, p.pointerY, 255);
+    if (!p.strip.shaking) s.describe(p.typed->expression + ": " + pool.result);
+    platform.windows.showTotal(p.strip.shaking ? std::string_view() : std::string_view(pool.result));
+}
+
+}  // namespace
+
 void drawDiceStrip(const Program& p, Platform& platform) {
     Surface& s = platform.surface;
     const auto& sprites = platform.media.sprites;
@@ -72,6 +207,10 @@ void drawDiceStrip(const Program& p, Platform& platform) {
     s.clear(kBlack);
     s.beginDrawing();
     const StripGeometry& g = p.geometry;
+    if (p.typed) {
+        drawPool(p, platform);
+        return;
+    }
     for (int i = 0; i <= p.settings.countIndex; ++i) {
         if (p.strip.shaking && !isHeld(p.holds, i)) {
             s.drawPicture(images.frameAt(kShakerImage, p.pointer.shakerFrame), g.dieLeft(i), g.dieTop());
@@ -98,6 +237,8 @@ void fitPicturesToScreen(Program& p, Platform& platform) {
     // The window went to a screen of another density: the pictures drawn at twice the size, if
     // the start did not need them, are read now, and the next pass draws from them.
     p.pixelRatio = ratio;
+    // Another screen has another room: the next pass lays the strip out for it.
+    p.fittedPlaces = 0;
     fitStripPictures(platform.media, platform.files, p.settings.countIndex, ratio, p.geometry);
 }
 

@@ -31,6 +31,27 @@ std::string_view wholeLabel(const Program& program, std::size_t face);
 // markHeld the held dice read like the others.
 std::string_view describeStrip(const Program& program, DescriptionBuffer& buffer, bool markHeld = true);
 
+// The places the strip lays out: a typed roll's dice, with one more for the count of those it has
+// no room for; else the kind list's dice.
+int stripPlaces(const Program& program);
+
+// How many of a typed roll's dice the strip draws, and how many it counts as more after them.
+struct PoolShown {
+    int dice = 0;
+    int more = 0;
+};
+PoolShown poolShown(const StripPool& pool, const StripGeometry& geometry);
+
+// The picture of a pool's die: its kind's face, its sheet's frame, or the plain body where it
+// has neither (its number is then drawn on it: numberOnBody).
+const Picture* poolDiePicture(const Media& media, const PoolDie& die);
+bool numberOnBody(const Media& media, const PoolDie& die);
+
+// What a pool's die says under it (and on the plain body): its face's label or its number, the
+// number written into the buffer.
+using DieNumberBuffer = std::array<char, 16>;
+std::string_view poolDieLabel(const Program& program, const PoolDie& die, DieNumberBuffer& buffer);
+
 // "= 23", the sum of the dice shown, for the kinds whose faces are numbers; empty when hidden.
 std::string totalText(const Program& program, bool shaking);
 

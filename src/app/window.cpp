@@ -17,11 +17,71 @@ void showDialogWords(const Program& p, WindowSystem& w) {
     w.setDialogWords({translate(t, "OK"), translate(t, "&Yes"), translate(t, "&No"), translate(t, "Cancel")});
 }
 
+// The dice shown are too many for one plain row on this screen: the window is kept within it.
+bool wrapped(const Program& p) { return p.geometry != StripGeometry(p.options.size); }
+
+int shownIndex(const Program& p) { return stripPlaces(p) - 1; }
+
+// The window's new size at its place, moved within the work area when the strip wrapped.
+void resizeToStrip(Program& p, WindowSystem& w, const ClientRoom& room) {
+    const int width = clientWidth(shownIndex(p), p.geometry);
+    const int height = clientHeight(p.geometry);
+    if (wrapped(p)) keepWithinRoom(p.windowX, p.windowY, width, height, room);
+    w.resizeWindow(p.windowX, p.windowY, width, height);
+}
+
+// A strip of another geometry: the region that takes the pointer, the window around it (its
+// top-left corner kept where it is, unless that leaves it off the work area), the surface, the
+// lists under it and the pictures it needs.
+void takeGeometry(Program& p, Platform& platform, const StripGeometry& geometry, const ClientRoom& room) {
+    auto& w = platform.windows;
+    // The pointer is held within the strip as it was: let go, it is taken again over the new one.
+    platform.mouse.releaseMouse();
+    p.pointer.captured = false;
+    const Point at = w.windowPosition();
+    p.windowX = at.x;
+    p.windowY = at.y;
+    p.geometry = geometry;
+    platform.mouse.setGeometry(p.geometry);
+    resizeToStrip(p, w, room);
+    openDiceScreen(platform.surface, p.geometry);
+    w.moveLists(p.geometry.height());
+    p.pixelRatio = platform.surface.pixelRatio();
+    fitStripPictures(platform.media, platform.files, shownIndex(p), p.pixelRatio, p.geometry);
+}
+
 }  // namespace
+
+void fitStripToDice(Program& p, Platform& platform) {
+    const int places = stripPlaces(p);
+    if (places == p.fittedPlaces) return;
+    p.fittedPlaces = places;
+    auto& w = platform.windows;
+    const ClientRoom room = w.clientRoom(w.windowPosition());
+    const StripGeometry geometry = fittedStrip(p.options.size, places, room);
+    if (geometry != p.geometry) {
+        takeGeometry(p, platform, geometry, room);
+        return;
+    }
+    const Point at = w.windowPosition();
+    p.windowX = at.x;
+    p.windowY = at.y;
+    createStripBox(platform.media.sprites, shownIndex(p), p.geometry);
+    resizeToStrip(p, w, room);
+}
 
 void openMainWindow(Program& p, Platform& platform) {
     auto& w = platform.windows;
-    w.openWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry), kWindowTitle);
+    // Laid out for the screen the window opens on.
+    p.fittedPlaces = stripPlaces(p);
+    const ClientRoom room = w.clientRoom({p.windowX, p.windowY});
+    const StripGeometry geometry = fittedStrip(p.options.size, p.fittedPlaces, room);
+    if (geometry != p.geometry) {
+        p.geometry = geometry;
+        platform.mouse.setGeometry(p.geometry);
+    }
+    if (wrapped(p)) keepWithinRoom(p.windowX, p.windowY, clientWidth(shownIndex(p), p.geometry), clientHeight(p.geometry), room);
+    w.openWindow(p.windowX, p.windowY, clientWidth(shownIndex(p), p.geometry), clientHeight(p.geometry), kWindowTitle);
     openDiceScreen(platform.surface, p.geometry);
 
     w.createList(ListId::Kind, ListsRow::kKind.left, p.geometry.height(), ListsRow::kKind.width, ListsRow::kHeight);
@@ -49,22 +109,14 @@ void showWindowTexts(Program& p, Platform& platform) {
 }
 
 void changeDiceSize(Program& p, Platform& platform, DiceSize size) {
-    if (StripGeometry(size) == p.geometry) return;
     auto& w = platform.windows;
-    // The pointer is held within the strip as it was: let go, it is taken again over the new one.
-    platform.mouse.releaseMouse();
-    p.pointer.captured = false;
-    const Point at = w.windowPosition();
-    p.windowX = at.x;
-    p.windowY = at.y;
+    const ClientRoom room = w.clientRoom(w.windowPosition());
+    p.fittedPlaces = stripPlaces(p);
+    const StripGeometry geometry = fittedStrip(size, p.fittedPlaces, room);
+    if (size == p.options.size && geometry == p.geometry) return;
     p.options.size = size;
-    p.geometry = StripGeometry(size);
-    platform.mouse.setGeometry(p.geometry);
-    w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry));
-    openDiceScreen(platform.surface, p.geometry);
-    w.moveLists(p.geometry.height());
-    p.pixelRatio = platform.surface.pixelRatio();
-    fitStripPictures(platform.media, platform.files, p.settings.countIndex, p.pixelRatio, p.geometry);
+    // Where the screen has no room for the dice at this size, they stay as they are, smaller.
+    if (geometry != p.geometry) takeGeometry(p, platform, geometry, room);
     publishChoices(p);
 }
 
@@ -74,18 +126,28 @@ void checkSelectionLists(Program& p, Platform& platform) {
     // -1 (nothing selected) cannot be applied as a number of dice; the list always has a
     // selection in practice, so this only keeps a stray value out of the window width.
     if (count != p.settings.countIndex && count >= 0 && count < kMaxDice) {
+        // A list in use shows the kind list's dice again.
+        p.typed.reset();
         const Point at = w.windowPosition();
         p.windowX = at.x;
         p.windowY = at.y;
         p.settings.countIndex = count;
         p.settings.countIndex = count;
-        createStripBox(platform.media.sprites, p.settings.countIndex, p.geometry);
+        p.fittedPlaces = stripPlaces(p);
+        const ClientRoom room = w.clientRoom(at);
+        const StripGeometry geometry = fittedStrip(p.options.size, p.fittedPlaces, room);
+        if (geometry != p.geometry) {
+            takeGeometry(p, platform, geometry, room);
+        } else {
+            createStripBox(platform.media.sprites, p.settings.countIndex, p.geometry);
+            resizeToStrip(p, w, room);
+        }
         keepShownHolds(p.holds, p.settings.countIndex);
-        w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry));
         publishChoices(p);
     }
     const std::optional<DiceKind> kind = DiceKind::of(w.selected(ListId::Kind));
     if (kind && *kind != p.settings.kind) {
+        p.typed.reset();
         p.settings.kind = *kind;
         freeAllDice(p.holds);
         p.rollPhase = RollRequested;

@@ -23,11 +23,24 @@ constexpr int kRollSound = 1;
 constexpr int kRollVolume = 50;
 inline constexpr std::string_view kRollSoundPath = "sound/001.ogg";
 
+// What a roll of any dice draws over its faces, and the body of a die without a sheet.
+struct PoolMarks {
+    // Made, and the sheets tried, once a strip first showed such a roll.
+    bool loaded = false;
+    Picture body;
+    Picture dimmed;
+    Picture crossed;
+    Picture exploded;
+    Picture extra;
+    Picture counted;
+};
+
 struct Media {
     SpriteTable sprites;
     ImageTable images;
     // The pictures drawn at twice the size were read (those that are there).
     bool detailed = false;
+    PoolMarks pool;
 };
 
 // Where the picture drawn at twice the size lies beside a picture's file: "image/curs.png" gives

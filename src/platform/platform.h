@@ -165,6 +165,9 @@ public:
     virtual void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) = 0;
     virtual Point windowPosition() = 0;
     virtual void resizeWindow(int x, int y, int clientWidth, int clientHeight) = 0;
+    // The room for the main window's client area on the screen where its frame's top-left corner
+    // stands (or would stand): the screen's work area less the frame. Nothing known by default.
+    virtual ClientRoom clientRoom(Point /*frameAt*/) { return {}; }
     // The lists and the total go to a new top: the strip above them changed its height.
     virtual void moveLists(int top) = 0;
 

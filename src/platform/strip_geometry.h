@@ -16,8 +16,26 @@ enum class DiceSize { Normal, Large, Huge };
 struct ClientRoom {
     int width = 0;
     int height = 0;
+    // The work area's top-left corner, and what the frame adds to the client area's size.
+    int left = 0;
+    int top = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
     friend constexpr bool operator==(const ClientRoom&, const ClientRoom&) = default;
 };
+
+// Where the frame's top-left corner goes so that a window of that client size lies within the
+// work area: moved left and up as little as it takes, never past the work area's left and top.
+// Unchanged where the room is not known.
+constexpr void keepWithinRoom(int& frameX, int& frameY, int clientWidth, int clientHeight, const ClientRoom& room) {
+    if (room.width <= 0 || room.height <= 0) return;
+    const int right = room.left + room.width - clientWidth;
+    const int bottom = room.top + room.height - clientHeight;
+    if (frameX > right) frameX = right;
+    if (frameY > bottom) frameY = bottom;
+    if (frameX < room.left) frameX = room.left;
+    if (frameY < room.top) frameY = room.top;
+}
 
 // Where everything on the dice strip stands, in strip pixels: the one home of these numbers for
 // the drawing, the pointer, the hold markers, the window and the OS edge. Every length is the

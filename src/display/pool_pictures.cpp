@@ -1,0 +1,123 @@
+#include "display/pool_pictures.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "media/decoders.h"
+
+namespace plomvex {
+
+namespace {
+
+struct SheetFile {
+    int number;
+    const char* path;
+};
+constexpr SheetFile kSheets[] = {
+    {kD4Image, "image/dice1/d4.gif"},
+    {kD10Image, "image/dice1/d10.gif"},
+    {kTensImage, "image/dice1/d100.gif"},
+    {kFudgeImage, "image/dice1/dF.gif"},
+};
+
+std::vector<std::uint8_t> readOrEmpty(FileSystem& files, const std::string& path) {
+    auto bytes = files.readWholeFile(path, kMaxDecodedBytes);
+    return bytes ? std::move(*bytes) : std::vector<std::uint8_t>{};
+}
+
+// A picture the size of a die drawn by a rule over the unit square (0..1 both ways), with its form
+// at twice the size drawn by the same rule, so that the marks stay crisp on dense screens and at
+// the larger sizes.
+template <class Rule>
+Picture drawn(Rule rule) {
+    auto at = [&](int side) {
+        Picture p;
+        p.width = p.height = side;
+        p.pixels.resize(static_cast<std::size_t>(side) * side);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                p.pixels[static_cast<std::size_t>(y) * side + x] = rule((x + 0.5) / side, (y + 0.5) / side, 1.0 / side);
+        p.fingerprint = fingerprintOf(p);
+        return p;
+    };
+    Picture picture = at(64);
+    picture.detail = std::make_shared<const Picture>(at(128));
+    return picture;
+}
+
+// How much of a pixel `pixel` wide lies within `distance` of an edge at `reach`: smooth edges.
+double cover(double distance, double reach, double pixel) {
+    const double inside = (reach - distance) / pixel + 0.5;
+    return inside <= 0 ? 0 : inside >= 1 ? 1 : inside;
+}
+
+std::uint32_t withAlpha(double alpha, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return argb(static_cast<std::uint32_t>(std::lround(alpha * 255)), r, g, b);
+}
+
+// A rounded square a little inside the die's box, ivory with a darker rim.
+Picture plainBody() {
+    return drawn([](double x, double y, double pixel) {
+        const double inset = 0.06, radius = 0.16;
+        const double dx = std::fmax(std::fabs(x - 0.5) - (0.5 - inset - radius), 0);
+        const double dy = std::fmax(std::fabs(y - 0.5) - (0.5 - inset - radius), 0);
+        const double d = std::hypot(dx, dy);
+        const double body = cover(d, radius, pixel);
+        const double rim = body * (1 - cover(d, radius - 0.035, pixel));
+        const std::uint32_t fill = argb(0, 232, 226, 208);
+        if (body == 0) return argb(255, 0, 0, 0);
+        // Opaque: the body is copied as the faces are, so it is blended with the strip's black here.
+        auto mix = [&](std::uint32_t c, std::uint32_t rimC) {
+            return static_cast<std::uint32_t>(std::lround(body * ((1 - rim) * c + rim * rimC)));
+        };
+        return argb(255, mix((fill >> 16) & 0xFF, 120), mix((fill >> 8) & 0xFF, 112), mix(fill & 0xFF, 96));
+    });
+}
+
+}  // namespace
+
+void loadPoolPictures(Media& media, FileSystem& files) {
+    if (media.pool.loaded) return;
+    media.pool.loaded = true;
+    for (const SheetFile& sheet : kSheets) {
+        media.images.load(sheet.number, readOrEmpty(files, sheet.path));
+        if (media.detailed) media.images.loadDetail(sheet.number, readOrEmpty(files, detailPath(sheet.path)));
+    }
+    PoolMarks& m = media.pool;
+    m.body = plainBody();
+    // Kept out of the total: the die shows through a veil.
+    m.dimmed = drawn([](double, double, double) { return argb(160, 0, 0, 0); });
+    // A face a reroll replaced: struck through corner to corner.
+    m.crossed = drawn([](double x, double y, double pixel) {
+        const double d = std::fmin(std::fabs(x - y), std::fabs(x + y - 1)) / std::sqrt(2.0);
+        const double inBox = x > 0.08 && x < 0.92 && y > 0.08 && y < 0.92 ? 1 : 0;
+        return withAlpha(0.9 * inBox * cover(d, 0.035, pixel), 230, 40, 40);
+    });
+    // The exploding face: a star of light in the top right corner.
+    m.exploded = drawn([](double x, double y, double pixel) {
+        const double dx = x - 0.84, dy = y - 0.16;
+        const double angle = std::atan2(dy, dx);
+        const double reach = 0.09 + 0.05 * std::cos(8 * angle);
+        return withAlpha(cover(std::hypot(dx, dy), reach, pixel), 255, 170, 20);
+    });
+    // The die an explosion added: a small arrow from the one before it, at its top left.
+    m.extra = drawn([](double x, double y, double pixel) {
+        const double dx = x - 0.04, dy = std::fabs(y - 0.16);
+        const double inside = dx >= 0 && dx <= 0.14 && dy <= 0.09 * (1 - dx / 0.14) ? 1 : 0;
+        (void)pixel;
+        return withAlpha(inside, 255, 170, 20);
+    });
+    // Counted as a success: a green frame.
+    m.counted = drawn([](double x, double y, double pixel) {
+        const double edge = std::fmin(std::fmin(x, 1 - x), std::fmin(y, 1 - y));
+        return withAlpha(cover(edge, 0.05, pixel), 60, 200, 90);
+    });
+}
+
+void loadPoolSheetDetails(Media& media, FileSystem& files) {
+    if (!media.pool.loaded) return;
+    for (const SheetFile& sheet : kSheets) media.images.loadDetail(sheet.number, readOrEmpty(files, detailPath(sheet.path)));
+}
+
+}  // namespace plomvex

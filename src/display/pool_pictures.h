@@ -1,0 +1,30 @@
+#pragma once
+
+// The pictures a roll of any dice needs beyond the kind list's faces: the sheets of d4, d10, the
+// tens die of d% and dF, a plain die body for the other numbered dice, and the marks drawn over a
+// die that was dropped, rerolled, exploded or counted. None of it is read or made until a strip
+// first shows such a roll, so a player who types none pays nothing for it.
+
+#include <string_view>
+
+#include "display/assets.h"
+
+namespace plomvex {
+
+// Image numbers of the sheets; frame n is face n + 1 (d4, d10), n × 10 (the tens die), n - 1 (dF).
+constexpr int kD4Image = 40;
+constexpr int kD10Image = 41;
+constexpr int kTensImage = 42;
+constexpr int kFudgeImage = 43;
+
+// Read the sheets (with their pictures at twice the size where the strip needs them) and made the
+// body and the marks; once. A missing sheet leaves its dice drawn on the plain body.
+void loadPoolPictures(Media& media, FileSystem& files);
+// The sheets' pictures at twice the size, when a denser screen needs them after they were read.
+void loadPoolSheetDetails(Media& media, FileSystem& files);
+
+// The colour of the plain body, behind the number drawn on it.
+constexpr Colour kBodyColour = rgbColour(232, 226, 208);
+constexpr Colour kBodyInk = rgbColour(24, 24, 24);
+
+}  // namespace plomvex
