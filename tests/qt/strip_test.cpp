@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 
 #include "app/window.h"
 #include "app/strip.h"
+#include "display/pool_pictures.h"
 #include "platform/linux/posix_files.h"
 #include "platform/linux/qt_pointer_device.h"
 #include "platform/linux/qt_surface.h"
@@ -94,6 +96,14 @@ struct QtStrip {
         program.options.size = size;
         program.geometry = StripGeometry(size);
         openMainWindow(program, platform);
+        // These tests are about the drawing at one geometry: on a screen too small for it (ten
+        // dice at twice the density) the strip is kept in its one row, which the layout would wrap.
+        if (program.geometry != StripGeometry(size)) {
+            program.geometry = StripGeometry(size);
+            windows.resizeWindow(0, 0, clientWidth(countIndex, program.geometry), clientHeight(program.geometry));
+            openDiceScreen(surface, program.geometry);
+            windows.moveLists(program.geometry.height());
+        }
         media.sprites.createBlank(kDieBox, program.geometry.dieSide(), program.geometry.dieSide());
         media.sprites.put(kCursorSprite, pointerSprite());
         media.images.put(kFaceImage, frames(81, [](int f) { return 0x2040u + static_cast<std::uint32_t>(f) * 0x030200u; }));
@@ -165,6 +175,70 @@ TEST(StripGolden, EachStateAsItsGolden) {
         s.program.pointer.leftButton = c.leftButton;
         s.program.pointer.shakerFrame = 5;
         showStrip(s.program, s.platform);
+        expectGolden(s.backBuffer(), c.golden);
+    }
+}
+
+PoolDie poolDie(DieLook look, std::int32_t sides, std::int32_t value) {
+    PoolDie die;
+    die.look = look;
+    die.sides = sides;
+    die.value = value;
+    return die;
+}
+
+// A typed roll's dice, pixel for pixel: a kind's face, dice with sheets (the tens die and the
+// d10 here) and without (dF, a d1000 and the rest on the plain body with their numbers), each
+// mark once, the labels under them; then the same in two rows with the count of the dice left out.
+TEST(StripPoolGolden, MixedPoolAsItsGolden) {
+    StripPool pool;
+    PoolDie kindDie;
+    kindDie.face = 74;
+    pool.dice.push_back(kindDie);
+    pool.dice.push_back(poolDie(DieLook::Sides, 6, 6));
+    pool.dice.back().explodes = true;
+    pool.dice.push_back(poolDie(DieLook::Sides, 6, 3));
+    pool.dice.back().explosion = true;
+    pool.dice.push_back(poolDie(DieLook::Sides, 20, 17));
+    pool.dice.back().dropped = true;
+    pool.dice.push_back(poolDie(DieLook::Sides, 8, 1));
+    pool.dice.back().rerolled = true;
+    pool.dice.push_back(poolDie(DieLook::Sides, 8, 5));
+    pool.dice.push_back(poolDie(DieLook::Tens, 10, 30));
+    pool.dice.push_back(poolDie(DieLook::Sides, 10, 7));
+    pool.dice.back().success = true;
+    pool.dice.push_back(poolDie(DieLook::Fudge, 3, -1));
+    pool.dice.push_back(poolDie(DieLook::Sides, 1000, 1000));
+    pool.result = "= 1071";
+
+    struct Case {
+        const char* golden;
+        StripGeometry geometry;
+        int extraDice;  // past the ten above, d4s showing 2
+        int notShown;
+        Point pointer;
+    } cases[] = {
+        {"strip_pool.png", StripGeometry(), 0, 0, {700, 90}},
+        {"strip_pool_rows.png", StripGeometry(DiceSize::Normal, 6, 2), 4, 3, {120, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        QtStrip s(9);
+        loadPoolPictures(s.media, s.files);
+        s.media.images.put(kTensImage, frames(10, [](int f) { return 0x104080u + static_cast<std::uint32_t>(f) * 0x000C00u; }));
+        s.media.images.put(kD10Image, frames(10, [](int f) { return 0x408010u + static_cast<std::uint32_t>(f) * 0x0C0000u; }));
+        TypedRoll typed;
+        typed.expression = "mixed";
+        typed.pool = pool;
+        for (int i = 0; i < c.extraDice; ++i) typed.pool.dice.push_back(poolDie(DieLook::Sides, 4, 2));
+        typed.pool.notShown = c.notShown;
+        s.program.typed = typed;
+        s.program.geometry = c.geometry;
+        openDiceScreen(s.surface, c.geometry);
+        s.program.pointerX = c.pointer.x;
+        s.program.pointerY = c.pointer.y;
+        showStrip(s.program, s.platform);
+        EXPECT_EQ(s.windows.totalLabel()->text().toStdString(), "= 1071");
         expectGolden(s.backBuffer(), c.golden);
     }
 }

@@ -64,6 +64,7 @@ public:
     void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) override;
     Point windowPosition() override;
     void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
+    ClientRoom clientRoom(Point frameAt) override;
     void moveLists(int top) override;
     void setDialogWords(const DialogWords& words) override;
     // Gives the box's standard buttons the words last set, where one was set.

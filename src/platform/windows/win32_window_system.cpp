@@ -336,6 +336,22 @@ void Win32WindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHe
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+ClientRoom Win32WindowSystem::clientRoom(Point frameAt) {
+    // Before the window opens, at the DPI it will open at.
+    const UINT dpi = m_window ? m_dpi : windowDpi(nullptr);
+    const double ratio = static_cast<double>(dpi) / kOrdinaryDpi;
+    const POINT at{toDevicePixels(frameAt.x, ratio), toDevicePixels(frameAt.y, ratio)};
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &info)) return {};
+    const RECT& work = info.rcWork;
+    const RECT frame = outerRect(0, 0, dpi);
+    const int frameWidth = toLogicalPixels(frame.right - frame.left, ratio);
+    const int frameHeight = toLogicalPixels(frame.bottom - frame.top, ratio);
+    return {toLogicalPixels(work.right - work.left, ratio) - frameWidth, toLogicalPixels(work.bottom - work.top, ratio) - frameHeight,
+            toLogicalPixels(work.left, ratio), toLogicalPixels(work.top, ratio), frameWidth, frameHeight};
+}
+
 void Win32WindowSystem::moveLists(int top) {
     m_listsTop = top;
     for (RECT* box : {&m_kindBox, &m_countBox}) OffsetRect(box, 0, top - box->top);

@@ -31,6 +31,7 @@ public:
     void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) override;
     Point windowPosition() override;
     void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
+    ClientRoom clientRoom(Point frameAt) override;
     void moveLists(int top) override;
     // MessageBoxW's buttons speak Windows' own language.
     // Message boxes speak the system's words; only the boxes of our own take these.
