@@ -167,12 +167,11 @@ void drawPool(const Program& p, Platform& platform) {
                    kBlack);
     }
     if (shown.more > 0) {
-        // In the place after the last die, where the next would stand.
+        // In the place after the last die, where the next would stand; from its left edge, so
+        // that a long word runs into the free strip after it rather than back over the die.
         const std::string more = withCount(translate(p.translations, kPoolMore), shown.more);
-        const int columns = textLength(more);
         const int place = shown.dice;
-        s.drawText(g.dieLeft(place) + (g.dieSide() - columns * g.glyphWidth()) / 2, g.dieTop(place) + g.dieSide() / 2 - g.scaled(8),
-                   more, kWhite, kBlack);
+        s.drawText(g.dieLeft(place), g.dieTop(place) + g.dieSide() / 2 - g.scaled(8), more, kWhite, kBlack);
     }
     s.endDrawing();
     if (!p.strip.shaking) {

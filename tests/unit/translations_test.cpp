@@ -15,6 +15,7 @@
 #include "app/keys.h"
 #include "app/roll_command.h"
 #include "app/strip.h"
+#include "dice/pool.h"
 #include "dice/fairness.h"
 #include "dice/notation_messages.h"
 #include "platform_fakes.h"
@@ -209,6 +210,7 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
     for (const std::string_view t : kCommandLineMessages) texts.push_back(t);
     texts.push_back(kCannotWriteOutput);
     for (const std::string_view t : kFairnessHeadings) texts.push_back(t);
+    for (const std::string_view t : {kPoolMore, kPoolSuccesses}) texts.push_back(t);
     const std::string stripKey = std::string(kStripContext) + '\x04';
     for (const auto& language : shipped) {
         Translations t;
