@@ -212,16 +212,16 @@ void drawDiceStrip(const Program& p, Platform& platform) {
     }
     for (int i = 0; i <= p.settings.countIndex; ++i) {
         if (p.strip.shaking && !isHeld(p.holds, i)) {
-            s.drawPicture(images.frameAt(kShakerImage, p.pointer.shakerFrame), g.dieLeft(i), g.dieTop());
+            s.drawPicture(images.frameAt(kShakerImage, p.pointer.shakerFrame), g.dieLeft(i), g.dieTop(i));
             continue;
         }
-        s.drawPicture(images.frameAt(kFaceImage, p.rollResults[static_cast<std::size_t>(i)]), g.dieLeft(i), g.dieTop());
+        s.drawPicture(images.frameAt(kFaceImage, p.rollResults[static_cast<std::size_t>(i)]), g.dieLeft(i), g.dieTop(i));
         const std::string_view label = p.strip.labels[static_cast<std::size_t>(i)];
-        s.drawText(g.labelLeft(i, textLength(label)), g.labelTop(), label, kWhite, kBlack);
+        s.drawText(g.labelLeft(i, textLength(label)), g.labelTop(i), label, kWhite, kBlack);
     }
     s.endDrawing();
     for (int i = 0; i <= p.settings.countIndex; ++i)
-        if (isHeld(p.holds, i)) s.displaySprite(sprites.find(kHoldSprite), g.dieLeft(i), g.dieTop(), 255);
+        if (isHeld(p.holds, i)) s.displaySprite(sprites.find(kHoldSprite), g.dieLeft(i), g.dieTop(i), 255);
     s.displaySprite(sprites.find(kCursorSprite), p.pointerX, p.pointerY, 255);
     if (!p.strip.shaking) {
         DescriptionBuffer buffer;

@@ -179,6 +179,21 @@ TEST(StripGolden, EachStateAsItsGolden) {
     }
 }
 
+// Ten dice in two rows of five, as on a screen too narrow for one: faces and labels on both rows,
+// the held marker over a die of the second row.
+TEST(StripGolden, TenDiceInTwoRows) {
+    QtStrip s(9);
+    s.media.sprites.put(kHoldSprite, holdMarker());
+    s.program.geometry = StripGeometry(DiceSize::Normal, 5, 2);
+    openDiceScreen(s.surface, s.program.geometry);
+    s.program.rollResults = {0, 6, 7, 47, 52, 58, 63, 70, 76, 80};
+    s.program.holds.held = {false, false, false, false, false, false, false, true};
+    s.program.pointerX = 200;
+    s.program.pointerY = 130;
+    showStrip(s.program, s.platform);
+    expectGolden(s.backBuffer(), "strip_rows.png");
+}
+
 PoolDie poolDie(DieLook look, std::int32_t sides, std::int32_t value) {
     PoolDie die;
     die.look = look;
