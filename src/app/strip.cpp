@@ -103,7 +103,7 @@ void openDiceScreen(Surface& surface, const StripGeometry& geometry) {
 void updateDiceStrip(Program& p, Platform& platform) {
     if (p.typed) loadPoolPictures(platform.media, platform.files);
     // With every shown die held there is nothing to shake: the strip rests as it is.
-    const bool allHeld = allShownHeld(p.holds, p.settings.countIndex);
+    const bool allHeld = !p.typed && allShownHeld(p.holds, p.settings.countIndex);
     const StripGeometry& g = p.geometry;
     const bool onFirstDie =
         overlapOnStrip(platform.media.sprites, kCursorSprite, p.pointerX, p.pointerY, kDieBox, g.dieLeft(0), g.dieTop(), g) == 1;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/holds.h"
 #include "app/strip.h"
 #include "app/window.h"
 #include "platform_fakes.h"
@@ -111,6 +112,18 @@ TEST(StripFit, WhereNotAllFitTheLastPlaceCountsTheRest) {
     pool.dice.resize(3);
     EXPECT_EQ(poolShown(pool, g).dice, 3);
     EXPECT_EQ(poolShown(pool, g).more, 0);
+}
+
+// While a typed roll shows, Ctrl+1 holds nothing: the hold would fall on a kind list's die that is
+// not on the strip, and its marker over the typed roll's first die.
+TEST(StripFit, ATypedRollHoldsNoDie) {
+    OnScreen s(DiceSize::Normal, 2);
+    s.program.typed = TypedRoll{"3d6", "", {}};
+    EXPECT_TRUE(takeHoldKey(s.program, {'1', kModCtrl, true, false, false, {}}));
+    EXPECT_FALSE(isHeld(s.program.holds, 0));
+    s.program.typed.reset();
+    EXPECT_TRUE(takeHoldKey(s.program, {'1', kModCtrl, true, false, false, {}}));
+    EXPECT_TRUE(isHeld(s.program.holds, 0));
 }
 
 }  // namespace
