@@ -144,7 +144,7 @@ constexpr Colour kDroppedLabel = rgbColour(128, 128, 128);
 // flip and the pointer, as the kind list's dice are drawn.
 void drawPool(const Program& p, Platform& platform) {
     Surface& s = platform.surface;
-    const Media& media = platform.media;
+    Media& media = platform.media;
     const StripGeometry& g = p.geometry;
     const StripPool& pool = p.typed->pool;
     const PoolShown shown = poolShown(pool, g);
@@ -157,12 +157,13 @@ void drawPool(const Program& p, Platform& platform) {
             continue;
         }
         const PoolDie& die = pool.dice[static_cast<std::size_t>(i)];
-        s.drawPicture(poolDiePicture(media, die), x, y);
+        const Picture* face = poolDiePicture(media, die);
+        s.drawPicture(face && die.dropped ? &dimmedFace(media.pool, *face) : face, x, y);
         const std::string_view label = poolDieLabel(p, die, number);
         const int columns = textLength(label);
         if (numberOnBody(media, die))
-            s.drawText(x + (g.dieSide() - columns * g.glyphWidth()) / 2, y + g.dieSide() / 2 - g.scaled(8), label, kBodyInk,
-                       kBodyColour);
+            s.drawText(x + (g.dieSide() - columns * g.glyphWidth()) / 2, y + g.dieSide() / 2 - g.scaled(8), label,
+                       die.dropped ? dimmedColour(kBodyInk) : kBodyInk, die.dropped ? dimmedColour(kBodyColour) : kBodyColour);
         s.drawText(g.labelLeft(i, columns), g.labelTop(i), label, die.dropped || die.rerolled ? kDroppedLabel : kWhite,
                    kBlack);
     }
@@ -180,10 +181,10 @@ void drawPool(const Program& p, Platform& platform) {
             const PoolDie& die = pool.dice[static_cast<std::size_t>(i)];
             const int x = g.dieLeft(i);
             const int y = g.dieTop(i);
-            auto mark = [&](bool on, const Picture& picture) {
-                if (on && !picture.pixels.empty()) s.displaySprite(&picture, x, y, 255);
+            auto mark = [&](bool on, const std::vector<DieMark>& parts) {
+                if (!on) return;
+                for (const DieMark& part : parts) s.displaySprite(&part.picture, x + g.scaled(part.left), y + g.scaled(part.top), 255);
             };
-            mark(die.dropped, marks.dimmed);
             mark(die.rerolled, marks.crossed);
             mark(die.explodes, marks.exploded);
             mark(die.explosion, marks.extra);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "media/media.h"
@@ -23,16 +24,26 @@ constexpr int kRollSound = 1;
 constexpr int kRollVolume = 50;
 inline constexpr std::string_view kRollSoundPath = "sound/001.ogg";
 
+// A mark drawn over part of a die: its picture, and where that stands in the die's box in Normal
+// pixels. A mark is only as large as what it shows, so blending it costs only that.
+struct DieMark {
+    Picture picture;
+    int left = 0;
+    int top = 0;
+};
+
 // What a roll of any dice draws over its faces, and the body of a die without a sheet.
 struct PoolMarks {
     // Made, and the sheets tried, once a strip first showed such a roll.
     bool loaded = false;
     Picture body;
-    Picture dimmed;
-    Picture crossed;
-    Picture exploded;
-    Picture extra;
-    Picture counted;
+    std::vector<DieMark> crossed;
+    std::vector<DieMark> exploded;
+    std::vector<DieMark> extra;
+    std::vector<DieMark> counted;
+    // The faces of dice kept out, darkened once each and then copied like any face: a veil blended
+    // over each would cost a pass far more. By the face's fingerprint.
+    std::unordered_map<std::uint64_t, Picture> dimmed;
 };
 
 struct Media {

@@ -23,6 +23,13 @@ void loadPoolPictures(Media& media, FileSystem& files);
 // The sheets' pictures at twice the size, when a denser screen needs them after they were read.
 void loadPoolSheetDetails(Media& media, FileSystem& files);
 
+// A face as a die kept out of the total shows it: darkened as by a veil of black at 160 of 255.
+const Picture& dimmedFace(PoolMarks& marks, const Picture& face);
+constexpr std::uint32_t dimmedChannel(std::uint32_t channel) { return (channel * 95 + 127) / 255; }
+constexpr Colour dimmedColour(Colour c) {
+    return rgbColour(dimmedChannel(redOf(c)), dimmedChannel(greenOf(c)), dimmedChannel(blueOf(c)));
+}
+
 // The colour of the plain body, behind the number drawn on it.
 constexpr Colour kBodyColour = rgbColour(232, 226, 208);
 constexpr Colour kBodyInk = rgbColour(24, 24, 24);
