@@ -404,6 +404,8 @@ void Win32WindowSystem::createList(ListId id, int x, int y, int width, int heigh
     if (!m_window) return;
     const int openHeight = openListHeight(height);
     (id == ListId::Kind ? m_kindBox : m_countBox) = RECT{x, y, x + width, y + openHeight};
+    // The total stands in the lists' row: under a strip opened larger than Normal too.
+    m_listsTop = y;
     HWND box = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
                                toDevice(x), toDevice(y), toDevice(width), toDevice(openHeight), m_window.get(), nullptr,
                                m_instance, nullptr);
