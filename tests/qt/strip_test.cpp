@@ -24,6 +24,7 @@
 #include "platform/linux/qt_surface.h"
 #include "platform/linux/qt_window_system.h"
 #include "unit/platform_fakes.h"
+#include "unit/pool_scene.h"
 #include "settings/translations.h"
 
 namespace plomvex {
@@ -194,38 +195,10 @@ TEST(StripGolden, TenDiceInTwoRows) {
     expectGolden(s.backBuffer(), "strip_rows.png");
 }
 
-PoolDie poolDie(DieLook look, std::int32_t sides, std::int32_t value) {
-    PoolDie die;
-    die.look = look;
-    die.sides = sides;
-    die.value = value;
-    return die;
-}
-
 // A typed roll's dice, pixel for pixel: a kind's face, dice with sheets (the tens die and the
 // d10 here) and without (dF, a d1000 and the rest on the plain body with their numbers), each
 // mark once, the labels under them; then the same in two rows with the count of the dice left out.
 TEST(StripPoolGolden, MixedPoolAsItsGolden) {
-    StripPool pool;
-    PoolDie kindDie;
-    kindDie.face = 74;
-    pool.dice.push_back(kindDie);
-    pool.dice.push_back(poolDie(DieLook::Sides, 6, 6));
-    pool.dice.back().explodes = true;
-    pool.dice.push_back(poolDie(DieLook::Sides, 6, 3));
-    pool.dice.back().explosion = true;
-    pool.dice.push_back(poolDie(DieLook::Sides, 20, 17));
-    pool.dice.back().dropped = true;
-    pool.dice.push_back(poolDie(DieLook::Sides, 8, 1));
-    pool.dice.back().rerolled = true;
-    pool.dice.push_back(poolDie(DieLook::Sides, 8, 5));
-    pool.dice.push_back(poolDie(DieLook::Tens, 10, 30));
-    pool.dice.push_back(poolDie(DieLook::Sides, 10, 7));
-    pool.dice.back().success = true;
-    pool.dice.push_back(poolDie(DieLook::Fudge, 3, -1));
-    pool.dice.push_back(poolDie(DieLook::Sides, 1000, 1000));
-    pool.result = "= 1071";
-
     struct Case {
         const char* golden;
         StripGeometry geometry;
@@ -240,13 +213,11 @@ TEST(StripPoolGolden, MixedPoolAsItsGolden) {
         SCOPED_TRACE(c.golden);
         QtStrip s(9);
         loadPoolPictures(s.media, s.files);
-        s.media.images.put(kTensImage, frames(10, [](int f) { return 0x104080u + static_cast<std::uint32_t>(f) * 0x000C00u; }));
-        s.media.images.put(kD10Image, frames(10, [](int f) { return 0x408010u + static_cast<std::uint32_t>(f) * 0x0C0000u; }));
+        s.media.images.put(kTensImage, frames(10, testing::tensColour));
+        s.media.images.put(kD10Image, frames(10, testing::d10Colour));
         TypedRoll typed;
         typed.expression = "mixed";
-        typed.pool = pool;
-        for (int i = 0; i < c.extraDice; ++i) typed.pool.dice.push_back(poolDie(DieLook::Sides, 4, 2));
-        typed.pool.notShown = c.notShown;
+        typed.pool = testing::mixedPool(c.extraDice, c.notShown);
         s.program.typed = typed;
         s.program.geometry = c.geometry;
         openDiceScreen(s.surface, c.geometry);

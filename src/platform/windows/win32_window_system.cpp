@@ -334,6 +334,20 @@ void Win32WindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHe
     m_place = {{x, y}, {toLogical(at.x), toLogical(at.y)}};
     SetWindowPos(m_window.get(), nullptr, at.x, at.y, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    fitClientArea(outer);
+}
+
+void Win32WindowSystem::fitClientArea(const RECT& outer) {
+    // A frame that keeps the old screen's size after a change of DPI (Wine's, drawn by the X
+    // window manager) leaves the client area off by its difference: the window is grown or shrunk
+    // by that.
+    RECT client{};
+    GetClientRect(m_window.get(), &client);
+    const int dx = toDevice(m_clientWidth) - (client.right - client.left);
+    const int dy = toDevice(m_clientHeight) - (client.bottom - client.top);
+    if (dx != 0 || dy != 0)
+        SetWindowPos(m_window.get(), nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 ClientRoom Win32WindowSystem::clientRoom(Point frameAt) {
@@ -387,15 +401,7 @@ void Win32WindowSystem::adoptDpi(UINT dpi, const RECT& suggested) {
     const RECT outer = outerRect(toDevice(m_clientWidth), toDevice(m_clientHeight), dpi);
     SetWindowPos(m_window.get(), nullptr, suggested.left, suggested.top, outer.right - outer.left,
                  outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    // A frame that keeps the old screen's size (Wine's, drawn by the X window manager) leaves
-    // the client area off by its difference: the window is grown or shrunk by that.
-    RECT client{};
-    GetClientRect(m_window.get(), &client);
-    const int dx = toDevice(m_clientWidth) - (client.right - client.left);
-    const int dy = toDevice(m_clientHeight) - (client.bottom - client.top);
-    if (dx != 0 || dy != 0)
-        SetWindowPos(m_window.get(), nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    fitClientArea(outer);
     if (m_dpiListener) m_dpiListener();
     RedrawWindow(m_window.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }

@@ -114,6 +114,8 @@ private:
     HWND list(ListId id) const { return (id == ListId::Kind ? m_kindList : m_countList).get(); }
     ListRecord& record(ListId id) { return id == ListId::Kind ? m_kindRecord : m_countRecord; }
     int toDevice(int logical) const;
+    // After the window was given an outer size: the client area made the size asked for.
+    void fitClientArea(const RECT& outer);
     int toLogical(int device) const;
     // The lists and the total placed and lettered for the current DPI.
     void layOutParts();
