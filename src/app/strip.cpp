@@ -40,12 +40,13 @@ SheetFrame sheetOf(const Media& media, const PoolDie& die) {
         case DieLook::Sides:
             if (die.sides == 4 && die.value >= 1 && die.value <= 4) s = {kD4Image, die.value - 1};
             if (die.sides == 10 && die.value >= 1 && die.value <= 10) s = {kD10Image, die.value - 1};
+            if (die.sides == 10 && die.value == 0) s = {kD10Image, 10};
             break;
         case DieLook::Tens:
             if (die.value >= 0 && die.value <= 90 && die.value % 10 == 0) s = {kTensImage, die.value / 10};
             break;
         case DieLook::Fudge:
-            if (die.value >= -1 && die.value <= 1) s = {kFudgeImage, die.value + 1};
+            if (die.value >= -1 && die.value <= 1) s = {kFudgeImage, 1 - die.value};
             break;
         case DieLook::Kind:
         case DieLook::Custom: break;
@@ -192,7 +193,10 @@ void drawPool(const Program& p, Platform& platform) {
         }
     }
     s.displaySprite(platform.media.sprites.find(kCursorSprite), p.pointerX, p.pointerY, 255);
-    if (!p.strip.shaking) s.describe(p.typed->expression + ": " + pool.result);
+    if (!p.strip.shaking) {
+        DescriptionBuffer buffer;
+        s.describe(describeStrip(p, buffer));
+    }
     platform.windows.showTotal(p.strip.shaking ? std::string_view() : std::string_view(pool.result));
 }
 
@@ -259,6 +263,12 @@ std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer, bool
         std::memcpy(buffer.data() + used, text.data(), n);
         used += n;
     };
+    if (p.typed) {
+        append(p.typed->expression);
+        append(": ");
+        append(p.typed->pool.result);
+        return {buffer.data(), used};
+    }
     writeRollText(append, [&](std::string_view text) { return translate(p.translations, text); },
                   [&](std::size_t face) { return wholeLabel(p, face); }, p.settings.kind, p.settings.countIndex + 1,
                   p.rollResults, markHeld ? &p.holds : nullptr, false, p.catalogue);

@@ -57,13 +57,12 @@ void addDie(Collected& out, const DicePool* source, bool fudge, const RolledDie&
     const std::int32_t sides = source ? source->sides : 0;
     // A compounded sum or a penetrating die's lowered face is no face of the two dice.
     if (source && source->percentile && rolled.value >= 1 && rolled.value <= 100 && !rolled.compounded) {
-        // 00 and 0 together read 100, as players read the pair.
+        // 00 and 0 together read 100, as players read the pair: the units die shows 0 to 9.
         PoolDie tens = marked(DieLook::Tens, rolled);
         tens.sides = 10;
         tens.value = rolled.value / 10 % 10 * 10;
         out.add(tens);
-        const std::int32_t units = rolled.value % 10;
-        out.add(numbered(rolled, 10, units == 0 ? 10 : units));
+        out.add(numbered(rolled, 10, rolled.value % 10));
         return;
     }
     out.add(numbered(rolled, sides, rolled.value));

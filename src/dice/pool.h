@@ -53,8 +53,8 @@ inline constexpr std::string_view kPoolSuccesses = "successes: {count}";
 inline constexpr std::string_view kPoolMore = "{count} more";
 
 // The first repeat of a rolled expression as the strip shows it, its result in the player's words
-// (the program's own without a translator). d% shows as its tens die and its units die, each of
-// them marked as the d100 was.
+// (the program's own without a translator). d% shows as its tens die (0, 10, ... 90) and its units
+// die (a d10 showing 0 to 9), each of them marked as the d100 was.
 StripPool poolFromRoll(const ParsedNotation& parsed, const RolledNotation& rolled, const DiceCatalogue& catalogue,
                        const TextTranslator& translate = nullptr);
 

@@ -17,8 +17,8 @@ struct SheetFile {
 constexpr SheetFile kSheets[] = {
     {kD4Image, "image/dice1/d4.gif"},
     {kD10Image, "image/dice1/d10.gif"},
-    {kTensImage, "image/dice1/d100.gif"},
-    {kFudgeImage, "image/dice1/dF.gif"},
+    {kTensImage, "image/dice1/tens.gif"},
+    {kFudgeImage, "image/dice1/fudge.gif"},
 };
 
 std::vector<std::uint8_t> readOrEmpty(FileSystem& files, const std::string& path) {

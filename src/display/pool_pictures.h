@@ -11,7 +11,8 @@
 
 namespace plomvex {
 
-// Image numbers of the sheets; frame n is face n + 1 (d4, d10), n × 10 (the tens die), n - 1 (dF).
+// Image numbers of the sheets: d4 frames 0-3 show 1-4; d10 frames 0-9 show 1-10 and frame 10 the 0 of
+// d%'s units die; the tens die's frames 0-9 show 00, 10, ... 90; dF's show +, blank and minus.
 constexpr int kD4Image = 40;
 constexpr int kD10Image = 41;
 constexpr int kTensImage = 42;

@@ -92,8 +92,8 @@ TEST_F(PoolTest, EachDieAsItsOwnKindWithWhatTheRollDidToIt) {
         {"4dF", {drawing(3, 0), drawing(3, 1), drawing(3, 2), drawing(3, 2)}, "F-1 F0 F1 F1", "= 1"},
         // d% is a tens die and a units die; 00 with 0 is a hundred.
         {"d%", faces(100, {37}), "Tens 30 d10:7", "= 37"},
-        {"d%", faces(100, {100}), "Tens 0 d10:10", "= 100"},
-        {"d%", faces(100, {30}), "Tens 30 d10:10", "= 30"},
+        {"d%", faces(100, {100}), "Tens 0 d10:0", "= 100"},
+        {"d%", faces(100, {30}), "Tens 30 d10:0", "= 30"},
         {"d%", faces(100, {5}), "Tens 0 d10:5", "= 5"},
         {"2d%kh1", faces(100, {42, 99}), "Tens 40~ d10:2~ Tens 90 d10:9", "= 99"},
         // Written d100, it is one die of a hundred faces.
