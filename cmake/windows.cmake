@@ -69,6 +69,7 @@ endif()
 
 add_subdirectory(src)
 add_subdirectory(po)
+add_subdirectory(dice)
 
 # tools/measure-windows measures the program against this bare window with the same controls,
 # manifest and loop.

@@ -16,6 +16,7 @@
 
 #include "app/check_command.h"
 #include "app/command_line.h"
+#include "app/kind_files.h"
 #include "app/odds_command.h"
 #include "settings/options.h"
 #include "settings/translations.h"
@@ -92,11 +93,14 @@ public:
         return m_files.moveAside(where(path), suffix);
     }
     void removeStaleTemporaries(const std::string& path) override { m_files.removeStaleTemporaries(where(path)); }
+    std::optional<std::vector<std::string>> folderEntries(const std::string& path) override {
+        return m_files.folderEntries(where(path));
+    }
 
 private:
     std::string where(const std::string& path) const {
         if (m_folders.assets.empty()) return path;
-        if (path.starts_with("locale/")) return m_folders.assets + "/" + path;
+        if (path.starts_with("locale/") || path.starts_with("dice/")) return m_folders.assets + "/" + path;
         // Without a home there are no choices: the defaults.
         if (path.starts_with("data/")) return m_folders.home.empty() ? std::string() : m_folders.home + "/" + path;
         return path;
@@ -124,7 +128,7 @@ int prepareHome(const Folders& folders) {
     }
     const std::string data = folders.home + "/data";
     if (mkdir(data.c_str(), 0777) != 0 && errno != EEXIST) return failed("make", data);
-    for (const char* name : {"image", "sound", "locale"}) {
+    for (const char* name : {"image", "sound", "locale", "dice"}) {
         const std::string link = folders.home + "/" + name;
         const std::string target = folders.assets + "/" + name;
         struct stat status {};
@@ -158,10 +162,22 @@ int startWindow(const Folders& folders, char** arguments) {
     return failed("start", window);
 }
 
-// Dice rolled in the terminal: no display is needed, none is opened.
-int rollInTerminal(const plomvex::CommandLine& commandLine, const plomvex::Translations& translations) {
+// The ten kinds and those of the kind files, in the player's language; a file left out is told
+// on stderr.
+plomvex::DiceCatalogue terminalCatalogue(plomvex::FileSystem& files, const plomvex::Translations& translations) {
     plomvex::DiceCatalogue catalogue;
     plomvex::buildDiceCatalogue(catalogue);
+    plomvex::loadCustomKinds(
+        catalogue, files, [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); },
+        [&translations](std::string_view text) { return plomvex::translate(translations, text); });
+    catalogue.customLanguage = translations.language;
+    return catalogue;
+}
+
+// Dice rolled in the terminal: no display is needed, none is opened.
+int rollInTerminal(const plomvex::CommandLine& commandLine, plomvex::FileSystem& files,
+                   const plomvex::Translations& translations) {
+    const plomvex::DiceCatalogue catalogue = terminalCatalogue(files, translations);
     plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
     plomvex::RollRequest request;
     request.json = commandLine.json;
@@ -178,10 +194,9 @@ int rollInTerminal(const plomvex::CommandLine& commandLine, const plomvex::Trans
 }
 
 // A player's own dice judged in the terminal, from a file or the standard input.
-int checkInTerminal(const plomvex::CommandLine& commandLine, plomvex::FileSystem& files,
+int checkInTerminal(const plomvex::CommandLine& commandLine, plomvex::FileSystem& kindFiles, plomvex::FileSystem& files,
                     const plomvex::Translations& translations) {
-    plomvex::DiceCatalogue catalogue;
-    plomvex::buildDiceCatalogue(catalogue);
+    const plomvex::DiceCatalogue catalogue = terminalCatalogue(kindFiles, translations);
     std::optional<std::string> input;
     if (commandLine.checkDiceFile == plomvex::kStandardInputName) {
         std::string text;
@@ -216,9 +231,9 @@ int printAnswer(const std::string& text, const plomvex::Translations& translatio
 }
 
 // The chances of dice in the terminal, with no display either.
-int oddsInTerminal(const plomvex::CommandLine& commandLine, const plomvex::Translations& translations) {
-    plomvex::DiceCatalogue catalogue;
-    plomvex::buildDiceCatalogue(catalogue);
+int oddsInTerminal(const plomvex::CommandLine& commandLine, plomvex::FileSystem& files,
+                   const plomvex::Translations& translations) {
+    const plomvex::DiceCatalogue catalogue = terminalCatalogue(files, translations);
     const int exitCode =
         plomvex::answerOdds(commandLine.odds, commandLine.json, catalogue, translations, std::cout, std::cerr);
     if (!std::cout.flush()) {
@@ -243,16 +258,15 @@ int main(int argumentCount, char** arguments) {
         std::fputs(commandLine.err.c_str(), stderr);
         return commandLine.out.empty() ? *commandLine.exitCode : printAnswer(commandLine.out, translations, *commandLine.exitCode);
     }
-    if (!commandLine.rolls.empty()) return rollInTerminal(commandLine, translations);
-    if (!commandLine.odds.empty()) return oddsInTerminal(commandLine, translations);
+    if (!commandLine.rolls.empty()) return rollInTerminal(commandLine, files, translations);
+    if (!commandLine.odds.empty()) return oddsInTerminal(commandLine, files, translations);
     if (commandLine.checkDiceKind) {
         // The player's file as named, not looked up in the launcher's folders.
         plomvex::PosixFileSystem given;
-        return checkInTerminal(commandLine, given, translations);
+        return checkInTerminal(commandLine, files, given, translations);
     }
     if (commandLine.fairnessRolls) {
-        plomvex::DiceCatalogue catalogue;
-        plomvex::buildDiceCatalogue(catalogue);
+        const plomvex::DiceCatalogue catalogue = terminalCatalogue(files, translations);
         plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
         const std::string table = plomvex::fairnessTable(*commandLine.fairnessRolls, catalogue, random,
                                                          [&translations](std::string_view text) {

@@ -15,6 +15,7 @@
 
 #include "app/check_command.h"
 #include "app/command_line.h"
+#include "app/kind_files.h"
 #include "app/program.h"
 #include "app/odds_command.h"
 #include "app/roll_command.h"
@@ -79,11 +80,24 @@ private:
     bool m_failed = false;
 };
 
-// Dice rolled in the console: no window is opened.
-int rollInConsole(const plomvex::CommandLine& commandLine, plomvex::Win32Console& console,
-                  const plomvex::Translations& translations) {
+// The ten kinds and those of the kind files, in the player's language; a file left out is told
+// on the console's error stream.
+plomvex::DiceCatalogue consoleCatalogue(plomvex::Win32Console& console, plomvex::FileSystem& files,
+                                        const plomvex::Translations& translations) {
     plomvex::DiceCatalogue catalogue;
     plomvex::buildDiceCatalogue(catalogue);
+    plomvex::loadCustomKinds(
+        catalogue, files,
+        [&console](std::string_view line) { console.write(plomvex::Win32Console::Stream::Error, std::string(line) + "\n"); },
+        [&translations](std::string_view text) { return plomvex::translate(translations, text); });
+    catalogue.customLanguage = translations.language;
+    return catalogue;
+}
+
+// Dice rolled in the console: no window is opened.
+int rollInConsole(const plomvex::CommandLine& commandLine, plomvex::Win32Console& console, plomvex::FileSystem& files,
+                  const plomvex::Translations& translations) {
+    const plomvex::DiceCatalogue catalogue = consoleCatalogue(console, files, translations);
     plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
     plomvex::RollRequest request;
     request.json = commandLine.json;
@@ -109,9 +123,8 @@ int rollInConsole(const plomvex::CommandLine& commandLine, plomvex::Win32Console
 
 // The chances of dice in the console, with no window either.
 int oddsInConsole(const plomvex::CommandLine& commandLine, const plomvex::Translations& translations,
-                  plomvex::Win32Console& console) {
-    plomvex::DiceCatalogue catalogue;
-    plomvex::buildDiceCatalogue(catalogue);
+                  plomvex::Win32Console& console, plomvex::FileSystem& files) {
+    const plomvex::DiceCatalogue catalogue = consoleCatalogue(console, files, translations);
     std::ostringstream out;
     std::ostringstream err;
     const int exitCode = plomvex::answerOdds(commandLine.odds, commandLine.json, catalogue, translations, out, err);
@@ -127,8 +140,7 @@ int oddsInConsole(const plomvex::CommandLine& commandLine, const plomvex::Transl
 // A player's own dice judged in the console, from a file or the standard input.
 int checkInConsole(const plomvex::CommandLine& commandLine, plomvex::Win32Console& console,
                    plomvex::FileSystem& files, const plomvex::Translations& translations) {
-    plomvex::DiceCatalogue catalogue;
-    plomvex::buildDiceCatalogue(catalogue);
+    const plomvex::DiceCatalogue catalogue = consoleCatalogue(console, files, translations);
     std::optional<std::string> input;
     if (commandLine.checkDiceFile == plomvex::kStandardInputName) {
         input.emplace();
@@ -179,12 +191,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         return commandLine.out.empty() ? *commandLine.exitCode
                                        : printAnswer(console, commandLine.out, translations, *commandLine.exitCode);
     }
-    if (!commandLine.rolls.empty()) return rollInConsole(commandLine, console, translations);
-    if (!commandLine.odds.empty()) return oddsInConsole(commandLine, translations, console);
+    if (!commandLine.rolls.empty()) return rollInConsole(commandLine, console, files, translations);
+    if (!commandLine.odds.empty()) return oddsInConsole(commandLine, translations, console, files);
     if (commandLine.checkDiceKind) return checkInConsole(commandLine, console, files, translations);
     if (commandLine.fairnessRolls) {
-        plomvex::DiceCatalogue catalogue;
-        plomvex::buildDiceCatalogue(catalogue);
+        const plomvex::DiceCatalogue catalogue = consoleCatalogue(console, files, translations);
         plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
         const std::string table = plomvex::fairnessTable(*commandLine.fairnessRolls, catalogue, random,
                                                          [&translations](std::string_view text) {

@@ -58,7 +58,8 @@ int answerCheckDice(std::string_view kindText, std::string_view inputName, std::
     }
 
     const std::vector<std::int64_t> counts = countOwnRolls(rolls, kind);
-    const Fairness f = judgeFairness(counts);
+    const std::vector<double> weights(kind.weights.begin(), kind.weights.end());
+    const Fairness f = judgeFairness(counts, weights);
     out << fillIn(fillIn(words(f.rolls == 1 ? kChartTitleOne : kChartTitle), "kind", name), "count",
                   std::to_string(f.rolls))
         << "\n";

@@ -15,6 +15,11 @@ namespace {
 
 constexpr int kBarWidth = 40;
 
+const CustomKind* oddsKind(const NotationOdds& odds, const DiceCatalogue& catalogue) {
+    if (odds.customKind < 0 || static_cast<std::size_t>(odds.customKind) >= catalogue.customKinds.size()) return nullptr;
+    return &catalogue.customKinds[static_cast<std::size_t>(odds.customKind)];
+}
+
 std::string padLeft(std::string_view text, int width) {
     const int length = textLength(text);
     return std::string(static_cast<std::size_t>(std::max(0, width - length)), ' ') + std::string(text);
@@ -78,12 +83,59 @@ std::string percentText(double chance) {
     return std::string(text, end) + " %";
 }
 
+// A face of the odds in the program's or the file's words, and in the player's.
+std::pair<std::string_view, std::string_view> faceWords(const NotationOdds& odds, const FaceChances& face,
+                                                        const DiceCatalogue& catalogue, const Translations& t) {
+    if (const CustomKind* kind = oddsKind(odds, catalogue)) {
+        const auto place = static_cast<std::size_t>(face.face);
+        return {kind->faces[place].label, customFaceLabel(*kind, place, t.language)};
+    }
+    const std::string_view own = catalogue.faceLabels[static_cast<std::size_t>(face.face)];
+    return {own, translate(t, own)};
+}
+
+// "Success 2", "Failure 1", or the word for nothing left.
+std::string_view symbolName(const DiceCatalogue& catalogue, int kind, int symbol, const Translations& t) {
+    return customSymbolName(catalogue.customKinds[static_cast<std::size_t>(kind)], static_cast<std::size_t>(symbol), t.language);
+}
+
+std::string_view ownSymbolName(const DiceCatalogue& catalogue, int kind, int symbol) {
+    return catalogue.customKinds[static_cast<std::size_t>(kind)].symbols[static_cast<std::size_t>(symbol)];
+}
+
+std::string netText(const DiceCatalogue& catalogue, const SymbolChances& symbol, std::int64_t net, const Translations& t) {
+    if (net == 0) return std::string(translate(t, kTallyNothing));
+    const bool kept = net > 0;
+    const std::string_view name =
+        kept ? symbolName(catalogue, symbol.kind, symbol.symbol, t) : symbolName(catalogue, symbol.againstKind, symbol.against, t);
+    return std::string(name) + " " + std::to_string(kept ? net : -net);
+}
+
+std::string symbolTables(const NotationOdds& odds, const DiceCatalogue& catalogue, const Translations& t) {
+    std::string text;
+    for (const SymbolChances& symbol : odds.symbols) {
+        text += "  " + std::string(symbolName(catalogue, symbol.kind, symbol.symbol, t));
+        if (symbol.against >= 0) text += " / " + std::string(symbolName(catalogue, symbol.againstKind, symbol.against, t));
+        text += "\n";
+        std::vector<Row> rows;
+        double atLeast = 0;
+        for (std::size_t i = symbol.p.size(); i-- > 0;) {
+            atLeast += symbol.p[i];
+            if (symbol.p[i] >= kLeastShownChance)
+                rows.push_back({netText(catalogue, symbol, symbol.lowest + static_cast<std::int64_t>(i), t), symbol.p[i],
+                                std::min(atLeast, 1.0)});
+        }
+        std::reverse(rows.begin(), rows.end());
+        text += table(translate(t, kOddsTexts.tally), rows, t, "    ");
+    }
+    return text;
+}
+
 std::string oddsText(const NotationOdds& odds, const DiceCatalogue& catalogue, const Translations& t) {
     std::string text = heading(odds);
     if (odds.words) {
         for (const FaceChances& face : odds.faces) {
-            const std::string_view own = catalogue.faceLabels[static_cast<std::size_t>(face.face)];
-            const std::string_view label = translate(t, own);
+            const auto [own, label] = faceWords(odds, face, catalogue, t);
             text += "  " + std::string(own) + (label == own ? "" : " (" + std::string(label) + ")") + "\n";
             std::vector<Row> rows;
             double atLeast = 0;
@@ -94,6 +146,7 @@ std::string oddsText(const NotationOdds& odds, const DiceCatalogue& catalogue, c
             std::reverse(rows.begin(), rows.end());
             text += table(translate(t, kOddsTexts.dice), rows, t, "    ");
         }
+        text += symbolTables(odds, catalogue, t);
         return text;
     }
     std::vector<Row> rows;
@@ -114,10 +167,22 @@ std::string oddsJson(const NotationOdds& odds, const DiceCatalogue& catalogue, c
     if (odds.words) {
         nlohmann::ordered_json faces = nlohmann::ordered_json::array();
         for (const FaceChances& face : odds.faces) {
-            const std::string_view own = catalogue.faceLabels[static_cast<std::size_t>(face.face)];
-            faces.push_back({{"face", own}, {"label", translate(t, own)}, {"counts", face.counts}});
+            const auto [own, label] = faceWords(odds, face, catalogue, t);
+            faces.push_back({{"face", own}, {"label", label}, {"counts", face.counts}});
         }
         out["faces"] = std::move(faces);
+        if (!odds.symbols.empty()) {
+            nlohmann::ordered_json symbols = nlohmann::ordered_json::array();
+            for (const SymbolChances& symbol : odds.symbols) {
+                nlohmann::ordered_json entry;
+                entry["symbol"] = ownSymbolName(catalogue, symbol.kind, symbol.symbol);
+                if (symbol.against >= 0) entry["cancelledBy"] = ownSymbolName(catalogue, symbol.againstKind, symbol.against);
+                entry["lowest"] = symbol.lowest;
+                entry["p"] = symbol.p;
+                symbols.push_back(std::move(entry));
+            }
+            out["tally"] = std::move(symbols);
+        }
         return out.dump() + "\n";
     }
     nlohmann::ordered_json outcomes = nlohmann::ordered_json::array();

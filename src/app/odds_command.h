@@ -18,6 +18,7 @@ struct OddsTexts {
     std::string_view exactly = "exactly";
     std::string_view atLeast = "at least";
     std::string_view dice = "dice";
+    std::string_view tally = "tally";
     std::string_view summary = "mean {mean}, standard deviation {stddev}";
 };
 inline constexpr OddsTexts kOddsTexts{};

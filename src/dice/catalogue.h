@@ -3,9 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/dice_kind.h"
+#include "dice/custom_kinds.h"
 
 namespace plomvex {
 
@@ -17,6 +20,12 @@ struct KindRange {
 struct DiceCatalogue {
     std::array<std::string_view, kFaceCount> faceLabels{};
     std::array<KindRange, kKindCount> kindRanges{};
+    // The kinds read from files, after the ten: none until the files are read. Notation names
+    // them, the roller rolls them and the printers show them by their place here.
+    std::vector<CustomKind> customKinds;
+    // The language their own translations are shown in where a text is asked for in the
+    // player's words ("de"); empty for the files' own words.
+    std::string customLanguage;
 };
 
 struct KindInfo {

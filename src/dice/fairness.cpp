@@ -143,6 +143,31 @@ Fairness judgeFairness(std::span<const std::int64_t> counts) {
     return f;
 }
 
+Fairness judgeFairness(std::span<const std::int64_t> counts, std::span<const double> weights) {
+    if (weights.size() != counts.size() || std::all_of(weights.begin(), weights.end(), [&](double w) { return w == weights.front(); }))
+        return judgeFairness(counts);
+    Fairness f;
+    const auto faces = static_cast<std::int64_t>(counts.size());
+    double total = 0;
+    for (const double w : weights) total += w;
+    const double rarest = *std::min_element(weights.begin(), weights.end());
+    if (faces < 2 || rarest <= 0) return f;
+    for (const std::int64_t c : counts) f.rolls += c;
+    f.degreesOfFreedom = static_cast<int>(faces - 1);
+    f.expected = static_cast<double>(f.rolls) / total;
+    const auto needed = static_cast<std::int64_t>(std::ceil(kMinimumExpected * total / rarest - 1e-9));
+    f.rollsNeeded = std::max<std::int64_t>(0, needed - f.rolls);
+    if (f.rolls == 0) return f;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const double expected = f.expected * weights[i];
+        const double d = static_cast<double>(counts[i]) - expected;
+        f.chiSquare += d * d / expected;
+    }
+    const boost::math::chi_squared_distribution<double> distribution(f.degreesOfFreedom);
+    f.p = boost::math::cdf(boost::math::complement(distribution, f.chiSquare));
+    return f;
+}
+
 std::string fairnessVerdict(const Fairness& f, const TextTranslator& translate) {
     auto words = [&](std::string_view text) { return translate ? translate(text) : text; };
     if (f.rollsNeeded > 0 || f.rolls == 0)
@@ -181,6 +206,23 @@ void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& cat
         countDraws(range, rolls, random, counts);
 }
 
+std::vector<std::int64_t> rollCustomForFairness(const CustomKind& kind, std::int64_t rolls, RandomSource& random) {
+    // Each face as written, as the roller draws it, counted under the face it shows.
+    const std::vector<DistinctFace> distinct = distinctFaces(kind);
+    std::vector<std::size_t> shows(kind.faces.size());
+    for (std::size_t d = 0; d < distinct.size(); ++d)
+        for (std::size_t f = 0; f < kind.faces.size(); ++f)
+            if (kind.faces[f].label == kind.faces[distinct[d].first].label) shows[f] = d;
+    std::vector<std::int64_t> counts(distinct.size());
+    const UniformRange range = uniformRange(0, static_cast<std::int32_t>(kind.faces.size()) - 1);
+    auto count = [&](auto& engine) {
+        for (std::int64_t i = 0; i < rolls; ++i) ++counts[shows[static_cast<std::size_t>(drawFrom(range, engine))]];
+    };
+    if (auto* real = dynamic_cast<RandomEngine*>(&random)) count(*real);
+    else count(random);
+    return counts;
+}
+
 std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalogue, RandomSource& random,
                           const TextTranslator& translate) {
     auto words = [&](std::string_view text) { return std::string(translate ? translate(text) : text); };
@@ -197,6 +239,21 @@ std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalo
         const auto [smallest, largest] = std::minmax_element(mine.begin(), mine.end());
         const Fairness f = judgeFairness(mine);
         const std::string name = words(kKindNames[kind.index()]);
+        rows.push_back({name, format("%zu", mine.size()), format("%lld", static_cast<long long>(f.rolls)),
+                        format("%lld", static_cast<long long>(*smallest)), format("%lld", static_cast<long long>(*largest)),
+                        format("%.2f", f.chiSquare), format("%d", f.degreesOfFreedom), format("%.4f", f.p),
+                        fairnessVerdict(f, translate)});
+        powers += name + ": " + fairnessPowerText(f, static_cast<int>(mine.size()), translate) + "\n";
+    }
+    // The kinds from files after the ten, each face judged at its weight.
+    for (const CustomKind& kind : catalogue.customKinds) {
+        const std::vector<DistinctFace> distinct = distinctFaces(kind);
+        std::vector<std::int64_t> mine = rollCustomForFairness(kind, rollsPerKind, random);
+        std::vector<double> weights;
+        for (const DistinctFace& face : distinct) weights.push_back(face.weight);
+        const auto [smallest, largest] = std::minmax_element(mine.begin(), mine.end());
+        const Fairness f = judgeFairness(mine, weights);
+        const std::string name(customKindName(kind, translate ? catalogue.customLanguage : std::string_view()));
         rows.push_back({name, format("%zu", mine.size()), format("%lld", static_cast<long long>(f.rolls)),
                         format("%lld", static_cast<long long>(*smallest)), format("%lld", static_cast<long long>(*largest)),
                         format("%.2f", f.chiSquare), format("%d", f.degreesOfFreedom), format("%.4f", f.p),

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/random.h"
 #include "base/text.h"
@@ -35,6 +36,10 @@ struct Fairness {
 
 // Pearson's chi-square test of the counts of one kind's faces against even odds.
 Fairness judgeFairness(std::span<const std::int64_t> counts);
+// The same against odds in proportion to the weights, one for each count: a kind from a file
+// whose face is written on two lines expects it twice as often. `expected` is then the count
+// expected of a face of weight one, and the rolls needed are those that expect 5 of the rarest.
+Fairness judgeFairness(std::span<const std::int64_t> counts, std::span<const double> weights);
 
 // The one plain sentence a player reads, its words through `translate` (as they stand without).
 using TextTranslator = std::function<std::string_view(std::string_view)>;
@@ -91,6 +96,10 @@ std::span<const std::int64_t> kindCounts(const FaceCounts& counts, DiceKind kind
 // window's own roll (rollDice) draws for one free die; the counts are added to `counts`.
 void rollForFairness(DiceKind kind, std::int64_t rolls, const DiceCatalogue& catalogue, RandomSource& random,
                      FaceCounts& counts);
+
+// One die of a kind from a file rolled `rolls` times as the roller draws it: the count of each of
+// its different faces, in the order of distinctFaces.
+std::vector<std::int64_t> rollCustomForFairness(const CustomKind& kind, std::int64_t rolls, RandomSource& random);
 
 // The table `plomvex --fairness N` prints: a heading, then per kind its faces, rolls, the
 // smallest and the largest face count, chi-square, degrees of freedom, p and the verdict; after

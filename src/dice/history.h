@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,6 +36,9 @@ struct HistoryRoll {
     HoldState holds;
     // A roll of the player's own dice, entered by hand: one die, never held.
     bool ownDice = false;
+    // A roll of a kind from a file, its place in DiceCatalogue::customKinds; `faces` then hold
+    // places in its faces, and `kind` means nothing. -1 for the ten.
+    std::int32_t customKind = -1;
 };
 
 // The mark of a line of the player's own dice.
@@ -58,12 +63,65 @@ std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue,
 // A line read back; nothing for one that is not a whole line of this form.
 std::optional<HistoryRoll> parseHistoryLine(std::string_view line, const DiceCatalogue& catalogue);
 
-// Every die that was rolled counts once for its face; a held die was not rolled.
+// The dice of a kind from a file on the strip as they settled: faces are places in its faces.
+// Its line is "2026-12-15 14:03:07  Weather: Rain, Sun (held), Sun", with " = 2" after a
+// numbered kind's faces and the tally after a symbol kind's ("Narr: SA, F — Success 1"). A
+// face read back is the first of the kind's faces with its label.
+HistoryRoll settledCustomRoll(const LocalTime& time, std::int32_t customKind, int count, const RollResults& faces,
+                              const HoldState& holds);
+
+// Every die a history's lines rolled, each under its own kind: the ten's by their faces, the
+// numbered dice no kind of the list has (d4, d10, d100) by their sides, Fudge dice, and the kinds
+// from files by their names (a file gone since is no row). A d6, d8, d12 or d20 of a typed roll
+// counts as Classic or the Dice kind with its faces, the d20s of adv and dis as Dice D20.
+struct DieCounts {
+    FaceCounts kinds{};
+    std::map<int, std::vector<std::int64_t>> sides;  // counts[value - 1]
+    std::array<std::int64_t, 3> fudge{};             // -1, 0, +1
+    // Per different face of the kind, in the order of distinctFaces.
+    std::map<std::string, std::vector<std::int64_t>, std::less<>> custom;
+};
+
+// The dice of a typed or saved roll's line, in the terminal's form after the time
+// ("2d6+1d8+3: [4, 2] + [7] + 3 = 16", "3dWeather: [Rain, Sun, Sun]"), added to counts. Every
+// die shown was rolled, those dropped and rerolled too, but for a compounded one (whose faces the
+// line does not show) and the dice of a penetrating pool (whose extra dice show one less than
+// they rolled). False, and nothing added, for a line not of this form.
+bool countTypedRoll(std::string_view rolled, const DiceCatalogue& catalogue, DieCounts& counts);
+
+// One row of the fairness check: a kind, its faces, how often each came up and how many of the
+// die's equally likely sides show it.
+struct FairnessRow {
+    // The ten's and a file kind's by their names in the program's words ("Dice D20", "Weather"),
+    // the others as notation writes them ("d4", "dF").
+    std::string name;
+    std::optional<DiceKind> kind;    // one of the ten
+    std::int32_t customKind = -1;    // one from a file
+    std::vector<std::string> faces;  // in the program's words
+    std::vector<std::int64_t> counts;
+    std::vector<double> weights;
+};
+
+// The rows the History window may show: the ten in list order, then the numbered dice by their
+// sides and dF where any was rolled, then every kind from a file in the catalogue's order.
+std::vector<FairnessRow> fairnessRows(const DieCounts& counts, const DiceCatalogue& catalogue);
+// Its chi-square against its weights.
+Fairness judgeRow(const FairnessRow& row);
+
+// Every die that was rolled counts once for its face; a held die was not rolled. A roll of a
+// kind from a file counts in DieCounts only.
 void countRoll(const HistoryRoll& roll, FaceCounts& counts);
+void countRoll(const HistoryRoll& roll, const DiceCatalogue& catalogue, DieCounts& counts);
+
+// What a history line counts: a roll of the window's (the ten's or a file's) or a typed one.
+// False for a line that is neither, or the player's own dice (counted in FaceCounts apart).
+bool countHistoryLine(std::string_view line, const DiceCatalogue& catalogue, DieCounts& counts);
 
 struct HistoryContents {
     // Oldest first, as in the file.
     std::vector<std::string> lines;
+    // Every die of the program's rolls, the window's and the typed ones, under its own kind.
+    DieCounts dice;
     // The program's rolls.
     FaceCounts counts{};
     // The player's own dice.

@@ -73,7 +73,8 @@ struct PoolModifiers {
     std::int64_t successValue = 0;
 };
 
-enum class SidesKind { Number, Fudge, Kind };
+// Kind: one of the ten, Custom: one of the catalogue's kinds from files.
+enum class SidesKind { Number, Fudge, Kind, Custom };
 
 struct DicePool {
     std::string canonical;
@@ -83,6 +84,8 @@ struct DicePool {
     // Written "d%": rolled and printed as a d100, shown on the strip as a tens and a units die.
     bool percentile = false;
     DiceKind kind;           // Kind
+    int customKind = -1;     // Custom: its place in DiceCatalogue::customKinds
+    std::string customName;  // Custom: its name as the file writes it
     PoolModifiers modifiers;
 };
 
@@ -132,6 +135,8 @@ struct RolledPool {
     std::string canonical;
     bool words = false;
     bool fudge = false;
+    // A kind from a file: each die's face is its place in the kind's faces.
+    int customKind = -1;
     std::vector<RolledDie> dice;
 };
 
@@ -183,5 +188,18 @@ std::string notationErrorMessage(const NotationError& error, const TextTranslato
 
 // The kind's name as notation spells it: its name in the kind list without spaces.
 std::string kindNotationName(DiceKind kind);
+
+// Whether notation already reads this name (in lower case) after 'd' as one of its own dice, so
+// that no kind from a file may take it: the ten's spellings, their leading words, and "f".
+bool notationNameTaken(std::string_view lowerName);
+
+// What follows a symbol kind's faces when the tally left nothing.
+inline constexpr std::string_view kTallyNothing = "nothing";
+// Between the faces and the tally: "3dNarr: [SA, F, S] — Success 1, Advantage 1".
+inline constexpr std::string_view kTallyAfter = " \xE2\x80\x94 ";
+
+// The tally of a roll of kinds of symbols (one pool, or a sum of them), after cancelling; no
+// symbols for any other roll. Dice kept out or rerolled count for nothing.
+SymbolTally rollTally(const NotationRoll& roll, const DiceCatalogue& catalogue);
 
 }  // namespace plomvex

@@ -3,6 +3,7 @@
 // What reading, rolling and printing dice notation share; not for use outside dice/notation*.
 
 #include <cstdint>
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 #include <string>
@@ -81,8 +82,24 @@ inline FaceRange faceRange(const DicePool& pool, const DiceCatalogue& catalogue)
             const KindRange range = catalogue.kindRanges[static_cast<std::size_t>(pool.kind)];
             return {1, range.last - range.first + 1};
         }
+        case SidesKind::Custom: {
+            const CustomKind& kind = catalogue.customKinds[static_cast<std::size_t>(pool.customKind)];
+            if (kind.meaning != FaceMeaning::Numbers) return {1, static_cast<std::int64_t>(kind.faces.size())};
+            FaceRange range{kind.faces.front().number, kind.faces.front().number};
+            for (const CustomFace& face : kind.faces) {
+                range.lowest = std::min<std::int64_t>(range.lowest, face.number);
+                range.highest = std::max<std::int64_t>(range.highest, face.number);
+            }
+            return range;
+        }
     }
     return {};
+}
+
+// The kind from a file a pool rolls, or null.
+inline const CustomKind* customKindOf(int customKind, const DiceCatalogue& catalogue) {
+    if (customKind < 0 || static_cast<std::size_t>(customKind) >= catalogue.customKinds.size()) return nullptr;
+    return &catalogue.customKinds[static_cast<std::size_t>(customKind)];
 }
 
 // The canonical echo: a pool, and a node of the tree with everything below it.
@@ -90,6 +107,8 @@ std::string poolCanonical(const DicePool& pool);
 void appendCanonical(std::string& text, const ParsedNotation& parsed, int node);
 
 // One die as a roll line shows it: "~3~", "6!", "5*", "+1", "Север".
-void appendDieText(std::string& text, const RolledDie& die, bool fudge, const DiceCatalogue& catalogue);
+// A die of a kind from a file shows its face's label; `custom` is that kind, or null.
+void appendDieText(std::string& text, const RolledDie& die, bool fudge, const DiceCatalogue& catalogue,
+                   const CustomKind* custom = nullptr);
 
 }  // namespace plomvex::notation

@@ -19,6 +19,7 @@ std::string poolCanonical(const DicePool& pool) {
         case SidesKind::Number: text += std::to_string(pool.sides); break;
         case SidesKind::Fudge: text += "F"; break;
         case SidesKind::Kind: text += kindNotationName(pool.kind); break;
+        case SidesKind::Custom: text += pool.customName; break;
     }
     const PoolModifiers& m = pool.modifiers;
     if (m.reroll != Compare::None) {
@@ -60,8 +61,13 @@ void appendCanonical(std::string& text, const ParsedNotation& parsed, int node) 
     }
 }
 
-void appendFaceText(std::string& text, const RolledDie& die, bool fudge, const DiceCatalogue& catalogue) {
-    if (die.face >= 0 && die.face < kFaceCount) {
+void appendFaceText(std::string& text, const RolledDie& die, bool fudge, const DiceCatalogue& catalogue,
+                    const CustomKind* custom) {
+    if (custom && die.face >= 0 && static_cast<std::size_t>(die.face) < custom->faces.size()) {
+        text += custom->faces[static_cast<std::size_t>(die.face)].label;
+        return;
+    }
+    if (!custom && die.face >= 0 && die.face < kFaceCount) {
         text += catalogue.faceLabels[static_cast<std::size_t>(die.face)];
         return;
     }
@@ -72,10 +78,11 @@ void appendFaceText(std::string& text, const RolledDie& die, bool fudge, const D
     text.append(digits.data(), end);
 }
 
-void appendDieText(std::string& text, const RolledDie& die, bool fudge, const DiceCatalogue& catalogue) {
+void appendDieText(std::string& text, const RolledDie& die, bool fudge, const DiceCatalogue& catalogue,
+                   const CustomKind* custom) {
     const bool struck = die.dropped || die.rerolled;
     if (struck) text += '~';
-    appendFaceText(text, die, fudge, catalogue);
+    appendFaceText(text, die, fudge, catalogue, custom);
     if (die.explodes) text += '!';
     if (die.compounded) text += "!!";
     if (die.success) text += '*';
@@ -100,24 +107,51 @@ std::string_view faceLabel(const RolledDie& die, const DiceCatalogue& catalogue,
     return translate ? translate(face) : face;
 }
 
+// A face of a kind from a file: its own translation where the player's words are asked for.
+std::string_view customLabel(const RolledDie& die, const CustomKind& kind, const DiceCatalogue& catalogue,
+                             const TextTranslator& translate) {
+    return customFaceLabel(kind, static_cast<std::size_t>(die.face), translate ? catalogue.customLanguage : std::string_view());
+}
+
+// The tally of the roll's pool of symbols after its faces, or nothing.
+std::string tallyPart(const NotationRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    const SymbolTally tally = rollTally(roll, catalogue);
+    if (tally.symbols.empty()) return {};
+    const std::string text = tallyText(tally, translate ? catalogue.customLanguage : std::string_view());
+    if (!text.empty()) return text;
+    return std::string(translate ? translate(kTallyNothing) : kTallyNothing);
+}
+
 // Word faces stand alone, perhaps inside parentheses: the roll shows "((" + the pool + "))".
 std::string wordFaces(const NotationRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
     std::string faces;
-    for (const RolledPool& pool : roll.pools)
+    for (const RolledPool& pool : roll.pools) {
+        const CustomKind* custom = customKindOf(pool.customKind, catalogue);
         for (const RolledDie& die : pool.dice) {
             if (!faces.empty()) faces += ", ";
-            if (die.face >= 0 && die.face < kFaceCount) faces += faceLabel(die, catalogue, translate);
+            if (custom) faces += customLabel(die, *custom, catalogue, translate);
+            else if (die.face >= 0 && die.face < kFaceCount) faces += faceLabel(die, catalogue, translate);
         }
+    }
     return faces;
 }
 
-std::string shownLine(const NotationRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+std::string shownFaces(const NotationRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
     if (roll.result) return roll.shown + " = " + std::to_string(*roll.result);
     if (!translate) return roll.shown;
     const std::size_t open = roll.shown.find('[');
     const std::size_t close = roll.shown.rfind(']');
     if (open == std::string::npos || close == std::string::npos) return roll.shown;
     return roll.shown.substr(0, open + 1) + wordFaces(roll, catalogue, translate) + roll.shown.substr(close);
+}
+
+// A numbered kind from a file shows its faces' labels and adds up their numbers; a kind of
+// symbols shows its tally after the faces.
+std::string shownLine(const NotationRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    std::string line = shownFaces(roll, catalogue, translate);
+    const std::string tally = tallyPart(roll, catalogue, translate);
+    if (!tally.empty()) line += std::string(kTallyAfter) + tally;
+    return line;
 }
 
 }  // namespace
@@ -132,8 +166,10 @@ std::string notationText(const RolledNotation& rolled, const DiceCatalogue& cata
 
 std::string notationTotals(const RolledNotation& rolled, const DiceCatalogue& catalogue, const TextTranslator& translate) {
     std::string text;
-    for (const NotationRoll& roll : rolled.rolls)
-        text += (roll.result ? std::to_string(*roll.result) : wordFaces(roll, catalogue, translate)) + "\n";
+    for (const NotationRoll& roll : rolled.rolls) {
+        const std::string tally = tallyPart(roll, catalogue, translate);
+        text += (roll.result ? std::to_string(*roll.result) : !tally.empty() ? tally : wordFaces(roll, catalogue, translate)) + "\n";
+    }
     return text;
 }
 
@@ -146,12 +182,18 @@ std::string notationJson(const RolledNotation& rolled, const DiceCatalogue& cata
     for (const NotationRoll& roll : rolled.rolls) {
         nlohmann::ordered_json pools = nlohmann::ordered_json::array();
         for (const RolledPool& pool : roll.pools) {
+            const CustomKind* custom = customKindOf(pool.customKind, catalogue);
             nlohmann::ordered_json dice = nlohmann::ordered_json::array();
             for (const RolledDie& die : pool.dice) {
                 nlohmann::ordered_json entry = nlohmann::ordered_json::object();
                 if (!pool.words) entry["value"] = die.value;
-                if (die.face >= 0) entry["face"] = catalogue.faceLabels[static_cast<std::size_t>(die.face)];
-                if (die.face >= 0 && pool.words) entry["label"] = faceLabel(die, catalogue, translate);
+                if (custom && die.face >= 0) {
+                    entry["face"] = custom->faces[static_cast<std::size_t>(die.face)].label;
+                    entry["label"] = customLabel(die, *custom, catalogue, translate);
+                } else {
+                    if (die.face >= 0) entry["face"] = catalogue.faceLabels[static_cast<std::size_t>(die.face)];
+                    if (die.face >= 0 && pool.words) entry["label"] = faceLabel(die, catalogue, translate);
+                }
                 for (const auto& [flag, name] : {std::pair{die.dropped, "dropped"}, {die.rerolled, "rerolled"},
                                                  {die.explodes, "explodes"}, {die.explosion, "explosion"},
                                                  {die.compounded, "compounded"}, {die.success, "success"}})
@@ -164,9 +206,30 @@ std::string notationJson(const RolledNotation& rolled, const DiceCatalogue& cata
         entry["shown"] = roll.shown;
         entry["pools"] = std::move(pools);
         entry["result"] = roll.result ? nlohmann::ordered_json(*roll.result) : nlohmann::ordered_json(nullptr);
+        // The symbols left after cancelling, every symbol of the kinds, in the files' own words.
+        if (const SymbolTally tally = rollTally(roll, catalogue); !tally.symbols.empty()) {
+            nlohmann::ordered_json counts = nlohmann::ordered_json::object();
+            for (std::size_t s = 0; s < tally.symbols.size(); ++s)
+                counts[tally.symbols[s].kind->symbols[static_cast<std::size_t>(tally.symbols[s].symbol)]] = tally.counts[s];
+            entry["tally"] = std::move(counts);
+        }
         out["rolls"].push_back(std::move(entry));
     }
     return out.dump() + "\n";
+}
+
+SymbolTally rollTally(const NotationRoll& roll, const DiceCatalogue& catalogue) {
+    std::vector<RolledFace> faces;
+    for (const RolledPool& pool : roll.pools) {
+        const CustomKind* kind = customKindOf(pool.customKind, catalogue);
+        if (!kind || kind->meaning != FaceMeaning::Symbols) continue;
+        // The kind has its symbols' places also when every die was kept out.
+        faces.push_back({kind, -1});
+        for (const RolledDie& die : pool.dice)
+            if (!die.dropped && !die.rerolled) faces.push_back({kind, die.face});
+    }
+    if (faces.empty()) return {};
+    return tallyFaces(faces);
 }
 
 NotationError notation::notationError(std::size_t offset, std::string_view pattern, Fields fields) {

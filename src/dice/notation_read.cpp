@@ -58,7 +58,28 @@ bool startsWithFolded(std::string_view text, std::size_t at, std::string_view lo
     return true;
 }
 
+// The same for a word in any case.
+bool startsWithFoldedAny(std::string_view text, std::size_t at, std::string_view word) {
+    if (text.size() - at < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (lower(text[at + i]) != lower(word[i])) return false;
+    return true;
+}
+
 bool numberedKind(DiceKind kind) { return facesAreNumbers(kind); }
+
+// A pool whose faces are words or symbols: shown, never added up nor modified.
+bool wordPool(const DicePool& pool, const DiceCatalogue& catalogue) {
+    if (pool.sidesKind == SidesKind::Kind) return !numberedKind(pool.kind);
+    if (pool.sidesKind == SidesKind::Custom)
+        return catalogue.customKinds[static_cast<std::size_t>(pool.customKind)].meaning != FaceMeaning::Numbers;
+    return false;
+}
+
+std::string poolKindName(const DicePool& pool) {
+    if (pool.sidesKind == SidesKind::Custom) return pool.customName;
+    return std::string(kKindNames[static_cast<std::size_t>(pool.kind)]);
+}
 
 class Parser {
 public:
@@ -183,10 +204,22 @@ private:
         fail(n.offset, kWordsInArithmetic, {{"kind", wordKindName(node)}});
     }
 
-    std::string wordKindName(int node) const {
+    // A pool of a kind of symbols, perhaps in parentheses, or such a sum already.
+    bool symbolNode(int node) const {
         const NotationNode* n = &m_out.nodes[static_cast<std::size_t>(node)];
         while (n->type == NodeType::Group) n = &m_out.nodes[static_cast<std::size_t>(n->child)];
-        return std::string(kKindNames[static_cast<std::size_t>(m_out.pools[static_cast<std::size_t>(n->pool)].kind)]);
+        if (n->type == NodeType::Chain) return n->words;
+        if (n->type != NodeType::Pool) return false;
+        const DicePool& pool = m_out.pools[static_cast<std::size_t>(n->pool)];
+        return pool.sidesKind == SidesKind::Custom &&
+               m_catalogue.customKinds[static_cast<std::size_t>(pool.customKind)].meaning == FaceMeaning::Symbols;
+    }
+
+    std::string wordKindName(int node) const {
+        const NotationNode* n = &m_out.nodes[static_cast<std::size_t>(node)];
+        while (n->type == NodeType::Group || n->type == NodeType::Chain)
+            n = &m_out.nodes[static_cast<std::size_t>(n->type == NodeType::Group ? n->child : n->operands.front().node)];
+        return poolKindName(m_out.pools[static_cast<std::size_t>(n->pool)]);
     }
 
     int parseChain(int depth, bool sum) {
@@ -208,6 +241,14 @@ private:
             chain.operands.push_back({op, next, opOffset});
         }
         if (chain.operands.empty()) return first;
+        // Dice of symbols add up to one tally: "2dBoon + 2dBane" cancels across the kinds.
+        const bool tally = sum && std::all_of(chain.operands.begin(), chain.operands.end(), [&](const ChainOperand& operand) {
+            return (operand.op == ' ' || operand.op == '+') && symbolNode(operand.node);
+        });
+        if (tally) {
+            chain.words = true;
+            return addNode(std::move(chain));
+        }
         for (const ChainOperand& operand : chain.operands) requireNumbers(operand.node);
         return addNode(std::move(chain));
     }
@@ -300,9 +341,6 @@ private:
             ++m_at;
             pool.sides = 100;
             pool.percentile = true;
-        } else if (lower(peek()) == 'f') {
-            ++m_at;
-            pool.sidesKind = SidesKind::Fudge;
         } else if (isLetter(peek())) {
             readKind(pool);
         } else {
@@ -311,16 +349,40 @@ private:
         return finishPool(pool, start);
     }
 
+    // The longest name that the text starts with, the ten's and the files' alike: no file kind
+    // has a name of the ten's, so the longest is the only one of its length.
     void readKind(DicePool& pool) {
         const std::size_t at = m_at;
         const KindSpelling* best = nullptr;
         for (const KindSpelling& spelling : kindSpellings().accepted)
             if (startsWithFolded(m_text, at, spelling.text) && (!best || spelling.text.size() > best->text.size()))
                 best = &spelling;
+        int custom = -1;
+        std::size_t customLength = best ? best->text.size() : 0;
+        for (std::size_t k = 0; k < m_catalogue.customKinds.size(); ++k) {
+            const std::string& name = m_catalogue.customKinds[k].name;
+            if (name.size() > customLength && startsWithFoldedAny(m_text, at, name)) {
+                custom = static_cast<int>(k);
+                customLength = name.size();
+            }
+        }
+        if (custom >= 0) {
+            pool.sidesKind = SidesKind::Custom;
+            pool.customKind = custom;
+            pool.customName = m_catalogue.customKinds[static_cast<std::size_t>(custom)].name;
+            m_at += customLength;
+            return;
+        }
         if (best) {
             pool.sidesKind = SidesKind::Kind;
             pool.kind = best->kind;
             m_at += best->text.size();
+            return;
+        }
+        // dF, after the names: a kind from a file may start with an F ("3dFate").
+        if (lower(peek()) == 'f') {
+            ++m_at;
+            pool.sidesKind = SidesKind::Fudge;
             return;
         }
         std::size_t end = at;
@@ -334,6 +396,7 @@ private:
         }
         std::string all;
         for (const DiceKind kind : kAllKinds) all += (kind ? ", " : "") + kindNotationName(kind);
+        for (const CustomKind& kind : m_catalogue.customKinds) all += ", " + kind.name;
         fail(at, kUnknownKind, {{"written", std::string(written)}, {"kinds", all}});
     }
 
@@ -346,7 +409,7 @@ private:
         node.type = NodeType::Pool;
         node.offset = static_cast<std::uint32_t>(start);
         node.pool = static_cast<int>(m_out.pools.size() - 1);
-        node.words = pool.sidesKind == SidesKind::Kind && !numberedKind(pool.kind);
+        node.words = wordPool(m_out.pools.back(), m_catalogue);
         return addNode(std::move(node));
     }
 
@@ -431,8 +494,7 @@ private:
     void checkPool(const DicePool& pool) {
         const PoolModifiers& m = pool.modifiers;
         if (m_modifierAt == std::string_view::npos) return;
-        if (pool.sidesKind == SidesKind::Kind && !numberedKind(pool.kind))
-            fail(m_modifierAt, kWordsModified, {{"kind", std::string(kKindNames[static_cast<std::size_t>(pool.kind)])}});
+        if (wordPool(pool, m_catalogue)) fail(m_modifierAt, kWordsModified, {{"kind", poolKindName(pool)}});
         const FaceRange range = faceRange(pool, m_catalogue);
         if (m.keepDrop) {
             const std::size_t at = m.keepDropOffset;
@@ -469,6 +531,13 @@ std::string kindNotationName(DiceKind kind) {
     for (char c : kKindNames[static_cast<std::size_t>(kind)])
         if (c != ' ') name += c;
     return name;
+}
+
+bool notationNameTaken(std::string_view lowerName) {
+    if (lowerName == "f") return true;
+    const KindSpellings& spellings = kindSpellings();
+    return std::any_of(spellings.accepted.begin(), spellings.accepted.end(), [&](const KindSpelling& s) { return s.text == lowerName; }) ||
+           std::any_of(spellings.ambiguous.begin(), spellings.ambiguous.end(), [&](const auto& a) { return a.first == lowerName; });
 }
 
 std::variant<ParsedNotation, NotationError> parseNotation(std::string_view text, const DiceCatalogue& catalogue) {

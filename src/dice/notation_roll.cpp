@@ -104,6 +104,13 @@ private:
                 face = static_cast<std::int16_t>(drawn);
                 return drawn - range.first + 1;
             }
+            case SidesKind::Custom: {
+                // Each line of the file one face, equally likely.
+                const CustomKind& kind = m_catalogue.customKinds[static_cast<std::size_t>(pool.customKind)];
+                const std::int32_t drawn = randomInteger(m_random, 0, static_cast<std::int32_t>(kind.faces.size()) - 1);
+                face = static_cast<std::int16_t>(drawn);
+                return kind.meaning == FaceMeaning::Numbers ? kind.faces[static_cast<std::size_t>(drawn)].number : drawn + 1;
+            }
         }
         return 0;
     }
@@ -132,6 +139,8 @@ private:
         rolled.canonical = pool.canonical;
         rolled.words = node.words;
         rolled.fudge = pool.sidesKind == SidesKind::Fudge;
+        if (pool.sidesKind == SidesKind::Custom) rolled.customKind = pool.customKind;
+        const CustomKind* custom = customKindOf(rolled.customKind, m_catalogue);
         std::vector<RolledDie>& dice = rolled.dice;
         dice.reserve(static_cast<std::size_t>(pool.count));
         using Explosion = PoolModifiers::Explosion;
@@ -189,7 +198,7 @@ private:
         shown += '[';
         for (std::size_t i = 0; i < dice.size(); ++i) {
             if (i) shown += ", ";
-            appendDieText(shown, dice[i], rolled.fudge, m_catalogue);
+            appendDieText(shown, dice[i], rolled.fudge, m_catalogue, custom);
         }
         shown += ']';
         m_roll->pools.push_back(std::move(rolled));

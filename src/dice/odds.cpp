@@ -226,10 +226,9 @@ private:
     Dense chainDraws(const DicePool& pool, std::size_t at) {
         const PoolModifiers& m = pool.modifiers;
         const std::vector<Face> faces = dieFaces(pool);
-        const Real each = Real{1} / static_cast<Real>(faces.size());
         Real rerolled = 0;
         for (const Face& face : faces)
-            if (holds(m.reroll, face.value, m.rerollValue)) rerolled += each;
+            if (holds(m.reroll, face.value, m.rerollValue)) rerolled += face.draw;
         const int cap = m.reroll == Compare::None ? 0 : m.rerollOnce ? 1 : kMaxRerollsPerDie;
         const std::int64_t explodeAt = m.explodeThreshold ? m.explodeAtLeast : faces.back().value;
         Dense stopping{1, std::vector<Real>(static_cast<std::size_t>(cap) + 1, 0)};
@@ -239,7 +238,7 @@ private:
                 const bool again = holds(m.reroll, face.value, m.rerollValue);
                 if (again && k < cap) continue;  // drawn again
                 Dense& into = m.explode && face.value >= explodeAt ? exploding : stopping;
-                into.p[static_cast<std::size_t>(k)] += std::pow(rerolled, k) * each;
+                into.p[static_cast<std::size_t>(k)] += std::pow(rerolled, k) * face.draw;
             }
         trim(stopping);
         trim(exploding);
@@ -268,22 +267,113 @@ private:
         }
     }
 
-    void wordCounts(const NotationNode& root, NotationOdds& odds) const {
-        const NotationNode* n = &root;
-        while (n->type == NodeType::Group) n = &node(n->child);
-        const DicePool& pool = m_parsed.pools[static_cast<std::size_t>(n->pool)];
-        const KindRange range = m_catalogue.kindRanges[static_cast<std::size_t>(pool.kind)];
-        const int faces = range.last - range.first + 1;
-        const int dice = pool.count;
-        const Real p = Real{1} / faces;
+    // Exactly c of `dice` dice show a face of chance p, for c from 0 to dice.
+    static std::vector<double> binomial(int dice, Real p) {
         std::vector<double> counts(static_cast<std::size_t>(dice) + 1);
         for (int c = 0; c <= dice; ++c) {
-            const Real logChance = std::lgamma(Real(dice) + 1) - std::lgamma(Real(c) + 1) - std::lgamma(Real(dice - c) + 1) +
-                                   c * std::log(p) + (dice - c) * std::log1p(-p);
-            counts[static_cast<std::size_t>(c)] = static_cast<double>(std::exp(logChance));
+            Real logChance = std::lgamma(Real(dice) + 1) - std::lgamma(Real(c) + 1) - std::lgamma(Real(dice - c) + 1);
+            if (c > 0) logChance += c * std::log(p);
+            if (dice - c > 0) logChance += (dice - c) * std::log1p(-p);
+            counts[static_cast<std::size_t>(c)] = p >= 1 ? (c == dice ? 1.0 : 0.0) : static_cast<double>(std::exp(logChance));
         }
+        return counts;
+    }
+
+    void wordCounts(const NotationNode& root, NotationOdds& odds) {
+        const NotationNode* n = &root;
+        while (n->type == NodeType::Group) n = &node(n->child);
+        if (n->type == NodeType::Chain) {
+            // A sum of dice of symbols: only its tally has chances to tell.
+            std::vector<int> pools;
+            collectPools(static_cast<int>(n - m_parsed.nodes.data()), pools);
+            std::vector<std::pair<int, int>> kinds;
+            for (const int index : pools) {
+                const DicePool& pool = m_parsed.pools[static_cast<std::size_t>(node(index).pool)];
+                kinds.emplace_back(pool.customKind, pool.count);
+            }
+            odds.customKind = kinds.front().first;
+            symbolCounts(kinds, n->offset, odds);
+            return;
+        }
+        const DicePool& pool = m_parsed.pools[static_cast<std::size_t>(n->pool)];
+        const int dice = pool.count;
+        if (pool.sidesKind == SidesKind::Custom) {
+            const CustomKind& kind = m_catalogue.customKinds[static_cast<std::size_t>(pool.customKind)];
+            odds.customKind = pool.customKind;
+            const Real sides = static_cast<Real>(kind.faces.size());
+            for (const DistinctFace& face : distinctFaces(kind))
+                odds.faces.push_back({static_cast<std::int16_t>(face.first), binomial(dice, Real(face.weight) / sides)});
+            if (kind.meaning == FaceMeaning::Symbols) symbolCounts({{pool.customKind, dice}}, n->offset, odds);
+            return;
+        }
+        const KindRange range = m_catalogue.kindRanges[static_cast<std::size_t>(pool.kind)];
+        const int faces = range.last - range.first + 1;
+        const std::vector<double> counts = binomial(dice, Real{1} / faces);
         for (int face = range.first; face <= range.last; ++face)
             odds.faces.push_back({static_cast<std::int16_t>(face), counts});
+    }
+
+    // Each symbol that no pair cancels, and each pair's net, as the sum over the dice of what
+    // one die adds to it; symbols are one by their names across the kinds, as in a roll's tally.
+    // Pairs that share a symbol are each worked out on their own.
+    void symbolCounts(const std::vector<std::pair<int, int>>& pools, std::size_t at, NotationOdds& odds) {
+        const auto kindAt = [&](int k) -> const CustomKind& { return m_catalogue.customKinds[static_cast<std::size_t>(k)]; };
+        const auto nameOf = [&](int k, int s) -> const std::string& { return kindAt(k).symbols[static_cast<std::size_t>(s)]; };
+        std::vector<std::pair<int, int>> symbols;  // (kind, symbol), one per name
+        std::vector<std::pair<std::size_t, std::size_t>> pairs;
+        const auto place = [&](int k, int s) {
+            for (std::size_t i = 0; i < symbols.size(); ++i)
+                if (nameOf(symbols[i].first, symbols[i].second) == nameOf(k, s)) return i;
+            symbols.emplace_back(k, s);
+            return symbols.size() - 1;
+        };
+        for (const auto& [k, dice] : pools)
+            for (int s = 0; s < static_cast<int>(kindAt(k).symbols.size()); ++s) place(k, s);
+        for (const auto& [k, dice] : pools)
+            for (const CancelPair& pair : kindAt(k).cancels) {
+                const std::pair<std::size_t, std::size_t> p{place(k, pair.kept), place(k, pair.cancels)};
+                const std::pair<std::size_t, std::size_t> turned{p.second, p.first};
+                if (std::find(pairs.begin(), pairs.end(), p) == pairs.end() &&
+                    std::find(pairs.begin(), pairs.end(), turned) == pairs.end())
+                    pairs.push_back(p);
+            }
+        auto netOf = [&](std::size_t symbol, std::optional<std::size_t> against) {
+            const std::string& name = nameOf(symbols[symbol].first, symbols[symbol].second);
+            const std::string* againstName = against ? &nameOf(symbols[*against].first, symbols[*against].second) : nullptr;
+            Dense all{0, {1}};
+            for (const auto& [k, dice] : pools) {
+                const CustomKind& kind = kindAt(k);
+                const Real each = Real{1} / static_cast<Real>(kind.faces.size());
+                Dense one;
+                for (const CustomFace& face : kind.faces) {
+                    std::int64_t net = 0;
+                    for (const int s : face.symbols) {
+                        const std::string& shown = kind.symbols[static_cast<std::size_t>(s)];
+                        if (shown == name) ++net;
+                        else if (againstName && shown == *againstName) --net;
+                    }
+                    addInto(one, Dense{net, {each}});
+                }
+                all = convolve(all, power(one, dice, at), at);
+                trim(all);
+            }
+            SymbolChances chances;
+            chances.kind = symbols[symbol].first;
+            chances.symbol = symbols[symbol].second;
+            if (against) {
+                chances.againstKind = symbols[*against].first;
+                chances.against = symbols[*against].second;
+            }
+            chances.lowest = all.lowest;
+            for (const Real p : all.p) chances.p.push_back(static_cast<double>(p));
+            odds.symbols.push_back(std::move(chances));
+        };
+        for (std::size_t s = 0; s < symbols.size(); ++s) {
+            const auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == s; });
+            const bool cancelsOther = std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.second == s; });
+            if (pair != pairs.end()) netOf(s, pair->second);
+            else if (!cancelsOther) netOf(s, std::nullopt);
+        }
     }
 
     Sparse evaluate(int index) {
@@ -467,10 +557,25 @@ private:
         std::int64_t value = 0;
         std::int64_t score = 0;  // what it adds to the pool: its value, or 1 or 0 for a success
         Real p = 0;
+        Real draw = 0;  // the chance of one draw showing it
     };
 
-    // One die's faces after its rerolls: the last draw stands, also when the cap ends them.
-    std::vector<Face> dieFaces(const DicePool& pool) const {
+    // The values one draw of the pool's die shows, lowest first, each with its chance: a kind
+    // from a file may show a number on several faces.
+    std::vector<std::pair<std::int64_t, Real>> drawnValues(const DicePool& pool) const {
+        std::vector<std::pair<std::int64_t, Real>> values;
+        if (pool.sidesKind == SidesKind::Custom) {
+            const CustomKind& kind = m_catalogue.customKinds[static_cast<std::size_t>(pool.customKind)];
+            const Real each = Real{1} / static_cast<Real>(kind.faces.size());
+            for (const CustomFace& face : kind.faces) values.emplace_back(face.number, each);
+            std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::vector<std::pair<std::int64_t, Real>> merged;
+            for (const auto& entry : values) {
+                if (!merged.empty() && merged.back().first == entry.first) merged.back().second += entry.second;
+                else merged.push_back(entry);
+            }
+            return merged;
+        }
         std::int64_t lowest = 1;
         std::int64_t highest = pool.sides;
         if (pool.sidesKind == SidesKind::Fudge) {
@@ -480,11 +585,18 @@ private:
             const KindRange range = m_catalogue.kindRanges[static_cast<std::size_t>(pool.kind)];
             highest = range.last - range.first + 1;
         }
-        const PoolModifiers& m = pool.modifiers;
         const Real each = Real{1} / static_cast<Real>(highest - lowest + 1);
+        for (std::int64_t v = lowest; v <= highest; ++v) values.emplace_back(v, each);
+        return values;
+    }
+
+    // One die's faces after its rerolls: the last draw stands, also when the cap ends them.
+    std::vector<Face> dieFaces(const DicePool& pool) const {
+        const PoolModifiers& m = pool.modifiers;
+        const std::vector<std::pair<std::int64_t, Real>> values = drawnValues(pool);
         Real rerolled = 0;
-        for (std::int64_t v = lowest; v <= highest; ++v)
-            if (holds(m.reroll, v, m.rerollValue)) rerolled += each;
+        for (const auto& [v, chance] : values)
+            if (holds(m.reroll, v, m.rerollValue)) rerolled += chance;
         const int cap = m.rerollOnce ? 1 : kMaxRerollsPerDie;
         Real lastDraw = 1;  // the chance that every reroll allowed was taken
         Real anyDraw = 0;   // the chance summed over the draws that may stand
@@ -493,11 +605,12 @@ private:
             anyDraw += std::pow(rerolled, i);
         }
         std::vector<Face> faces;
-        for (std::int64_t v = lowest; v <= highest; ++v) {
+        for (const auto& [v, chance] : values) {
             Face face;
             face.value = v;
             face.score = m.success != Compare::None ? (holds(m.success, v, m.successValue) ? 1 : 0) : v;
-            face.p = each * (holds(m.reroll, v, m.rerollValue) ? lastDraw : anyDraw);
+            face.p = chance * (holds(m.reroll, v, m.rerollValue) ? lastDraw : anyDraw);
+            face.draw = chance;
             faces.push_back(face);
         }
         return faces;

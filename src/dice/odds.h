@@ -40,6 +40,18 @@ struct FaceChances {
     std::vector<double> counts;  // counts[c]: exactly c dice show it, c from 0 to the pool's size
 };
 
+// For a kind of symbols: how many of one symbol a pool's tally shows, or of a cancelled pair the
+// one that is left: net = the kept symbol's count less the cancelling one's.
+struct SymbolChances {
+    // Each as the first kind (a place in DiceCatalogue::customKinds) that shows it names it.
+    int kind = 0;
+    int symbol = 0;
+    int againstKind = 0;
+    int against = -1;  // the symbol that cancels it, or -1
+    std::int64_t lowest = 0;
+    std::vector<double> p;  // p[i]: the net is lowest + i
+};
+
 struct NotationOdds {
     std::string canonical;
     std::string label;
@@ -52,6 +64,10 @@ struct NotationOdds {
     // one, but for rounding and the chances too small to keep.
     double workedTotal = 1;
     std::vector<FaceChances> faces;  // words only
+    // A kind from a file: faces[].face is then a place in its faces, the first of those that
+    // show the face, and symbols hold its tally's chances.
+    int customKind = -1;
+    std::vector<SymbolChances> symbols;
 };
 
 // The error, at the place --roll would name, when the expression could fail to roll (more dice

@@ -38,6 +38,17 @@ OwnDiceKind kindOf(const DicePool& pool, const DiceCatalogue& catalogue) {
                 kind.faces.emplace_back(catalogue.faceLabels[static_cast<std::size_t>(face)]);
             break;
         }
+        case SidesKind::Custom: {
+            // A face written on several lines is one face that comes up more often.
+            const CustomKind& custom = catalogue.customKinds[static_cast<std::size_t>(pool.customKind)];
+            kind.name = custom.name;
+            kind.numbers = false;
+            for (const DistinctFace& face : distinctFaces(custom)) {
+                kind.faces.push_back(custom.faces[face.first].label);
+                kind.weights.push_back(face.weight);
+            }
+            break;
+        }
     }
     return kind;
 }

@@ -27,6 +27,8 @@ struct OwnDiceKind {
     std::string name;
     // Each face as the program writes it, in face order.
     std::vector<std::string> faces;
+    // How many of the die's equally likely sides show each face; empty when one each.
+    std::vector<int> weights;
     bool numbers = true;
 };
 

@@ -334,6 +334,13 @@ public:
     // Removes what saves of this path that were killed before their end left beside it: the
     // temporary files named path + ".tmp-" + the saving process's id, of processes that are gone.
     virtual void removeStaleTemporaries(const std::string& path) = 0;
+    // The names of what a folder holds (files, folders and the rest; not "." nor ".."), in no
+    // set order; nothing when the path is no folder that can be read. A system that lists no
+    // folders has none to list.
+    virtual std::optional<std::vector<std::string>> folderEntries(const std::string& path) {
+        (void)path;
+        return std::nullopt;
+    }
 };
 
 // What else the program asks of the system it runs on.

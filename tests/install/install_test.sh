@@ -76,7 +76,7 @@ close_program() {
 # ASSETS and holds the settings.
 expect_home() {
     local home=$1 assets=$2 name
-    for name in image sound locale; do
+    for name in image sound locale dice; do
         [[ $(readlink "$home/$name") == "$assets/$name" ]] ||
             fail "$home/$name links to '$(readlink "$home/$name")', not into $assets"
     done
@@ -146,6 +146,7 @@ layout)
               share/plomvex/image/sprite/dice_a@2x.gif
               share/plomvex/sound/001.ogg share/man/man6/plomvex.6.gz)
     for mo in "$build"/runtime/locale/*.mo; do expected+=("share/plomvex/locale/${mo##*/}"); done
+    for kind in "$build"/runtime/dice/*.txt; do expected+=("share/plomvex/dice/${kind##*/}"); done
     while IFS= read -r icon; do expected+=("share/icons/$icon"); done < <(cd "$build/icons" && find hicolor -type f)
     [[ ${#expected[@]} -gt 10 ]] || fail "the build drew no icons"
     diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f -printf '%P\n' | sort) ||
@@ -273,6 +274,7 @@ package)
                 usr/share/games/plomvex/image/dice1/dice@2x.gif usr/share/games/plomvex/image/sprite/dice_a@2x.gif \
                 usr/share/games/plomvex/image/curs@2x.png usr/share/games/plomvex/image/hold@2x.png \
                 usr/share/games/plomvex/sound/001.ogg usr/share/games/plomvex/locale/de.mo usr/share/man/man6/plomvex.6.gz \
+                usr/share/games/plomvex/dice/Fate.txt \
                 usr/share/doc/plomvex/copyright usr/share/doc/plomvex/changelog.gz; do
         grep -qx -- "$path" "$tmp/contents" || fail "no /$path in the package"
     done

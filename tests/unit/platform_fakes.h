@@ -306,6 +306,7 @@ public:
     }
     FileKind fileKind(const std::string& path) override {
         if (unreadable.count(path)) return FileKind::Regular;
+        if (others.count(path)) return FileKind::Other;
         return files.count(path) ? FileKind::Regular : FileKind::Missing;
     }
     bool moveAside(const std::string& path, std::string_view suffix) override {
@@ -317,6 +318,23 @@ public:
         return true;
     }
     void removeStaleTemporaries(const std::string& path) override { tidied.push_back(path); }
+    // The files below the folder and the paths in `others`, each by its next name.
+    std::optional<std::vector<std::string>> folderEntries(const std::string& path) override {
+        std::string folder = path;
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        std::set<std::string> names;
+        bool any = false;
+        const auto take = [&](const std::string& file) {
+            if (!file.starts_with(folder) || file.size() == folder.size()) return;
+            any = true;
+            names.insert(file.substr(folder.size(), file.find('/', folder.size()) - folder.size()));
+        };
+        for (const auto& [file, bytes] : files) take(file);
+        for (const std::string& file : unreadable) take(file);
+        for (const std::string& file : others) take(file);
+        if (!any && !folders.count(folder)) return std::nullopt;
+        return std::vector<std::string>(names.begin(), names.end());
+    }
     std::string text(const std::string& path) const {
         const auto it = files.find(path);
         return it == files.end() ? std::string() : std::string(it->second.begin(), it->second.end());
@@ -327,6 +345,10 @@ public:
     int trims = 0;
     // Files that are there but cannot be read.
     std::set<std::string> unreadable;
+    // What is there but no regular file: a folder, a FIFO, a device.
+    std::set<std::string> others;
+    // Folders that are there, with "/" at their end, though empty.
+    std::set<std::string> folders;
     std::vector<std::string> tidied;
 };
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "app/kind_files.h"
 #include "app/command_line.h"
 #include "app/odds_command.h"
 #include "app/history.h"
@@ -210,6 +211,10 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
     for (const std::string_view t : kCommandLineMessages) texts.push_back(t);
     texts.push_back(kCannotWriteOutput);
     for (const std::string_view t : kFairnessHeadings) texts.push_back(t);
+    for (const std::string_view t : kKindFileMessages) texts.push_back(t);
+    for (const std::string_view t : kKindFolderMessages) texts.push_back(t);
+    texts.push_back(kTallyNothing);
+    texts.push_back(kOddsTexts.tally);
     for (const std::string_view t : {kPoolMore, kPoolSuccesses}) texts.push_back(t);
     const std::string stripKey = std::string(kStripContext) + '\x04';
     for (const auto& language : shipped) {

@@ -264,6 +264,18 @@ void PosixFileSystem::removeStaleTemporaries(const std::string& path) {
     if (const std::optional<std::string> behindLinks = fileBehindLinks(path)) removeStaleTemporariesOf(*behindLinks);
 }
 
+std::optional<std::vector<std::string>> PosixFileSystem::folderEntries(const std::string& path) {
+    DIR* listing = ::opendir(path.c_str());
+    if (!listing) return std::nullopt;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(listing);
+    return names;
+}
+
 FileKind PosixFileSystem::fileKind(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? FileKind::Missing : FileKind::Other;

@@ -36,6 +36,7 @@ public:
     // Through links, the file they lead to is renamed, in its own folder.
     bool moveAside(const std::string& path, std::string_view suffix) override;
     void removeStaleTemporaries(const std::string& path) override;
+    std::optional<std::vector<std::string>> folderEntries(const std::string& path) override;
 
 private:
     bool writeAll(int fd, std::span<const std::uint8_t> bytes);

@@ -1,6 +1,7 @@
 #include "platform/windows/win32_files.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,30 @@ void Win32FileSystem::removeStaleTemporaries(const std::string& path) {
         DeleteFileW((folderOf(target) + name).c_str());
     } while (FindNextFileW(search, &found));
     FindClose(search);
+}
+
+namespace {
+
+struct FindCloser {
+    void operator()(HANDLE search) const { FindClose(search); }
+};
+using SearchHolder = std::unique_ptr<void, FindCloser>;
+
+}  // namespace
+
+std::optional<std::vector<std::string>> Win32FileSystem::folderEntries(const std::string& path) {
+    std::wstring pattern = toWide(path);
+    if (!pattern.empty() && pattern.back() != L'/' && pattern.back() != L'\\') pattern += L'\\';
+    WIN32_FIND_DATAW found{};
+    HANDLE first = FindFirstFileW((pattern + L"*").c_str(), &found);
+    if (first == INVALID_HANDLE_VALUE) return std::nullopt;
+    const SearchHolder search(first);
+    std::vector<std::string> names;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(fromWide(name));
+    } while (FindNextFileW(search.get(), &found));
+    return names;
 }
 
 bool Win32FileSystem::moveAside(const std::string& path, std::string_view suffix) {

@@ -20,6 +20,7 @@ public:
     FileKind fileKind(const std::string& path) override;
     bool moveAside(const std::string& path, std::string_view suffix) override;
     void removeStaleTemporaries(const std::string& path) override;
+    std::optional<std::vector<std::string>> folderEntries(const std::string& path) override;
 };
 
 }  // namespace plomvex
