@@ -2,6 +2,7 @@
 
 #include "app/history.h"
 #include "display/pool_pictures.h"
+#include "dice/custom_kinds.h"
 #include "dice/roll_text.h"
 
 #include <algorithm>
@@ -73,7 +74,13 @@ std::string_view poolDieLabel(const Program& p, const PoolDie& die, DieNumberBuf
     if (die.look == DieLook::Kind)
         return die.face >= 0 && die.face < kFaceCount ? stripLabel(p, static_cast<std::size_t>(die.face)) : "?";
     if (die.look == DieLook::Tens && die.value == 0) return "00";
-    if (die.look == DieLook::Custom) return "?";
+    if (die.look == DieLook::Custom) {
+        const auto& kinds = p.catalogue.customKinds;
+        if (die.customKind < 0 || static_cast<std::size_t>(die.customKind) >= kinds.size() || die.face < 0) return "?";
+        const CustomKind& kind = kinds[static_cast<std::size_t>(die.customKind)];
+        if (static_cast<std::size_t>(die.face) >= kind.faces.size()) return "?";
+        return customFaceLabel(kind, static_cast<std::size_t>(die.face), p.translations.language);
+    }
     char* at = buffer.data();
     if (die.look == DieLook::Fudge && die.value > 0) *at++ = '+';
     at = std::to_chars(at, buffer.data() + buffer.size(), die.value).ptr;

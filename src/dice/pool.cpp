@@ -33,8 +33,17 @@ struct Collected {
     }
 };
 
-void addDie(Collected& out, const DicePool* source, bool fudge, const RolledDie& rolled, const DiceCatalogue& catalogue) {
-    if (fudge) {
+void addDie(Collected& out, const DicePool* source, const RolledPool& pool, const RolledDie& rolled,
+            const DiceCatalogue& catalogue) {
+    if (pool.customKind >= 0) {
+        PoolDie die = marked(DieLook::Custom, rolled);
+        die.customKind = pool.customKind;
+        die.face = rolled.face;
+        die.value = rolled.value;
+        out.add(die);
+        return;
+    }
+    if (pool.fudge) {
         PoolDie die = marked(DieLook::Fudge, rolled);
         die.sides = 3;
         die.value = rolled.value;
@@ -93,7 +102,7 @@ StripPool poolFromRoll(const ParsedNotation& parsed, const RolledNotation& rolle
     // Each pool of the tree is rolled once a repeat, in the order it was read.
     for (std::size_t p = 0; p < roll.pools.size(); ++p) {
         const DicePool* source = p < parsed.pools.size() ? &parsed.pools[p] : nullptr;
-        for (const RolledDie& die : roll.pools[p].dice) addDie(out, source, roll.pools[p].fudge, die, catalogue);
+        for (const RolledDie& die : roll.pools[p].dice) addDie(out, source, roll.pools[p], die, catalogue);
     }
     if (!roll.result) {
         // Word faces have no sum: they are the result, as the terminal gives it.

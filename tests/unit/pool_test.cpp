@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "dice/custom_kinds.h"
 #include "dice/pool.h"
 
 namespace plomvex {
@@ -126,6 +127,19 @@ TEST_F(PoolTest, KindsShowTheirCatalogueFacesAndWordsAreTheResult) {
         return text == kPoolSuccesses ? std::string_view("hits {count}") : text;
     };
     EXPECT_EQ(pool("3d6>=5", faces(6, {5, 6, 1}), upper).result, "hits 2");
+}
+
+// A kind from a file: each die its face's place in the file, as its own kind.
+TEST_F(PoolTest, FileKindsShowTheirFacesPlaces) {
+    catalogue.customKinds = acceptKinds({{"dice/Hit.txt", "name=Hit\nHead\nArms\nLegs\n"}}, notationNameTaken).kinds;
+    ASSERT_EQ(catalogue.customKinds.size(), 1u);
+    const StripPool p = pool("2dHit", {drawing(3, 2), drawing(3, 0)});
+    ASSERT_EQ(p.dice.size(), 2u);
+    EXPECT_EQ(p.dice[0].look, DieLook::Custom);
+    EXPECT_EQ(p.dice[0].customKind, 0);
+    EXPECT_EQ(p.dice[0].face, 2);
+    EXPECT_EQ(p.dice[1].face, 0);
+    EXPECT_EQ(p.result, "Legs, Head");
 }
 
 TEST_F(PoolTest, PastAHundredDiceTheRestAreCounted) {
