@@ -29,7 +29,10 @@ struct OnScreen {
         startUp(program, fake.platform);
         fake.windows.selection[ListId::Count] = countIndex;
     }
-    void pass() { ASSERT_TRUE(runPass(program, fake.platform)); }
+    void pass(std::vector<KeyEvent> keys = {}) {
+        fake.windows.keys = std::move(keys);
+        ASSERT_TRUE(runPass(program, fake.platform));
+    }
     std::vector<std::string> told(const char* first) {
         std::vector<std::string> lines;
         for (const std::string& line : fake.log)
@@ -112,6 +115,37 @@ TEST(StripFit, WhereNotAllFitTheLastPlaceCountsTheRest) {
     pool.dice.resize(3);
     EXPECT_EQ(poolShown(pool, g).dice, 3);
     EXPECT_EQ(poolShown(pool, g).more, 0);
+}
+
+// A typed roll shakes whole while Return is held: no label, no number on a body, only the count of
+// the dice past the hundred; let go, its dice show with their labels and the result where the
+// total shows.
+TEST(StripFit, ATypedRollShakesWholeAndShowsItsResult) {
+    OnScreen s(DiceSize::Normal, 2);
+    s.pass();
+    TypedRoll typed;
+    typed.expression = "102d20";
+    typed.pool.dice.assign(100, PoolDie{DieLook::Sides, {}, -1, 20, 17});
+    typed.pool.notShown = 2;
+    typed.pool.result = "= 1700";
+    s.program.typed = typed;
+    s.pass({{kKeyEnter, 0, true, false, false, {}}});
+    s.pass();
+    EXPECT_TRUE(s.program.strip.shaking);
+    ASSERT_EQ(s.fake.surface.texts.size(), 1u);
+    EXPECT_TRUE(s.fake.surface.texts[0].ends_with(" 2 more")) << s.fake.surface.texts[0];
+    EXPECT_EQ(s.fake.windows.total, "");
+    s.pass({{kKeyEnter, 0, false, false, false, {}}});
+    s.pass();
+    ASSERT_FALSE(s.program.strip.shaking);
+    // A number on each body and under it, then the count.
+    ASSERT_EQ(s.fake.surface.texts.size(), 201u);
+    const StripGeometry& g = s.program.geometry;
+    EXPECT_EQ(s.fake.surface.texts[1], std::to_string(g.labelLeft(0, 2)) + "," + std::to_string(g.labelTop(0)) + " 17");
+    EXPECT_EQ(s.fake.surface.texts.back(),
+              std::to_string(g.dieLeft(100)) + "," + std::to_string(g.dieTop(100) + 32 - 8) + " 2 more");
+    EXPECT_EQ(s.fake.windows.total, "= 1700");
+    EXPECT_EQ(s.fake.surface.description, "102d20: = 1700");
 }
 
 // While a typed roll shows, Ctrl+1 holds nothing: the hold would fall on a kind list's die that is
