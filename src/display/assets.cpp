@@ -60,6 +60,12 @@ constexpr ImageFile kImageFiles[] = {
     {kShakerImage, "image/sprite/dice_a.gif", "shaking dice leave their places black"},
 };
 
+// Beside the kinds' faces, by sheet.
+constexpr const char* kSheetPaths[kFaceSheetCount] = {"image/dice1/d4.gif", "image/dice1/d10.gif", "image/dice1/tens.gif",
+                                                     "image/dice1/fudge.gif"};
+
+int sheetIndex(FaceSheet sheet) { return static_cast<int>(sheet); }
+
 }  // namespace
 
 std::string detailPath(std::string_view path) {
@@ -111,6 +117,9 @@ void fitStripPictures(Media& media, FileSystem& files, std::int32_t countIndex, 
     createBoxes(media.sprites, countIndex, geometry);
     if (media.detailed || !needsDetail(pixelRatio, geometry)) return;
     media.detailed = true;
+    for (int sheet = 0; sheet < kFaceSheetCount; ++sheet)
+        if (media.sheetsRead & (1u << sheet))
+            media.images.loadDetail(kFirstSheetImage + sheet, readOrEmpty(files, detailPath(kSheetPaths[sheet])));
     for (const SpriteFile& s : kSpriteFiles)
         if (s.detailed) media.sprites.loadDetail(s.number, readOrEmpty(files, detailPath(s.path)));
     for (const ImageFile& i : kImageFiles) media.images.loadDetail(i.number, readOrEmpty(files, detailPath(i.path)));
@@ -127,5 +136,36 @@ int overlapOnStrip(const SpriteTable& sprites, int number, int x, int y, int box
 }
 
 void playRollSound(SoundOutput& sound) { sound.playSound(kRollSound, kRollVolume); }
+
+std::optional<SheetFace> numberedSheetFace(int sides, int value) {
+    if (sides == 4 && value >= 1 && value <= 4) return SheetFace{FaceSheet::D4, value - 1};
+    if (sides == 10 && value >= 1 && value <= 10) return SheetFace{FaceSheet::D10, value - 1};
+    if (sides == 10 && value == 0) return SheetFace{FaceSheet::D10, 10};
+    return std::nullopt;
+}
+
+std::optional<SheetFace> tensSheetFace(int value) {
+    if (value < 0 || value > 90 || value % 10 != 0) return std::nullopt;
+    return SheetFace{FaceSheet::Tens, value / 10};
+}
+
+std::optional<SheetFace> fudgeSheetFace(int value) {
+    if (value < -1 || value > 1) return std::nullopt;
+    return SheetFace{FaceSheet::Fudge, 1 - value};
+}
+
+const Picture* sheetFacePicture(Media& media, FileSystem& files, SheetFace face) {
+    const int sheet = sheetIndex(face.sheet);
+    if (sheet < 0 || sheet >= kFaceSheetCount) return nullptr;
+    const int number = kFirstSheetImage + sheet;
+    if (!(media.sheetsRead & (1u << sheet))) {
+        media.sheetsRead = static_cast<std::uint8_t>(media.sheetsRead | (1u << sheet));
+        loadPictures(media.images, files, number, kSheetPaths[sheet], media.detailed);
+    }
+    // frameAt gives the current frame for a number out of range: a short sheet shows nothing
+    // rather than another face.
+    if (face.frame < 0 || face.frame >= media.images.frameCount(number)) return nullptr;
+    return media.images.frameAt(number, face.frame);
+}
 
 }  // namespace plomvex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,6 +24,20 @@ constexpr int kShakerImage = 25;
 constexpr int kRollSound = 1;
 constexpr int kRollVolume = 50;
 inline constexpr std::string_view kRollSoundPath = "sound/001.ogg";
+
+// The faces of the dice only typed rolls show, a sheet each: d4 (frames 0-3 show 1-4), d10
+// (frames 0-9 show 1-10, frame 10 the 0 of a percentile roll's units die), the tens die of d%
+// (frames 0-9 show 00, 10, ... 90) and the Fudge die (+, blank, minus).
+enum class FaceSheet : std::uint8_t { D4, D10, Tens, Fudge };
+constexpr int kFaceSheetCount = 4;
+// Their image numbers, after the shaker's.
+constexpr int kFirstSheetImage = 26;
+
+struct SheetFace {
+    FaceSheet sheet = FaceSheet::D4;
+    int frame = 0;
+    bool operator==(const SheetFace&) const = default;
+};
 
 // A mark drawn over part of a die: its picture, and where that stands in the die's box in Normal
 // pixels. A mark is only as large as what it shows, so blending it costs only that.
@@ -51,6 +66,8 @@ struct Media {
     ImageTable images;
     // The pictures drawn at twice the size were read (those that are there).
     bool detailed = false;
+    // Which face sheets were read, one bit each: a sheet is read once, there or not.
+    std::uint8_t sheetsRead = 0;
     PoolMarks pool;
 };
 
@@ -74,5 +91,18 @@ void fitStripPictures(Media& media, FileSystem& files, std::int32_t countIndex, 
 int overlapOnStrip(const SpriteTable& sprites, int number, int x, int y, int box, int boxX, int boxY,
                    const StripGeometry& geometry);
 void playRollSound(SoundOutput& sound);
+
+// The sheet face that shows a numbered die's `value`: d4 1-4; d10 1-10, and 0 for the units die
+// of d%. Nothing for other dice and values out of their range: those are drawn by the program.
+std::optional<SheetFace> numberedSheetFace(int sides, int value);
+// The tens die of d%: 0, 10, ... 90.
+std::optional<SheetFace> tensSheetFace(int value);
+// A Fudge die: -1, 0 or 1.
+std::optional<SheetFace> fudgeSheetFace(int value);
+// The picture of a sheet's face, with its large form when the strip's screen needs one. The
+// sheets are not read at start-up, which shows none of them: each is read the first time one of
+// its faces is asked for. Null when its file is missing or unreadable (and it is not asked for
+// again): the die is then drawn by the program.
+const Picture* sheetFacePicture(Media& media, FileSystem& files, SheetFace face);
 
 }  // namespace plomvex

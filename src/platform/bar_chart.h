@@ -66,12 +66,6 @@ BarChartLayout layOutBarChart(const BarChart& chart, Rect area, int textHeight,
 // The bars in words for a screen reader: "1: 3, 2: 5, ...", each label with its value.
 std::string barsInWords(const BarChart& chart);
 
-// The History window, in the program's pixels at 100 %: its size when it opens, the least size
-// the player can make it, and the gap it keeps from the main window.
-constexpr Size kHistoryWindowSize{900, 400};
-constexpr Size kHistoryWindowLeast{480, 300};
-constexpr int kHistoryWindowGap = 8;
-
 // The fairness chart of the History window as a bar chart: a bar per face.
 BarChart fairnessBars(const FairnessChart& chart);
 

@@ -65,18 +65,87 @@ Point placeToKeep(const WindowPlace& place, std::optional<Point> now) {
 }
 
 Point besideWindow(Rect mainFrame, Size size, Rect room, int gap) {
-    const auto fits = [&](Point at) {
-        return at.x >= room.x && at.y >= room.y && at.x + size.width <= room.x + room.width &&
-               at.y + size.height <= room.y + room.height;
+    // 64-bit, so that a frame far off the screen cannot overflow the sums.
+    using Wide = std::int64_t;
+    const Wide roomRight = Wide{room.x} + room.width;
+    const Wide roomBottom = Wide{room.y} + room.height;
+    const Wide mainRight = Wide{mainFrame.x} + mainFrame.width;
+    const Wide mainBottom = Wide{mainFrame.y} + mainFrame.height;
+    // Along a side the window may slide within the room; across it, it must fit.
+    const auto slide = [](Wide at, Wide low, Wide length, Wide roomLength) {
+        return std::clamp(at, low, std::max(low, low + roomLength - length));
     };
-    const Point right{mainFrame.x + mainFrame.width + gap, mainFrame.y};
-    const Point left{mainFrame.x - gap - size.width, mainFrame.y};
-    const Point below{mainFrame.x, mainFrame.y + mainFrame.height + gap};
-    for (const Point at : {right, left, below})
-        if (fits(at)) return at;
-    const auto clamp = [](int v, int low, int high) { return v < low ? low : (v > high ? high : v); };
-    return {clamp(right.x, room.x, std::max(room.x, room.x + room.width - size.width)),
-            clamp(right.y, room.y, std::max(room.y, room.y + room.height - size.height))};
+    const bool tallEnough = size.height <= room.height;
+    const bool wideEnough = size.width <= room.width;
+    const Wide levelY = slide(mainFrame.y, room.y, size.height, room.height);
+    const Wide levelX = slide(mainFrame.x, room.x, size.width, room.width);
+    const auto point = [](Wide x, Wide y) { return Point{static_cast<int>(x), static_cast<int>(y)}; };
+    // Each side as near the main window as the room lets it be, so a main window partly off the
+    // screen still finds room beside it.
+    const Wide right = std::max<Wide>(mainRight + gap, room.x);
+    const Wide left = std::min<Wide>(Wide{mainFrame.x} - gap - size.width, roomRight - size.width);
+    const Wide below = std::max<Wide>(mainBottom + gap, room.y);
+    const Wide above = std::min<Wide>(Wide{mainFrame.y} - gap - size.height, roomBottom - size.height);
+    if (tallEnough && right + size.width <= roomRight) return point(right, levelY);
+    if (tallEnough && left >= room.x) return point(left, levelY);
+    if (wideEnough && below + size.height <= roomBottom) return point(levelX, below);
+    if (wideEnough && above >= room.y) return point(levelX, above);
+    // No side has room: each side's place slid inside the room, and of those the one that covers
+    // the least of the main window (the first of them in the order above where they cover as much).
+    const Wide xs[] = {slide(mainRight + gap, room.x, size.width, room.width),
+                       slide(Wide{mainFrame.x} - gap - size.width, room.x, size.width, room.width), levelX, levelX};
+    const Wide ys[] = {levelY, levelY, slide(mainBottom + gap, room.y, size.height, room.height),
+                       slide(Wide{mainFrame.y} - gap - size.height, room.y, size.height, room.height)};
+    const auto covered = [&](Wide x, Wide y) {
+        const Wide across = std::max<Wide>(0, std::min(mainRight, x + size.width) - std::max<Wide>(mainFrame.x, x));
+        const Wide down = std::max<Wide>(0, std::min(mainBottom, y + size.height) - std::max<Wide>(mainFrame.y, y));
+        return across * down;
+    };
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < 4; ++i)
+        if (covered(xs[i], ys[i]) < covered(xs[best], ys[best])) best = i;
+    return point(xs[best], ys[best]);
+}
+
+Size sizeWithin(Size outer, Rect room) {
+    return {std::max(1, std::min(outer.width, room.width)), std::max(1, std::min(outer.height, room.height))};
+}
+
+bool framesOverlap(Rect a, Rect b) {
+    using Wide = std::int64_t;
+    return a.x < Wide{b.x} + b.width && b.x < Wide{a.x} + a.width && a.y < Wide{b.y} + b.height &&
+           b.y < Wide{a.y} + a.height;
+}
+
+Rect placeBeside(Rect mainFrame, Size size, Size least, Rect room, int gap) {
+    using Wide = std::int64_t;
+    const Size fitted = sizeWithin(size, room);
+    const Point at = besideWindow(mainFrame, fitted, room, gap);
+    const Rect whole{at.x, at.y, fitted.width, fitted.height};
+    if (!framesOverlap(mainFrame, whole)) return whole;
+    // The room each side leaves, across it, and the whole room along it.
+    const Wide roomRight = Wide{room.x} + room.width;
+    const Wide roomBottom = Wide{room.y} + room.height;
+    const Wide widths[] = {roomRight - (Wide{mainFrame.x} + mainFrame.width + gap), Wide{mainFrame.x} - gap - room.x};
+    const Wide heights[] = {roomBottom - (Wide{mainFrame.y} + mainFrame.height + gap), Wide{mainFrame.y} - gap - room.y};
+    for (const Wide width : widths)
+        if (width >= least.width && least.height <= room.height) {
+            const Size smaller{static_cast<int>(std::min<Wide>(width, fitted.width)), fitted.height};
+            const Point there = besideWindow(mainFrame, smaller, room, gap);
+            return {there.x, there.y, smaller.width, smaller.height};
+        }
+    for (const Wide height : heights)
+        if (height >= least.height && least.width <= room.width) {
+            const Size smaller{fitted.width, static_cast<int>(std::min<Wide>(height, fitted.height))};
+            const Point there = besideWindow(mainFrame, smaller, room, gap);
+            return {there.x, there.y, smaller.width, smaller.height};
+        }
+    return whole;
+}
+
+Rect keepAside(Rect mainFrame, Rect frame, Size least, Rect room, int gap) {
+    if (!framesOverlap(mainFrame, frame)) return frame;
+    return placeBeside(mainFrame, {frame.width, frame.height}, least, room, gap);
 }
 
 }  // namespace plomvex

@@ -44,9 +44,31 @@ struct WindowPlace {
 // missing today leaves the stored place as it was; where the player put it after that.
 Point placeToKeep(const WindowPlace& place, std::optional<Point> now);
 
-// Where a second window of the program opens next to the main window's frame, within the room
-// the screen gives: right of it, else left of it, else below it, all with a gap; where none fits,
-// as near the right as the room allows.
+// Where a second window of the program (the History, the odds) opens next to the main window's
+// frame, `gap` apart, within `room` (the work area of the main window's screen, so never under a
+// panel): right of it, else left of it, else below it, else above it; the first side with room
+// for the whole window wins, and along that side the window starts level with the main window's
+// edge, slid back inside the room where it would stick out. Where no side has room, each side's
+// place is slid inside the room (at its corner for a window larger than the room) and the one
+// that covers the least of the main window wins.
 Point besideWindow(Rect mainFrame, Size windowOuterSize, Rect room, int gap);
+
+// The outer size a secondary window opens at: the size it has, no wider or taller than `room`.
+Size sizeWithin(Size outer, Rect room);
+
+// The frame a secondary window of outer size `size` takes beside the main window: where
+// besideWindow puts it when that leaves the main window uncovered; else, where a side has room for
+// the window made smaller, but no smaller than `least`, it shrinks to that room (right, left,
+// below, above, the first that has it); else besideWindow's place at its size. The size is first
+// fitted within the room.
+Rect placeBeside(Rect mainFrame, Size size, Size least, Rect room, int gap);
+
+// Frames overlap when they share a pixel; frames that only touch do not.
+bool framesOverlap(Rect a, Rect b);
+
+// Where a second window whose frame is `frame` goes once the main window's frame has changed (the
+// dice grew, more dice were chosen): where it is while the two do not overlap, so that a window
+// the player put somewhere stays there; else where placeBeside puts it.
+Rect keepAside(Rect mainFrame, Rect frame, Size least, Rect room, int gap);
 
 }  // namespace plomvex

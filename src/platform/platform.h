@@ -256,6 +256,8 @@ public:
 };
 
 // The dice strip, as large as StripGeometry says.
+class GlyphPainter;
+
 class Surface {
 public:
     virtual ~Surface() = default;
@@ -281,6 +283,12 @@ public:
     virtual double pixelRatio() = 0;
     // The strip's own window, for the parts of its edge; empty where it has none.
     virtual NativeWindow nativeStrip() const { return {}; }
+    // The labels' glyphs, for faces the program draws with text on them; null where the surface
+    // has none.
+    virtual GlyphPainter* glyphPainter() { return nullptr; }
+    // A picture already made at the device's size (a drawn face): copied pixel for pixel with
+    // its corner at strip x, y, never scaled. Where a surface cannot, it is drawn as any picture.
+    virtual void drawDevicePicture(const Picture* picture, int x, int y) { drawPicture(picture, x, y); }
 };
 
 class SoundOutput {

@@ -72,6 +72,10 @@ void StripRenderer::drawPicture(const Picture* picture, int x, int y) {
     if (m_canvas && picture) m_list.drawPicture(m_pictures.at(*picture), toDevice(x), toDevice(y));
 }
 
+void StripRenderer::drawDevicePicture(const Picture* picture, int x, int y) {
+    if (m_canvas && picture) m_list.drawPicture(*picture, toDevice(x), toDevice(y));
+}
+
 const Picture& StripRenderer::labelPicture(std::string_view utf8, Colour front, Colour back) {
     // Labels are a few fixed texts: each is drawn once, then copied like any picture, so a pass
     // draws no glyphs at all.

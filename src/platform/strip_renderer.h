@@ -75,6 +75,8 @@ public:
     void clear(Colour colour);
     void beginDrawing() { m_drawing = isOpen(); }
     void drawPicture(const Picture* picture, int x, int y);
+    // A picture made at the device's size, copied as it is.
+    void drawDevicePicture(const Picture* picture, int x, int y);
     void drawText(int x, int y, std::string_view utf8, Colour front, Colour back);
     void endDrawing() { m_drawing = false; }
     void displaySprite(const Picture* sprite, int x, int y, int intensity);

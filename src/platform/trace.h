@@ -57,6 +57,8 @@ public:
     void describe(std::string_view text) override { m_inner.describe(text); }
     double pixelRatio() override { return m_inner.pixelRatio(); }
     NativeWindow nativeStrip() const override { return m_inner.nativeStrip(); }
+    GlyphPainter* glyphPainter() override { return m_inner.glyphPainter(); }
+    void drawDevicePicture(const Picture* p, int x, int y) override { m_inner.drawDevicePicture(p, x, y); }
 
 private:
     Surface& m_inner;

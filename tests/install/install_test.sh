@@ -144,6 +144,10 @@ layout)
               share/plomvex/image/dice1/dice.gif share/plomvex/image/sprite/dice_a.gif
               share/plomvex/image/curs@2x.png share/plomvex/image/dice1/dice@2x.gif
               share/plomvex/image/sprite/dice_a@2x.gif
+              share/plomvex/image/dice1/d4.gif share/plomvex/image/dice1/d4@2x.gif
+              share/plomvex/image/dice1/d10.gif share/plomvex/image/dice1/d10@2x.gif
+              share/plomvex/image/dice1/tens.gif share/plomvex/image/dice1/tens@2x.gif
+              share/plomvex/image/dice1/fudge.gif share/plomvex/image/dice1/fudge@2x.gif
               share/plomvex/sound/001.ogg share/man/man6/plomvex.6.gz)
     for mo in "$build"/runtime/locale/*.mo; do expected+=("share/plomvex/locale/${mo##*/}"); done
     for kind in "$build"/runtime/dice/*.txt; do expected+=("share/plomvex/dice/${kind##*/}"); done

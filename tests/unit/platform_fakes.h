@@ -200,6 +200,9 @@ public:
     }
     void describe(std::string_view text) override { description.assign(text); }
     double pixelRatio() override { return ratio; }
+    // A test's glyphs for the faces the program draws; none unless it gives some.
+    GlyphPainter* glyphs = nullptr;
+    GlyphPainter* glyphPainter() override { return glyphs; }
 
 private:
     Log& m_log;

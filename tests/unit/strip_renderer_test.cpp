@@ -101,5 +101,29 @@ TEST(StripRenderer, LabelsAreDrawnOnceAtTheRatiosSizeAndPlacedInDevicePixels) {
     EXPECT_EQ(renderer.backBuffer().at(90, 105), 0xFF000000u);
 }
 
+// A face drawn at the device's size lands pixel for pixel where its strip position falls; an
+// ordinary picture there is scaled by the ratio.
+TEST(StripRenderer, DevicePicturesAreCopiedUnscaled) {
+    TableGlyphs glyphs;
+    glyphs.advances = {{13, 8}, {20, 12}};
+    StripRenderer renderer(glyphs);
+    renderer.open(StripGeometry(), 1.5);
+    Picture face;
+    face.width = face.height = 96;  // 64 strip pixels at 1.5
+    face.pixels.assign(96 * 96, 0xFF102030u);
+    face.pixels[0] = 0xFFFFFFFFu;
+    face.fingerprint = fingerprintOf(face);
+    renderer.clear(rgbColour(0, 0, 0));
+    renderer.drawDevicePicture(&face, 30, 5);
+    renderer.drawPicture(&face, 200, 5);
+    renderer.render();
+    const Picture shown = renderer.backBuffer();
+    EXPECT_EQ(shown.at(45, 8), 0xFFFFFFFFu);   // its corner at (30, 5) x 1.5, itself
+    EXPECT_EQ(shown.at(140, 103), 0xFF102030u);
+    EXPECT_EQ(shown.at(141, 104), 0xFF000000u);
+    EXPECT_EQ(shown.at(300 + 143, 50), 0xFF102030u);  // the picture scaled to 144
+    EXPECT_EQ(shown.at(300 + 144, 50), 0xFF000000u);
+}
+
 }  // namespace
 }  // namespace plomvex

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/strip.h"
+#include "display/drawn_faces.h"
 #include "app/window.h"
 #include "media/decoders.h"
 #include "platform/windows/win32_dpi.h"
@@ -178,6 +179,60 @@ int compare(const std::string& folder, const Scene& scene) {
     return outside == 0 && inside <= allowed ? 0 : 1;
 }
 
+// The faces the program draws, with GDI's glyphs, against the goldens the Qt edge's glyphs are
+// held to: the bodies pixel for pixel, the labels within the slack.
+int compareDrawnFaces(const std::string& folder) {
+    const struct {
+        BodyShape shape;
+        const char* label;
+        int sidePx;
+        const char* golden;
+    } faces[] = {
+        {BodyShape::D12, "1000", 64, "drawn_font_d12_1000_64.png"},
+        {BodyShape::Card, "yes, and", 96, "drawn_font_card_yes_and_96.png"},
+        {BodyShape::D10, "\u2212", 64, "drawn_font_d10_minus_64.png"},
+        {BodyShape::Coin, "\u0412\u043e\u0437\u0434\u0443\u0445", 160, "drawn_font_coin_air_160.png"},
+    };
+    Win32WindowSystem windows(GetModuleHandleW(nullptr));
+    Win32Surface surface(windows);
+    GlyphPainter* glyphs = surface.glyphPainter();
+    if (!glyphs) {
+        std::puts("drawn faces: the surface gives no glyphs");
+        return 1;
+    }
+    DrawnFaces drawn;
+    int failed = 0;
+    for (const auto& f : faces) {
+        const Picture& shown = drawn.at(*glyphs, f.shape, f.label, f.sidePx);
+        const Picture bare = drawFace(f.shape, "", f.sidePx, {});
+        std::ifstream in(folder + "/" + f.golden, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const auto golden = decodePng(bytes);
+        if (!golden || golden->picture.width != shown.width || golden->picture.height != shown.height) {
+            std::printf("%s: cannot read the golden, or another size\n", f.golden);
+            failed = 1;
+            continue;
+        }
+        const Picture& g = golden->picture;
+        int onBody = 0, inLabel = 0, label = 0;
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x) {
+                const bool differs = ((g.at(x, y) ^ shown.at(x, y)) & 0xFFFFFF) != 0;
+                const bool labelled = ((g.at(x, y) ^ bare.at(x, y)) & 0xFFFFFF) != 0 || ((shown.at(x, y) ^ bare.at(x, y)) & 0xFFFFFF) != 0;
+                label += labelled;
+                if (labelled) {
+                    inLabel += differs;
+                } else {
+                    onBody += differs;
+                }
+            }
+        const int allowed = static_cast<int>(label * kLabelSlack);
+        std::printf("%s: %d pixels differ on the body, %d in the label (%d allowed of %d)\n", f.golden, onBody, inLabel, allowed, label);
+        if (onBody != 0 || inLabel > allowed || label == 0) failed = 1;
+    }
+    return failed;
+}
+
 }  // namespace
 }  // namespace plomvex
 
@@ -214,5 +269,6 @@ int wmain(int count, wchar_t** words) {
     }
     int failed = 0;
     for (const Scene& s : scenes) failed |= compare(folder, s);
+    if (dpi == kOrdinaryDpi) failed |= compareDrawnFaces(folder);
     return failed;
 }

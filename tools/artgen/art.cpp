@@ -40,6 +40,9 @@ const Tone kNight{QColor(98, 104, 196), QColor(34, 36, 96)};
 const Tone kCard{QColor(255, 255, 255), QColor(208, 214, 224)};
 const Tone kStone{QColor(168, 162, 150), QColor(86, 80, 72)};
 const Tone kSandstone{QColor(250, 232, 196), QColor(196, 160, 112)};
+// The dice of typed rolls; the program's drawn faces use the same two.
+const Tone kAmethyst{QColor(214, 160, 255), QColor(92, 36, 140)};
+const Tone kTeal{QColor(110, 226, 214), QColor(14, 100, 104)};
 
 QColor mix(const QColor& a, const QColor& b, double t) {
     t = std::clamp(t, 0.0, 1.0);
@@ -126,11 +129,10 @@ QPainterPath textPath(const QString& family, const QString& text, double pixelSi
 }
 
 // Numbers are cut into the face and filled with paint; 6 and 9 are underlined as on real dice.
-void paintEngraved(QPainter& p, const QString& family, int number, double pixelSize, QPointF centre,
-                   const QColor& ink) {
-    const QString text = QString::number(number);
+void paintEngravedText(QPainter& p, const QString& family, const QString& text, double pixelSize, QPointF centre,
+                       const QColor& ink) {
     QPainterPath glyphs = textPath(family, text, pixelSize, centre);
-    if (number == 6 || number == 9) {
+    if (text == "6" || text == "9") {
         const QRectF box = glyphs.boundingRect();
         const double height = pixelSize * 0.12;
         QPainterPath bar;
@@ -141,6 +143,11 @@ void paintEngraved(QPainter& p, const QString& family, int number, double pixelS
     p.fillPath(glyphs.translated(-0.6, -0.6), QColor(0, 0, 0, 150));
     p.fillPath(glyphs.translated(0.5, 0.5), QColor(255, 255, 255, 90));
     p.fillPath(glyphs, ink);
+}
+
+void paintEngraved(QPainter& p, const QString& family, int number, double pixelSize, QPointF centre,
+                   const QColor& ink) {
+    paintEngravedText(p, family, QString::number(number), pixelSize, centre, ink);
 }
 
 // ---- Classic ----------------------------------------------------------------------------
@@ -315,13 +322,13 @@ void paintTails(QPainter& p, const QString& family) {
 
 // Each facet is shaded by which way it leans, as seen from straight ahead.
 void paintPolyhedron(QPainter& p, const QPolygonF& silhouette, const std::vector<QPolygonF>& facets,
-                     const Tone& tone) {
+                     const Tone& tone, QPointF middle = kCentre) {
     const QPointF lightDir(-0.7071, -0.7071);
     for (const QPolygonF& facet : facets) {
         QPointF centroid(0, 0);
         for (QPointF c : facet) centroid += c;
         centroid /= facet.size();
-        QPointF lean = centroid - kCentre;
+        QPointF lean = centroid - middle;
         const double length = std::hypot(lean.x(), lean.y());
         double t = 0.18;
         if (length > 6) {
@@ -396,6 +403,55 @@ void paintD20(QPainter& p, const QString& family, int number) {
     };
     paintPolyhedron(p, hexagon, facets, kRuby);
     paintEngraved(p, family, number, number >= 10 ? 12.5 : 14.5, kCentre + QPointF(0, 1.6), kNumberInk);
+}
+
+// ---- Dice of typed rolls -----------------------------------------------------------------
+
+// Seen square on one face, its three neighbours bevelled away round it.
+void paintD4(QPainter& p, const QString& family, int number) {
+    const QPolygonF outer({QPointF(32, 3), QPointF(62, 57), QPointF(2, 57)});
+    const QPointF middle(32, 39);
+    QPolygonF inner;
+    for (QPointF c : outer) inner << middle + (c - middle) * 0.78;
+    std::vector<QPolygonF> facets = {inner, QPolygonF({outer[0], inner[0], inner[2], outer[2]}),
+                                     QPolygonF({outer[0], outer[1], inner[1], inner[0]}),
+                                     QPolygonF({outer[2], inner[2], inner[1], outer[1]})};
+    paintPolyhedron(p, outer, facets, kAmethyst, middle);
+    paintEngraved(p, family, number, 19, QPointF(32, 43), kNumberInk);
+}
+
+// A ten-sided die from the front: the kite of its face, the two beside it and the lower halves.
+void paintD10(QPainter& p, const QString& family, const QString& text) {
+    const QPointF top(32, 2.5), right(61, 29), lowRight(57.5, 38.5), bottom(32, 61.5), lowLeft(6.5, 38.5), left(3, 29);
+    const QPointF kiteLeft(15, 31), kiteRight(49, 31), kiteBottom(32, 44.5);
+    const QPolygonF silhouette({top, right, lowRight, bottom, lowLeft, left});
+    std::vector<QPolygonF> facets = {QPolygonF({top, kiteRight, kiteBottom, kiteLeft}), QPolygonF({top, kiteLeft, left}),
+                                     QPolygonF({top, right, kiteRight}),
+                                     QPolygonF({left, kiteLeft, kiteBottom, bottom, lowLeft}),
+                                     QPolygonF({kiteRight, right, lowRight, bottom, kiteBottom})};
+    paintPolyhedron(p, silhouette, facets, kTeal);
+    paintEngravedText(p, family, text, text.size() > 1 ? 14.5 : 17, QPointF(32, 29), kNumberInk);
+}
+
+// A Fudge die is a plain die with its marks cut in as bars: plus, minus, or nothing.
+void paintFudge(QPainter& p, int value) {
+    paintBody(p, roundedSquare(), kIvory);
+    if (value == 0) return;
+    QPainterPath mark;
+    mark.addRoundedRect(QRectF(16, 28.5, 32, 7), 2.5, 2.5);
+    if (value > 0) {
+        QPainterPath upright;
+        upright.addRoundedRect(QRectF(28.5, 16, 7, 32), 2.5, 2.5);
+        mark = mark.united(upright);
+    }
+    const QColor ink(34, 34, 44);
+    p.fillPath(mark.translated(-0.7, -0.7), QColor(0, 0, 0, 110));
+    p.fillPath(mark.translated(0.6, 0.6), QColor(255, 255, 255, 200));
+    const QRectF box = mark.boundingRect();
+    QLinearGradient fill(box.topLeft(), box.bottomRight());
+    fill.setColorAt(0, ink.lighter(150));
+    fill.setColorAt(1, ink);
+    p.fillPath(mark, fill);
 }
 
 // ---- Compass -----------------------------------------------------------------------------
@@ -1066,6 +1122,32 @@ QImage Artist::face(int faceNumber, int scale) const {
         case kSuit: paintSuit(p, index); break;
         case kPassage: paintPassage(p, index); break;
         case kElement: paintElement(p, index); break;
+    }
+    p.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+int sheetFrames(Sheet sheet) {
+    switch (sheet) {
+        case Sheet::D4: return 4;
+        case Sheet::D10: return 11;
+        case Sheet::Tens: return 10;
+        case Sheet::Fudge: return 3;
+    }
+    return 0;
+}
+
+QImage Artist::sheetFace(Sheet sheet, int frame, int scale) const {
+    QImage image = blackCanvas(kFaceSizePx * scale);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    switch (sheet) {
+        case Sheet::D4: paintD4(p, m_boldFamily, frame + 1); break;
+        // 1 to 10, then the 0 the units die of a percentile roll shows.
+        case Sheet::D10: paintD10(p, m_boldFamily, QString::number(frame == 10 ? 0 : frame + 1)); break;
+        case Sheet::Tens: paintD10(p, m_boldFamily, frame == 0 ? QStringLiteral("00") : QString::number(frame * 10)); break;
+        case Sheet::Fudge: paintFudge(p, 1 - frame); break;
     }
     p.end();
     return image.convertToFormat(QImage::Format_ARGB32);

@@ -81,6 +81,52 @@ TEST(Art, FacesHaveOneOpaqueFramePerFaceAndNoTwinsWithinAKind) {
     }
 }
 
+int channelAt(std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
+
+// The typed rolls' dice: a frame for each face the program asks for, as the strip draws them
+// (opaque, 64 square) and none the same as another of its die.
+TEST(Art, TypedRollSheetsHaveEveryFaceOnce) {
+    const struct {
+        const char* path;
+        std::size_t frames;
+    } cases[] = {
+        {"image/dice1/d4.gif", 4},     // 1-4
+        {"image/dice1/d10.gif", 11},   // 1-10, and the 0 of d%'s units die
+        {"image/dice1/tens.gif", 10},  // 00-90
+        {"image/dice1/fudge.gif", 3},  // +, blank, minus
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const FrameSet sheet = loadGif(kRuntimeDir / c.path);
+        ASSERT_EQ(sheet.frames.size(), c.frames);
+        EXPECT_EQ(sheet.width, 64);
+        EXPECT_EQ(sheet.height, 64);
+        for (std::size_t a = 0; a < sheet.frames.size(); ++a) {
+            const Picture& frame = sheet.frames[a];
+            EXPECT_TRUE(std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return p >> 24 == 0xFF; }));
+            for (std::size_t b = a + 1; b < sheet.frames.size(); ++b)
+                EXPECT_NE(frame.pixels, sheet.frames[b].pixels) << "frames " << a << " and " << b;
+        }
+    }
+    // The Fudge die's blank face is the plus and the minus without their marks: both differ
+    // from it only in the middle (beyond what each frame's own palette rounds).
+    const FrameSet fudge = loadGif(kRuntimeDir / "image/dice1/fudge.gif");
+    ASSERT_EQ(fudge.frames.size(), 3u);
+    for (std::size_t marked : {std::size_t(0), std::size_t(2)}) {
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool middle = x >= 12 && x < 52 && y >= 12 && y < 52;
+                if (middle) continue;
+                for (int shift : {0, 8, 16})
+                    ASSERT_LE(std::abs(channelAt(fudge.frames[marked].at(x, y), shift) - channelAt(fudge.frames[1].at(x, y), shift)), 8)
+                        << x << "," << y;
+            }
+    }
+    // The plus stands upright where the minus and the blank show the bare face.
+    EXPECT_GT(std::abs(channelAt(fudge.frames[0].at(32, 20), 16) - channelAt(fudge.frames[2].at(32, 20), 16)), 100);
+    EXPECT_LE(std::abs(channelAt(fudge.frames[2].at(32, 20), 16) - channelAt(fudge.frames[1].at(32, 20), 16)), 8);
+}
+
 // Colour is the cheapest tell that the pictures follow the catalogue's order.
 TEST(Art, RedInkOnlyWhereTheFaceCallsForIt) {
     const FrameSet faces = loadGif(kRuntimeDir / "image/dice1/dice.gif");
@@ -204,6 +250,10 @@ TEST(Art, LargePicturesAreDrawnAnewAtTwiceTheSizeFrameForFrame) {
         {"image/dice1/dice.gif", "image/dice1/dice@2x.gif", std::size_t(kFaceCount), 128},
         {"image/sprite/dice_a.gif", "image/sprite/dice_a@2x.gif", 9, 128},
         {"image/curs.png", "image/curs@2x.png", 1, 48},
+        {"image/dice1/d4.gif", "image/dice1/d4@2x.gif", 4, 128},
+        {"image/dice1/d10.gif", "image/dice1/d10@2x.gif", 11, 128},
+        {"image/dice1/tens.gif", "image/dice1/tens@2x.gif", 10, 128},
+        {"image/dice1/fudge.gif", "image/dice1/fudge@2x.gif", 3, 128},
     };
     for (const auto& c : cases) {
         const std::vector<Picture> small = framesOf(kRuntimeDir / c.small);
@@ -289,8 +339,8 @@ TEST(Art, GeneratorGivesTheSameBytesEveryRun) {
     const auto b = filesUnder(second);
     fs::remove_all(first);
     fs::remove_all(second);
-    // 12 runtime files (five of them @2x) and 6 icons.
-    EXPECT_EQ(a.size(), 18u);
+    // 20 runtime files (nine of them @2x) and 6 icons.
+    EXPECT_EQ(a.size(), 26u);
     ASSERT_EQ(a.size(), b.size());
     for (const auto& [name, bytes] : a) {
         ASSERT_TRUE(b.count(name)) << name;

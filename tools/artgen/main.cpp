@@ -13,6 +13,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "art.h"
@@ -32,6 +33,12 @@ namespace fs = std::filesystem;
 constexpr int kIconSizesPx[] = {16, 32, 48, 64, 128, 256};
 constexpr int kFaceDelayCs = 50;
 constexpr int kShakerDelayCs = 25;
+constexpr std::pair<Sheet, const char*> kSheetFiles[] = {
+    {Sheet::D4, "image/dice1/d4.gif"},
+    {Sheet::D10, "image/dice1/d10.gif"},
+    {Sheet::Tens, "image/dice1/tens.gif"},
+    {Sheet::Fudge, "image/dice1/fudge.gif"},
+};
 
 void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     fs::create_directories(path.parent_path());
@@ -160,6 +167,13 @@ void generate(const fs::path& runtimeDir, const fs::path& iconDir) {
             shakerFrames.push_back(quantise(toPicture(artist.shakerFrame(n, scale))));
         writeBytes(runtimeDir / atScale("image/sprite/dice_a.gif", scale),
                    encodeGif(shakerFrames, kShakerDelayCs, true));
+
+        // The typed rolls' dice, each its own file: read only when a roll first shows one.
+        for (const auto& [sheet, file] : kSheetFiles) {
+            std::vector<IndexedFrame> frames;
+            for (int n = 0; n < sheetFrames(sheet); ++n) frames.push_back(quantise(toPicture(artist.sheetFace(sheet, n, scale))));
+            writeBytes(runtimeDir / atScale(file, scale), encodeGif(frames, kFaceDelayCs, false));
+        }
 
         writePng(runtimeDir / atScale("image/curs.png", scale), artist.pointer(scale));
         writePng(runtimeDir / atScale("image/hold.png", scale), artist.holdMarker(scale));

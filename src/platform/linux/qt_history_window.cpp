@@ -3,22 +3,26 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
-#include <QVBoxLayout>
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "platform/longest_lines.h"
 #include "platform/placement.h"
@@ -62,14 +66,59 @@ int widestText(const QStringList& lines, const QFontMetrics& metrics) {
     return widest;
 }
 
-}  // namespace
-
-FairnessBars::FairnessBars(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(360, 180);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+// Openbox draws a handle, an empty-looking bar, along the foot of every window it may resize, and
+// no hint takes it away short of taking the title bar too. The window manager is told not to
+// resize this window (Motif hints: every function and decoration but resizing and the handle), and
+// the window's own grip in its corner resizes it instead. Told after the window is shown, as Qt
+// writes its own hints when it shows a window; where there is no X11 the system keeps its own.
+void dropResizeHandle(QWidget& window) {
+    // Only on X11's own platform: another one may still answer for the interface.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return;
+    static constexpr char kName[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
+    if (!reply) return;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    constexpr std::uint32_t kFunctionsAndDecorations = 1 | 2;
+    constexpr std::uint32_t kMoveMinimiseMaximiseClose = 4 | 8 | 16 | 32;
+    constexpr std::uint32_t kBorderTitleMenuMinimiseMaximise = 2 | 8 | 16 | 32 | 64;
+    const std::uint32_t hints[5] = {kFunctionsAndDecorations, kMoveMinimiseMaximiseClose, kBorderTitleMenuMinimiseMaximise, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), atom, atom, 32, 5, hints);
+    xcb_flush(c);
 }
 
-QSize FairnessBars::sizeHint() const { return {440, 220}; }
+// The grip in the window's corner as Qt draws it, resizing the window itself: asked to, a window
+// manager may refuse to resize a window it has been told not to.
+class CornerGrip final : public QSizeGrip {
+public:
+    using QSizeGrip::QSizeGrip;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        m_from = event->globalPosition().toPoint();
+        m_size = window()->size();
+        m_dragging = true;
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!m_dragging) return;
+        const QPoint moved = event->globalPosition().toPoint() - m_from;
+        window()->resize(m_size + QSize(moved.x(), moved.y()));
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { m_dragging = false; }
+
+private:
+    QPoint m_from;
+    QSize m_size;
+    bool m_dragging = false;
+};
+
+}  // namespace
+
+FairnessBars::FairnessBars(QWidget* parent) : QWidget(parent) {}
 
 void FairnessBars::setChart(const FairnessChart& chart) {
     m_chart = fairnessBars(chart);
@@ -158,29 +207,71 @@ HistoryWidget::HistoryWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window)
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(m_list, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_ownDice);
-    buttons->addStretch(1);
-    buttons->addWidget(m_clear);
-    left->addLayout(buttons);
-    auto* right = new QVBoxLayout;
-    auto* counted = new QHBoxLayout;
-    for (QRadioButton* button : m_count) counted->addWidget(button);
-    counted->addStretch(1);
-    right->addLayout(counted);
-    right->addWidget(m_title);
-    right->addWidget(m_bars, 1);
-    right->addWidget(m_figures);
-    right->addWidget(m_verdict);
-    auto* whole = new QHBoxLayout(this);
-    whole->addLayout(left, 1);
-    whole->addLayout(right, 1);
+    for (QLabel* label : {m_title, m_figures, m_verdict}) label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_grip = new CornerGrip(this);
+    // Where the main window grows over this one (bigger dice, more of them), this one moves aside.
+    if (auto* main = static_cast<QWidget*>(windows.nativeMainWindow().handle)) {
+        m_main = main;
+        main->installEventFilter(this);
+    }
     resize(kHistoryWindowSize.width, kHistoryWindowSize.height);
 }
 
+TextMetrics HistoryWidget::metrics() const {
+    const QFontMetrics metrics(font());
+    return {metrics.height(), [metrics](std::string_view text) { return metrics.horizontalAdvance(toQString(text)); }};
+}
+
+void HistoryWidget::layOut() {
+    const std::string ownDice = m_ownDice->text().toStdString();
+    const std::string clear = m_clear->text().toStdString();
+    std::array<std::string, 3> count;
+    for (std::size_t i = 0; i < count.size(); ++i) count[i] = m_count[i]->text().toStdString();
+    const std::string verdict = m_verdict->text().toStdString();
+    const int figureLines = m_figures->text().isEmpty() ? 0 : static_cast<int>(m_figures->text().count(QLatin1Char('\n'))) + 1;
+    const HistoryLayout layout = layOutHistoryWindow({width(), height()}, 1, {ownDice, clear, {count[0], count[1], count[2]}, figureLines, verdict},
+                                                     metrics());
+    const auto put = [](QWidget* part, const Rect& box) { part->setGeometry(box.x, box.y, box.width, box.height); };
+    put(m_list, layout.list);
+    put(m_ownDice, layout.ownDice);
+    put(m_clear, layout.clear);
+    for (std::size_t i = 0; i < m_count.size(); ++i) put(m_count[i], layout.count[i]);
+    put(m_title, layout.title);
+    put(m_bars, layout.chart);
+    put(m_figures, layout.figures);
+    put(m_verdict, layout.verdict);
+    // The window's own grip in its corner, in the margin's room, where the window manager has
+    // been asked for no bar of its own.
+    const QSize grip = m_grip->sizeHint();
+    m_grip->setGeometry(width() - grip.width(), height() - grip.height(), grip.width(), grip.height());
+    m_grip->raise();
+    if (minimumSize() != QSize(layout.least.width, layout.least.height)) setMinimumSize(layout.least.width, layout.least.height);
+}
+
+void HistoryWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void HistoryWidget::keepAside() {
+    if (!m_main || !isVisible()) return;
+    const QRect main = m_main->frameGeometry();
+    const QRect frame = frameGeometry();
+    const QScreen* screen = m_main->screen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    const QSize decoration = frame.size() - size();
+    const Rect placed = plomvex::keepAside({main.x(), main.y(), main.width(), main.height()},
+                                           {frame.x(), frame.y(), frame.width(), frame.height()},
+                                           {minimumWidth() + decoration.width(), minimumHeight() + decoration.height()},
+                                           {room.x(), room.y(), room.width(), room.height()}, kSideWindowGap);
+    if (placed.width != frame.width() || placed.height != frame.height())
+        resize(placed.width - decoration.width(), placed.height - decoration.height());
+    if (placed.x != frame.x() || placed.y != frame.y()) move(placed.x, placed.y);
+}
+
 bool HistoryWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_main && event->type() == QEvent::Resize) keepAside();
     // Before the list's own Copy, which takes only the current row.
     if (watched == m_list && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
@@ -212,7 +303,7 @@ HistoryWidget& QtHistoryWindow::made() {
 void QtHistoryWindow::openHistory() {
     HistoryWidget& w = made();
     if (!w.isVisible()) {
-        // Right of the main window, else left of it, on the screen the main window is on.
+        // Beside the main window, on the side with room in the work area of its screen.
         if (auto* main = static_cast<QWidget*>(m_windows.nativeMainWindow().handle)) {
             const QRect frame = main->frameGeometry();
             const QScreen* screen = main->screen();
@@ -222,12 +313,17 @@ void QtHistoryWindow::openHistory() {
             QSize size = w.frameGeometry().size();
             if (!w.testAttribute(Qt::WA_WState_Created) || size == w.size())
                 size += frame.size() - main->size();
-            const Point at = besideWindow({frame.x(), frame.y(), frame.width(), frame.height()},
-                                          {size.width(), size.height()},
-                                          {room.x(), room.y(), room.width(), room.height()}, kHistoryWindowGap);
-            w.move(at.x, at.y);
+            // No larger than the work area, and smaller where that keeps the main window clear.
+            const QSize decoration = size - w.size();
+            const Rect placed = placeBeside({frame.x(), frame.y(), frame.width(), frame.height()}, {size.width(), size.height()},
+                                            {w.minimumWidth() + decoration.width(), w.minimumHeight() + decoration.height()},
+                                            {room.x(), room.y(), room.width(), room.height()}, kSideWindowGap);
+            if (placed.width != size.width() || placed.height != size.height())
+                w.resize(placed.width - decoration.width(), placed.height - decoration.height());
+            w.move(placed.x, placed.y);
         }
         w.show();
+        dropResizeHandle(w);
     }
     w.raise();
     w.activateWindow();
@@ -268,6 +364,7 @@ void HistoryWidget::setTexts(const HistoryTexts& texts) {
     m_count[0]->setText(toQString(texts.countProgram));
     m_count[1]->setText(toQString(texts.countOwn));
     m_count[2]->setText(toQString(texts.countBoth));
+    layOut();
 }
 
 void QtHistoryWindow::setHistoryTexts(const HistoryTexts& texts) {
@@ -303,6 +400,8 @@ void QtHistoryWindow::showFairness(const FairnessChart& chart) {
     for (const std::string& line : chart.figures) figures << QString::fromStdString(line);
     w.figures()->setText(figures.join(QLatin1Char('\n')));
     w.verdict()->setText(QString::fromStdString(chart.verdict));
+    // More or fewer lines of figures and verdict: the chart takes the height they leave.
+    w.layOut();
 }
 
 bool QtHistoryWindow::confirm(std::string_view title, std::string_view question) {

@@ -7,11 +7,13 @@
 
 #include "platform/bar_chart.h"
 #include "platform/platform.h"
+#include "platform/window_layout.h"
 
 class QLabel;
 class QListView;
 class QPushButton;
 class QRadioButton;
+class QSizeGrip;
 class QStringListModel;
 
 class QStyledItemDelegate;
@@ -25,7 +27,6 @@ class FairnessBars : public QWidget {
 public:
     explicit FairnessBars(QWidget* parent);
     void setChart(const FairnessChart& chart);
-    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -52,13 +53,21 @@ public:
     // The widest line's text, as the list's font draws it, for every line's size.
     void setWidestLine(int width);
     void widenTo(int width);
+    // Every part put where the shared layout says, for the window's size and texts.
+    void layOut();
+    // Moves out of the main window's way when it has grown over this window.
+    void keepAside();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    TextMetrics metrics() const;
+
     WindowHost& m_windows;
+    QWidget* m_main = nullptr;
     QListView* m_list = nullptr;
     QStringListModel* m_lines = nullptr;
     QStyledItemDelegate* m_delegate = nullptr;
@@ -70,6 +79,7 @@ private:
     FairnessBars* m_bars = nullptr;
     QLabel* m_figures = nullptr;
     QLabel* m_verdict = nullptr;
+    QSizeGrip* m_grip = nullptr;
 };
 
 // The History window, made when first needed and kept, hidden, once closed.

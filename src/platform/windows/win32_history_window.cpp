@@ -8,6 +8,7 @@
 
 #include "platform/longest_lines.h"
 #include "platform/placement.h"
+#include "platform/window_layout.h"
 #include "platform/windows/win32_dpi.h"
 
 namespace plomvex {
@@ -32,12 +33,23 @@ std::wstring textOf(HWND list, int row) {
     return text;
 }
 
+// The main window's messages seen beside its own procedure: where it grew, the History moves
+// out of its way. A subclass each, so that any other window of the program can watch it too.
+LRESULT CALLBACK watchMainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR owner) {
+    const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    if (message == WM_WINDOWPOSCHANGED && lParam &&
+        !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE))
+        reinterpret_cast<Win32HistoryWindow*>(owner)->keepAside();
+    return result;
+}
+
 }  // namespace
 
 Win32HistoryWindow::Win32HistoryWindow(WindowHost& windows) : m_windows(windows) {}
 
 Win32HistoryWindow::~Win32HistoryWindow() {
     m_windows.setSideWindowFilter(nullptr);
+    if (m_watched) RemoveWindowSubclass(m_watched, watchMainWindow, 0);
     // The controls are the window's children and go with it.
     m_window.reset();
     if (!m_registered) return;
@@ -107,37 +119,58 @@ void Win32HistoryWindow::made() {
     m_verdict = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
     layOut();
     m_windows.setSideWindowFilter([this](void* message) { return filter(*static_cast<MSG*>(message)); });
+    const HWND main = static_cast<HWND>(m_windows.nativeMainWindow().handle);
+    if (main && SetWindowSubclass(main, watchMainWindow, 0, reinterpret_cast<DWORD_PTR>(this))) m_watched = main;
 }
 
 void Win32HistoryWindow::layOut() {
     RECT client{};
     GetClientRect(m_window.get(), &client);
-    const int width = client.right;
-    const int height = client.bottom;
-    const int gap = scaled(kHistoryWindowGap);
-    const int half = (width - 3 * gap) / 2;
-    const int buttonWidth = scaled(88);
-    const int buttonHeight = scaled(26);
-    const int line = scaled(18);
-    const int listHeight = std::max(20, height - 3 * gap - buttonHeight);
-    MoveWindow(m_list, gap, gap, half, listHeight, TRUE);
-    MoveWindow(m_clear, gap + half - buttonWidth, 2 * gap + listHeight, buttonWidth, buttonHeight, TRUE);
-    MoveWindow(m_ownDice, gap, 2 * gap + listHeight, std::max(20, half - buttonWidth - gap), buttonHeight, TRUE);
-    const int right = 2 * gap + half;
-    const int figuresHeight = 3 * line;
-    // The verdict, what the check could tell, and why one unusual look is no proof.
-    const int verdictHeight = 8 * line;
-    const int choiceHeight = scaled(22);
-    const int choiceWidth = half / 3;
-    for (std::size_t i = 0; i < m_count.size(); ++i)
-        MoveWindow(m_count[i], right + static_cast<int>(i) * choiceWidth, gap, choiceWidth, choiceHeight, TRUE);
-    const int titleTop = gap + choiceHeight + scaled(4);
-    const int chartTop = titleTop + line + scaled(4);
-    const int chartHeight = std::max(20, height - chartTop - figuresHeight - verdictHeight - 2 * gap);
-    MoveWindow(m_title, right, titleTop, half, line, TRUE);
-    MoveWindow(m_chart, right, chartTop, half, chartHeight, TRUE);
-    MoveWindow(m_figures, right, chartTop + chartHeight + scaled(4), half, figuresHeight, TRUE);
-    MoveWindow(m_verdict, right, chartTop + chartHeight + scaled(4) + figuresHeight, half, verdictHeight, TRUE);
+    const HDC dc = GetDC(m_window.get());
+    if (!dc) return;
+    const HGDIOBJ old = SelectObject(dc, m_font.get());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const TextMetrics font{static_cast<int>(metrics.tmHeight), [dc](std::string_view text) {
+                               const std::wstring wide = toWide(text);
+                               SIZE size{};
+                               GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+                               return static_cast<int>(size.cx);
+                           }};
+    const std::string ownDice = fromWide(m_ownDiceText);
+    const std::string clear = fromWide(m_clearText);
+    const std::array<std::string, 3> count = {fromWide(m_countTexts[0]), fromWide(m_countTexts[1]), fromWide(m_countTexts[2])};
+    const HistoryLayout layout = layOutHistoryWindow({client.right, client.bottom}, m_ratio,
+                                                     {ownDice, clear, {count[0], count[1], count[2]}, m_figureLines, m_verdictText}, font);
+    SelectObject(dc, old);
+    ReleaseDC(m_window.get(), dc);
+    m_least = layout.least;
+    const auto put = [](HWND part, const Rect& box) { MoveWindow(part, box.x, box.y, box.width, box.height, TRUE); };
+    put(m_list, layout.list);
+    put(m_ownDice, layout.ownDice);
+    put(m_clear, layout.clear);
+    for (std::size_t i = 0; i < m_count.size(); ++i) put(m_count[i], layout.count[i]);
+    put(m_title, layout.title);
+    put(m_chart, layout.chart);
+    put(m_figures, layout.figures);
+    put(m_verdict, layout.verdict);
+}
+
+void Win32HistoryWindow::keepAside() {
+    const HWND window = m_window.get();
+    const HWND main = static_cast<HWND>(m_windows.nativeMainWindow().handle);
+    RECT frame{}, outer{};
+    if (!window || !main || !IsWindowVisible(window) || !GetWindowRect(main, &frame) || !GetWindowRect(window, &outer)) return;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    const RECT& room = monitor.rcWork;
+    const Rect was{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top};
+    const Rect placed = plomvex::keepAside({frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top}, was,
+                                           leastOuter(), {room.left, room.top, room.right - room.left, room.bottom - room.top},
+                                           scaled(kSideWindowGap));
+    if (placed.x != was.x || placed.y != was.y || placed.width != was.width || placed.height != was.height)
+        SetWindowPos(window, nullptr, placed.x, placed.y, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool Win32HistoryWindow::filter(MSG& message) {
@@ -165,7 +198,8 @@ LRESULT Win32HistoryWindow::handle(HWND window, UINT message, WPARAM wParam, LPA
         case WM_SIZE: layOut(); return 0;
         case WM_GETMINMAXINFO: {
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            limits->ptMinTrackSize = {scaled(kHistoryWindowLeast.width), scaled(kHistoryWindowLeast.height)};
+            const Size least = leastOuter();
+            limits->ptMinTrackSize = {least.width, least.height};
             return 0;
         }
         case WM_DPICHANGED:
@@ -284,7 +318,8 @@ void Win32HistoryWindow::openHistory() {
     const HWND window = m_window.get();
     if (!window) return;
     if (!IsWindowVisible(window)) {
-        // Right of the main window, else left of it, on the screen the main window is on.
+        // Beside the main window, on the side with room in the work area of its screen, and no
+        // larger than that work area.
         RECT frame{}, outer{};
         const HWND main = static_cast<HWND>(m_windows.nativeMainWindow().handle);
         if (main && GetWindowRect(main, &frame) && GetWindowRect(window, &outer)) {
@@ -292,10 +327,11 @@ void Win32HistoryWindow::openHistory() {
             monitor.cbSize = sizeof monitor;
             GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor);
             const RECT& room = monitor.rcWork;
-            const Point at = besideWindow({frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
-                                          {outer.right - outer.left, outer.bottom - outer.top},
-                                          {room.left, room.top, room.right - room.left, room.bottom - room.top}, scaled(kHistoryWindowGap));
-            SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            const Rect work{room.left, room.top, room.right - room.left, room.bottom - room.top};
+            const Rect placed = placeBeside({frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
+                                            {outer.right - outer.left, outer.bottom - outer.top}, leastOuter(), work,
+                                            scaled(kSideWindowGap));
+            SetWindowPos(window, nullptr, placed.x, placed.y, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
         }
         ShowWindow(window, SW_SHOWNORMAL);
     }
@@ -303,6 +339,13 @@ void Win32HistoryWindow::openHistory() {
     SetFocus(m_list);
     if (SendMessageW(m_list, LB_GETSELCOUNT, 0, 0) == 0 && SendMessageW(m_list, LB_GETCOUNT, 0, 0) > 0)
         SendMessageW(m_list, LB_SETCARETINDEX, 0, FALSE);
+}
+
+Size Win32HistoryWindow::leastOuter() const {
+    // The least client size the layout asks for, with the frame around it.
+    const Size least = m_least.width > 0 ? m_least : Size{scaled(kHistoryWindowLeast.width), scaled(kHistoryWindowLeast.height)};
+    const RECT outer = outerRectForDpi(least.width, least.height, kStyle, 0, static_cast<UINT>(std::lround(m_ratio * kOrdinaryDpi)));
+    return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
 int Win32HistoryWindow::scaled(int pixels) const { return toDevicePixels(pixels, m_ratio); }
@@ -415,6 +458,10 @@ void Win32HistoryWindow::showFairness(const FairnessChart& chart) {
     std::wstring verdict;
     for (const wchar_t c : toWide(chart.verdict)) verdict += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
     SetWindowTextW(m_verdict, verdict.c_str());
+    // More or fewer lines of figures and verdict: the chart takes the height they leave.
+    m_figureLines = static_cast<int>(chart.figures.size());
+    m_verdictText = chart.verdict;
+    layOut();
     InvalidateRect(m_chart, nullptr, FALSE);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/bar_chart.h"
 #include "platform/platform.h"
+#include "platform/window_layout.h"
 #include "platform/windows/win32.h"
 
 namespace plomvex {
@@ -34,6 +35,8 @@ public:
     std::optional<std::string> askText(std::string_view title, std::string_view prompt) override;
 
     HWND window() const { return m_window.get(); }
+    // Moves out of the main window's way when it has grown over this window.
+    void keepAside();
 
 private:
     LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -41,6 +44,8 @@ private:
     void made();
     void registerClasses();
     void layOut();
+    // The least outer size the player can make the window, in device pixels.
+    Size leastOuter() const;
     // Pixels at 100 % to the device pixels of the window's screen.
     int scaled(int pixels) const;
     void adoptDpi(UINT dpi, const RECT& suggested);
@@ -76,6 +81,12 @@ private:
     std::array<std::wstring, 3> m_countTexts = {toWide(kHistoryTexts.countProgram), toWide(kHistoryTexts.countOwn),
                                                 toWide(kHistoryTexts.countBoth)};
     BarChart m_bars;
+    // What of the chart's texts the layout needs, and the least client size it asked for.
+    int m_figureLines = 0;
+    std::string m_verdictText;
+    Size m_least;
+    // The main window, while this window watches it grow.
+    HWND m_watched = nullptr;
 };
 
 }  // namespace plomvex

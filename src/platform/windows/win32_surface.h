@@ -50,6 +50,8 @@ public:
     void clear(Colour colour) override { m_renderer.clear(colour); }
     void beginDrawing() override { m_renderer.beginDrawing(); }
     void drawPicture(const Picture* picture, int x, int y) override { m_renderer.drawPicture(picture, x, y); }
+    void drawDevicePicture(const Picture* picture, int x, int y) override { m_renderer.drawDevicePicture(picture, x, y); }
+    GlyphPainter* glyphPainter() override { return &m_glyphs; }
     void drawText(int x, int y, std::string_view utf8, Colour front, Colour back) override {
         m_renderer.drawText(x, y, utf8, front, back);
     }

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The History window under Wine opens beside the main window, inside the screen, and moves out of
+# its way when the dice grow (more of them chosen, then Ctrl+= twice), with the main window on
+# the left of the screen and on its right. The frames are read from the window manager that Wine's windows are managed by.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../gui/frames.sh"
+
+for corner in 100 $((screen_width - 300)); do
+    start_program "4\r\n3\r\n$corner\r\n100\r\n"
+    activate
+    xdotool key ctrl+h
+    history=$(wait_window '^Plomvex History$' 100)
+    [[ -n "$history" ]] || fail "Ctrl+H opened no History window"
+    sleep 1
+    apart "opened beside a main window at x $corner"
+    read -r mx _ _ _ <<<"$(frame "$wid")"
+    read -r hx _ _ _ <<<"$(frame "$history")"
+    if ((corner < screen_width / 2)); then
+        ((hx > mx)) || fail "with room on the right the History window opened at x $hx, left of the main one"
+    else
+        ((hx < mx)) || fail "with no room on the right the History window opened at x $hx, not left of the main one"
+    fi
+    # More dice (seven, the count list opened by a click and worked by the keys), then larger
+    # dice twice.
+    activate
+    xdotool mousemove $((cx + 100)) $((cy + 110)) click 1
+    sleep 0.8
+    xdotool key Down Down Down Down Return
+    sleep 1.5
+    apart "after choosing seven dice"
+    for step in Large Huge; do
+        activate
+        xdotool key ctrl+equal
+        sleep 1.5
+        apart "after growing to $step"
+    done
+    kill -9 "$pid"
+    wait "$pid" 2>/dev/null || true
+    pid=""
+done
+echo "beside the main window and kept apart as the dice grew, on both sides"
