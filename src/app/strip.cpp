@@ -1,12 +1,14 @@
 #include "app/strip.h"
 
 #include "app/history.h"
+#include "app/die_faces.h"
 #include "display/pool_pictures.h"
 #include "dice/custom_kinds.h"
 #include "dice/roll_text.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -27,46 +29,16 @@ std::string_view stripLabel(const Program& p, std::size_t face) {
 
 }  // namespace
 
-namespace {
-
-// The sheet and its frame for a die that has one; number -1 for none.
-struct SheetFrame {
-    int number = -1;
-    int frame = 0;
-};
-
-SheetFrame sheetOf(const Media& media, const PoolDie& die) {
-    SheetFrame s;
-    switch (die.look) {
-        case DieLook::Sides:
-            if (die.sides == 4 && die.value >= 1 && die.value <= 4) s = {kD4Image, die.value - 1};
-            if (die.sides == 10 && die.value >= 1 && die.value <= 10) s = {kD10Image, die.value - 1};
-            if (die.sides == 10 && die.value == 0) s = {kD10Image, 10};
-            break;
-        case DieLook::Tens:
-            if (die.value >= 0 && die.value <= 90 && die.value % 10 == 0) s = {kTensImage, die.value / 10};
-            break;
-        case DieLook::Fudge:
-            if (die.value >= -1 && die.value <= 1) s = {kFudgeImage, 1 - die.value};
-            break;
-        case DieLook::Kind:
-        case DieLook::Custom: break;
+PoolFace poolFace(Media& media, FileSystem& files, Surface& surface, const StripGeometry& g, const PoolDie& die) {
+    if (die.look == DieLook::Kind) return {media.images.frameAt(kFaceImage, die.face)};
+    if (const Picture* sheet = sheetPictureOf(media, files, die)) return {sheet};
+    GlyphPainter* glyphs = surface.glyphPainter();
+    const std::optional<DrawnLook> look = drawnLookOf(die);
+    if (glyphs && look) {
+        const int side = static_cast<int>(std::lround(g.dieSide() * surface.pixelRatio()));
+        return {&media.pool.drawn.at(*glyphs, look->shape, look->label, side), true};
     }
-    if (s.number >= 0 && s.frame >= media.images.frameCount(s.number)) s.number = -1;
-    return s;
-}
-
-}  // namespace
-
-const Picture* poolDiePicture(const Media& media, const PoolDie& die) {
-    if (die.look == DieLook::Kind) return media.images.frameAt(kFaceImage, die.face);
-    const SheetFrame s = sheetOf(media, die);
-    if (s.number >= 0) return media.images.frameAt(s.number, s.frame);
-    return media.pool.body.pixels.empty() ? nullptr : &media.pool.body;
-}
-
-bool numberOnBody(const Media& media, const PoolDie& die) {
-    return die.look != DieLook::Kind && sheetOf(media, die).number < 0;
+    return {media.pool.body.pixels.empty() ? nullptr : &media.pool.body, false, true};
 }
 
 
@@ -165,11 +137,15 @@ void drawPool(const Program& p, Platform& platform) {
             continue;
         }
         const PoolDie& die = pool.dice[static_cast<std::size_t>(i)];
-        const Picture* face = poolDiePicture(media, die);
-        s.drawPicture(face && die.dropped ? &dimmedFace(media.pool, *face) : face, x, y);
+        const PoolFace face = poolFace(media, platform.files, s, g, die);
+        const Picture* picture = face.picture && die.dropped ? &dimmedFace(media.pool, *face.picture) : face.picture;
+        if (face.devicePixels)
+            s.drawDevicePicture(picture, x, y);
+        else
+            s.drawPicture(picture, x, y);
         const std::string_view label = poolDieLabel(p, die, number);
         const int columns = textLength(label);
-        if (numberOnBody(media, die))
+        if (face.numberOnBody)
             s.drawText(x + (g.dieSide() - columns * g.glyphWidth()) / 2, y + g.dieSide() / 2 - g.scaled(8), label,
                        die.dropped ? dimmedColour(kBodyInk) : kBodyInk, die.dropped ? dimmedColour(kBodyColour) : kBodyColour);
         s.drawText(g.labelLeft(i, columns), g.labelTop(i), label, die.dropped || die.rerolled ? kDroppedLabel : kWhite,

@@ -42,10 +42,15 @@ struct PoolShown {
 };
 PoolShown poolShown(const StripPool& pool, const StripGeometry& geometry);
 
-// The picture of a pool's die: its kind's face, its sheet's frame, or the plain body where it
-// has neither (its number is then drawn on it: numberOnBody).
-const Picture* poolDiePicture(const Media& media, const PoolDie& die);
-bool numberOnBody(const Media& media, const PoolDie& die);
+// How a pool's die is drawn: its kind's face or its sheet's, a face the program draws at the
+// device's size (its number on its body), or, where the surface draws no glyphs, the plain body
+// with its number drawn on it as a label.
+struct PoolFace {
+    const Picture* picture = nullptr;
+    bool devicePixels = false;
+    bool numberOnBody = false;
+};
+PoolFace poolFace(Media& media, FileSystem& files, Surface& surface, const StripGeometry& geometry, const PoolDie& die);
 
 // What a pool's die says under it (and on the plain body): its face's label or its number, the
 // number written into the buffer.

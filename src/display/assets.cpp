@@ -1,6 +1,5 @@
 #include "display/assets.h"
 
-#include "display/pool_pictures.h"
 #include "media/decoders.h"
 
 namespace plomvex {
@@ -123,7 +122,6 @@ void fitStripPictures(Media& media, FileSystem& files, std::int32_t countIndex, 
     for (const SpriteFile& s : kSpriteFiles)
         if (s.detailed) media.sprites.loadDetail(s.number, readOrEmpty(files, detailPath(s.path)));
     for (const ImageFile& i : kImageFiles) media.images.loadDetail(i.number, readOrEmpty(files, detailPath(i.path)));
-    loadPoolSheetDetails(media, files);
 }
 
 int overlapOnStrip(const SpriteTable& sprites, int number, int x, int y, int box, int boxX, int boxY,

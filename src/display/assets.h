@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "display/drawn_faces.h"
 #include "media/media.h"
 #include "platform/platform.h"
 #include "platform/strip_geometry.h"
@@ -49,7 +50,7 @@ struct DieMark {
 
 // What a roll of any dice draws over its faces, and the body of a die without a sheet.
 struct PoolMarks {
-    // Made, and the sheets tried, once a strip first showed such a roll.
+    // Made once a strip first showed such a roll.
     bool loaded = false;
     Picture body;
     std::vector<DieMark> crossed;
@@ -59,6 +60,8 @@ struct PoolMarks {
     // The faces of dice kept out, darkened once each and then copied like any face: a veil blended
     // over each would cost a pass far more. By the face's fingerprint.
     std::unordered_map<std::uint64_t, Picture> dimmed;
+    // The faces drawn for dice without a sheet, each once for its look and size.
+    DrawnFaces drawn;
 };
 
 struct Media {

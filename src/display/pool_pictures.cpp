@@ -10,21 +10,6 @@ namespace plomvex {
 
 namespace {
 
-struct SheetFile {
-    int number;
-    const char* path;
-};
-constexpr SheetFile kSheets[] = {
-    {kD4Image, "image/dice1/d4.gif"},
-    {kD10Image, "image/dice1/d10.gif"},
-    {kTensImage, "image/dice1/tens.gif"},
-    {kFudgeImage, "image/dice1/fudge.gif"},
-};
-
-std::vector<std::uint8_t> readOrEmpty(FileSystem& files, const std::string& path) {
-    auto bytes = files.readWholeFile(path, kMaxDecodedBytes);
-    return bytes ? std::move(*bytes) : std::vector<std::uint8_t>{};
-}
 
 // A part of a die's box (left, top, width, height in Normal pixels) drawn by a rule over the whole
 // box as the unit square, with its form at twice the size drawn by the same rule, so that the
@@ -90,13 +75,9 @@ Picture plainBody() {
 
 }  // namespace
 
-void loadPoolPictures(Media& media, FileSystem& files) {
+void loadPoolPictures(Media& media, FileSystem&) {
     if (media.pool.loaded) return;
     media.pool.loaded = true;
-    for (const SheetFile& sheet : kSheets) {
-        media.images.load(sheet.number, readOrEmpty(files, sheet.path));
-        if (media.detailed) media.images.loadDetail(sheet.number, readOrEmpty(files, detailPath(sheet.path)));
-    }
     PoolMarks& m = media.pool;
     m.body = plainBody();
     // A face a reroll replaced: struck through corner to corner.
@@ -151,9 +132,5 @@ const Picture& dimmedFace(PoolMarks& marks, const Picture& face) {
     return marks.dimmed.emplace(key, std::move(dark)).first->second;
 }
 
-void loadPoolSheetDetails(Media& media, FileSystem& files) {
-    if (!media.pool.loaded) return;
-    for (const SheetFile& sheet : kSheets) media.images.loadDetail(sheet.number, readOrEmpty(files, detailPath(sheet.path)));
-}
 
 }  // namespace plomvex

@@ -1,8 +1,8 @@
 #pragma once
 
-// The pictures a roll of any dice needs beyond the kind list's faces: the sheets of d4, d10, the
-// tens die of d% and dF, a plain die body for the other numbered dice, and the marks drawn over a
-// die that was dropped, rerolled, exploded or counted. None of it is read or made until a strip
+// The pictures a roll of any dice needs beyond the faces and the sheets: a plain die body for
+// surfaces that draw no faces of their own, and the marks drawn over a die that was dropped,
+// rerolled, exploded or counted. None of it is read or made until a strip
 // first shows such a roll, so a player who types none pays nothing for it.
 
 #include <string_view>
@@ -11,18 +11,8 @@
 
 namespace plomvex {
 
-// Image numbers of the sheets: d4 frames 0-3 show 1-4; d10 frames 0-9 show 1-10 and frame 10 the 0 of
-// d%'s units die; the tens die's frames 0-9 show 00, 10, ... 90; dF's show +, blank and minus.
-constexpr int kD4Image = 40;
-constexpr int kD10Image = 41;
-constexpr int kTensImage = 42;
-constexpr int kFudgeImage = 43;
-
-// Read the sheets (with their pictures at twice the size where the strip needs them) and made the
-// body and the marks; once. A missing sheet leaves its dice drawn on the plain body.
+// Made the body and the marks; once.
 void loadPoolPictures(Media& media, FileSystem& files);
-// The sheets' pictures at twice the size, when a denser screen needs them after they were read.
-void loadPoolSheetDetails(Media& media, FileSystem& files);
 
 // A face as a die kept out of the total shows it: darkened as by a veil of black at 160 of 255.
 const Picture& dimmedFace(PoolMarks& marks, const Picture& face);

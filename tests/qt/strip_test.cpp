@@ -213,8 +213,10 @@ TEST(StripPoolGolden, MixedPoolAsItsGolden) {
         SCOPED_TRACE(c.golden);
         QtStrip s(9);
         loadPoolPictures(s.media, s.files);
-        s.media.images.put(kTensImage, frames(10, testing::tensColour));
-        s.media.images.put(kD10Image, frames(10, testing::d10Colour));
+        s.media.images.put(kFirstSheetImage + static_cast<int>(FaceSheet::Tens), frames(10, testing::tensColour));
+        s.media.images.put(kFirstSheetImage + static_cast<int>(FaceSheet::D10), frames(10, testing::d10Colour));
+        // Read, as far as the strip knows: the d4 and dF sheets are not there, and those dice are drawn.
+        s.media.sheetsRead = 0xF;
         TypedRoll typed;
         typed.expression = "mixed";
         typed.pool = testing::mixedPool(c.extraDice, c.notShown);
