@@ -69,7 +69,7 @@ endif()
 
 add_subdirectory(src)
 add_subdirectory(po)
-add_subdirectory(dice)
+include(cmake/shipped_kinds.cmake)
 
 # tools/measure-windows measures the program against this bare window with the same controls,
 # manifest and loop.

@@ -28,8 +28,17 @@ std::string facesShown(const OwnDiceKind& kind, const TextTranslator& words) {
 int answerCheckDice(std::string_view kindText, std::string_view inputName, std::optional<std::string_view> input,
                     const DiceCatalogue& catalogue, const Translations& translations, std::ostream& out,
                     std::ostream& err) {
-    const TextTranslator words = [&translations](std::string_view text) { return translate(translations, text); };
     auto read = readOwnDiceKind(kindText, catalogue);
+    // A kind from a file speaks the player's language through its own translations.
+    const OwnDiceKind* own = std::get_if<OwnDiceKind>(&read);
+    const CustomKind* custom = own && own->customKind >= 0 ? &catalogue.customKinds[static_cast<std::size_t>(own->customKind)] : nullptr;
+    const TextTranslator words = [&translations, custom](std::string_view text) {
+        if (custom) {
+            const std::string_view own = customText(*custom, text, translations.language);
+            if (own != text) return own;
+        }
+        return translate(translations, text);
+    };
     if (const auto* error = std::get_if<NotationError>(&read)) {
         err << "plomvex: --check-dice: " << notationErrorText(kindText, *error) << std::flush;
         return 2;
@@ -44,7 +53,7 @@ int answerCheckDice(std::string_view kindText, std::string_view inputName, std::
         return 2;
     }
     const OwnDiceKind& kind = std::get<OwnDiceKind>(read);
-    const std::string name(kind.kind ? words(kind.name) : std::string_view(kind.name));
+    const std::string name(kind.kind || custom ? words(kind.name) : std::string_view(kind.name));
     const OwnRolls rolls = readOwnRolls(*input, kind, words);
     if (rolls.errorCount > 0) {
         for (const OwnRollError& e : rolls.errors)

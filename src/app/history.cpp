@@ -34,12 +34,13 @@ std::string shownLine(const Program& p, const std::string& line) {
     return historyLine(*roll, p.catalogue, [&p](std::string_view text) { return translate(p.translations, text); });
 }
 
-// Lines oldest first into the window, newest at the top.
-void showLines(const Program& p, const std::vector<std::string>& oldestFirst, Platform& platform) {
-    std::vector<std::string> newestFirst;
-    newestFirst.reserve(oldestFirst.size());
-    for (auto line = oldestFirst.rbegin(); line != oldestFirst.rend(); ++line) newestFirst.push_back(shownLine(p, *line));
-    platform.history.showHistory(newestFirst);
+// Lines oldest first into the window, newest at the top. Turned round where they lie: a second
+// copy of a full history would stay with the process in memory it never gives back.
+void showLines(const Program& p, std::vector<std::string>& oldestFirst, Platform& platform) {
+    std::reverse(oldestFirst.begin(), oldestFirst.end());
+    if (!p.translations.texts.empty())
+        for (std::string& line : oldestFirst) line = shownLine(p, line);
+    platform.history.showHistory(oldestFirst);
 }
 
 // The whole file into the window and the counts.
@@ -52,10 +53,27 @@ void readIntoWindow(Program& p, Platform& platform) {
     p.history.loaded = true;
 }
 
+// A typed or saved roll's line, as the terminal writes it after the time.
+void keepTypedRoll(Program& p, Platform& platform) {
+    const std::string line = typedHistoryLine(platform.host.localTime(), p.typed->line);
+    const auto appended = platform.files.appendLine(std::string(kHistoryPath), line, kHistoryCapBytes);
+    if (!appended || (appended->size >= kHistoryCapBytes && !appended->trimmed)) tellFailure(p, platform);
+    if (!p.history.loaded) return;
+    if (appended && appended->trimmed)
+        readIntoWindow(p, platform);
+    else
+        platform.history.addHistoryLine(line);
+    showFairness(p, platform);
+}
+
 }  // namespace
 
 void keepSettledRoll(Program& p, Platform& platform) {
     if (std::exchange(p.history.startUpRoll, false)) return;
+    if (p.typed) {
+        keepTypedRoll(p, platform);
+        return;
+    }
     const HistoryRoll roll = settledRoll(platform.host.localTime(), p.settings.kind, p.settings.countIndex + 1,
                                          p.rollResults, p.holds);
     const std::string line = historyLine(roll, p.catalogue);

@@ -70,8 +70,7 @@ bool runPass(Program& p, Platform& platform) {
     }
     updateHoverCapture(p, platform);
     checkSelectionLists(p, platform);
-    rollDice(p.rollPhase, p.rollResults, p.settings.kind, p.catalogue, platform.random, p.holds,
-             p.settings.countIndex);
+    rollStrip(p, platform);
     return true;
 }
 

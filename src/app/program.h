@@ -11,6 +11,7 @@
 
 #include "app/history.h"
 #include "app/pointer.h"
+#include "app/typed_roll.h"
 #include "dice/catalogue.h"
 #include "dice/hold.h"
 #include "dice/pool.h"
@@ -62,6 +63,10 @@ struct TypedRoll {
     // The saved roll's name, empty for one typed.
     std::string name;
     StripPool pool;
+    // As the terminal writes it, "2d6+3: [4, 2] + 3 = 9": in the program's words for the
+    // history, and in the player's for the copy and the screen reader.
+    std::string line;
+    std::string shown;
 };
 
 // Everything the program keeps between passes; zero at start.
@@ -102,6 +107,7 @@ struct Program {
     Translations translations;
     ShownLabels shown;
     std::optional<TypedRoll> typed;
+    EntryState entry;
 };
 
 // The platform's facilities, brought up before start-up and shut down after it ends.

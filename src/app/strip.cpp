@@ -240,6 +240,8 @@ int dieAtPoint(int x, int y, std::int32_t countIndex, const StripGeometry& geome
 }
 
 std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer, bool markHeld) {
+    // Every die of a typed roll, however many: the line lives as long as the roll.
+    if (p.typed) return typedRollText(p);
     std::size_t used = 0;
     auto append = [&](std::string_view text) {
         const std::size_t n = std::min(text.size(), buffer.size() - used);

@@ -3,6 +3,8 @@
 #include "app/holds.h"
 #include "app/strip.h"
 
+#include <algorithm>
+
 namespace plomvex {
 
 namespace {
@@ -22,10 +24,17 @@ bool wrapped(const Program& p) { return p.geometry != StripGeometry(p.options.si
 
 int shownIndex(const Program& p) { return stripPlaces(p) - 1; }
 
+// The room for the strip and the lists: the screen's, less the entry's row while it is open.
+ClientRoom roomForStrip(const Program& p, WindowSystem& w, Point at) {
+    ClientRoom room = w.clientRoom(at);
+    if (p.entry.open && room.height > 0) room.height -= EntryRow::kHeight;
+    return room;
+}
+
 // The window's new size at its place, moved within the work area when the strip wrapped.
 void resizeToStrip(Program& p, WindowSystem& w, const ClientRoom& room) {
-    const int width = clientWidth(shownIndex(p), p.geometry);
-    const int height = clientHeight(p.geometry);
+    const int width = mainClientWidth(p);
+    const int height = mainClientHeight(p);
     if (wrapped(p)) keepWithinRoom(p.windowX, p.windowY, width, height, room);
     w.resizeWindow(p.windowX, p.windowY, width, height);
 }
@@ -46,18 +55,33 @@ void takeGeometry(Program& p, Platform& platform, const StripGeometry& geometry,
     resizeToStrip(p, w, room);
     openDiceScreen(platform.surface, p.geometry);
     w.moveLists(p.geometry.height());
+    layOutEntry(p, platform);
     p.pixelRatio = platform.surface.pixelRatio();
     fitStripPictures(platform.media, platform.files, shownIndex(p), p.pixelRatio, p.geometry);
 }
 
 }  // namespace
 
+int mainClientWidth(const Program& p) {
+    const int width = clientWidth(shownIndex(p), p.geometry);
+    return p.entry.open ? std::max(width, EntryRow::kMinWidth) : width;
+}
+
+int mainClientHeight(const Program& p) { return clientHeight(p.geometry) + (p.entry.open ? EntryRow::kHeight : 0); }
+
+void resizeMainWindow(Program& p, Platform& platform) {
+    const Point at = platform.windows.windowPosition();
+    p.windowX = at.x;
+    p.windowY = at.y;
+    platform.windows.resizeWindow(p.windowX, p.windowY, mainClientWidth(p), mainClientHeight(p));
+}
+
 void fitStripToDice(Program& p, Platform& platform) {
     const int places = stripPlaces(p);
     if (places == p.fittedPlaces) return;
     p.fittedPlaces = places;
     auto& w = platform.windows;
-    const ClientRoom room = w.clientRoom(w.windowPosition());
+    const ClientRoom room = roomForStrip(p, w, w.windowPosition());
     const StripGeometry geometry = fittedStrip(p.options.size, places, room);
     if (geometry != p.geometry) {
         takeGeometry(p, platform, geometry, room);
@@ -95,7 +119,11 @@ void openMainWindow(Program& p, Platform& platform) {
     for (auto count : kCounts) w.appendItem(ListId::Count, count);
     w.setTooltip(ListId::Count, translate(p.translations, kCountTooltip));
     w.setSelected(ListId::Count, p.settings.countIndex);
-    w.keepKeysFromLists(keptFromLists);
+    // Alt+1 .. Alt+9 too: Windows would take them for a menu bar the window has not, and beep.
+    w.keepKeysFromLists([](int key, int modifiers) {
+        return keptFromLists(key, modifiers) || (modifiers == kModAlt && key >= '1' && key <= '9');
+    });
+    w.keepKeysFromEntry(keptFromEntry);
     showDialogWords(p, w);
 }
 
@@ -106,11 +134,12 @@ void showWindowTexts(Program& p, Platform& platform) {
         w.setItemText(ListId::Kind, k, translate(p.translations, kKindNames[static_cast<std::size_t>(k)]));
     w.setTooltip(ListId::Kind, translate(p.translations, kKindTooltip));
     w.setTooltip(ListId::Count, translate(p.translations, kCountTooltip));
+    layOutEntry(p, platform);
 }
 
 void changeDiceSize(Program& p, Platform& platform, DiceSize size) {
     auto& w = platform.windows;
-    const ClientRoom room = w.clientRoom(w.windowPosition());
+    const ClientRoom room = roomForStrip(p, w, w.windowPosition());
     p.fittedPlaces = stripPlaces(p);
     const StripGeometry geometry = fittedStrip(size, p.fittedPlaces, room);
     if (size == p.options.size && geometry == p.geometry) return;
@@ -122,6 +151,8 @@ void changeDiceSize(Program& p, Platform& platform, DiceSize size) {
 
 void checkSelectionLists(Program& p, Platform& platform) {
     auto& w = platform.windows;
+    // An item chosen, the one shown too: the kind list's dice are back in place of a typed roll.
+    if (p.passEvent == WindowEvent::ListChosen) p.typed.reset();
     const int count = w.selected(ListId::Count);
     // -1 (nothing selected) cannot be applied as a number of dice; the list always has a
     // selection in practice, so this only keeps a stray value out of the window width.
@@ -134,21 +165,22 @@ void checkSelectionLists(Program& p, Platform& platform) {
         p.settings.countIndex = count;
         p.settings.countIndex = count;
         p.fittedPlaces = stripPlaces(p);
-        const ClientRoom room = w.clientRoom(at);
+        const ClientRoom room = roomForStrip(p, w, at);
         const StripGeometry geometry = fittedStrip(p.options.size, p.fittedPlaces, room);
         if (geometry != p.geometry) {
             takeGeometry(p, platform, geometry, room);
         } else {
             createStripBox(platform.media.sprites, p.settings.countIndex, p.geometry);
             resizeToStrip(p, w, room);
+            layOutEntry(p, platform);
         }
         keepShownHolds(p.holds, p.settings.countIndex);
         publishChoices(p);
     }
     const std::optional<DiceKind> kind = DiceKind::of(w.selected(ListId::Kind));
     if (kind && *kind != p.settings.kind) {
-        p.typed.reset();
         p.settings.kind = *kind;
+        p.typed.reset();
         freeAllDice(p.holds);
         p.rollPhase = RollRequested;
         publishChoices(p);

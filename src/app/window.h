@@ -18,6 +18,13 @@ constexpr int clientWidth(std::int32_t countIndex, const StripGeometry& geometry
 }
 constexpr int clientHeight(const StripGeometry& geometry = {}) { return geometry.height() + ListsRow::kHeight; }
 
+// The main window's client area: the strip and the lists row, and the entry's row while it is
+// open, at least as wide as the entry needs then.
+int mainClientWidth(const Program& program);
+int mainClientHeight(const Program& program);
+// The window at that size, its top-left corner kept where it is.
+void resizeMainWindow(Program& program, Platform& platform);
+
 void openMainWindow(Program& program, Platform& platform);
 // The lists' texts again, in the language now chosen.
 void showWindowTexts(Program& program, Platform& platform);

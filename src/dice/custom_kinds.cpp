@@ -293,6 +293,10 @@ std::string_view customFaceLabel(const CustomKind& kind, std::size_t face, std::
     return translated(kind, kind.faces[face].label, language);
 }
 
+std::string_view customText(const CustomKind& kind, std::string_view text, std::string_view language) {
+    return translated(kind, text, language);
+}
+
 std::string_view customSymbolName(const CustomKind& kind, std::size_t symbol, std::string_view language) {
     if (symbol >= kind.symbols.size()) return "?";
     return translated(kind, kind.symbols[symbol], language);

@@ -125,6 +125,8 @@ std::variant<CustomKind, KindFileError> readCustomKind(std::string_view text);
 std::string_view customKindName(const CustomKind& kind, std::string_view language);
 std::string_view customFaceLabel(const CustomKind& kind, std::size_t face, std::string_view language);
 std::string_view customSymbolName(const CustomKind& kind, std::size_t symbol, std::string_view language);
+// Any of the three by its text in the file's own words.
+std::string_view customText(const CustomKind& kind, std::string_view text, std::string_view language);
 
 // A roll's symbols counted, each cancelled pair taken away: per symbol of the kind, in its order.
 std::vector<std::int64_t> customTally(const CustomKind& kind, std::span<const int> faces);

@@ -107,8 +107,9 @@ std::string poolCanonical(const DicePool& pool);
 void appendCanonical(std::string& text, const ParsedNotation& parsed, int node);
 
 // One die as a roll line shows it: "~3~", "6!", "5*", "+1", "Север".
-// A die of a kind from a file shows its face's label; `custom` is that kind, or null.
+// A die of a kind from a file shows its face's label, in `language` where the file translates it;
+// `custom` is that kind, or null.
 void appendDieText(std::string& text, const RolledDie& die, bool fudge, const DiceCatalogue& catalogue,
-                   const CustomKind* custom = nullptr);
+                   const CustomKind* custom = nullptr, std::string_view language = {});
 
 }  // namespace plomvex::notation

@@ -62,9 +62,9 @@ void appendCanonical(std::string& text, const ParsedNotation& parsed, int node) 
 }
 
 void appendFaceText(std::string& text, const RolledDie& die, bool fudge, const DiceCatalogue& catalogue,
-                    const CustomKind* custom) {
+                    const CustomKind* custom, std::string_view language) {
     if (custom && die.face >= 0 && static_cast<std::size_t>(die.face) < custom->faces.size()) {
-        text += custom->faces[static_cast<std::size_t>(die.face)].label;
+        text += customFaceLabel(*custom, static_cast<std::size_t>(die.face), language);
         return;
     }
     if (!custom && die.face >= 0 && die.face < kFaceCount) {
@@ -79,10 +79,10 @@ void appendFaceText(std::string& text, const RolledDie& die, bool fudge, const D
 }
 
 void appendDieText(std::string& text, const RolledDie& die, bool fudge, const DiceCatalogue& catalogue,
-                   const CustomKind* custom) {
+                   const CustomKind* custom, std::string_view language) {
     const bool struck = die.dropped || die.rerolled;
     if (struck) text += '~';
-    appendFaceText(text, die, fudge, catalogue, custom);
+    appendFaceText(text, die, fudge, catalogue, custom, language);
     if (die.explodes) text += '!';
     if (die.compounded) text += "!!";
     if (die.success) text += '*';
@@ -122,27 +122,64 @@ std::string tallyPart(const NotationRoll& roll, const DiceCatalogue& catalogue, 
     return std::string(translate ? translate(kTallyNothing) : kTallyNothing);
 }
 
-// Word faces stand alone, perhaps inside parentheses: the roll shows "((" + the pool + "))".
-std::string wordFaces(const NotationRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+// One pool's faces in the player's words, parted as the roll line parts them.
+std::string poolFaces(const RolledPool& pool, const DiceCatalogue& catalogue, const TextTranslator& translate) {
     std::string faces;
-    for (const RolledPool& pool : roll.pools) {
-        const CustomKind* custom = customKindOf(pool.customKind, catalogue);
-        for (const RolledDie& die : pool.dice) {
-            if (!faces.empty()) faces += ", ";
-            if (custom) faces += customLabel(die, *custom, catalogue, translate);
-            else if (die.face >= 0 && die.face < kFaceCount) faces += faceLabel(die, catalogue, translate);
-        }
+    const CustomKind* custom = customKindOf(pool.customKind, catalogue);
+    for (const RolledDie& die : pool.dice) {
+        if (!faces.empty()) faces += ", ";
+        if (custom) faces += customLabel(die, *custom, catalogue, translate);
+        else if (die.face >= 0 && die.face < kFaceCount) faces += faceLabel(die, catalogue, translate);
     }
     return faces;
 }
 
+// The same with what the roll did to each die marked, for a kind from a file whose numbered
+// faces take modifiers.
+std::string markedPoolFaces(const RolledPool& pool, const CustomKind& custom, const DiceCatalogue& catalogue,
+                            const TextTranslator& translate) {
+    std::string faces;
+    for (const RolledDie& die : pool.dice) {
+        if (!faces.empty()) faces += ", ";
+        appendDieText(faces, die, false, catalogue, &custom, translate ? std::string_view(catalogue.customLanguage) : std::string_view());
+    }
+    return faces;
+}
+
+std::string wordFaces(const NotationRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    std::string faces;
+    for (const RolledPool& pool : roll.pools) {
+        if (!faces.empty()) faces += ", ";
+        faces += poolFaces(pool, catalogue, translate);
+    }
+    return faces;
+}
+
+// Word faces stand alone, perhaps inside parentheses ("((" + the pool + "))"), or as dice of
+// symbols in a sum of pools: each pool's brackets take its faces in the player's words. No face
+// holds a bracket.
 std::string shownFaces(const NotationRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
-    if (roll.result) return roll.shown + " = " + std::to_string(*roll.result);
-    if (!translate) return roll.shown;
-    const std::size_t open = roll.shown.find('[');
-    const std::size_t close = roll.shown.rfind(']');
-    if (open == std::string::npos || close == std::string::npos) return roll.shown;
-    return roll.shown.substr(0, open + 1) + wordFaces(roll, catalogue, translate) + roll.shown.substr(close);
+    const std::string result = roll.result ? " = " + std::to_string(*roll.result) : std::string();
+    // The faces of the ten's numbered kinds and of dM read the same in every language.
+    const bool anyWords = std::any_of(roll.pools.begin(), roll.pools.end(),
+                                      [](const RolledPool& pool) { return pool.words || pool.customKind >= 0; });
+    if (!translate || !anyWords) return roll.shown + result;
+    std::string shown;
+    std::size_t at = 0;
+    for (const RolledPool& pool : roll.pools) {
+        const std::size_t open = roll.shown.find('[', at);
+        const std::size_t close = open == std::string::npos ? open : roll.shown.find(']', open);
+        if (close == std::string::npos) return roll.shown + result;
+        shown += roll.shown.substr(at, open + 1 - at);
+        if (const CustomKind* custom = customKindOf(pool.customKind, catalogue))
+            shown += markedPoolFaces(pool, *custom, catalogue, translate);
+        else if (pool.words)
+            shown += poolFaces(pool, catalogue, translate);
+        else
+            shown += roll.shown.substr(open + 1, close - open - 1);
+        at = close;
+    }
+    return shown + roll.shown.substr(at) + result;
 }
 
 // A numbered kind from a file shows its faces' labels and adds up their numbers; a kind of
@@ -156,9 +193,16 @@ std::string shownLine(const NotationRoll& roll, const DiceCatalogue& catalogue, 
 
 }  // namespace
 
+std::string notationLine(const RolledNotation& rolled, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    std::string text = heading(rolled) + ":";
+    for (std::size_t i = 0; i < rolled.rolls.size(); ++i)
+        text += (i == 0 ? " " : "; ") + shownLine(rolled.rolls[i], catalogue, translate);
+    return text;
+}
+
 std::string notationText(const RolledNotation& rolled, const DiceCatalogue& catalogue, const TextTranslator& translate) {
     auto line = [&](const NotationRoll& roll) { return shownLine(roll, catalogue, translate); };
-    if (rolled.rolls.size() == 1) return heading(rolled) + ": " + line(rolled.rolls.front()) + "\n";
+    if (rolled.rolls.size() == 1) return notationLine(rolled, catalogue, translate) + "\n";
     std::string text = heading(rolled) + ":\n";
     for (const NotationRoll& roll : rolled.rolls) text += "  " + line(roll) + "\n";
     return text;

@@ -42,6 +42,7 @@ OwnDiceKind kindOf(const DicePool& pool, const DiceCatalogue& catalogue) {
             // A face written on several lines is one face that comes up more often.
             const CustomKind& custom = catalogue.customKinds[static_cast<std::size_t>(pool.customKind)];
             kind.name = custom.name;
+            kind.customKind = pool.customKind;
             kind.numbers = false;
             for (const DistinctFace& face : distinctFaces(custom)) {
                 kind.faces.push_back(custom.faces[face.first].label);

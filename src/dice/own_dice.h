@@ -27,6 +27,8 @@ struct OwnDiceKind {
     std::string name;
     // Each face as the program writes it, in face order.
     std::vector<std::string> faces;
+    // A kind from a file, its place in DiceCatalogue::customKinds; -1 for any other.
+    int customKind = -1;
     // How many of the die's equally likely sides show each face; empty when one each.
     std::vector<int> weights;
     bool numbers = true;

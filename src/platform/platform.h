@@ -96,6 +96,10 @@ constexpr int kKeyHistoryOwnDice = 0x1009;      // the History window's "Add Rol
 constexpr int kKeyHistoryCountProgram = 0x100A; // the History window's choice of what the chart counts:
 constexpr int kKeyHistoryCountOwn = 0x100B;     // the program's rolls, the player's own dice,
 constexpr int kKeyHistoryCountBoth = 0x100C;    // or both
+constexpr int kKeyEscape = 0x1020;
+constexpr int kKeyUp = 0x1021;         // the arrow keys, on the keypad too
+constexpr int kKeyDown = 0x1022;
+constexpr int kKeyEntrySave = 0x1023;  // the typed-roll entry's Save button
 constexpr int kModCtrl = 1;
 constexpr int kModShift = 2;
 constexpr int kModAlt = 4;
@@ -109,6 +113,49 @@ struct KeyEvent {
     bool popupOpen = false;
     // Client position of a button press.
     Point at{};
+    // The typed-roll entry had the keyboard: the key was the text field's unless the program
+    // keeps it from the entry.
+    bool inEntry = false;
+};
+
+// The typed-roll entry's row under the lists, in the program's pixels: the text field with its
+// Save button right of it, and under them the line that tells what is wrong with a roll. The
+// window grows by the row while the entry is open, and is at least kMinWidth wide then.
+struct EntryRow {
+    struct Box {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        friend bool operator==(const Box&, const Box&) = default;
+    };
+    struct Boxes {
+        Box field;
+        Box button;
+        Box message;
+        friend bool operator==(const Boxes&, const Boxes&) = default;
+    };
+    static constexpr int kGap = 4;
+    static constexpr int kFieldHeight = 24;
+    static constexpr int kMessageHeight = 18;
+    static constexpr int kButtonWidth = 80;
+    static constexpr int kMinWidth = 330;
+    static constexpr int kHeight = kGap + kFieldHeight + kGap + kMessageHeight + kGap;
+    // The row's parts in a client area of that width, the row starting at top.
+    static constexpr Boxes boxes(int top, int clientWidth) {
+        const int fieldTop = top + kGap;
+        const int buttonLeft = clientWidth - kGap - kButtonWidth;
+        return {{kGap, fieldTop, buttonLeft - 2 * kGap, kFieldHeight},
+                {buttonLeft, fieldTop, kButtonWidth, kFieldHeight},
+                {kGap, fieldTop + kFieldHeight + kGap, clientWidth - 2 * kGap, kMessageHeight}};
+    }
+};
+
+// The entry's words in the player's language.
+struct EntryTexts {
+    // What a screen reader says of the text field.
+    std::string_view fieldName;
+    std::string_view button;
 };
 
 struct MenuItem {
@@ -196,6 +243,24 @@ public:
     virtual void copyText(std::string_view utf8) = 0;
     // The total in the lists row, right of the lists; empty hides it.
     virtual void showTotal(std::string_view text) = 0;
+    // The typed-roll entry at the boxes given, taking the keyboard when asked; shown again (moved,
+    // the language changed) it keeps its text. Created when first shown.
+    virtual void showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts, bool takeKeyboard) = 0;
+    // Hidden, with the keyboard back with the main window.
+    virtual void hideEntry() = 0;
+    virtual std::string entryText() = 0;
+    // The text replaced, the caret at its end.
+    virtual void setEntryText(std::string_view utf8) = 0;
+    // count characters from the first (counted in characters, from 0) selected.
+    virtual void selectEntryText(int first, int count) = 0;
+    // The line under the field; empty hides it.
+    virtual void showEntryMessage(std::string_view text) = 0;
+    // The keys the program takes from the entry: the text field never sees them. Every other key
+    // is the field's, and arrives marked inEntry.
+    virtual void keepKeysFromEntry(KeyFilter kept) = 0;
+    // One line asked in a small modal box over the main window with OK and Cancel, the words of
+    // setDialogWords: the text, or nothing when cancelled or closed by an ending.
+    virtual std::optional<std::string> askLine(std::string_view title, std::string_view prompt) = 0;
     // A context menu at a client position; the chosen entry's position among the entries that
     // can be chosen, in order, a submenu's entries counted where the submenu stands; -1 when
     // dismissed, by a person or by an ending.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "base/text.h"
@@ -117,24 +118,51 @@ std::string optionsText(const Options& options) {
     return text;
 }
 
-Options loadOptions(FileSystem& files) {
-    const std::string path(kOptionsPath);
+std::optional<std::string> readChoicesFile(FileSystem& files, const std::string& path, OptionsFile& found) {
     // One byte past the limit tells a file at the limit from a larger one.
     const auto bytes = files.readWholeFile(path, kOptionsMaxBytes + 1);
     if (!bytes) {
-        Options none;
         const FileKind kind = files.fileKind(path);
-        none.file = kind == FileKind::Missing ? OptionsFile::Missing
-                    : kind == FileKind::Regular ? OptionsFile::Unreadable
-                                                : OptionsFile::NoFile;
-        return none;
+        found = kind == FileKind::Missing ? OptionsFile::Missing
+                : kind == FileKind::Regular ? OptionsFile::Unreadable
+                                            : OptionsFile::NoFile;
+        return std::nullopt;
     }
-    if (bytes->size() > kOptionsMaxBytes) {
+    std::string text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (text.size() > kOptionsMaxBytes || hasControlBytes(text)) {
+        found = OptionsFile::NotText;
+        return std::nullopt;
+    }
+    found = OptionsFile::Read;
+    return text;
+}
+
+Options loadOptions(FileSystem& files) {
+    OptionsFile found = OptionsFile::Missing;
+    const std::optional<std::string> text = readChoicesFile(files, std::string(kOptionsPath), found);
+    if (!text) {
         Options none;
-        none.file = OptionsFile::NotText;
+        none.file = found;
         return none;
     }
-    return parseOptions({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+    return parseOptions(*text);
+}
+
+SaveResult replaceChoicesFile(FileSystem& files, const std::string& path, OptionsFile found, std::string_view text,
+                              const std::function<void(std::string_view)>& tell) {
+    if (found == OptionsFile::NotText || found == OptionsFile::Unreadable) {
+        // What the program could not take may still be someone's: it is never written over. A
+        // name taken by an earlier one gets a number.
+        std::string suffix(kOptionsAsideSuffix);
+        bool kept = false;
+        for (int n = 1; n <= 99 && !kept; ++n) {
+            if (n > 1) suffix = std::string(kOptionsAsideSuffix) + "-" + std::to_string(n);
+            kept = files.moveAside(path, suffix);
+        }
+        if (!kept) return SaveResult::CannotCreate;
+        if (tell) tell("plomvex: " + path + " was kept aside as " + path + suffix);
+    }
+    return files.replaceFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 std::string optionsFileProblem(const Options& loaded) {
@@ -159,20 +187,7 @@ SaveResult saveOptions(const Options& options, const Options& loaded, FileSystem
                        const std::function<void(std::string_view)>& tell) {
     const std::string text = optionsText(options);
     if (text == optionsText(loaded)) return SaveResult::Saved;
-    const std::string path(kOptionsPath);
-    if (loaded.file == OptionsFile::NotText || loaded.file == OptionsFile::Unreadable) {
-        // What the program could not take may still be someone's: it is never written over. A
-        // name taken by an earlier one gets a number.
-        std::string suffix(kOptionsAsideSuffix);
-        bool kept = false;
-        for (int n = 1; n <= 99 && !kept; ++n) {
-            if (n > 1) suffix = std::string(kOptionsAsideSuffix) + "-" + std::to_string(n);
-            kept = files.moveAside(path, suffix);
-        }
-        if (!kept) return SaveResult::CannotCreate;
-        if (tell) tell("plomvex: " + path + " was kept aside as " + path + suffix);
-    }
-    return files.replaceFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    return replaceChoicesFile(files, std::string(kOptionsPath), loaded.file, text, tell);
 }
 
 }  // namespace plomvex

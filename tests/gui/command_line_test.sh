@@ -84,4 +84,52 @@ rc=0
 [[ $rc == 2 && ! -s "$work/out" ]] || fail "--check-dice with a face Compass does not have: exit $rc"
 [[ $(cat "$work/err") == "plomvex: 'compass.txt', line 2, column 11: 'Нигде' is no face of Compass, which shows Север, Юг, Запад, Восток, ЮВ, ЮЗ, СЗ, СВ" ]] ||
     fail "--check-dice told $(cat "$work/err")"
+# Kinds from files: the shipped ones in dice/ beside image/ and the player's in data/dice/, each
+# hostile one told in one line while the rest roll, a FIFO without waiting for a writer.
+kinds=$work/kinds
+mkdir -p "$kinds/dice" "$kinds/data/dice"
+cp "$(dirname "$program")"/runtime/dice/*.txt "$kinds/dice/"
+cp -r "$(dirname "$program")"/runtime/locale "$kinds/"
+printf 'name=Weather\nname[de]=Wetter\nRain\nRain\nSun\nRain [de]=Regen\nSun [de]=Sonne\n' > "$kinds/data/dice/Weather.txt"
+printf 'name=oracle\nA\nB\n' > "$kinds/data/dice/again.txt"
+printf 'name=Odd\nA = 1\nB = two\n' > "$kinds/data/dice/broken.txt"
+head -c 70000 /dev/zero | tr '\0' 'a' > "$kinds/data/dice/big.txt"
+mkfifo "$kinds/data/dice/pipe.txt"
+mkdir "$kinds/data/dice/folder.txt"
+rc=0
+(cd "$kinds" && timeout 10 "$program" --seed 5 --roll '3dWeather;4dfate+1;2dBoon+2dBane;1dHitLocation' > out 2> err) || rc=$?
+[[ $rc == 0 ]] || fail "kinds from files: exit code $rc, $(cat "$kinds/err")"
+diff <(cat "$kinds/err") - <<'TOLD' || fail "kinds from files: stderr differs (< told, > expected)"
+plomvex: data/dice/again.txt: the name 'oracle' is already taken by dice/Oracle.txt
+plomvex: data/dice/big.txt: larger than 64 KiB
+plomvex: data/dice/broken.txt: line 3: 'two' after '=' is no whole number from -1000000 to 1000000
+plomvex: data/dice/folder.txt: not a regular file (a folder, a FIFO or a device)
+plomvex: data/dice/pipe.txt: not a regular file (a folder, a FIFO or a device)
+TOLD
+grep -qxE '3dWeather: \[(Rain|Sun), (Rain|Sun), (Rain|Sun)\]' "$kinds/out" || fail "3dWeather printed $(cat "$kinds/out")"
+grep -qxE '4dFate\+1: \[([−0+](, )?){4}\] \+ 1 = -?[0-5]' "$kinds/out" || fail "4dFate+1 printed $(cat "$kinds/out")"
+grep -qE '^2dBoon\+2dBane: \[.*\] — ' "$kinds/out" || fail "2dBoon+2dBane printed no tally: $(cat "$kinds/out")"
+# Each answer is kept before it is looked at: a grep that stops at its match must not end the
+# program's writing.
+(cd "$kinds" && "$program" --seed 5 --json --roll 2dBoon+2dBane > out 2>/dev/null)
+grep -q '"tally":{"Success":[0-9],"Edge":[0-9],"Failure":[0-9],"Hitch":[0-9]}' "$kinds/out" || fail "--json gave no tally"
+(cd "$kinds" && LANGUAGE=de LANG=de_DE.UTF-8 LC_ALL= "$program" --seed 5 --roll 6dWeather > out 2>/dev/null)
+grep -qE '^6dWeather: \[(Regen|Sonne)' "$kinds/out" || fail "6dWeather is not in German: $(cat "$kinds/out")"
+(cd "$kinds" && "$program" --odds 1dHitLocation > out 2>/dev/null)
+grep -qx '       1   40.0000 %   40.0000 %  ###########################' "$kinds/out" ||
+    fail "--odds 1dHitLocation does not weigh the torso four times: $(cat "$kinds/out")"
+# A name already the program's is refused; the dice it would have been are not there.
+printf 'name=Compass\nA\nB\n' > "$kinds/data/dice/compass.txt"
+rc=0
+(cd "$kinds" && "$program" --roll 1dOdd > out 2> err) || rc=$?
+[[ $rc == 2 && ! -s "$kinds/out" ]] || fail "1dOdd: exit code $rc"
+grep -qx "plomvex: data/dice/compass.txt: the name 'Compass' is already one of the program's own kinds" "$kinds/err" ||
+    fail "a kind named Compass: $(cat "$kinds/err")"
+grep -q "^plomvex: column 3: no kind of die is called 'Odd'; the kinds are .*, Story, Weather$" "$kinds/err" || fail "1dOdd: $(cat "$kinds/err")"
+# --fairness and --check-dice take them too, a face written four times expected four times as often.
+(cd "$kinds" && "$program" --fairness 2000 --seed 1 > out 2>/dev/null)
+grep -qE '^HitLocation +4 +2000 ' "$kinds/out" || fail "--fairness has no HitLocation row: $(cat "$kinds/out")"
+printf 'Torso Torso Torso Torso Head Arms Arms Legs Legs Legs\n%.0s' $(seq 10) > "$kinds/hits.txt"
+(cd "$kinds" && "$program" --check-dice HitLocation hits.txt > out 2>/dev/null)
+grep -qx 'Consistent with fair dice.' "$kinds/out" || fail "--check-dice HitLocation: $(cat "$kinds/out")"
 echo "options answered without a display"

@@ -268,6 +268,16 @@ TEST_F(CustomNotationTest, WordKindsAreShownInThePlayersLanguage) {
     EXPECT_THAT(line, ::testing::Not(HasSubstr("Rain")));
     // Without the player's words, the file's own.
     EXPECT_THAT(notationText(rolled, catalogue), ::testing::Not(HasSubstr("Regen")));
+    // A sum of dice of symbols keeps each pool in its own brackets, in either words.
+    for (std::uint64_t seed = 1; seed < 20; ++seed) {
+        const RolledNotation pair = roll("2dNarr+1dBane", seed);
+        for (const std::string& line : {notationText(pair, catalogue), notationText(pair, catalogue, german)}) {
+            const std::size_t plus = line.find("] + [");
+            ASSERT_NE(plus, std::string::npos) << line;
+            EXPECT_EQ(std::count(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(plus), ','), 1) << line;
+            EXPECT_THAT(line.substr(plus), HasSubstr(std::string("]") + std::string(kTallyAfter))) << line;
+        }
+    }
 }
 
 TEST_F(CustomNotationTest, OddsWeighFacesAndNetCancelledPairs) {
@@ -417,6 +427,35 @@ TEST(TotalPlace, NumbersAddUpWordsShowTheirRepeatsSymbolsTheirTally) {
     EXPECT_EQ(customTotalPlaceText(weather, Faces{0, 1, 0}, "de"), "Regen ×2");
     EXPECT_EQ(customTotalPlaceText(narr, Faces{2}, ""), "Success 1, Advantage 1");
     EXPECT_EQ(customTotalPlaceText(narr, Faces{1, 3}, ""), "");
+}
+
+}  // namespace
+}  // namespace plomvex
+
+namespace plomvex {
+namespace {
+
+// A numbered kind's labels in the player's words keep what the roll did to each die.
+TEST(CustomNotationLanguage, NumberedLabelsAreTranslatedWithTheirMarks) {
+    DiceCatalogue catalogue;
+    buildDiceCatalogue(catalogue);
+    catalogue.customKinds =
+        acceptKinds({{"dice/Hit.txt", "name=Hit\nHead = 1\nArms = 2\nHead [de]=Kopf\nArms [de]=Arme\n"}}, notationNameTaken).kinds;
+    catalogue.customLanguage = "de";
+    auto parsed = parseNotation("4dHit!kh2+1", catalogue);
+    ASSERT_TRUE(std::holds_alternative<ParsedNotation>(parsed));
+    RandomEngine random(5);
+    int left = kMaxRunDice;
+    const auto rolled = std::get<RolledNotation>(rollNotation(std::get<ParsedNotation>(parsed), catalogue, random, left));
+    const std::string own = notationText(rolled, catalogue);
+    const TextTranslator german = [](std::string_view text) { return text; };
+    std::string expected = own;
+    for (const auto& [from, to] : {std::pair{"Head", "Kopf"}, {"Arms", "Arme"}})
+        for (std::size_t at = expected.find(from); at != std::string::npos; at = expected.find(from, at))
+            expected.replace(at, 4, to);
+    EXPECT_EQ(notationText(rolled, catalogue, german), expected);
+    EXPECT_THAT(own, HasSubstr("~"));
+    EXPECT_THAT(own, HasSubstr("!"));
 }
 
 }  // namespace

@@ -277,7 +277,7 @@ TEST(Total, FollowsThePassesShakingAndTheKind) {
 // The whole menu as a player sees it in English with Normal dice: the sizes one group with the
 // keys that reach them, Language a submenu of its own.
 constexpr const char* kMenu =
-    " Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), "
+    " Roll (Return), Roll… (Ctrl+R), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), "
     "Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), "
     "Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)";
 

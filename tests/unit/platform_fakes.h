@@ -50,6 +50,17 @@ public:
     // Choices for the menus shown next, in order; menuChoice once they are used up.
     std::vector<int> menuChoices;
     std::map<ListId, std::string> tooltips;
+    // The typed-roll entry as last shown, its text, selection and message line.
+    bool entryShown = false;
+    int entryFocused = 0;
+    EntryRow::Boxes entryBoxes{};
+    std::string entryName;
+    std::string entry;
+    std::pair<int, int> entrySelection{-1, 0};
+    std::string entryMessage;
+    KeyFilter keptFromEntry;
+    // What askLine answers; nothing is Cancel.
+    std::optional<std::string> lineAnswer;
 
     // Runs inside every wait, where the window system would dispatch messages.
     std::function<void()> onWait;
@@ -123,6 +134,22 @@ public:
     }
     void copyText(std::string_view text) override { copied.emplace_back(text); }
     void showTotal(std::string_view text) override { total.assign(text); }
+    void showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts, bool takeKeyboard) override {
+        entryShown = true;
+        if (takeKeyboard) ++entryFocused;
+        entryBoxes = boxes;
+        entryName.assign(texts.fieldName);
+    }
+    void hideEntry() override { entryShown = false; }
+    std::string entryText() override { return entry; }
+    void setEntryText(std::string_view text) override { entry.assign(text); }
+    void selectEntryText(int first, int count) override { entrySelection = {first, count}; }
+    void showEntryMessage(std::string_view text) override { entryMessage.assign(text); }
+    void keepKeysFromEntry(KeyFilter kept) override { keptFromEntry = std::move(kept); }
+    std::optional<std::string> askLine(std::string_view title, std::string_view prompt) override {
+        m_log.push_back("ask " + std::string(title) + ": " + std::string(prompt));
+        return lineAnswer;
+    }
     // "x,y Roll (Return), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ) | Language >
     // {System (x), English ( )}": radio entries in round brackets, a line as a bar.
     static std::string menuText(std::span<const MenuItem> menuItems) {

@@ -118,8 +118,8 @@ TEST(StripFit, WhereNotAllFitTheLastPlaceCountsTheRest) {
 }
 
 // A typed roll shakes whole while Return is held: no label, no number on a body, only the count of
-// the dice past the hundred; let go, its dice show with their labels and the result where the
-// total shows.
+// the dice past the hundred; let go, it is rolled again and its dice show with their labels and
+// the result where the total shows.
 TEST(StripFit, ATypedRollShakesWholeAndShowsItsResult) {
     OnScreen s(DiceSize::Normal, 2);
     s.pass();
@@ -141,18 +141,22 @@ TEST(StripFit, ATypedRollShakesWholeAndShowsItsResult) {
     // A number on each body and under it, then the count.
     ASSERT_EQ(s.fake.surface.texts.size(), 201u);
     const StripGeometry& g = s.program.geometry;
-    EXPECT_EQ(s.fake.surface.texts[1], std::to_string(g.labelLeft(0, 2)) + "," + std::to_string(g.labelTop(0)) + " 17");
+    // The shake rolled the expression again: its first die's number under it.
+    const std::string first = std::to_string(s.program.typed->pool.dice[0].value);
+    EXPECT_EQ(s.fake.surface.texts[1], std::to_string(g.labelLeft(0, static_cast<int>(first.size()))) + "," +
+                                           std::to_string(g.labelTop(0)) + " " + first);
     EXPECT_EQ(s.fake.surface.texts.back(),
               std::to_string(g.dieLeft(100)) + "," + std::to_string(g.dieTop(100) + 32 - 8) + " 2 more");
-    EXPECT_EQ(s.fake.windows.total, "= 1700");
-    EXPECT_EQ(s.fake.surface.description, "102d20: = 1700");
+    EXPECT_EQ(s.fake.windows.total, s.program.typed->pool.result);
+    EXPECT_TRUE(s.program.typed->pool.result.starts_with("= "));
+    EXPECT_EQ(s.fake.surface.description, s.program.typed->shown);
 }
 
 // While a typed roll shows, Ctrl+1 holds nothing: the hold would fall on a kind list's die that is
 // not on the strip, and its marker over the typed roll's first die.
 TEST(StripFit, ATypedRollHoldsNoDie) {
     OnScreen s(DiceSize::Normal, 2);
-    s.program.typed = TypedRoll{"3d6", "", {}};
+    s.program.typed = TypedRoll{"3d6", "", {}, "", ""};
     EXPECT_TRUE(takeHoldKey(s.program, {'1', kModCtrl, true, false, false, {}}));
     EXPECT_FALSE(isHeld(s.program.holds, 0));
     s.program.typed.reset();

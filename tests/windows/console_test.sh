@@ -94,6 +94,40 @@ done
 (cd "$work" && wine "$program" --check-dice d6 rolls.txt) |
     grep -qx "Not enough rolls to judge yet: 21 more rolls of this kind needed." || fail "--check-dice gave no verdict"
 
+# Kinds from files, the shipped ones and the player's, hostile ones among them (a FIFO, a folder,
+# one too large, a name taken, a fault at its line), answered as on Linux, in two languages.
+if [[ -n "$linux" ]]; then
+    kinds=$work/kinds
+    mkdir -p "$kinds/data/dice"
+    cp -r "$runtime/dice" "$runtime/locale" "$kinds/"
+    printf 'name=Weather\nname[de]=Wetter\nRain\nRain\nSun\nRain [de]=Regen\nSun [de]=Sonne\n' > "$kinds/data/dice/Weather.txt"
+    printf 'name=oracle\nA\nB\n' > "$kinds/data/dice/again.txt"
+    printf 'name=Odd\r\nA = 1\r\nB = two\r\n' > "$kinds/data/dice/broken.txt"
+    head -c 70000 /dev/zero | tr '\0' 'a' > "$kinds/data/dice/big.txt"
+    mkfifo "$kinds/data/dice/pipe.txt"
+    mkdir "$kinds/data/dice/folder.txt"
+    printf 'Torso Torso Torso Torso Head Arms Arms Legs Legs Legs\n%.0s' $(seq 5) > "$kinds/hits.txt"
+    kind_rows=("--seed 5 --roll 3dWeather;4dfate+1;2dBoon+2dBane;2dOracle;3dStory"
+               "--seed 5 --json --roll 2dBoon+2dBane;3dWeather;2dFate"
+               "--odds 1dHitLocation;1dBoon+1dBane;2dFate"
+               "--fairness 300 --seed 2"
+               "--check-dice HitLocation hits.txt")
+    for language in C de_DE.UTF-8; do
+        for row in "${kind_rows[@]}"; do
+            read -r -a words <<< "$row"
+            rc=0
+            (cd "$kinds" && LC_ALL= LANGUAGE= LANG=$language timeout 60 wine "$program" "${words[@]}" </dev/null >out 2>err) || rc=$?
+            expected_rc=0
+            (cd "$kinds" && LC_ALL= LANGUAGE= LANG=$language "$linux" "${words[@]}" </dev/null >linux_out 2>linux_err) || expected_rc=$?
+            [[ $rc -eq $expected_rc ]] || fail "$row under $language: exit code $rc, on Linux $expected_rc"
+            cmp -s "$kinds/out" "$kinds/linux_out" || fail "$row under $language: printed $(head -c 300 "$kinds/out"), on Linux $(head -c 300 "$kinds/linux_out")"
+            cmp -s "$kinds/err" "$kinds/linux_err" || fail "$row under $language: told $(cat "$kinds/err"), on Linux $(cat "$kinds/linux_err")"
+            [[ $(wc -l < "$kinds/err") == 5 ]] || fail "$row under $language: told $(cat "$kinds/err")"
+            echo "kinds from files, $row under $language: $(head -1 "$kinds/out")"
+        done
+    done
+fi
+
 # Dice from the standard input, and in the player's language, as on Linux.
 if [[ -n "$linux" ]]; then
     cp -r "$runtime/locale" "$work/"

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -179,6 +180,31 @@ TEST(Win32Files, StaleTemporariesGoAndNothingIsKeptAsideOverAnother) {
     EXPECT_FALSE(files.moveAside("data/options.txt", ".unusable"));
     EXPECT_EQ(readText("data/options.txt.unusable"), "first");
     EXPECT_EQ(readText("data/options.txt"), "second");
+}
+
+// A folder's names as UTF-8, a Cyrillic one among them, without "." and ".."; nothing for a path
+// that is no folder.
+TEST(Win32Files, AFolderListsItsNamesInUtf8) {
+    CreateDirectoryA("listed", nullptr);
+    writeText("listed/Weather.txt", "name=Weather\nRain\nSun\n");
+    const HANDLE made = CreateFileW(L"listed/\u041f\u043e\u0433\u043e\u0434\u0430.txt", GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+    CreateDirectoryA("listed/inner", nullptr);
+    Win32FileSystem files;
+    for (const std::string folder : {"listed", "listed/"}) {
+        auto names = files.folderEntries(folder);
+        ASSERT_TRUE(names) << folder;
+        std::sort(names->begin(), names->end());
+        EXPECT_EQ(*names, (std::vector<std::string>{"Weather.txt", "inner", "\u041f\u043e\u0433\u043e\u0434\u0430.txt"}));
+    }
+    EXPECT_FALSE(files.folderEntries("listed/Weather.txt"));
+    EXPECT_FALSE(files.folderEntries("nowhere"));
+    // The FIFO shows as a name and is never opened by the listing.
+    auto links = files.folderEntries("links");
+    ASSERT_TRUE(links);
+    EXPECT_NE(std::find(links->begin(), links->end(), "fifo"), links->end());
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ win_path() { wine cmd /c echo "$1" 2>/dev/null | tr -d '\r'; }
 # The zip's list: everything in Plomvex/, the parts a player needs, nothing of a test run.
 listing=$(unzip -Z1 "$zip")
 grep -qv '^Plomvex/' <<<"$listing" && fail "the zip has files outside Plomvex/: $(grep -v '^Plomvex/' <<<"$listing" | head -3)"
-for needed in Plomvex/plomvex.exe Plomvex/LICENSE.txt Plomvex/README.txt Plomvex/image/ Plomvex/sound/ \
+for needed in Plomvex/plomvex.exe Plomvex/LICENSE.txt Plomvex/README.txt Plomvex/image/ Plomvex/sound/ Plomvex/dice/Fate.txt \
               Plomvex/licences/; do
     grep -qxF "$needed" <<<"$listing" || fail "the zip lacks $needed"
 done

@@ -67,6 +67,12 @@ history=$(wait_window '^Plomvex History$' 50)
 [[ -n "$history" ]] || fail "Ctrl+H opened no History window"
 lines=$(grep -c 'Dice D8: ' "$work/data/history.txt" || true)
 [[ $lines -eq $((before + 3)) ]] || fail "data/history.txt holds $lines rolls, not $before and 3 more"
+# The list draws its lines itself; another program asking it for a line, as a screen reader
+# does, is still told the line: the newest at the top, the oldest at the bottom.
+newest=$(probe_run historyline 0 | tr -d '\r')
+[[ "$newest" == "$(tail -1 "$work/data/history.txt" | tr -d '\r')" ]] || fail "the list's top line reads '$newest'"
+oldest=$(probe_run historyline $(($(grep -c . "$work/data/history.txt") - 1)) | tr -d '\r')
+[[ "$oldest" == "$(head -1 "$work/data/history.txt" | tr -d '\r')" ]] || fail "the list's bottom line reads '$oldest'"
 # Every line selected and copied from the list comes back from the clipboard in the same order,
 # newest first.
 sleep 0.5

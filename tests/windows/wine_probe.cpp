@@ -19,6 +19,8 @@
 //   wine_probe parts                prints each child window of the main window, one a line:
 //                                   its class and its box in the main window's client area
 //                                   ("CLASS LEFT TOP WIDTH HEIGHT HANDLE", device pixels)
+//   wine_probe historyline ROW      prints the text of that row of the History window's list as
+//                                   another program (a screen reader) is told it (UTF-8)
 //   wine_probe dpichanged DPI LEFT TOP RIGHT BOTTOM
 //                                   tells the main window that it now stands on a screen of DPI
 //                                   dots an inch, suggesting that screen rectangle for it, as
@@ -52,6 +54,25 @@ HWND waitFor(const wchar_t* windowClass, const wchar_t* title, int tenths) {
         Sleep(100);
     }
     return nullptr;
+}
+
+int historyLine(int row) {
+    HWND history = waitFor(L"PlomvexHistory", nullptr, 100);
+    HWND list = history ? FindWindowExW(history, nullptr, L"ListBox", nullptr) : nullptr;
+    if (!list) {
+        std::fputs("no list\n", stdout);
+        return 1;
+    }
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    if (length == LB_ERR || length < 0 || length > 4096) {
+        std::fputs("no text\n", stdout);
+        return 1;
+    }
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const LRESULT got = SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(got == LB_ERR || got < 0 ? 0 : static_cast<std::size_t>(got));
+    std::fputs((utf8(text) + "\n").c_str(), stdout);
+    return 0;
 }
 
 int box(const wchar_t* title) {
@@ -283,6 +304,7 @@ int wmain(int count, wchar_t** words) {
     if (what == L"dpichanged" && count == 7)
         return dpiChanged(_wtoi(words[2]), RECT{_wtoi(words[3]), _wtoi(words[4]), _wtoi(words[5]), _wtoi(words[6])});
     if (what == L"tip") return tip();
+    if (what == L"historyline" && count == 3) return historyLine(_wtoi(words[2]));
     if (what == L"ctrl" && count >= 5) {
         std::wstring commandLine;
         for (int i = 4; i < count; ++i) commandLine += (i > 4 ? L" \"" : L"\"") + std::wstring(words[i]) + L"\"";

@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -128,6 +129,9 @@ int keyCode(const QKeyEvent& e) {
     const int key = e.key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) return kKeyEnter;
     if (key == Qt::Key_Menu) return kKeyMenu;
+    if (key == Qt::Key_Escape) return kKeyEscape;
+    if (key == Qt::Key_Up) return kKeyUp;
+    if (key == Qt::Key_Down) return kKeyDown;
     if (key == Qt::Key_Plus || key == Qt::Key_Equal) return kKeyPlus;
     if (key == Qt::Key_Minus) return kKeyMinus;
     if (e.type() == QEvent::KeyPress && e.matches(QKeySequence::Copy)) return kKeyCopy;
@@ -512,6 +516,103 @@ std::optional<std::string> QtWindowSystem::askText(NativeWindow over, std::strin
     return text->toPlainText().toStdString();
 }
 
+void QtWindowSystem::showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts, bool takeKeyboard) {
+    if (!m_window) return;
+    if (!m_entry) {
+        m_entry = new QLineEdit(m_window.get());
+        m_entry->setObjectName(QStringLiteral("typedRoll"));
+        m_entryButton = new QPushButton(m_window.get());
+        m_entryButton->setObjectName(QStringLiteral("saveRoll"));
+        // The keyboard stays in the field: Ctrl+S is the button's key there.
+        m_entryButton->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(m_entryButton, &QPushButton::clicked, this, [this] {
+            m_keys.push_back({kKeyEntrySave, 0, true, false, false, {}, true});
+        });
+        m_entryMessage = new QLabel(m_window.get());
+        m_entryMessage->setTextFormat(Qt::PlainText);
+        m_entryMessage->setObjectName(QStringLiteral("typedRollMessage"));
+    }
+    const auto place = [](QWidget* part, const EntryRow::Box& box) { part->setGeometry(box.left, box.top, box.width, box.height); };
+    place(m_entry, boxes.field);
+    place(m_entryButton, boxes.button);
+    place(m_entryMessage, boxes.message);
+    m_entry->setAccessibleName(toQString(texts.fieldName));
+    m_entry->setPlaceholderText(toQString(texts.fieldName));
+    m_entryButton->setText(toQString(texts.button));
+    m_entry->show();
+    m_entryButton->show();
+    if (!m_entryMessage->text().isEmpty()) m_entryMessage->show();
+    if (takeKeyboard && m_window->focusWidget() != m_entry) {
+        if (QWidget* had = m_window->focusWidget(); had && had != m_entry) m_focusBeforeEntry = had;
+        m_entry->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void QtWindowSystem::hideEntry() {
+    if (!m_entry) return;
+    m_entry->hide();
+    m_entryButton->hide();
+    m_entryMessage->hide();
+    if (m_focusBeforeEntry) m_focusBeforeEntry->setFocus(Qt::OtherFocusReason);
+    else if (m_window) m_window->setFocus(Qt::OtherFocusReason);
+}
+
+std::string QtWindowSystem::entryText() { return m_entry ? m_entry->text().toStdString() : std::string(); }
+
+void QtWindowSystem::setEntryText(std::string_view utf8) {
+    if (m_entry) m_entry->setText(toQString(utf8));
+}
+
+void QtWindowSystem::selectEntryText(int first, int count) {
+    if (!m_entry) return;
+    // The columns count characters; Qt counts UTF-16 units.
+    const QString text = m_entry->text();
+    const auto unitAt = [&text](int characters) {
+        int unit = 0;
+        for (int c = 0; c < characters && unit < text.size(); ++c) unit += text.at(unit).isHighSurrogate() ? 2 : 1;
+        return std::min(unit, static_cast<int>(text.size()));
+    };
+    const int start = unitAt(first);
+    m_entry->setSelection(start, unitAt(first + count) - start);
+}
+
+void QtWindowSystem::showEntryMessage(std::string_view text) {
+    if (!m_entryMessage) return;
+    m_entryMessage->setText(toQString(text));
+    m_entryMessage->setVisible(!text.empty() && m_entry->isVisible());
+}
+
+std::optional<std::string> QtWindowSystem::askLine(std::string_view title, std::string_view prompt) {
+    QDialog box(m_window.get());
+    box.setObjectName(QStringLiteral("askLine"));
+    box.setWindowTitle(toQString(title));
+    auto* label = new QLabel(toQString(prompt), &box);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    auto* text = new QLineEdit(&box);
+    label->setBuddy(text);
+    text->setAccessibleName(toQString(prompt));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    for (const auto& [button, word] : m_dialogWords) {
+        const auto which = button == QMessageBox::Ok       ? QDialogButtonBox::Ok
+                           : button == QMessageBox::Cancel ? QDialogButtonBox::Cancel
+                                                           : QDialogButtonBox::NoButton;
+        if (QPushButton* shown = buttons->button(which); shown && !word.isEmpty()) shown->setText(word);
+    }
+    for (QAbstractButton* button : buttons->buttons()) button->setIcon(QIcon());
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(label);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    box.resize(340, box.sizeHint().height());
+    box.setWindowModality(Qt::ApplicationModal);
+    text->setFocus();
+    if (m_loops.run(box) != QDialog::Accepted) return std::nullopt;
+    return text->text().toStdString();
+}
+
 namespace {
 
 // The entries into a menu, their submenus inside it; every entry that can be chosen joins
@@ -622,10 +723,14 @@ bool QtWindowSystem::noteInput(const QWindow* window, QEvent* event, ReleaseKind
     const bool popupOpen = QApplication::activePopupWidget() != nullptr;
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const int code = programKey(*key);
+        // The window's own focus, which an inactive window keeps too.
+        const bool inEntry = m_entry && m_window->focusWidget() == m_entry && m_entry->isVisible();
+        // Escape and the arrows are the lists' and the menus' own, and the entry's keys only in it.
+        int code = programKey(*key);
+        if (!inEntry && (code == kKeyEscape || code == kKeyUp || code == kKeyDown)) code = 0;
         const int modifiers = modifierBits(key->modifiers());
         const KeyEvent noted{code, code == kKeyCopy ? 0 : modifiers, type == QEvent::KeyPress,
-                             repeat == ReleaseKind::Repeat, popupOpen, {}};
+                             repeat == ReleaseKind::Repeat, popupOpen, {}, inEntry};
         if (code != 0 && repeat == ReleaseKind::ToldByNextPress) {
             settleWaitingRelease(-1, false);
             m_waitingRelease = noted;
@@ -633,6 +738,7 @@ bool QtWindowSystem::noteInput(const QWindow* window, QEvent* event, ReleaseKind
         } else if (code != 0) {
             m_keys.push_back(noted);
         }
+        if (inEntry) return m_keptFromEntry && m_keptFromEntry(code, modifiers);
         return m_keptFromLists && m_keptFromLists(code, modifiers);
     }
     // The lists, the total and the strip have native windows of their own: the place is told in

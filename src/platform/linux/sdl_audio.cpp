@@ -103,6 +103,7 @@ SdlAudio::~SdlAudio() {
     // A loading that has not reported back is waited for; what it loaded stays unused.
     if (m_loader.joinable()) m_loader.join();
     closeDevice();
+    finishClosing();
     m_mixer.reset();
     if (m_initialised) m_sdl->quitSubSystem(SDL_INIT_AUDIO);
 }
@@ -121,6 +122,7 @@ bool SdlAudio::loadLibrary() {
 bool SdlAudio::openDevice() {
     if (m_device != 0) return true;
     if (m_unavailable || !m_mixer) return false;
+    finishClosing();
     if (!loadLibrary()) {
         m_unavailable = true;
         return false;
@@ -161,13 +163,22 @@ void SdlAudio::reportSilence() {
 }
 
 void SdlAudio::closeDevice() {
-    // Closing waits for the callback to return, so the mixer outlives its last use.
-    if (m_device != 0) m_sdl->closeAudioDevice(m_device);
+    if (m_device == 0) return;
+    finishClosing();
+    // Closing waits for SDL's thread to play out what it holds and end (some 50 to 70 ms): on a
+    // thread of its own, so that the window's loop never stops for it. The mixer outlives the
+    // last callback, since everything that could free it waits for this thread first.
+    m_closer = std::thread([close = m_sdl->closeAudioDevice, device = m_device] { close(device); });
     m_device = 0;
+}
+
+void SdlAudio::finishClosing() {
+    if (m_closer.joinable()) m_closer.join();
 }
 
 void SdlAudio::restartAudio() {
     closeDevice();
+    finishClosing();
     // The driver's connection to the sound server died with the device (PulseAudio restarted):
     // only a fresh start of SDL's audio connects again, and picks whatever driver works now.
     if (m_initialised) m_sdl->quitSubSystem(SDL_INIT_AUDIO);

@@ -23,7 +23,10 @@ namespace plomvex {
 // thread of its own; that sound starts once it is there.
 class SdlAudio final : public SoundOutput {
 public:
-    static constexpr std::chrono::milliseconds kDefaultIdleClose{5000};
+    // Long after the rattle has ended (half a second), yet short enough that a program left
+    // alone after a roll idles without the device's thread: opening it again for the next roll
+    // takes about a millisecond, well within one frame.
+    static constexpr std::chrono::milliseconds kDefaultIdleClose{1000};
 
     explicit SdlAudio(std::chrono::milliseconds idleClose = kDefaultIdleClose);
     ~SdlAudio() override;
@@ -45,6 +48,8 @@ private:
     void finishLoading(Library* sdl, bool initialised);
     bool openDevice();
     void closeDevice();
+    // Waits for a device being closed to be gone.
+    void finishClosing();
     void restartAudio();
     void closeWhenSilent();
     void reportSilence();
@@ -61,6 +66,7 @@ private:
     std::unique_ptr<Library> m_sdl;
     // Loading SDL at the first playback, and the playback that waits for it.
     std::thread m_loader;
+    std::thread m_closer;
     std::optional<std::pair<int, int>> m_pending;
     QTimer m_idleTimer;
 };

@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 
-#include "platform/longest_lines.h"
 #include "platform/placement.h"
 #include "platform/window_layout.h"
 #include "platform/windows/win32_dpi.h"
@@ -24,13 +23,10 @@ constexpr int kCountId = 103;
 constexpr std::array<int, 3> kCountKeys = {kKeyHistoryCountProgram, kKeyHistoryCountOwn, kKeyHistoryCountBoth};
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
-std::wstring textOf(HWND list, int row) {
-    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
-    if (length == LB_ERR) return {};
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const LRESULT got = SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(got == LB_ERR ? 0 : static_cast<std::size_t>(got));
-    return text;
+std::vector<std::wstring> widestCandidates(const ShownLines& lines) {
+    std::vector<std::wstring> candidates;
+    for (const std::size_t row : widestCandidateRows(lines)) candidates.push_back(toWide(shownLine(lines, row)));
+    return candidates;
 }
 
 // The main window's messages seen beside its own procedure: where it grew, the History moves
@@ -101,9 +97,21 @@ void Win32HistoryWindow::made() {
         SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
         return made;
     };
+    // The list holds no lines of its own: it asks for the rows it draws (WM_DRAWITEM), so that
+    // a full history opens without handing it thousands of lines one message each.
     m_list = child(WC_LISTBOXW, m_rollsName.c_str(),
-                   WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+                   WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY |
+                       LBS_NODATA | LBS_OWNERDRAWFIXED,
                    0);
+    fitLineHeight();
+    // A plain window procedure before the list's own, as for the main window's lists.
+    SetWindowLongPtrW(m_list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_listProcedure =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProcedure)));
+    // Another program asking for a line (a screen reader) is given room for the whole text only
+    // from a list whose style says it has strings; the list itself took its style when it was
+    // made, and stays a list without data of its own.
+    SetWindowLongPtrW(m_list, GWL_STYLE, GetWindowLongPtrW(m_list, GWL_STYLE) | LBS_HASSTRINGS);
     // Made in the order Tab reaches them: left to right.
     m_ownDice = child(WC_BUTTONW, m_ownDiceText.c_str(), WS_TABSTOP | BS_PUSHBUTTON, kOwnDiceId);
     m_clear = child(WC_BUTTONW, m_clearText.c_str(), WS_TABSTOP | BS_PUSHBUTTON, kClearId);
@@ -229,6 +237,12 @@ LRESULT Win32HistoryWindow::handle(HWND window, UINT message, WPARAM wParam, LPA
                 return 0;
             }
             break;
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (!item || item->hwndItem != m_list) break;
+            drawLine(*item);
+            return TRUE;
+        }
         case WM_CTLCOLORSTATIC:
             // The texts on the window's own face, not on white.
             SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
@@ -361,17 +375,11 @@ void Win32HistoryWindow::adoptDpi(UINT dpi, const RECT& suggested) {
     if (m_title) SendMessageW(m_title, WM_SETFONT, reinterpret_cast<WPARAM>(boldFont.get()), FALSE);
     m_font = std::move(font);
     m_boldFont = std::move(boldFont);
+    fitLineHeight();
     // The lines' width is measured again in the new font's pixels.
     m_widest = 0;
     SendMessageW(m_list, LB_SETHORIZONTALEXTENT, 0, 0);
-    const int rows = static_cast<int>(SendMessageW(m_list, LB_GETCOUNT, 0, 0));
-    std::vector<std::size_t> lengths;
-    lengths.reserve(static_cast<std::size_t>(std::max(rows, 0)));
-    for (int row = 0; row < rows; ++row)
-        lengths.push_back(static_cast<std::size_t>(std::max<LRESULT>(SendMessageW(m_list, LB_GETTEXTLEN, row, 0), 0)));
-    std::vector<std::wstring> longest;
-    for (const std::size_t row : longestLines(lengths)) longest.push_back(textOf(m_list, static_cast<int>(row)));
-    widenFor(longest);
+    widenFor(widestCandidates(m_lines));
     SetWindowPos(m_window.get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     layOut();
@@ -404,20 +412,12 @@ void Win32HistoryWindow::showHistory(std::span<const std::string> newestFirst) {
     if (!m_list) return;
     SendMessageW(m_list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(m_list, LB_RESETCONTENT, 0, 0);
+    setShownLines(m_lines, newestFirst);
     m_widest = 0;
     SendMessageW(m_list, LB_SETHORIZONTALEXTENT, 0, 0);
-    SendMessageW(m_list, LB_INITSTORAGE, newestFirst.size(), static_cast<LPARAM>(newestFirst.size() * 64));
-    std::vector<std::size_t> lengths;
-    lengths.reserve(newestFirst.size());
-    for (const std::string& line : newestFirst) {
-        const std::wstring wide = toWide(line);
-        SendMessageW(m_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-        lengths.push_back(wide.size());
-    }
+    SendMessageW(m_list, LB_SETCOUNT, shownLineCount(m_lines), 0);
     // Measured among the longest: one by one, ten thousand lines took most of the opening.
-    std::vector<std::wstring> longest;
-    for (const std::size_t i : longestLines(lengths)) longest.push_back(toWide(newestFirst[i]));
-    widenFor(longest);
+    widenFor(widestCandidates(m_lines));
     SendMessageW(m_list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(m_list, nullptr, TRUE);
 }
@@ -425,9 +425,60 @@ void Win32HistoryWindow::showHistory(std::span<const std::string> newestFirst) {
 void Win32HistoryWindow::addHistoryLine(std::string_view line) {
     made();
     if (!m_list) return;
+    addShownLine(m_lines, line);
+    // The list moves its selection and caret down a row, as for a line of its own.
+    SendMessageW(m_list, LB_INSERTSTRING, 0, 0);
     const std::wstring wide = toWide(line);
-    SendMessageW(m_list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     widenFor(std::span(&wide, 1));
+}
+
+LRESULT CALLBACK Win32HistoryWindow::listProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Win32HistoryWindow*>(GetWindowLongPtrW(list, GWLP_USERDATA));
+    if (!self || !self->m_listProcedure) return DefWindowProcW(list, message, wParam, lParam);
+    // The list keeps no text of its own: whoever asks it for a line's text, a screen reader
+    // above all, is told the line it shows.
+    if ((message == LB_GETTEXTLEN || message == LB_GETTEXT) && wParam < shownLineCount(self->m_lines)) {
+        const std::wstring text = toWide(shownLine(self->m_lines, wParam));
+        if (message == LB_GETTEXT) {
+            auto* out = reinterpret_cast<wchar_t*>(lParam);
+            if (!out) return LB_ERR;
+            std::copy(text.begin(), text.end(), out);
+            out[text.size()] = L'\0';
+        }
+        return static_cast<LRESULT>(text.size());
+    }
+    return CallWindowProcW(self->m_listProcedure, list, message, wParam, lParam);
+}
+
+void Win32HistoryWindow::fitLineHeight() {
+    // The height the list box gives its own lines in this font: that of its letters.
+    const HDC dc = GetDC(m_list);
+    if (!dc) return;
+    const HGDIOBJ old = SelectObject(dc, m_font.get());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &size);
+    SelectObject(dc, old);
+    ReleaseDC(m_list, dc);
+    if (size.cy > 0) SendMessageW(m_list, LB_SETITEMHEIGHT, 0, MAKELPARAM(size.cy, 0));
+}
+
+void Win32HistoryWindow::drawLine(const DRAWITEMSTRUCT& item) {
+    // As the list box draws a line of its own: the text a pixel in, on the highlight when
+    // selected, and the focus frame around the caret's line.
+    RECT box = item.rcItem;
+    if (item.itemID != static_cast<UINT>(-1)) {
+        const bool selected = (item.itemState & ODS_SELECTED) != 0;
+        const COLORREF oldBack = SetBkColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        const COLORREF oldText = SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        const HGDIOBJ oldFont = SelectObject(item.hDC, m_font.get());
+        const std::wstring text = toWide(shownLine(m_lines, item.itemID));
+        ExtTextOutW(item.hDC, box.left + 1, box.top, ETO_OPAQUE | ETO_CLIPPED, &box, text.c_str(),
+                    static_cast<UINT>(text.size()), nullptr);
+        SelectObject(item.hDC, oldFont);
+        SetTextColor(item.hDC, oldText);
+        SetBkColor(item.hDC, oldBack);
+    }
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &box);
 }
 
 std::vector<std::string> Win32HistoryWindow::selectedHistoryLines() {
@@ -439,7 +490,7 @@ std::vector<std::string> Win32HistoryWindow::selectedHistoryLines() {
     const LRESULT got = SendMessageW(m_list, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(rows.data()));
     rows.resize(got == LB_ERR ? 0 : static_cast<std::size_t>(got));
     std::sort(rows.begin(), rows.end());
-    for (const int row : rows) lines.push_back(fromWide(textOf(m_list, row)));
+    for (const int row : rows) lines.emplace_back(shownLine(m_lines, static_cast<std::size_t>(row)));
     return lines;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/bar_chart.h"
 #include "platform/platform.h"
+#include "platform/shown_lines.h"
 #include "platform/window_layout.h"
 #include "platform/windows/win32.h"
 
@@ -53,6 +54,9 @@ private:
     // The keys the window answers itself, before the main loop dispatches them.
     bool filter(MSG& message);
     void widenFor(std::span<const std::wstring> lines);
+    void fitLineHeight();
+    static LRESULT CALLBACK listProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+    void drawLine(const DRAWITEMSTRUCT& item);
 
     WindowHost& m_windows;
     WindowHolder m_window;
@@ -70,6 +74,9 @@ private:
     FontHolder m_font;
     FontHolder m_boldFont;
     int m_widest = 0;
+    // What the list shows, one row each, asked for as it draws them.
+    ShownLines m_lines;
+    WNDPROC m_listProcedure = nullptr;
     // Device pixels to a pixel at 100 %: the DPI of the window's screen over 96.
     double m_ratio = 1;
     // The window's words in the player's language; until told, the program's own.

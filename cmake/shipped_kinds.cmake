@@ -1,7 +1,6 @@
-# The kinds of dice that ship: each *.txt here is a kind (see the README), copied into dice/ of
+# The kinds of dice that ship: each dice/*.txt is a kind (see the README), copied into dice/ of
 # the runtime folder beside image/, where the program reads them and the packages take them from.
-file(GLOB PLOMVEX_SHIPPED_KINDS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.txt)
-list(REMOVE_ITEM PLOMVEX_SHIPPED_KINDS ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt)
+file(GLOB PLOMVEX_SHIPPED_KINDS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/dice/*.txt)
 set(copied)
 foreach(kind ${PLOMVEX_SHIPPED_KINDS})
   cmake_path(GET kind FILENAME name)
