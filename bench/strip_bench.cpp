@@ -182,6 +182,84 @@ void passPointerMoving(benchmark::State& state) {
 }
 BENCHMARK(passPointerMoving)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
+// A typed roll of a hundred dice at Huge on the dense screen, laid out as the window would be:
+// twenty-sided dice from the kind list's pictures, d10s from their sheet, d6 and d12 on faces the
+// program draws, dice dimmed, crossed and marked. The dice change on every pass, as while rolls
+// land one after another; their faces were drawn before, as a few rolls draw every face of such
+// dice. `sides` of the twenty after the d6s: 12, or 1000 for faces that are mostly new each pass.
+TypedRoll hundredDice(int sides) {
+    TypedRoll typed;
+    typed.expression = "40d20kh30+30d6r1+20d12!+10d10>=8";
+    for (int i = 0; i < kMaxStripPoolDice; ++i) {
+        PoolDie die;
+        if (i < 40) {
+            die.look = DieLook::Kind;
+            die.kind = 4;
+            die.dropped = i % 4 == 3;
+        } else {
+            die.look = DieLook::Sides;
+            die.sides = i < 70 ? 6 : i < 90 ? sides : 10;
+            die.rerolled = i < 70 && i % 5 == 0;
+            die.explodes = i >= 70 && i < 90 && i % 7 == 0;
+            die.success = i >= 90 && i % 2 == 0;
+        }
+        typed.pool.dice.push_back(die);
+    }
+    typed.pool.result = "= 12345";
+    return typed;
+}
+
+void rollHundred(Setup& s) {
+    const KindRange d20 = s.program.catalogue.kindRanges[4];
+    for (PoolDie& die : s.program.typed->pool.dice) {
+        if (die.look == DieLook::Kind)
+            die.face = static_cast<std::int16_t>(randomInteger(s.random, d20.first, d20.last));
+        else
+            die.value = randomInteger(s.random, 1, die.sides);
+    }
+}
+
+struct HundredDice : Setup {
+    explicit HundredDice(int sides = 12) : Setup(QtSurface::Pacing::None, 2, DiceSize::Huge) {
+        program.typed = hundredDice(sides);
+        rollHundred(*this);
+        fitStripToDice(program, platform);
+        std::fprintf(stderr, "a hundred dice at Huge on the dense screen: %d x %d, %d a row in %d rows, drawn at %g\n",
+                     program.geometry.width(), program.geometry.height(), program.geometry.columns(),
+                     program.geometry.rows(), program.geometry.scale());
+        // The pictures read, the marks made and every face of these dice drawn once.
+        for (int i = 0; i < 200; ++i) {
+            rollHundred(*this);
+            showStrip(program, platform);
+        }
+    }
+};
+
+void passDrawingHundredDiceHugeAtRatio2(benchmark::State& state) {
+    HundredDice s;
+    for (auto _ : state) {
+        rollHundred(s);
+        showStrip(s.program, s.platform);
+    }
+}
+BENCHMARK(passDrawingHundredDiceHugeAtRatio2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+void passDrawingHundredDiceUnchangedHugeAtRatio2(benchmark::State& state) {
+    HundredDice s;
+    for (auto _ : state) showStrip(s.program, s.platform);
+}
+BENCHMARK(passDrawingHundredDiceUnchangedHugeAtRatio2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The same with twenty d1000 among them: most of their faces are new on every pass and drawn then.
+void passDrawingHundredDiceNewFacesHugeAtRatio2(benchmark::State& state) {
+    HundredDice s(1000);
+    for (auto _ : state) {
+        rollHundred(s);
+        showStrip(s.program, s.platform);
+    }
+}
+BENCHMARK(passDrawingHundredDiceNewFacesHugeAtRatio2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
 // The program runs a pass when an event or its 50 ms timer wakes it, so passes normally come
 // more than one display refresh apart. Each timed pass here follows such a gap, spent outside
 // the timing; whatever the machine did meanwhile to the caches is in the figure.

@@ -7,6 +7,8 @@ namespace plomvex {
 namespace {
 
 void holdOrFree(Program& p, int die) {
+    // A typed roll's dice are rolled whole: the holds are the kind list's dice's, not shown now.
+    if (p.typed) return;
     toggleHold(p.holds, die, p.settings.countIndex);
     if (!p.strip.shaking || !isHeld(p.holds, die)) return;
     // Behind the shaker the die took faces nobody saw; held now, it keeps the one it showed

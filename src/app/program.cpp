@@ -80,6 +80,7 @@ bool runPass(Program& p, Platform& platform) {
     platform.mouse.readMouse();
     updatePointerState(p.pointer, platform.mouse);
     readKeys(p, platform);
+    fitStripToDice(p, platform);
     updateDiceStrip(p, platform);
     drawDiceStrip(p, platform);
     updateChances(p, platform);

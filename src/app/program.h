@@ -93,6 +93,8 @@ struct Program {
     StripGeometry geometry;
     // Where the lists and the total stand under the strip, for the names the kind list shows.
     ListsRow lists;
+    // The places (stripPlaces) the geometry was laid out for; another number lays it out again.
+    int fittedPlaces = 0;
     StripState strip;
     PublishedChoices published;
     // The window callback is in place; it is installed once, by the first pass.

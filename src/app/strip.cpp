@@ -2,10 +2,15 @@
 
 #include "app/file_kinds.h"
 #include "app/history.h"
+#include "app/die_faces.h"
+#include "display/pool_pictures.h"
+#include "dice/custom_kinds.h"
 #include "dice/roll_text.h"
 #include "dice/total_place.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -26,11 +31,60 @@ std::string_view stripLabel(const Program& p, std::size_t face) {
 
 }  // namespace
 
+PoolFace poolFace(Media& media, FileSystem& files, Surface& surface, const StripGeometry& g, const PoolDie& die,
+                  const DiceCatalogue& catalogue, std::string_view language) {
+    if (die.look == DieLook::Kind) return {media.images.frameAt(kFaceImage, die.face)};
+    if (const Picture* sheet = sheetPictureOf(media, files, die)) return {sheet};
+    GlyphPainter* glyphs = surface.glyphPainter();
+    const std::optional<DrawnLook> look = drawnLookOf(die, catalogue, language);
+    if (glyphs && look) {
+        const int side = static_cast<int>(std::lround(g.dieSide() * surface.pixelRatio()));
+        return {&media.pool.drawn.at(*glyphs, look->shape, look->label, side), true};
+    }
+    return {media.pool.body.pixels.empty() ? nullptr : &media.pool.body, false, true};
+}
+
+
+std::string_view poolDieLabel(const Program& p, const PoolDie& die, DieNumberBuffer& buffer) {
+    if (die.look == DieLook::Kind)
+        return die.face >= 0 && die.face < kFaceCount ? stripLabel(p, static_cast<std::size_t>(die.face)) : "?";
+    if (die.look == DieLook::Tens && die.value == 0) return "00";
+    if (die.look == DieLook::Custom) {
+        const auto& kinds = p.catalogue.customKinds;
+        if (die.customKind < 0 || static_cast<std::size_t>(die.customKind) >= kinds.size() || die.face < 0) return "?";
+        const CustomKind& kind = kinds[static_cast<std::size_t>(die.customKind)];
+        if (static_cast<std::size_t>(die.face) >= kind.faces.size()) return "?";
+        return customFaceLabel(kind, static_cast<std::size_t>(die.face), p.translations.language);
+    }
+    char* at = buffer.data();
+    if (die.look == DieLook::Fudge && die.value > 0) *at++ = '+';
+    at = std::to_chars(at, buffer.data() + buffer.size(), die.value).ptr;
+    return {buffer.data(), static_cast<std::size_t>(at - buffer.data())};
+}
+
+int stripPlaces(const Program& p) {
+    if (!p.typed) return p.settings.countIndex + 1;
+    const StripPool& pool = p.typed->pool;
+    return std::max(1, static_cast<int>(pool.dice.size()) + (pool.notShown > 0 ? 1 : 0));
+}
+
+PoolShown poolShown(const StripPool& pool, const StripGeometry& geometry) {
+    PoolShown shown{static_cast<int>(pool.dice.size()), pool.notShown};
+    // Where the screen has no room for every die, the last place tells how many are left out.
+    if (shown.dice + (shown.more > 0 ? 1 : 0) > geometry.capacity()) {
+        const int fit = std::max(0, geometry.capacity() - 1);
+        shown.more += shown.dice - fit;
+        shown.dice = fit;
+    }
+    return shown;
+}
+
 void openDiceScreen(Surface& surface, const StripGeometry& geometry) {
     surface.openSurface(0, 0, geometry);
 }
 
 void updateDiceStrip(Program& p, Platform& platform) {
+    if (p.typed) loadPoolPictures(platform.media, platform.files);
     // With every shown die held there is nothing to shake: the strip rests as it is.
     const bool allHeld = !p.typed && allShownHeld(p.holds, p.settings.countIndex);
     const StripGeometry& g = p.geometry;
@@ -71,6 +125,75 @@ void updateDiceStrip(Program& p, Platform& platform) {
     if (settled) keepSettledRoll(p, platform);
 }
 
+namespace {
+
+constexpr Colour kDroppedLabel = rgbColour(128, 128, 128);
+
+// A typed roll's dice in their rows, each as its own kind with its marks over it; between the
+// flip and the pointer, as the kind list's dice are drawn.
+void drawPool(const Program& p, Platform& platform) {
+    Surface& s = platform.surface;
+    Media& media = platform.media;
+    const StripGeometry& g = p.geometry;
+    const StripPool& pool = p.typed->pool;
+    const PoolShown shown = poolShown(pool, g);
+    DieNumberBuffer number;
+    for (int i = 0; i < shown.dice; ++i) {
+        const int x = g.dieLeft(i);
+        const int y = g.dieTop(i);
+        if (p.strip.shaking) {
+            s.drawPicture(media.images.frameAt(kShakerImage, p.pointer.shakerFrame), x, y);
+            continue;
+        }
+        const PoolDie& die = pool.dice[static_cast<std::size_t>(i)];
+        const PoolFace face = poolFace(media, platform.files, s, g, die, p.catalogue, p.translations.language);
+        const Picture* picture = face.picture && die.dropped ? &dimmedFace(media.pool, *face.picture) : face.picture;
+        if (face.devicePixels)
+            s.drawDevicePicture(picture, x, y);
+        else
+            s.drawPicture(picture, x, y);
+        const std::string_view label = poolDieLabel(p, die, number);
+        const int columns = textLength(label);
+        if (face.numberOnBody)
+            s.drawText(x + (g.dieSide() - columns * g.glyphWidth()) / 2, y + g.dieSide() / 2 - g.scaled(8), label,
+                       die.dropped ? dimmedColour(kBodyInk) : kBodyInk, die.dropped ? dimmedColour(kBodyColour) : kBodyColour);
+        s.drawText(g.labelLeft(i, columns), g.labelTop(i), label, die.dropped || die.rerolled ? kDroppedLabel : kWhite,
+                   kBlack);
+    }
+    if (shown.more > 0) {
+        // In the place after the last die, where the next would stand; from its left edge, so
+        // that a long word runs into the free strip after it rather than back over the die.
+        const std::string more = withCount(translate(p.translations, kPoolMore), shown.more);
+        const int place = shown.dice;
+        s.drawText(g.dieLeft(place), g.dieTop(place) + g.dieSide() / 2 - g.scaled(8), more, kWhite, kBlack);
+    }
+    s.endDrawing();
+    if (!p.strip.shaking) {
+        const PoolMarks& marks = media.pool;
+        for (int i = 0; i < shown.dice; ++i) {
+            const PoolDie& die = pool.dice[static_cast<std::size_t>(i)];
+            const int x = g.dieLeft(i);
+            const int y = g.dieTop(i);
+            auto mark = [&](bool on, const std::vector<DieMark>& parts) {
+                if (!on) return;
+                for (const DieMark& part : parts) s.displaySprite(&part.picture, x + g.scaled(part.left), y + g.scaled(part.top), 255);
+            };
+            mark(die.rerolled, marks.crossed);
+            mark(die.explodes, marks.exploded);
+            mark(die.explosion, marks.extra);
+            mark(die.success, marks.counted);
+        }
+    }
+    s.displaySprite(platform.media.sprites.find(kCursorSprite), p.pointerX, p.pointerY, 255);
+    if (!p.strip.shaking) {
+        DescriptionBuffer buffer;
+        s.describe(describeStrip(p, buffer));
+    }
+    platform.windows.showTotal(p.strip.shaking ? std::string_view() : std::string_view(pool.result));
+}
+
+}  // namespace
+
 void drawDiceStrip(const Program& p, Platform& platform) {
     Surface& s = platform.surface;
     const auto& sprites = platform.media.sprites;
@@ -80,19 +203,35 @@ void drawDiceStrip(const Program& p, Platform& platform) {
     s.clear(kBlack);
     s.beginDrawing();
     const StripGeometry& g = p.geometry;
+    if (p.typed) {
+        drawPool(p, platform);
+        return;
+    }
     for (int i = 0; i <= p.settings.countIndex; ++i) {
         if (p.strip.shaking && !isHeld(p.holds, i)) {
-            s.drawPicture(images.frameAt(kShakerImage, p.pointer.shakerFrame), g.dieLeft(i), g.dieTop());
+            s.drawPicture(images.frameAt(kShakerImage, p.pointer.shakerFrame), g.dieLeft(i), g.dieTop(i));
             continue;
         }
-        // A file kind's face is its own place among its faces, no frame of the ten's pictures.
-        if (!shownFileKind(p)) s.drawPicture(images.frameAt(kFaceImage, p.rollResults[static_cast<std::size_t>(i)]), g.dieLeft(i), g.dieTop());
+        if (shownFileKind(p)) {
+            // A file kind's face is its own place among its faces, drawn in its kind's shape.
+            PoolDie die;
+            die.look = DieLook::Custom;
+            die.customKind = p.fileKind;
+            die.face = static_cast<std::int16_t>(p.rollResults[static_cast<std::size_t>(i)]);
+            const PoolFace face = poolFace(platform.media, platform.files, s, g, die, p.catalogue, p.translations.language);
+            if (face.devicePixels)
+                s.drawDevicePicture(face.picture, g.dieLeft(i), g.dieTop(i));
+            else if (face.picture && !face.numberOnBody)
+                s.drawPicture(face.picture, g.dieLeft(i), g.dieTop(i));
+        } else {
+            s.drawPicture(images.frameAt(kFaceImage, p.rollResults[static_cast<std::size_t>(i)]), g.dieLeft(i), g.dieTop(i));
+        }
         const std::string_view label = p.strip.labels[static_cast<std::size_t>(i)];
-        s.drawText(g.labelLeft(i, textLength(label)), g.labelTop(), label, kWhite, kBlack);
+        s.drawText(g.labelLeft(i, textLength(label)), g.labelTop(i), label, kWhite, kBlack);
     }
     s.endDrawing();
     for (int i = 0; i <= p.settings.countIndex; ++i)
-        if (isHeld(p.holds, i)) s.displaySprite(sprites.find(kHoldSprite), g.dieLeft(i), g.dieTop(), 255);
+        if (isHeld(p.holds, i)) s.displaySprite(sprites.find(kHoldSprite), g.dieLeft(i), g.dieTop(i), 255);
     s.displaySprite(sprites.find(kCursorSprite), p.pointerX, p.pointerY, 255);
     if (!p.strip.shaking) {
         DescriptionBuffer buffer;
@@ -107,6 +246,8 @@ void fitPicturesToScreen(Program& p, Platform& platform) {
     // The window went to a screen of another density: the pictures drawn at twice the size, if
     // the start did not need them, are read now, and the next pass draws from them.
     p.pixelRatio = ratio;
+    // Another screen has another room: the next pass lays the strip out for it.
+    p.fittedPlaces = 0;
     fitStripPictures(platform.media, platform.files, p.settings.countIndex, ratio, p.geometry);
 }
 
@@ -137,6 +278,12 @@ std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer, bool
         std::memcpy(buffer.data() + used, text.data(), n);
         used += n;
     };
+    if (p.typed) {
+        append(p.typed->expression);
+        append(": ");
+        append(p.typed->pool.result);
+        return {buffer.data(), used};
+    }
     writeRollText(append, [&](std::string_view text) { return translate(p.translations, text); },
                   [&](std::size_t face) { return wholeLabel(p, face); }, p.settings.kind, p.settings.countIndex + 1,
                   p.rollResults, markHeld ? &p.holds : nullptr, false, p.catalogue);

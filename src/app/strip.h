@@ -31,6 +31,33 @@ std::string_view wholeLabel(const Program& program, std::size_t face);
 // markHeld the held dice read like the others.
 std::string_view describeStrip(const Program& program, DescriptionBuffer& buffer, bool markHeld = true);
 
+// The places the strip lays out: a typed roll's dice, with one more for the count of those it has
+// no room for; else the kind list's dice.
+int stripPlaces(const Program& program);
+
+// How many of a typed roll's dice the strip draws, and how many it counts as more after them.
+struct PoolShown {
+    int dice = 0;
+    int more = 0;
+};
+PoolShown poolShown(const StripPool& pool, const StripGeometry& geometry);
+
+// How a pool's die is drawn: its kind's face or its sheet's, a face the program draws at the
+// device's size (its number on its body), or, where the surface draws no glyphs, the plain body
+// with its number drawn on it as a label.
+struct PoolFace {
+    const Picture* picture = nullptr;
+    bool devicePixels = false;
+    bool numberOnBody = false;
+};
+PoolFace poolFace(Media& media, FileSystem& files, Surface& surface, const StripGeometry& geometry, const PoolDie& die,
+                  const DiceCatalogue& catalogue, std::string_view language);
+
+// What a pool's die says under it (and on the plain body): its face's label or its number, the
+// number written into the buffer.
+using DieNumberBuffer = std::array<char, 16>;
+std::string_view poolDieLabel(const Program& program, const PoolDie& die, DieNumberBuffer& buffer);
+
 // "= 23", the sum of the dice shown, for the kinds whose faces are numbers; empty when hidden.
 std::string totalText(const Program& program, bool shaking);
 

@@ -29,10 +29,51 @@ ListsRow fittingListsRow(const Program& p, WindowSystem& w) {
     return listsRowFor(widest);
 }
 
+// The dice shown are too many for one plain row on this screen: the window is kept within it.
+bool wrapped(const Program& p) { return p.geometry != StripGeometry(p.options.size); }
+
+int shownIndex(const Program& p) { return stripPlaces(p) - 1; }
+
+// The room for the strip and the lists: the screen's, less the entry's row while it is open.
+ClientRoom roomForStrip(const Program& p, WindowSystem& w, Point at) {
+    ClientRoom room = w.clientRoom(at);
+    if (p.entry.open && room.height > 0) room.height -= EntryRow::kHeight;
+    return room;
+}
+
+// The window's new size at its place, moved within the work area when the strip wrapped.
+void resizeToStrip(Program& p, WindowSystem& w, const ClientRoom& room) {
+    const int width = mainClientWidth(p);
+    const int height = mainClientHeight(p);
+    if (wrapped(p)) keepWithinRoom(p.windowX, p.windowY, width, height, room);
+    w.resizeWindow(p.windowX, p.windowY, width, height);
+}
+
+// A strip of another geometry: the region that takes the pointer, the window around it (its
+// top-left corner kept where it is, unless that leaves it off the work area), the surface, the
+// lists under it and the pictures it needs.
+void takeGeometry(Program& p, Platform& platform, const StripGeometry& geometry, const ClientRoom& room) {
+    auto& w = platform.windows;
+    // The pointer is held within the strip as it was: let go, it is taken again over the new one.
+    platform.mouse.releaseMouse();
+    p.pointer.captured = false;
+    const Point at = w.windowPosition();
+    p.windowX = at.x;
+    p.windowY = at.y;
+    p.geometry = geometry;
+    platform.mouse.setGeometry(p.geometry);
+    resizeToStrip(p, w, room);
+    openDiceScreen(platform.surface, p.geometry);
+    w.placeLists(p.geometry.height(), p.lists);
+    layOutEntry(p, platform);
+    p.pixelRatio = platform.surface.pixelRatio();
+    fitStripPictures(platform.media, platform.files, shownIndex(p), p.pixelRatio, p.geometry);
+}
+
 }  // namespace
 
 int mainClientWidth(const Program& p) {
-    const int width = clientWidth(p.settings.countIndex, p.geometry, p.lists);
+    const int width = clientWidth(shownIndex(p), p.geometry, p.lists);
     return p.entry.open ? std::max(width, EntryRow::kMinWidth) : width;
 }
 
@@ -52,12 +93,38 @@ std::vector<std::string_view> kindListNames(const Program& p) {
     return names;
 }
 
+void fitStripToDice(Program& p, Platform& platform) {
+    const int places = stripPlaces(p);
+    if (places == p.fittedPlaces) return;
+    p.fittedPlaces = places;
+    auto& w = platform.windows;
+    const ClientRoom room = roomForStrip(p, w, w.windowPosition());
+    const StripGeometry geometry = fittedStrip(p.options.size, places, room);
+    if (geometry != p.geometry) {
+        takeGeometry(p, platform, geometry, room);
+        return;
+    }
+    const Point at = w.windowPosition();
+    p.windowX = at.x;
+    p.windowY = at.y;
+    createStripBox(platform.media.sprites, shownIndex(p), p.geometry);
+    resizeToStrip(p, w, room);
+}
+
 void openMainWindow(Program& p, Platform& platform) {
     auto& w = platform.windows;
     // Measured before the window opens, so that it opens as wide as its lists need.
     p.lists = fittingListsRow(p, w);
-    w.openWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry, p.lists), clientHeight(p.geometry),
-                 kWindowTitle);
+    // Laid out for the screen the window opens on.
+    p.fittedPlaces = stripPlaces(p);
+    const ClientRoom room = w.clientRoom({p.windowX, p.windowY});
+    const StripGeometry geometry = fittedStrip(p.options.size, p.fittedPlaces, room);
+    if (geometry != p.geometry) {
+        p.geometry = geometry;
+        platform.mouse.setGeometry(p.geometry);
+    }
+    if (wrapped(p)) keepWithinRoom(p.windowX, p.windowY, clientWidth(shownIndex(p), p.geometry, p.lists), clientHeight(p.geometry), room);
+    w.openWindow(p.windowX, p.windowY, clientWidth(shownIndex(p), p.geometry, p.lists), clientHeight(p.geometry), kWindowTitle);
     openDiceScreen(platform.surface, p.geometry);
 
     w.createList(ListId::Kind, p.lists.kind.left, p.geometry.height(), p.lists.kind.width, ListsRow::kHeight);
@@ -104,23 +171,14 @@ void showWindowTexts(Program& p, Platform& platform) {
 }
 
 void changeDiceSize(Program& p, Platform& platform, DiceSize size) {
-    if (StripGeometry(size) == p.geometry) return;
     auto& w = platform.windows;
-    // The pointer is held within the strip as it was: let go, it is taken again over the new one.
-    platform.mouse.releaseMouse();
-    p.pointer.captured = false;
-    const Point at = w.windowPosition();
-    p.windowX = at.x;
-    p.windowY = at.y;
+    const ClientRoom room = roomForStrip(p, w, w.windowPosition());
+    p.fittedPlaces = stripPlaces(p);
+    const StripGeometry geometry = fittedStrip(size, p.fittedPlaces, room);
+    if (size == p.options.size && geometry == p.geometry) return;
     p.options.size = size;
-    p.geometry = StripGeometry(size);
-    platform.mouse.setGeometry(p.geometry);
-    w.resizeWindow(p.windowX, p.windowY, mainClientWidth(p), mainClientHeight(p));
-    openDiceScreen(platform.surface, p.geometry);
-    w.placeLists(p.geometry.height(), p.lists);
-    layOutEntry(p, platform);
-    p.pixelRatio = platform.surface.pixelRatio();
-    fitStripPictures(platform.media, platform.files, p.settings.countIndex, p.pixelRatio, p.geometry);
+    // Where the screen has no room for the dice at this size, they stay as they are, smaller.
+    if (geometry != p.geometry) takeGeometry(p, platform, geometry, room);
     publishChoices(p);
 }
 
@@ -136,17 +194,24 @@ void checkSelectionLists(Program& p, Platform& platform) {
     // -1 (nothing selected) cannot be applied as a number of dice; the list always has a
     // selection in practice, so this only keeps a stray value out of the window width.
     if (count != p.settings.countIndex && count >= 0 && count < kMaxDice) {
+        // A list in use shows the kind list's dice again, and the History chart on them.
+        if (std::exchange(p.typed, std::nullopt)) showStripFairness(p, platform);
         const Point at = w.windowPosition();
         p.windowX = at.x;
         p.windowY = at.y;
         p.settings.countIndex = count;
         p.settings.countIndex = count;
-        createStripBox(platform.media.sprites, p.settings.countIndex, p.geometry);
+        p.fittedPlaces = stripPlaces(p);
+        const ClientRoom room = roomForStrip(p, w, at);
+        const StripGeometry geometry = fittedStrip(p.options.size, p.fittedPlaces, room);
+        if (geometry != p.geometry) {
+            takeGeometry(p, platform, geometry, room);
+        } else {
+            createStripBox(platform.media.sprites, p.settings.countIndex, p.geometry);
+            resizeToStrip(p, w, room);
+            layOutEntry(p, platform);
+        }
         keepShownHolds(p.holds, p.settings.countIndex);
-        // The kind list's dice again, in place of a typed roll, and the History chart on them.
-        if (std::exchange(p.typed, std::nullopt)) showStripFairness(p, platform);
-        w.resizeWindow(p.windowX, p.windowY, mainClientWidth(p), mainClientHeight(p));
-        layOutEntry(p, platform);
         publishChoices(p);
     }
     const int position = w.selected(ListId::Kind);

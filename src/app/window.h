@@ -44,6 +44,9 @@ void showWindowTexts(Program& program, Platform& platform);
 // Shows the dice at another size: the strip, the window around it (its top-left corner kept where
 // it is), the lists under it and the region that takes the pointer; kept for the next run.
 void changeDiceSize(Program& program, Platform& platform, DiceSize size);
+// Lays the strip out again when the number of places it shows changed (a typed roll came or
+// went): as many rows as the dice need within the work area, the window around them.
+void fitStripToDice(Program& program, Platform& platform);
 // Applies a changed number of dice (count first), then a changed kind.
 void checkSelectionLists(Program& program, Platform& platform);
 

@@ -81,6 +81,8 @@ struct DicePool {
     int count = 1;
     SidesKind sidesKind = SidesKind::Number;
     int sides = 6;           // Number
+    // Written "d%": rolled and printed as a d100, shown on the strip as a tens and a units die.
+    bool percentile = false;
     DiceKind kind;           // Kind
     int customKind = -1;     // Custom: its place in DiceCatalogue::customKinds
     std::string customName;  // Custom: its name as the file writes it

@@ -340,6 +340,7 @@ private:
         } else if (peek() == '%') {
             ++m_at;
             pool.sides = 100;
+            pool.percentile = true;
         } else if (isLetter(peek())) {
             readKind(pool);
         } else {

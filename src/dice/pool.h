@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/dice_kind.h"
@@ -46,7 +47,18 @@ struct StripPool {
     std::string result;
 };
 
-// The first repeat of a rolled expression as the strip shows it.
-StripPool poolFromRoll(const ParsedNotation& parsed, const RolledNotation& rolled, const DiceCatalogue& catalogue);
+// Where a pool's result is the number of dice that met its mark: {count} is that number.
+inline constexpr std::string_view kPoolSuccesses = "successes: {count}";
+// After the dice a strip draws, for those of the roll it has no room for: {count} is a number.
+inline constexpr std::string_view kPoolMore = "{count} more";
+
+// The first repeat of a rolled expression as the strip shows it, its result in the player's words
+// (the program's own without a translator). d% shows as its tens die (0, 10, ... 90) and its units
+// die (a d10 showing 0 to 9), each of them marked as the d100 was.
+StripPool poolFromRoll(const ParsedNotation& parsed, const RolledNotation& rolled, const DiceCatalogue& catalogue,
+                       const TextTranslator& translate = nullptr);
+
+// The pattern's {count} replaced by the number.
+std::string withCount(std::string_view pattern, std::int64_t count);
 
 }  // namespace plomvex

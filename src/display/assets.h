@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "display/drawn_faces.h"
 #include "media/media.h"
 #include "platform/platform.h"
 #include "platform/strip_geometry.h"
@@ -38,6 +40,30 @@ struct SheetFace {
     bool operator==(const SheetFace&) const = default;
 };
 
+// A mark drawn over part of a die: its picture, and where that stands in the die's box in Normal
+// pixels. A mark is only as large as what it shows, so blending it costs only that.
+struct DieMark {
+    Picture picture;
+    int left = 0;
+    int top = 0;
+};
+
+// What a roll of any dice draws over its faces, and the body of a die without a sheet.
+struct PoolMarks {
+    // Made once a strip first showed such a roll.
+    bool loaded = false;
+    Picture body;
+    std::vector<DieMark> crossed;
+    std::vector<DieMark> exploded;
+    std::vector<DieMark> extra;
+    std::vector<DieMark> counted;
+    // The faces of dice kept out, darkened once each and then copied like any face: a veil blended
+    // over each would cost a pass far more. By the face's fingerprint.
+    std::unordered_map<std::uint64_t, Picture> dimmed;
+    // The faces drawn for dice without a sheet, each once for its look and size.
+    DrawnFaces drawn;
+};
+
 struct Media {
     SpriteTable sprites;
     ImageTable images;
@@ -45,6 +71,7 @@ struct Media {
     bool detailed = false;
     // Which face sheets were read, one bit each: a sheet is read once, there or not.
     std::uint8_t sheetsRead = 0;
+    PoolMarks pool;
 };
 
 // Where the picture drawn at twice the size lies beside a picture's file: "image/curs.png" gives

@@ -73,7 +73,7 @@ struct ListsRow {
         constexpr int right() const { return left + width; }
         friend constexpr bool operator==(const Part&, const Part&) = default;
     };
-    static constexpr int kHeight = 20;
+    static constexpr int kHeight = kListsRowHeight;
     // The row as it always was, kept while every name fits in it.
     static constexpr Part kKind{0, 75};
     static constexpr int kCountLeft = 80;
@@ -235,6 +235,9 @@ public:
     virtual void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) = 0;
     virtual Point windowPosition() = 0;
     virtual void resizeWindow(int x, int y, int clientWidth, int clientHeight) = 0;
+    // The room for the main window's client area on the screen where its frame's top-left corner
+    // stands (or would stand): the screen's work area less the frame. Nothing known by default.
+    virtual ClientRoom clientRoom(Point /*frameAt*/) { return {}; }
     // The lists and the total go where the row says, at a new top: the strip above them changed
     // its height, or a list its width.
     virtual void placeLists(int top, const ListsRow& row) = 0;

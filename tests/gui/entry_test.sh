@@ -64,7 +64,8 @@ grep -qP "\tcolumn 5: unexpected 'x'" "$work/parts" || fail "the fault is not to
 
 xdotool key Escape
 sleep 0.5
-[[ $(size) == "$before" ]] || fail "closed, the entry left the window $(size), not $before"
+# Closed, the entry's row goes; the strip still shows the typed roll's two dice (2d6+3).
+[[ $(size) == "194x120" ]] || fail "closed, the entry left the window $(size), not the 194x120 of two dice (before: $before)"
 xdotool key ctrl+c
 sleep 0.3
 [[ $(xclip -o -selection clipboard) =~ ^2d6\+3:\  ]] || fail "Ctrl+C copied '$(xclip -o -selection clipboard)'"

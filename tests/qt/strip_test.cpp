@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <cmath>
 #include <cstdlib>
@@ -17,11 +18,13 @@
 
 #include "app/window.h"
 #include "app/strip.h"
+#include "display/pool_pictures.h"
 #include "platform/linux/posix_files.h"
 #include "platform/linux/qt_pointer_device.h"
 #include "platform/linux/qt_surface.h"
 #include "platform/linux/qt_window_system.h"
 #include "unit/platform_fakes.h"
+#include "unit/pool_scene.h"
 #include "settings/translations.h"
 
 namespace plomvex {
@@ -94,6 +97,14 @@ struct QtStrip {
         program.options.size = size;
         program.geometry = StripGeometry(size);
         openMainWindow(program, platform);
+        // These tests are about the drawing at one geometry: on a screen too small for it (ten
+        // dice at twice the density) the strip is kept in its one row, which the layout would wrap.
+        if (program.geometry != StripGeometry(size)) {
+            program.geometry = StripGeometry(size);
+            windows.resizeWindow(0, 0, clientWidth(countIndex, program.geometry, program.lists), clientHeight(program.geometry));
+            openDiceScreen(surface, program.geometry);
+            windows.placeLists(program.geometry.height(), program.lists);
+        }
         media.sprites.createBlank(kDieBox, program.geometry.dieSide(), program.geometry.dieSide());
         media.sprites.put(kCursorSprite, pointerSprite());
         media.images.put(kFaceImage, frames(81, [](int f) { return 0x2040u + static_cast<std::uint32_t>(f) * 0x030200u; }));
@@ -165,6 +176,57 @@ TEST(StripGolden, EachStateAsItsGolden) {
         s.program.pointer.leftButton = c.leftButton;
         s.program.pointer.shakerFrame = 5;
         showStrip(s.program, s.platform);
+        expectGolden(s.backBuffer(), c.golden);
+    }
+}
+
+// Ten dice in two rows of five, as on a screen too narrow for one: faces and labels on both rows,
+// the held marker over a die of the second row.
+TEST(StripGolden, TenDiceInTwoRows) {
+    QtStrip s(9);
+    s.media.sprites.put(kHoldSprite, holdMarker());
+    s.program.geometry = StripGeometry(DiceSize::Normal, 5, 2);
+    openDiceScreen(s.surface, s.program.geometry);
+    s.program.rollResults = {0, 6, 7, 47, 52, 58, 63, 70, 76, 80};
+    s.program.holds.held = {false, false, false, false, false, false, false, true};
+    s.program.pointerX = 200;
+    s.program.pointerY = 130;
+    showStrip(s.program, s.platform);
+    expectGolden(s.backBuffer(), "strip_rows.png");
+}
+
+// A typed roll's dice, pixel for pixel: a kind's face, dice with sheets (the tens die and the
+// d10 here) and without (dF, a d1000 and the rest on the plain body with their numbers), each
+// mark once, the labels under them; then the same in two rows with the count of the dice left out.
+TEST(StripPoolGolden, MixedPoolAsItsGolden) {
+    struct Case {
+        const char* golden;
+        StripGeometry geometry;
+        int extraDice;  // past the ten above, d4s showing 2
+        int notShown;
+        Point pointer;
+    } cases[] = {
+        {"strip_pool.png", StripGeometry(), 0, 0, {700, 90}},
+        {"strip_pool_rows.png", StripGeometry(DiceSize::Normal, 6, 2), 4, 3, {120, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        QtStrip s(9);
+        loadPoolPictures(s.media, s.files);
+        s.media.images.put(kFirstSheetImage + static_cast<int>(FaceSheet::Tens), frames(10, testing::tensColour));
+        s.media.images.put(kFirstSheetImage + static_cast<int>(FaceSheet::D10), frames(10, testing::d10Colour));
+        // Read, as far as the strip knows: the d4 and dF sheets are not there, and those dice are drawn.
+        s.media.sheetsRead = 0xF;
+        TypedRoll typed;
+        typed.expression = "mixed";
+        typed.pool = testing::mixedPool(c.extraDice, c.notShown);
+        s.program.typed = typed;
+        s.program.geometry = c.geometry;
+        openDiceScreen(s.surface, c.geometry);
+        s.program.pointerX = c.pointer.x;
+        s.program.pointerY = c.pointer.y;
+        showStrip(s.program, s.platform);
+        EXPECT_EQ(s.windows.totalLabel()->text().toStdString(), "= 1071");
         expectGolden(s.backBuffer(), c.golden);
     }
 }

@@ -94,6 +94,9 @@ public:
                         std::to_string(h) + " " + std::string(title));
     }
     Point windowPosition() override { return position; }
+    // Unknown, as on a system that does not tell, unless a test gives one.
+    ClientRoom room{};
+    ClientRoom clientRoom(Point) override { return room; }
     void resizeWindow(int x, int y, int w, int h) override {
         position = {x, y};
         clientSize = {w, h};

@@ -220,7 +220,11 @@ TEST(StripGeometryTable, EverySizeKeepsThePartsInTheirPlaces) {
             EXPECT_EQ(g.dieAt(g.dieLeft(die) + g.dieSide(), g.dieTop(), 9), -1);
             EXPECT_EQ(g.dieAt(g.dieLeft(die), g.dieTop() + g.dieSide(), 9), -1);
             const int labelRight = g.labelLeft(die, StripGeometry::kLabelColumns) + StripGeometry::kLabelColumns * g.glyphWidth();
-            EXPECT_LT(labelRight, g.labelLeft(die + 1, StripGeometry::kLabelColumns));
+            // The tenth die has no neighbour in its row: its label stays on the strip.
+            if (die < 9)
+                EXPECT_LT(labelRight, g.labelLeft(die + 1, StripGeometry::kLabelColumns));
+            else
+                EXPECT_LE(labelRight, g.width());
         }
         for (const int countIndex : {0, 9}) {
             EXPECT_LE(g.captureLeft(), g.dieLeft(0));

@@ -16,6 +16,7 @@
 #include "app/keys.h"
 #include "app/roll_command.h"
 #include "app/strip.h"
+#include "dice/pool.h"
 #include "dice/fairness.h"
 #include "dice/notation_messages.h"
 #include "platform_fakes.h"
@@ -220,6 +221,7 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
     for (const std::string_view t : kKindFolderMessages) texts.push_back(t);
     texts.push_back(kTallyNothing);
     texts.push_back(kOddsTexts.tally);
+    for (const std::string_view t : {kPoolMore, kPoolSuccesses}) texts.push_back(t);
     const std::string stripKey = std::string(kStripContext) + '\x04';
     for (const auto& language : shipped) {
         Translations t;

@@ -59,7 +59,8 @@ grep -qx "static column 5: unexpected 'x'" "$work/entry" || fail "the fault is n
 
 xdotool key Escape
 sleep 1
-[[ $(size) == "$before" ]] || fail "closed, the entry left the window $(size), not $before"
+# Closed, the entry's row goes; the strip still shows the typed roll's two dice (2d6+3).
+[[ $(size) == "194x120" ]] || fail "closed, the entry left the window $(size), not the 194x120 of two dice (before: $before)"
 
 xdotool key alt+1
 sleep 1

@@ -25,6 +25,8 @@
 #include "platform/windows/win32_surface.h"
 #include "platform/windows/win32_window_system.h"
 #include "unit/platform_fakes.h"
+#include "unit/pool_scene.h"
+#include "display/pool_pictures.h"
 
 namespace plomvex {
 namespace {
@@ -95,6 +97,11 @@ struct Scene {
     bool withDetails;
     DiceSize size = DiceSize::Normal;
     std::array<bool, 10> held = {};
+    // A typed roll's dice instead (tests/unit/pool_scene.h), at this geometry, when columns > 0.
+    int poolColumns = 0;
+    int poolRows = 1;
+    int extraD4 = 0;
+    int notShown = 0;
 };
 
 int compare(const std::string& folder, const Scene& scene) {
@@ -128,6 +135,16 @@ int compare(const std::string& folder, const Scene& scene) {
     program.rollResults = scene.results;
     program.pointerX = scene.pointer.x;
     program.pointerY = scene.pointer.y;
+    if (scene.poolColumns > 0) {
+        loadPoolPictures(media, files);
+        media.images.put(kFirstSheetImage + static_cast<int>(FaceSheet::Tens), frames(10, testing::tensColour, false));
+        media.images.put(kFirstSheetImage + static_cast<int>(FaceSheet::D10), frames(10, testing::d10Colour, false));
+        // Read, as far as the strip knows: the d4 and dF sheets are not there, and those dice are drawn.
+        media.sheetsRead = 0xF;
+        program.typed = TypedRoll{"mixed", "", testing::mixedPool(scene.extraD4, scene.notShown), "", ""};
+        program.geometry = StripGeometry(DiceSize::Normal, scene.poolColumns, scene.poolRows);
+        openDiceScreen(surface, program.geometry);
+    }
     updateDiceStrip(program, platform);
     drawDiceStrip(program, platform);
     const Picture shown = surface.backBuffer();
@@ -236,6 +253,9 @@ int wmain(int count, wchar_t** words) {
         {"strip_huge.png", 2, {74, 6, 47}, {240, 100}, true, DiceSize::Huge, {false, false, true}},
         // Large: one and a half picture pixels to a strip pixel, smoothly from the large frames.
         {"strip_large.png", 2, {74, 6, 47}, {180, 75}, true, DiceSize::Large, {false, false, true}},
+        // A typed roll's dice in one row, and in two with the count of those left out.
+        {"strip_pool.png", 9, {}, {700, 90}, false, DiceSize::Normal, {}, 10, 1},
+        {"strip_pool_rows.png", 9, {}, {120, 150}, false, DiceSize::Normal, {}, 6, 2, 4, 3},
     };
     // A long Cyrillic label, a short one and one of the pointer's size, the pointer over the second die.
     const Scene dense[] = {{"strip_ratio_2.png", 2, {74, 6, 47}, {120, 50}, true}};

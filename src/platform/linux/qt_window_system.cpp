@@ -320,6 +320,23 @@ namespace {
 const QString kListStyleSheet = QStringLiteral("QComboBox { combobox-popup: 0; }");
 }  // namespace
 
+ClientRoom QtWindowSystem::clientRoom(Point frameAt) {
+    // Where the system keeps windows' places to itself, the window's own screen is the one.
+    const QScreen* screen = m_placeKnown ? QGuiApplication::screenAt(QPoint(frameAt.x, frameAt.y)) : nullptr;
+    if (!screen && m_window) screen = m_window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QRect work = screen->availableGeometry();
+    // The frame is known once the window manager has put one around the window; before that, a
+    // title bar and borders of the usual size.
+    QSize frame(8, 32);
+    if (m_window && m_window->isVisible()) {
+        const QSize outer = m_window->frameGeometry().size() - m_window->size();
+        if (outer.width() > 0 || outer.height() > 0) frame = outer;
+    }
+    return {work.width() - frame.width(), work.height() - frame.height(), work.x(), work.y(), frame.width(), frame.height()};
+}
+
 QRect NarrowListStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
                                       const QWidget* widget) const {
     QRect rect = QProxyStyle::subControlRect(control, option, part, widget);

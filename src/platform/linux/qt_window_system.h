@@ -67,6 +67,7 @@ public:
     void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) override;
     Point windowPosition() override;
     void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
+    ClientRoom clientRoom(Point frameAt) override;
     void placeLists(int top, const ListsRow& row) override;
     void setDialogWords(const DialogWords& words) override;
     // Gives the box's standard buttons the words last set, where one was set.

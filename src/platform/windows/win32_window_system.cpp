@@ -347,6 +347,36 @@ void Win32WindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHe
     m_place = {{x, y}, {toLogical(at.x), toLogical(at.y)}};
     SetWindowPos(m_window.get(), nullptr, at.x, at.y, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    fitClientArea(outer);
+}
+
+void Win32WindowSystem::fitClientArea(const RECT& outer) {
+    // A frame that keeps the old screen's size after a change of DPI (Wine's, drawn by the X
+    // window manager) leaves the client area off by its difference: the window is grown or shrunk
+    // by that.
+    RECT client{};
+    GetClientRect(m_window.get(), &client);
+    const int dx = toDevice(m_clientWidth) - (client.right - client.left);
+    const int dy = toDevice(m_clientHeight) - (client.bottom - client.top);
+    if (dx != 0 || dy != 0)
+        SetWindowPos(m_window.get(), nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+ClientRoom Win32WindowSystem::clientRoom(Point frameAt) {
+    // Before the window opens, at the DPI it will open at.
+    const UINT dpi = m_window ? m_dpi : windowDpi(nullptr);
+    const double ratio = static_cast<double>(dpi) / kOrdinaryDpi;
+    const POINT at{toDevicePixels(frameAt.x, ratio), toDevicePixels(frameAt.y, ratio)};
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &info)) return {};
+    const RECT& work = info.rcWork;
+    const RECT frame = outerRect(0, 0, dpi);
+    const int frameWidth = toLogicalPixels(frame.right - frame.left, ratio);
+    const int frameHeight = toLogicalPixels(frame.bottom - frame.top, ratio);
+    return {toLogicalPixels(work.right - work.left, ratio) - frameWidth, toLogicalPixels(work.bottom - work.top, ratio) - frameHeight,
+            toLogicalPixels(work.left, ratio), toLogicalPixels(work.top, ratio), frameWidth, frameHeight};
 }
 
 void Win32WindowSystem::placeLists(int top, const ListsRow& row) {
@@ -393,15 +423,7 @@ void Win32WindowSystem::adoptDpi(UINT dpi, const RECT& suggested) {
     const RECT outer = outerRect(toDevice(m_clientWidth), toDevice(m_clientHeight), dpi);
     SetWindowPos(m_window.get(), nullptr, suggested.left, suggested.top, outer.right - outer.left,
                  outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    // A frame that keeps the old screen's size (Wine's, drawn by the X window manager) leaves
-    // the client area off by its difference: the window is grown or shrunk by that.
-    RECT client{};
-    GetClientRect(m_window.get(), &client);
-    const int dx = toDevice(m_clientWidth) - (client.right - client.left);
-    const int dy = toDevice(m_clientHeight) - (client.bottom - client.top);
-    if (dx != 0 || dy != 0)
-        SetWindowPos(m_window.get(), nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    fitClientArea(outer);
     if (m_dpiListener) m_dpiListener();
     RedrawWindow(m_window.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
@@ -410,6 +432,8 @@ void Win32WindowSystem::createList(ListId id, int x, int y, int width, int heigh
     if (!m_window) return;
     const int openHeight = openListHeight(height);
     (id == ListId::Kind ? m_kindBox : m_countBox) = RECT{x, y, x + width, y + openHeight};
+    // The total stands in the lists' row: under a strip opened larger than Normal too.
+    m_listsTop = y;
     HWND box = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
                                toDevice(x), toDevice(y), toDevice(width), toDevice(openHeight), m_window.get(), nullptr,
                                m_instance, nullptr);

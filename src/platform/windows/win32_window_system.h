@@ -31,6 +31,7 @@ public:
     void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) override;
     Point windowPosition() override;
     void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
+    ClientRoom clientRoom(Point frameAt) override;
     void placeLists(int top, const ListsRow& row) override;
     // MessageBoxW's buttons speak Windows' own language.
     // Message boxes speak the system's words; only the boxes of our own take these.
@@ -123,6 +124,8 @@ private:
     HWND list(ListId id) const { return (id == ListId::Kind ? m_kindList : m_countList).get(); }
     ListRecord& record(ListId id) { return id == ListId::Kind ? m_kindRecord : m_countRecord; }
     int toDevice(int logical) const;
+    // After the window was given an outer size: the client area made the size asked for.
+    void fitClientArea(const RECT& outer);
     int toLogical(int device) const;
     // The lists and the total placed and lettered for the current DPI.
     void layOutParts();
