@@ -16,7 +16,11 @@
 #include <QScreen>
 #include <QSizeGrip>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <xcb/xcb.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -360,6 +364,13 @@ void QtHistoryWindow::showHistory(std::span<const std::string> newestFirst) {
     HistoryWidget& w = made();
     w.lines()->setLines(newestFirst);
     w.setLineWidth(widestText(w.lines()->shown(), w.list()->fontMetrics()));
+#if defined(__GLIBC__)
+    // The file's reading leaves a line's worth of freed memory for every line, scattered under
+    // the lines now kept, where the allocator does not hand it back by itself: given back to the
+    // system once the reading is over (the next pass of the event loop), a full history costs
+    // about its own bytes.
+    if (newestFirst.size() > kLinesMeasured) QTimer::singleShot(0, &w, [] { malloc_trim(0); });
+#endif
 }
 
 void HistoryWidget::setWidestLine(int width) {
