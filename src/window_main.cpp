@@ -13,6 +13,7 @@
 #include "platform/linux/end_signals.h"
 #include "platform/linux/posix_files.h"
 #include "platform/linux/posix_host.h"
+#include "platform/linux/qt_chances_window.h"
 #include "platform/linux/qt_history_window.h"
 #include "platform/linux/qt_pointer_device.h"
 #include "platform/linux/qt_surface.h"
@@ -124,6 +125,7 @@ int main(int argumentCount, char** arguments) {
     plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
     StderrMessages messages;
     plomvex::QtHistoryWindow history(windows);
+    plomvex::QtChancesWindow chances(windows);
 
     std::optional<plomvex::TracingSound> tracedSound;
     std::optional<plomvex::TracingSurface> tracedSurface;
@@ -140,7 +142,8 @@ int main(int argumentCount, char** arguments) {
                                random,
                                messages,
                                history,
-                               host};
+                               host,
+                               &chances};
     plomvex::Program program;
     program.quiet = commandLine.quiet;
     plomvex::runProgram(program, platform);

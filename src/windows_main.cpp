@@ -24,6 +24,7 @@
 #include "platform/windows/wave_out_audio.h"
 #include "platform/windows/win32_console.h"
 #include "platform/windows/win32_files.h"
+#include "platform/windows/win32_chances_window.h"
 #include "platform/windows/win32_history_window.h"
 #include "platform/windows/win32_pointer_device.h"
 #include "platform/windows/win32_surface.h"
@@ -217,6 +218,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     plomvex::WaveOutAudio sound(host);
     plomvex::RandomEngine random = plomvex::seededRandomEngine(commandLine.seed);
     plomvex::Win32HistoryWindow history(windows);
+    plomvex::Win32ChancesWindow chances(windows);
 
     std::optional<plomvex::TracingSound> tracedSound;
     std::optional<plomvex::TracingSurface> tracedSurface;
@@ -234,7 +236,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                random,
                                host,
                                history,
-                               host};
+                               host,
+                               &chances};
     plomvex::Program program;
     program.quiet = commandLine.quiet;
     plomvex::runProgram(program, platform);

@@ -21,6 +21,11 @@ void tellFailure(Program& p, Platform& platform) {
 }
 
 void showFairness(const Program& p, Platform& platform) {
+    // The player's own dice are of the ten: a kind from a file is judged on the program's rolls.
+    if (p.fileKind >= 0) {
+        platform.history.showFairness(fileKindFairnessChart(p.history.dice, p.fileKind, p.catalogue, p.translations));
+        return;
+    }
     const FaceCounts counts = countsOf(p.history.counts, p.history.ownCounts, p.history.source);
     platform.history.showFairness(fairnessChart(counts, p.settings.kind, p.catalogue, p.translations));
 }
@@ -49,16 +54,36 @@ void readIntoWindow(Program& p, Platform& platform) {
     HistoryContents contents = bytes ? readHistory(textOf(*bytes), p.catalogue) : HistoryContents{};
     p.history.counts = contents.counts;
     p.history.ownCounts = contents.ownCounts;
+    p.history.dice = std::move(contents.dice);
     showLines(p, contents.lines, platform);
     p.history.loaded = true;
+}
+
+// A typed or saved roll's line, as the terminal writes it after the time.
+void keepTypedRoll(Program& p, Platform& platform) {
+    const std::string line = typedHistoryLine(platform.host.localTime(), p.typed->line);
+    const auto appended = platform.files.appendLine(std::string(kHistoryPath), line, kHistoryCapBytes);
+    if (!appended || (appended->size >= kHistoryCapBytes && !appended->trimmed)) tellFailure(p, platform);
+    if (!p.history.loaded) return;
+    if (appended && appended->trimmed)
+        readIntoWindow(p, platform);
+    else
+        platform.history.addHistoryLine(line);
+    showFairness(p, platform);
 }
 
 }  // namespace
 
 void keepSettledRoll(Program& p, Platform& platform) {
     if (std::exchange(p.history.startUpRoll, false)) return;
-    const HistoryRoll roll = settledRoll(platform.host.localTime(), p.settings.kind, p.settings.countIndex + 1,
-                                         p.rollResults, p.holds);
+    if (p.typed) {
+        keepTypedRoll(p, platform);
+        return;
+    }
+    const HistoryRoll roll = p.fileKind >= 0 ? settledCustomRoll(platform.host.localTime(), p.fileKind, p.settings.countIndex + 1,
+                                                                 p.rollResults, p.holds)
+                                             : settledRoll(platform.host.localTime(), p.settings.kind, p.settings.countIndex + 1,
+                                                           p.rollResults, p.holds);
     const std::string line = historyLine(roll, p.catalogue);
     const auto appended = platform.files.appendLine(std::string(kHistoryPath), line, kHistoryCapBytes);
     // At the cap the oldest half goes, whatever the file's size; a trim that failed leaves the
@@ -71,6 +96,7 @@ void keepSettledRoll(Program& p, Platform& platform) {
         readIntoWindow(p, platform);
     } else {
         countRoll(roll, p.history.counts);
+        countRoll(roll, p.catalogue, p.history.dice);
         platform.history.addHistoryLine(shownLine(p, line));
     }
     showFairness(p, platform);
@@ -197,6 +223,33 @@ FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceC
                          "count", number);
     chart.figures = fairnessFigures(f, t);
     chart.verdict = fairnessJudgement(f, static_cast<int>(mine.size()),
+                                      [&t](std::string_view text) { return translate(t, text); });
+    return chart;
+}
+
+FairnessChart fileKindFairnessChart(const DieCounts& counts, std::int32_t fileKind, const DiceCatalogue& catalogue,
+                                    const Translations& t) {
+    FairnessChart chart;
+    if (fileKind < 0 || static_cast<std::size_t>(fileKind) >= catalogue.customKinds.size()) return chart;
+    const CustomKind& kind = catalogue.customKinds[static_cast<std::size_t>(fileKind)];
+    FairnessRow row;
+    for (FairnessRow& candidate : fairnessRows(counts, catalogue))
+        if (candidate.customKind == fileKind) row = std::move(candidate);
+    const std::vector<DistinctFace> distinct = distinctFaces(kind);
+    row.counts.resize(distinct.size());
+    if (row.weights.size() != distinct.size())
+        for (const DistinctFace& face : distinct) row.weights.push_back(face.weight);
+    const Fairness f = judgeRow(row);
+    for (const DistinctFace& face : distinct) chart.faces.push_back(customFaceLabel(kind, face.first, t.language));
+    chart.counts = row.counts;
+    chart.expected = f.expected;
+    char number[64];
+    std::snprintf(number, sizeof number, "%lld", static_cast<long long>(f.rolls));
+    chart.title = fillIn(fillIn(translate(t, f.rolls == 1 ? kChartTitleOne : kChartTitle), "kind",
+                                customKindName(kind, t.language)),
+                         "count", number);
+    chart.figures = fairnessFigures(f, t);
+    chart.verdict = fairnessJudgement(f, static_cast<int>(distinct.size()),
                                       [&t](std::string_view text) { return translate(t, text); });
     return chart;
 }

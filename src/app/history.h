@@ -19,6 +19,8 @@ struct HistoryState {
     // The program's rolls, and apart from them the player's own dice entered by hand.
     FaceCounts counts{};
     FaceCounts ownCounts{};
+    // The program's rolls again with every die under its own kind, the kinds from files among them.
+    DieCounts dice;
     // Which of them the window's check counts.
     FairnessSource source = FairnessSource::ProgramRolls;
     // The strip still shows the roll that start-up made: nobody rolled it.
@@ -77,6 +79,11 @@ void chooseFairnessSource(Program& program, Platform& platform, FairnessSource s
 // The fairness part for one kind, as the window shows it, in the given language.
 FairnessChart fairnessChart(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue,
                             const Translations& translations = {});
+
+// The same for a kind from a file, by its place in the catalogue's kinds from files: its faces
+// told apart by their labels, each at the weight of the lines that show it.
+FairnessChart fileKindFairnessChart(const DieCounts& counts, std::int32_t fileKind, const DiceCatalogue& catalogue,
+                                    const Translations& translations = {});
 
 // The expected count, the chi-square with its degrees of freedom and p, one line each.
 std::vector<std::string> fairnessFigures(const Fairness& fairness, const Translations& translations = {});

@@ -25,7 +25,7 @@ void takeHoldClick(Program& p, Platform& platform) {
 }
 
 int holdKeyDie(const KeyEvent& e) {
-    if (!keptFromLists(e.key, e.modifiers) || !e.pressed || e.autoRepeat || e.popupOpen) return -1;
+    if (!keptFromLists(e.key, e.modifiers) || !e.pressed || e.autoRepeat || e.popupOpen || e.inEntry) return -1;
     return e.key == '0' ? kMaxDice - 1 : e.key - '1';
 }
 

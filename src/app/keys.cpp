@@ -1,5 +1,7 @@
 #include "app/keys.h"
 
+#include "app/file_kinds.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -58,8 +60,10 @@ void chooseLanguageFromMenu(Program& p, Platform& platform, int chosen) {
     p.options.language = chosen == 0 ? std::string() : std::string(kLanguages[static_cast<std::size_t>(chosen - 1)].code);
     publishChoices(p);
     chooseLanguage(p, platform.files);
+    showTypedRollInLanguage(p);
     showWindowTexts(p, platform);
     showHistoryInLanguage(p, platform);
+    showChancesInLanguage(p, platform);
 }
 
 // The pass ends the program as it ends on the close button: after this pass's frame, with the
@@ -88,10 +92,19 @@ void openMenu(Program& p, Platform& platform, Point at) {
     languages[0] = {translate(t, "System"), "", true, p.options.language.empty(), kLanguageGroup};
     for (std::size_t i = 0; i < std::size(kLanguages); ++i)
         languages[i + 1] = {kLanguages[i].name, "", true, p.options.language == kLanguages[i].code, kLanguageGroup};
-    const std::array<MenuItem, 10> items = {{
+    // The first nine saved rolls with the keys that roll them.
+    const SavedRolls& saved = savedRolls(p, platform);
+    static constexpr std::string_view kAltKeys[] = {"Alt+1", "Alt+2", "Alt+3", "Alt+4", "Alt+5",
+                                                    "Alt+6", "Alt+7", "Alt+8", "Alt+9"};
+    std::vector<MenuItem> rolls;
+    for (std::size_t i = 0; i < saved.rolls.size(); ++i)
+        rolls.push_back({saved.rolls[i].name, i < std::size(kAltKeys) ? kAltKeys[i] : std::string_view(), false, false});
+    std::vector<MenuItem> items = {
         {translate(t, "Roll"), menuShortcut(KeyAction::RollPress), false, false},
+        {translate(t, kTypedRollMenu), menuShortcut(KeyAction::TypedRoll), false, false},
         {translate(t, "Copy"), menuShortcut(KeyAction::Copy), false, false},
         {translate(t, "History…"), menuShortcut(KeyAction::History), false, false},
+        {translate(t, kChancesMenu), menuShortcut(KeyAction::Chances), false, false},
         {translate(t, "Sound"), menuShortcut(KeyAction::ToggleSound), true, !p.quiet},
         {translate(t, "Normal Dice"), sizeKey(DiceSize::Normal), true, size == DiceSize::Normal, kSizes, {}, true},
         {translate(t, "Large Dice"), sizeKey(DiceSize::Large), true, size == DiceSize::Large, kSizes},
@@ -99,25 +112,49 @@ void openMenu(Program& p, Platform& platform, Point at) {
         {translate(t, "Language"), "", false, false, 0, languages, true},
         {translate(t, kAboutTitle), "", false, false, 0, {}, true},
         {translate(t, "Quit"), menuShortcut(KeyAction::Quit), false, false},
-    }};
+    };
+    if (!rolls.empty()) items.insert(items.begin() + 2, {translate(t, kSavedRollsMenu), "", false, false, 0, rolls});
     // The Menu key works with the pointer resting on the strip: a menu or the About box under
     // our grab would get no clicks and no visible pointer. Let go first; the next pass takes the
     // capture again if the pointer is still on the strip.
     platform.mouse.releaseMouse();
     p.pointer.captured = false;
-    chooseMenuEntry(p, platform, platform.windows.showMenu(items, at));
+    const int chosen = platform.windows.showMenu(items, at);
+    const int savedCount = static_cast<int>(rolls.size());
+    if (chosen >= MenuSavedRolls && chosen < MenuSavedRolls + savedCount)
+        rollSavedRoll(p, platform, static_cast<std::size_t>(chosen - MenuSavedRolls));
+    else
+        chooseMenuEntry(p, platform, chosen >= MenuSavedRolls ? chosen - savedCount : chosen);
+}
+
+// While the entry has the keyboard: its own keys, and nothing of the window's.
+KeyAction entryKeyAction(const KeyEvent& e) {
+    if (e.modifiers == kModCtrl && e.key == 'S') return KeyAction::EntrySave;
+    if (e.modifiers != 0) return KeyAction::None;
+    switch (e.key) {
+        case kKeyEnter: return KeyAction::EntryRoll;
+        case kKeyEscape: return KeyAction::EntryClose;
+        case kKeyUp: return KeyAction::EntryPrevious;
+        case kKeyDown: return KeyAction::EntryNext;
+        case kKeyEntrySave: return KeyAction::EntrySave;
+        default: return KeyAction::None;
+    }
 }
 
 }  // namespace
 
-KeyAction keyAction(const KeyEvent& e, const StripGeometry& geometry) {
+KeyAction keyAction(const KeyEvent& e, const StripGeometry& geometry, const ListsRow& lists) {
     if (e.key == kKeyFocusLost) return KeyAction::RollRelease;
     // A held key repeats as pairs of release and press; neither counts.
     if (e.autoRepeat) return KeyAction::None;
     // A release always ends a hold, even one a popup opened over.
     if (!e.pressed) return e.key == kKeyEnter ? KeyAction::RollRelease : KeyAction::None;
     if (e.popupOpen) return KeyAction::None;
-    if (e.key == kKeyRightButton && (e.at.y < geometry.height() || e.at.x < ListsRow::kListsRight)) return KeyAction::None;
+    if (e.inEntry) return entryKeyAction(e);
+    // Below the lists row is the typed-roll entry, whose field has a menu of its own.
+    if (e.key == kKeyRightButton && (e.at.y < geometry.height() || e.at.y >= geometry.height() + ListsRow::kHeight ||
+                                     e.at.x < lists.listsRight()))
+        return KeyAction::None;
     for (const KeyRow& row : kKeyRows)
         for (const KeyChord& chord : row.chords)
             if (chord.key != 0 && chord.key == e.key && chord.modifiers == e.modifiers) return row.action;
@@ -162,17 +199,22 @@ void readKeys(Program& p, Platform& platform) {
         startWaitingRoll(p.pointer.rollKey, p.pointer.waitingRollKeys);
     for (const KeyEvent& e : platform.windows.takeKeyEvents()) {
         if (takeHoldKey(p, e)) continue;
-        switch (keyAction(e, p.geometry)) {
+        if (const int saved = savedRollKey(e); saved >= 0) {
+            rollSavedRoll(p, platform, static_cast<std::size_t>(saved));
+            continue;
+        }
+        switch (keyAction(e, p.geometry, p.lists)) {
             case KeyAction::RollPress: pressRollKey(p.pointer.rollKey, p.pointer.waitingRollKeys, showing); break;
             case KeyAction::RollRelease: releaseRollKey(p.pointer.rollKey, p.pointer.waitingRollKeys); break;
             case KeyAction::Copy: copyRoll(p, platform); break;
             case KeyAction::ToggleSound: toggleSound(p); break;
             case KeyAction::Menu:
                 openMenu(p, platform, e.key == kKeyRightButton ? e.at
-                                                               : Point{p.settings.countIndex > 0 ? ListsRow::kListsRight : 0,
+                                                               : Point{p.settings.countIndex > 0 ? p.lists.listsRight() : 0,
                                                                        p.geometry.height()});
                 break;
             case KeyAction::History: openHistory(p, platform); break;
+            case KeyAction::Chances: toggleChances(p, platform); break;
             case KeyAction::CopyHistory: copyHistorySelection(platform); break;
             case KeyAction::ClearHistory: clearHistory(p, platform); break;
             case KeyAction::AddOwnDice: addOwnDiceRolls(p, platform); break;
@@ -182,6 +224,12 @@ void readKeys(Program& p, Platform& platform) {
             case KeyAction::LargerDice: changeDiceSize(p, platform, steppedSize(p.options.size, 1)); break;
             case KeyAction::SmallerDice: changeDiceSize(p, platform, steppedSize(p.options.size, -1)); break;
             case KeyAction::Quit: quit(p); break;
+            case KeyAction::TypedRoll: openEntry(p, platform); break;
+            case KeyAction::EntryRoll: rollEntry(p, platform); break;
+            case KeyAction::EntryClose: closeEntry(p, platform); break;
+            case KeyAction::EntryPrevious: stepRecentRolls(p, platform, -1); break;
+            case KeyAction::EntryNext: stepRecentRolls(p, platform, 1); break;
+            case KeyAction::EntrySave: saveEntryRoll(p, platform); break;
             case KeyAction::None: break;
         }
     }
@@ -189,6 +237,8 @@ void readKeys(Program& p, Platform& platform) {
 
 std::string copyLine(const Program& p) {
     if (shaking(p)) return {};
+    if (p.typed) return p.typed->shown;
+    if (shownFileKind(p)) return fileKindRollText(p, false, true);
     std::string line;
     writeRollText([&](std::string_view piece) { line += piece; },
                   [&](std::string_view text) { return translate(p.translations, text); },
@@ -202,8 +252,10 @@ void chooseMenuEntry(Program& p, Platform& platform, int entry) {
         case MenuRoll:
             if (p.pointer.rollKey == RollKeyUp) p.pointer.rollKey = RollKeyLetGo;
             break;
+        case MenuTypedRoll: openEntry(p, platform); break;
         case MenuCopy: copyRoll(p, platform); break;
         case MenuHistory: openHistory(p, platform); break;
+        case MenuChances: toggleChances(p, platform); break;
         case MenuSound: toggleSound(p); break;
         case MenuNormalDice: changeDiceSize(p, platform, DiceSize::Normal); break;
         case MenuLargeDice: changeDiceSize(p, platform, DiceSize::Large); break;

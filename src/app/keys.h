@@ -23,6 +23,7 @@ enum class KeyAction {
     ToggleSound,
     Menu,
     History,
+    Chances,
     CopyHistory,
     ClearHistory,
     AddOwnDice,
@@ -31,7 +32,14 @@ enum class KeyAction {
     CountBothRolls,
     LargerDice,
     SmallerDice,
-    Quit
+    Quit,
+    TypedRoll,
+    // The entry's own keys, while it has the keyboard.
+    EntryRoll,
+    EntryClose,
+    EntryPrevious,
+    EntryNext,
+    EntrySave,
 };
 
 struct KeyChord {
@@ -60,8 +68,14 @@ inline constexpr KeyRow kKeyRows[] = {
     {"M", "sound off or on again (kept for the next start)", KeyAction::ToggleSound, "M", {{{'M', 0}}}},
     {"right button on a die", "hold that die (it keeps its face), or free it", KeyAction::None, "", {}},
     {"Ctrl+1 .. Ctrl+9, Ctrl+0", "the same for dice 1 to 10", KeyAction::None, "", {}},
+    {"Ctrl+R", "type a roll such as 2d6+3 or 4d6dl1: Return rolls it, Escape closes", KeyAction::TypedRoll, "Ctrl+R",
+     {{{'R', kModCtrl}}}},
+    {"Up, Down, Ctrl+S in it", "the last 20 typed rolls; save it under a name (data/rolls.txt)", KeyAction::None, "", {}},
+    {"Alt+1 .. Alt+9", "roll the first nine saved rolls", KeyAction::None, "", {}},
     {"Ctrl+H", "the history of every roll, and how fair the dice were", KeyAction::History, "Ctrl+H",
      {{{'H', kModCtrl}}}},
+    {"Ctrl+P", "the chances of what the dice shown can roll, the last roll marked", KeyAction::Chances, "Ctrl+P",
+     {{{'P', kModCtrl}}}},
     // Ctrl+= is Ctrl++ without reaching for Shift, as in every program that zooms.
     {"Ctrl+=, Ctrl++, Ctrl+-", "larger or smaller dice (kept for the next start)", KeyAction::LargerDice, "Ctrl+=",
      {{{kKeyPlus, kModCtrl}, {kKeyPlus, kModCtrl | kModShift}}}},
@@ -89,8 +103,9 @@ inline constexpr std::string_view kAboutLine =
     "A dice roller for tabletop games: one to ten dice, shaken and rolled with the mouse or the keyboard.";
 
 // What one key event asks for. An open popup keeps its keys; auto-repeat changes nothing; the
-// right button opens the menu only in the lists row outside the lists.
-KeyAction keyAction(const KeyEvent& event, const StripGeometry& geometry = {});
+// right button opens the menu only in the lists row outside the lists; while the typed-roll entry
+// has the keyboard only its own keys act, the rest are the text field's.
+KeyAction keyAction(const KeyEvent& event, const StripGeometry& geometry = {}, const ListsRow& lists = {});
 
 // Acts on the keys that came since the previous pass.
 void readKeys(Program& program, Platform& platform);
@@ -110,15 +125,20 @@ std::string copyLine(const Program& program);
 // The menu's entries that can be chosen, in order: the sound entry checked when the rolls are
 // heard, the sizes one group with the size in use chosen, and Language a submenu of "System"
 // (MenuLanguage) and then each catalogue (MenuLanguage + 1 + its place in kLanguages).
+// "Saved Rolls" stands after "Roll…" when there are any: its entries count from MenuSavedRolls,
+// and the entries after it come that many places later than numbered here.
 enum MenuEntry {
     MenuRoll = 0,
-    MenuCopy = 1,
-    MenuHistory = 2,
-    MenuSound = 3,
-    MenuNormalDice = 4,
-    MenuLargeDice = 5,
-    MenuHugeDice = 6,
-    MenuLanguage = 7,
+    MenuTypedRoll = 1,
+    MenuSavedRolls = 2,
+    MenuCopy = 2,
+    MenuHistory = 3,
+    MenuChances = 4,
+    MenuSound = 5,
+    MenuNormalDice = 6,
+    MenuLargeDice = 7,
+    MenuHugeDice = 8,
+    MenuLanguage = 9,
     MenuAbout = MenuLanguage + 1 + static_cast<int>(std::size(kLanguages)),
     MenuQuit
 };

@@ -1,6 +1,8 @@
 #include "app/program.h"
 
+#include "app/file_kinds.h"
 #include "app/keys.h"
+#include "app/kind_files.h"
 #include "app/pointer.h"
 #include "app/window.h"
 #include "app/strip.h"
@@ -18,7 +20,21 @@ void chooseLanguage(Program& p, FileSystem& files) {
         // The catalogue's own short form where it has one: a word cut short reads worse.
         p.shown.strip[f] = fitLabel(translate(p.translations, kStripContext, p.catalogue.faceLabels[f]), StripGeometry::kLabelColumns);
     }
+    p.catalogue.customLanguage = p.translations.language;
+    fitFileKindLabels(p);
 }
+
+namespace {
+
+// The dice not held get new faces of the kind the list shows.
+void rollShownKind(Program& p, RandomSource& random) {
+    if (shownFileKind(p))
+        rollFileKind(p, random);
+    else
+        rollDice(p.rollPhase, p.rollResults, p.settings.kind, p.catalogue, random, p.holds, p.settings.countIndex);
+}
+
+}  // namespace
 
 void startUp(Program& p, Platform& platform) {
     buildDiceCatalogue(p.catalogue);
@@ -38,6 +54,12 @@ void startUp(Program& p, Platform& platform) {
     platform.mouse.setGeometry(p.geometry);
     p.systemLanguages = platform.host.uiLanguages();
     chooseLanguage(p, platform.files);
+    // The kinds from files after the ten; a file left out is told, in the player's words. The one
+    // options.txt names is shown if its file is still there, else data/cfg.px's kind.
+    loadCustomKinds(p.catalogue, platform.files, [&platform](std::string_view line) { platform.messages.tell(line); },
+                    [&p](std::string_view text) { return translate(p.translations, text); });
+    p.fileKind = fileKindNamed(p.catalogue, p.options.kind);
+    fitFileKindLabels(p);
     publishChoices(p);
     p.rollResults = {};
     p.holds = {};
@@ -47,7 +69,7 @@ void startUp(Program& p, Platform& platform) {
                                               p.settings.countIndex, p.pixelRatio, p.geometry))
         platform.messages.tell(line);
     p.rollPhase = RollRequested;
-    rollDice(p.rollPhase, p.rollResults, p.settings.kind, p.catalogue, platform.random);
+    rollShownKind(p, platform.random);
     p.history.startUpRoll = true;
     platform.mouse.releaseMouse();
 }
@@ -60,7 +82,11 @@ bool runPass(Program& p, Platform& platform) {
     readKeys(p, platform);
     updateDiceStrip(p, platform);
     drawDiceStrip(p, platform);
+    updateChances(p, platform);
+    const double ratioBefore = p.pixelRatio;
     fitPicturesToScreen(p, platform);
+    // On a screen of another density the system's font may take a pixel more or less.
+    if (p.pixelRatio != ratioBefore) fitListsRow(p, platform);
     if (p.passEvent == WindowEvent::CloseRequest) return false;
     platform.windows.startWakeTimer(kWakePeriodMs);
     if (!p.trackingPointer) {
@@ -69,8 +95,10 @@ bool runPass(Program& p, Platform& platform) {
     }
     updateHoverCapture(p, platform);
     checkSelectionLists(p, platform);
-    rollDice(p.rollPhase, p.rollResults, p.settings.kind, p.catalogue, platform.random, p.holds,
-             p.settings.countIndex);
+    if (p.typed)
+        rollStrip(p, platform);
+    else
+        rollShownKind(p, platform.random);
     return true;
 }
 

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/chances.h"
 #include "app/history.h"
 #include "app/pointer.h"
+#include "app/typed_roll.h"
 #include "dice/catalogue.h"
 #include "dice/hold.h"
 #include "dice/pool.h"
@@ -62,6 +64,13 @@ struct TypedRoll {
     // The saved roll's name, empty for one typed.
     std::string name;
     StripPool pool;
+    // What the roll came to (its first repeat's result), marked in the Chances window; none for
+    // word faces.
+    std::optional<std::int64_t> total;
+    // As the terminal writes it, "2d6+3: [4, 2] + 3 = 9": in the program's words for the
+    // history, and in the player's for the copy and the screen reader.
+    std::string line;
+    std::string shown;
 };
 
 // Everything the program keeps between passes; zero at start.
@@ -82,6 +91,8 @@ struct Program {
     WindowEvent passEvent = WindowEvent::None;
     // Where the strip's parts stand at the dice size shown.
     StripGeometry geometry;
+    // Where the lists and the total stand under the strip, for the names the kind list shows.
+    ListsRow lists;
     StripState strip;
     PublishedChoices published;
     // The window callback is in place; it is installed once, by the first pass.
@@ -100,6 +111,13 @@ struct Program {
     Translations translations;
     ShownLabels shown;
     std::optional<TypedRoll> typed;
+    EntryState entry;
+    ChancesState chances;
+    // The kind from a file the kind list shows, by its place in catalogue.customKinds; -1 while
+    // it shows one of the ten (settings.kind, which stays the one last chosen).
+    std::int32_t fileKind = -1;
+    // That kind's labels for the strip, by its faces' places.
+    std::vector<std::string> fileKindLabels;
 };
 
 // The platform's facilities, brought up before start-up and shut down after it ends.
@@ -114,6 +132,8 @@ struct Platform {
     Messages& messages;
     HistoryWindow& history;
     HostSystem& host;
+    // Null where an edge has none (a test that draws the strip alone): Ctrl+P then does nothing.
+    ChancesWindow* chances = nullptr;
 };
 
 void startUp(Program& program, Platform& platform);

@@ -1,7 +1,9 @@
 #include "app/strip.h"
 
+#include "app/file_kinds.h"
 #include "app/history.h"
 #include "dice/roll_text.h"
+#include "dice/total_place.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,7 +32,7 @@ void openDiceScreen(Surface& surface, const StripGeometry& geometry) {
 
 void updateDiceStrip(Program& p, Platform& platform) {
     // With every shown die held there is nothing to shake: the strip rests as it is.
-    const bool allHeld = allShownHeld(p.holds, p.settings.countIndex);
+    const bool allHeld = !p.typed && allShownHeld(p.holds, p.settings.countIndex);
     const StripGeometry& g = p.geometry;
     const bool onFirstDie =
         overlapOnStrip(platform.media.sprites, kCursorSprite, p.pointerX, p.pointerY, kDieBox, g.dieLeft(0), g.dieTop(), g) == 1;
@@ -45,8 +47,14 @@ void updateDiceStrip(Program& p, Platform& platform) {
     for (int i = 0; i <= p.settings.countIndex; ++i) {
         if (shaking && !isHeld(p.holds, i)) continue;
         const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
-        p.strip.labels[static_cast<std::size_t>(i)] =
-            face >= 0 && face < kFaceCount ? stripLabel(p, static_cast<std::size_t>(face)) : "";
+        if (shownFileKind(p))
+            p.strip.labels[static_cast<std::size_t>(i)] =
+                face >= 0 && static_cast<std::size_t>(face) < p.fileKindLabels.size()
+                    ? std::string_view(p.fileKindLabels[static_cast<std::size_t>(face)])
+                    : std::string_view();
+        else
+            p.strip.labels[static_cast<std::size_t>(i)] =
+                face >= 0 && face < kFaceCount ? stripLabel(p, static_cast<std::size_t>(face)) : "";
     }
     if (shaking) {
         // Some die is free, or nothing would shake: the roll is asked again on every pass.
@@ -77,7 +85,8 @@ void drawDiceStrip(const Program& p, Platform& platform) {
             s.drawPicture(images.frameAt(kShakerImage, p.pointer.shakerFrame), g.dieLeft(i), g.dieTop());
             continue;
         }
-        s.drawPicture(images.frameAt(kFaceImage, p.rollResults[static_cast<std::size_t>(i)]), g.dieLeft(i), g.dieTop());
+        // A file kind's face is its own place among its faces, no frame of the ten's pictures.
+        if (!shownFileKind(p)) s.drawPicture(images.frameAt(kFaceImage, p.rollResults[static_cast<std::size_t>(i)]), g.dieLeft(i), g.dieTop());
         const std::string_view label = p.strip.labels[static_cast<std::size_t>(i)];
         s.drawText(g.labelLeft(i, textLength(label)), g.labelTop(), label, kWhite, kBlack);
     }
@@ -103,8 +112,10 @@ void fitPicturesToScreen(Program& p, Platform& platform) {
 
 std::string totalText(const Program& p, bool shaking) {
     // One die wide, the lists fill the row and leave it no room.
-    if (shaking || !facesAreNumbers(p.settings.kind) || p.settings.countIndex < 1) return {};
-    return "= " + std::to_string(diceTotal(p.rollResults, p.settings.countIndex + 1, p.settings.kind, p.catalogue));
+    if (shaking || p.settings.countIndex < 1) return {};
+    const std::span<const std::int32_t> faces(p.rollResults.data(), static_cast<std::size_t>(p.settings.countIndex + 1));
+    if (const CustomKind* kind = shownFileKind(p)) return customTotalPlaceText(*kind, faces, p.translations.language);
+    return totalPlaceText(p.settings.kind, faces, p.catalogue, [&p](std::size_t face) { return wholeLabel(p, face); });
 }
 
 int dieAtPoint(int x, int y, std::int32_t countIndex, const StripGeometry& geometry) {
@@ -112,7 +123,15 @@ int dieAtPoint(int x, int y, std::int32_t countIndex, const StripGeometry& geome
 }
 
 std::string_view describeStrip(const Program& p, DescriptionBuffer& buffer, bool markHeld) {
+    // Every die of a typed roll, however many: the line lives as long as the roll.
+    if (p.typed) return typedRollText(p);
     std::size_t used = 0;
+    if (shownFileKind(p)) {
+        const std::string text = fileKindRollText(p, markHeld, false);
+        used = std::min(text.size(), buffer.size());
+        std::memcpy(buffer.data(), text.data(), used);
+        return {buffer.data(), used};
+    }
     auto append = [&](std::string_view text) {
         const std::size_t n = std::min(text.size(), buffer.size() - used);
         std::memcpy(buffer.data() + used, text.data(), n);

@@ -1,5 +1,8 @@
 #include "app/window.h"
 
+#include <algorithm>
+
+#include "app/file_kinds.h"
 #include "app/holds.h"
 #include "app/strip.h"
 
@@ -17,35 +20,85 @@ void showDialogWords(const Program& p, WindowSystem& w) {
     w.setDialogWords({translate(t, "OK"), translate(t, "&Yes"), translate(t, "&No"), translate(t, "Cancel")});
 }
 
+// The row that shows every kind's name in the chosen language whole.
+ListsRow fittingListsRow(const Program& p, WindowSystem& w) {
+    int widest = 0;
+    for (const std::string_view name : kindListNames(p)) widest = std::max(widest, w.fittingListWidth(name));
+    return listsRowFor(widest);
+}
+
 }  // namespace
+
+int mainClientWidth(const Program& p) {
+    const int width = clientWidth(p.settings.countIndex, p.geometry, p.lists);
+    return p.entry.open ? std::max(width, EntryRow::kMinWidth) : width;
+}
+
+int mainClientHeight(const Program& p) { return clientHeight(p.geometry) + (p.entry.open ? EntryRow::kHeight : 0); }
+
+void resizeMainWindow(Program& p, Platform& platform) {
+    const Point at = platform.windows.windowPosition();
+    p.windowX = at.x;
+    p.windowY = at.y;
+    platform.windows.resizeWindow(p.windowX, p.windowY, mainClientWidth(p), mainClientHeight(p));
+}
+
+std::vector<std::string_view> kindListNames(const Program& p) {
+    std::vector<std::string_view> names;
+    for (const std::string_view name : kKindNames) names.push_back(translate(p.translations, name));
+    for (const CustomKind& kind : p.catalogue.customKinds) names.push_back(customKindName(kind, p.translations.language));
+    return names;
+}
 
 void openMainWindow(Program& p, Platform& platform) {
     auto& w = platform.windows;
-    w.openWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry), kWindowTitle);
+    // Measured before the window opens, so that it opens as wide as its lists need.
+    p.lists = fittingListsRow(p, w);
+    w.openWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry, p.lists), clientHeight(p.geometry),
+                 kWindowTitle);
     openDiceScreen(platform.surface, p.geometry);
 
-    w.createList(ListId::Kind, ListsRow::kKind.left, p.geometry.height(), ListsRow::kKind.width, ListsRow::kHeight);
-    for (auto name : kKindNames) w.appendItem(ListId::Kind, translate(p.translations, name));
+    w.createList(ListId::Kind, p.lists.kind.left, p.geometry.height(), p.lists.kind.width, ListsRow::kHeight);
+    for (const std::string_view name : kindListNames(p)) w.appendItem(ListId::Kind, name);
     w.setTooltip(ListId::Kind, translate(p.translations, kKindTooltip));
-    w.setSelected(ListId::Kind, p.settings.kind);
+    w.setSelected(ListId::Kind, shownKindPosition(p));
 
-    w.createList(ListId::Count, ListsRow::kCount.left, p.geometry.height(), ListsRow::kCount.width, ListsRow::kHeight);
+    w.createList(ListId::Count, p.lists.count.left, p.geometry.height(), p.lists.count.width, ListsRow::kHeight);
     static constexpr std::string_view kCounts[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
     static_assert(std::size(kCounts) == kMaxDice);
     for (auto count : kCounts) w.appendItem(ListId::Count, count);
     w.setTooltip(ListId::Count, translate(p.translations, kCountTooltip));
     w.setSelected(ListId::Count, p.settings.countIndex);
-    w.keepKeysFromLists(keptFromLists);
+    // The total, made when there is one, goes where the row has room for it.
+    w.placeLists(p.geometry.height(), p.lists);
+    // Alt+1 .. Alt+9 too: Windows would take them for a menu bar the window has not, and beep.
+    w.keepKeysFromLists([](int key, int modifiers) {
+        return keptFromLists(key, modifiers) || (modifiers == kModAlt && key >= '1' && key <= '9');
+    });
+    w.keepKeysFromEntry(keptFromEntry);
     showDialogWords(p, w);
+}
+
+void fitListsRow(Program& p, Platform& platform) {
+    auto& w = platform.windows;
+    const ListsRow row = fittingListsRow(p, w);
+    if (row == p.lists) return;
+    const int oldWidth = mainClientWidth(p);
+    p.lists = row;
+    w.placeLists(p.geometry.height(), p.lists);
+    if (mainClientWidth(p) == oldWidth) return;
+    resizeMainWindow(p, platform);
 }
 
 void showWindowTexts(Program& p, Platform& platform) {
     auto& w = platform.windows;
     showDialogWords(p, w);
-    for (int k = 0; k < kKindCount; ++k)
-        w.setItemText(ListId::Kind, k, translate(p.translations, kKindNames[static_cast<std::size_t>(k)]));
+    const std::vector<std::string_view> names = kindListNames(p);
+    for (std::size_t k = 0; k < names.size(); ++k) w.setItemText(ListId::Kind, static_cast<int>(k), names[k]);
     w.setTooltip(ListId::Kind, translate(p.translations, kKindTooltip));
     w.setTooltip(ListId::Count, translate(p.translations, kCountTooltip));
+    fitListsRow(p, platform);
+    layOutEntry(p, platform);
 }
 
 void changeDiceSize(Program& p, Platform& platform, DiceSize size) {
@@ -60,9 +113,10 @@ void changeDiceSize(Program& p, Platform& platform, DiceSize size) {
     p.options.size = size;
     p.geometry = StripGeometry(size);
     platform.mouse.setGeometry(p.geometry);
-    w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry));
+    w.resizeWindow(p.windowX, p.windowY, mainClientWidth(p), mainClientHeight(p));
     openDiceScreen(platform.surface, p.geometry);
-    w.moveLists(p.geometry.height());
+    w.placeLists(p.geometry.height(), p.lists);
+    layOutEntry(p, platform);
     p.pixelRatio = platform.surface.pixelRatio();
     fitStripPictures(platform.media, platform.files, p.settings.countIndex, p.pixelRatio, p.geometry);
     publishChoices(p);
@@ -70,6 +124,8 @@ void changeDiceSize(Program& p, Platform& platform, DiceSize size) {
 
 void checkSelectionLists(Program& p, Platform& platform) {
     auto& w = platform.windows;
+    // An item chosen, the one shown too: the kind list's dice are back in place of a typed roll.
+    if (p.passEvent == WindowEvent::ListChosen) p.typed.reset();
     const int count = w.selected(ListId::Count);
     // -1 (nothing selected) cannot be applied as a number of dice; the list always has a
     // selection in practice, so this only keeps a stray value out of the window width.
@@ -81,16 +137,32 @@ void checkSelectionLists(Program& p, Platform& platform) {
         p.settings.countIndex = count;
         createStripBox(platform.media.sprites, p.settings.countIndex, p.geometry);
         keepShownHolds(p.holds, p.settings.countIndex);
-        w.resizeWindow(p.windowX, p.windowY, clientWidth(p.settings.countIndex, p.geometry), clientHeight(p.geometry));
+        // The kind list's dice again, in place of a typed roll.
+        p.typed.reset();
+        w.resizeWindow(p.windowX, p.windowY, mainClientWidth(p), mainClientHeight(p));
+        layOutEntry(p, platform);
         publishChoices(p);
     }
-    const std::optional<DiceKind> kind = DiceKind::of(w.selected(ListId::Kind));
-    if (kind && *kind != p.settings.kind) {
+    const int position = w.selected(ListId::Kind);
+    if (position < 0 || position == shownKindPosition(p)) return;
+    if (const std::optional<DiceKind> kind = DiceKind::of(position)) {
         p.settings.kind = *kind;
-        freeAllDice(p.holds);
-        p.rollPhase = RollRequested;
-        publishChoices(p);
+        p.fileKind = -1;
+        // One of the ten chosen: data/cfg.px keeps it, and a kind from a file is no longer the
+        // choice to come back to.
+        p.options.kind.clear();
+    } else if (static_cast<std::size_t>(position - kKindCount) < p.catalogue.customKinds.size()) {
+        // Kept by its name, which stays when files come and go; cfg.px keeps the last of the ten.
+        p.fileKind = position - kKindCount;
+        p.options.kind = p.catalogue.customKinds[static_cast<std::size_t>(p.fileKind)].name;
+    } else {
+        return;
     }
+    p.typed.reset();
+    fitFileKindLabels(p);
+    freeAllDice(p.holds);
+    p.rollPhase = RollRequested;
+    publishChoices(p);
 }
 
 }  // namespace plomvex

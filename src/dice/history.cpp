@@ -1,10 +1,12 @@
 #include "dice/history.h"
 
+#include "dice/notation.h"
 #include "dice/roll_text.h"
 #include "dice/notation.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <variant>
 
 namespace plomvex {
 
@@ -192,14 +194,35 @@ HistoryRoll ownDiceRoll(const LocalTime& time, DiceKind kind, std::int32_t face)
     return roll;
 }
 
+namespace {
+
+std::string timeAndGap(const LocalTime& t) { return timeText(t) + std::string(kAfterTime); }
+
+}  // namespace
+
+std::string typedHistoryLine(const LocalTime& time, std::string_view rolledLine) {
+    return timeAndGap(time) + std::string(rolledLine);
+}
+
+bool isTypedHistoryLine(std::string_view line, const DiceCatalogue& catalogue) {
+    if (!parseTime(line) || line.substr(kTimeLength, kAfterTime.size()) != kAfterTime) return false;
+    const std::string_view rest = line.substr(kTimeLength + kAfterTime.size());
+    // What a crash cut short was ended with the file's mark (" (cut)") before the next line came;
+    // no roll's line ends so.
+    if (rest.empty() || rest.ends_with(" (cut)")) return false;
+    // The expression ends at the first ": " after which nothing is left of it: a label or a
+    // comment may hold ": " of its own.
+    for (std::size_t colon = rest.find(": "); colon != std::string_view::npos; colon = rest.find(": ", colon + 1)) {
+        if (colon + 2 >= rest.size()) return false;
+        if (std::holds_alternative<ParsedNotation>(parseNotation(rest.substr(0, colon), catalogue))) return true;
+    }
+    return false;
+}
+
 std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate) {
     auto words = [&](std::string_view text) { return translate ? translate(text) : text; };
     if (roll.customKind >= 0) return timeText(roll.time) + std::string(kAfterTime) + customRollText(roll, catalogue, translate);
-    char time[32];
-    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", roll.time.year % 10000, roll.time.month % 100,
-                  roll.time.day % 100, roll.time.hour % 100, roll.time.minute % 100, roll.time.second % 100);
-    std::string line = time;
-    line += kAfterTime;
+    std::string line = timeAndGap(roll.time);
     // A roll of the player's own dice is its one face and the mark, never held, with no total.
     writeRollText([&](std::string_view piece) { line += piece; }, words,
                   [&](std::size_t face) { return words(catalogue.faceLabels[face]); }, roll.kind,
@@ -294,9 +317,9 @@ HistoryContents readHistory(std::string_view text, const DiceCatalogue& catalogu
             countRoll(*roll, roll->ownDice ? contents.ownCounts : contents.counts);
             if (!roll->ownDice) countRoll(*roll, catalogue, contents.dice);
             contents.lines.emplace_back(line);
-        } else if (line.size() > kTimeLength + kAfterTime.size() && parseTime(line) &&
-                   line.substr(kTimeLength, kAfterTime.size()) == kAfterTime &&
-                   countTypedRoll(line.substr(kTimeLength + kAfterTime.size()), catalogue, contents.dice)) {
+        } else if (isTypedHistoryLine(line, catalogue)) {
+            // Only a whole line: one a crash cut short and the next roll marked is no roll.
+            countTypedRoll(line.substr(kTimeLength + kAfterTime.size()), catalogue, contents.dice);
             contents.lines.emplace_back(line);
         }
     }
@@ -508,9 +531,7 @@ bool countHistoryLine(std::string_view line, const DiceCatalogue& catalogue, Die
         countRoll(*roll, catalogue, counts);
         return true;
     }
-    if (line.size() <= kTimeLength + kAfterTime.size() || !parseTime(line) ||
-        line.substr(kTimeLength, kAfterTime.size()) != kAfterTime)
-        return false;
+    if (!isTypedHistoryLine(line, catalogue)) return false;
     return countTypedRoll(line.substr(kTimeLength + kAfterTime.size()), catalogue, counts);
 }
 

@@ -60,6 +60,12 @@ HistoryRoll ownDiceRoll(const LocalTime& time, DiceKind kind, std::int32_t face)
 // takes it in the program's own words; shown, its words go through `translate`.
 std::string historyLine(const HistoryRoll& roll, const DiceCatalogue& catalogue, const TextTranslator& translate = nullptr);
 
+// "2027-01-02 14:03:07  2d6+1d8+3: [4, 2] + [7] + 3 = 16": a typed or saved roll, its line as the
+// terminal writes it after the time.
+std::string typedHistoryLine(const LocalTime& time, std::string_view rolledLine);
+// A whole line of that form: the time, then an expression the notation reads and what it rolled.
+bool isTypedHistoryLine(std::string_view line, const DiceCatalogue& catalogue);
+
 // A line read back; nothing for one that is not a whole line of this form.
 std::optional<HistoryRoll> parseHistoryLine(std::string_view line, const DiceCatalogue& catalogue);
 

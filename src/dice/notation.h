@@ -164,6 +164,10 @@ std::variant<RolledNotation, NotationError> rollNotation(const ParsedNotation& p
 // Word faces in the player's language.
 std::string notationText(const RolledNotation& rolled, const DiceCatalogue& catalogue,
                          const TextTranslator& translate = nullptr);
+// The same on one line without its end, the repeats parted by "; ": a roll as the window's copy,
+// its screen-reader text and the history keep it.
+std::string notationLine(const RolledNotation& rolled, const DiceCatalogue& catalogue,
+                         const TextTranslator& translate = nullptr);
 // Only the results, one line per repeat: the number, or the word faces parted by ", ".
 std::string notationTotals(const RolledNotation& rolled, const DiceCatalogue& catalogue,
                            const TextTranslator& translate = nullptr);

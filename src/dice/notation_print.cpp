@@ -193,9 +193,16 @@ std::string shownLine(const NotationRoll& roll, const DiceCatalogue& catalogue, 
 
 }  // namespace
 
+std::string notationLine(const RolledNotation& rolled, const DiceCatalogue& catalogue, const TextTranslator& translate) {
+    std::string text = heading(rolled) + ":";
+    for (std::size_t i = 0; i < rolled.rolls.size(); ++i)
+        text += (i == 0 ? " " : "; ") + shownLine(rolled.rolls[i], catalogue, translate);
+    return text;
+}
+
 std::string notationText(const RolledNotation& rolled, const DiceCatalogue& catalogue, const TextTranslator& translate) {
     auto line = [&](const NotationRoll& roll) { return shownLine(roll, catalogue, translate); };
-    if (rolled.rolls.size() == 1) return heading(rolled) + ": " + line(rolled.rolls.front()) + "\n";
+    if (rolled.rolls.size() == 1) return notationLine(rolled, catalogue, translate) + "\n";
     std::string text = heading(rolled) + ":\n";
     for (const NotationRoll& roll : rolled.rolls) text += "  " + line(roll) + "\n";
     return text;

@@ -12,8 +12,20 @@ BarChartLayout layOutBarChart(const BarChart& chart, Rect area, int textHeight,
     if (bars == 0 || area.width <= 8 || area.height <= 0) return out;
     // Labels wider than their bar's share of the width take two rows, every other one lower.
     const double share = static_cast<double>(area.width - 8) / bars;
+    // A text whose neighbours have none spreads over their slots, as far on each side, so that
+    // a long chart labelled every tenth bar still reads.
+    const auto spanOf = [bars](const std::vector<std::string>& texts, int i) {
+        const auto empty = [&texts](int at) {
+            return static_cast<std::size_t>(at) < texts.size() && texts[static_cast<std::size_t>(at)].empty();
+        };
+        int free = 0;
+        while (i - free - 1 >= 0 && i + free + 1 < bars && empty(i - free - 1) && empty(i + free + 1)) ++free;
+        return 1 + 2 * free;
+    };
     bool staggered = false;
-    for (const std::string& label : chart.labels) staggered = staggered || textWidth(label) + 4 > share;
+    for (std::size_t i = 0; i < chart.labels.size(); ++i)
+        staggered = staggered || (!chart.labels[i].empty() &&
+                                  textWidth(chart.labels[i]) + 4 > share * spanOf(chart.labels, static_cast<int>(i)));
     const int labelRows = staggered ? 2 : 1;
     // Room for the figures above the bars and the labels below them.
     const int left = area.x + 4;
@@ -37,10 +49,12 @@ BarChartLayout layOutBarChart(const BarChart& chart, Rect area, int textHeight,
         const Rect bar{centre - barWidth / 2, bottom - barHeight, barWidth, barHeight};
         out.bars.push_back({bar, chart.marked == index});
         std::string figure = index < chart.figures.size() ? chart.figures[index] : std::to_string(chart.values[index]);
+        const int figureSpan = spanOf(chart.figures, i);
         out.texts.push_back({std::move(figure),
-                             {static_cast<int>(left + slot * i), bar.y - textHeight - 1, static_cast<int>(slot), textHeight},
+                             {static_cast<int>(left + slot * (i - figureSpan / 2)), bar.y - textHeight - 1,
+                              static_cast<int>(slot * figureSpan), textHeight},
                              TextAnchor::CentreBottom});
-        const int room = static_cast<int>(slot * labelRows);
+        const int room = static_cast<int>(slot * labelRows * spanOf(chart.labels, i));
         out.texts.push_back({index < chart.labels.size() ? chart.labels[index] : std::string(),
                              {centre - room / 2, bottom + 3 + (staggered && i % 2 ? textHeight : 0), room, textHeight},
                              TextAnchor::CentreTop});

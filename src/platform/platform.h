@@ -64,22 +64,45 @@ enum class ListId { Kind, Count };
 
 // The row under the strip, in the program's pixels: the kind list, the count list and the total
 // right of them, all as tall as the row, which keeps the system's size whatever the dice size.
+// The kind list grows when a kind's name in the chosen language needs more than its first width
+// to show whole; the count list and the total move right with it.
 struct ListsRow {
     struct Part {
         int left = 0;
         int width = 0;
         constexpr int right() const { return left + width; }
+        friend constexpr bool operator==(const Part&, const Part&) = default;
     };
     static constexpr int kHeight = 20;
+    // The row as it always was, kept while every name fits in it.
     static constexpr Part kKind{0, 75};
     static constexpr int kCountLeft = 80;
     static constexpr int kCountWidth = 50;
     static constexpr Part kCount{kCountLeft, kCountWidth};
     // As wide as the row is beside the lists with ten dice.
     static constexpr Part kTotal{136, 64 * 9};
+    // However long a name from a player's file, the list stops growing here and cuts it.
+    static constexpr int kMaxKindWidth = 200;
+
+    Part kind = kKind;
+    Part count = kCount;
+    Part total = kTotal;
     // Where the lists end: a right click right of it is the window's, not a list's.
-    static constexpr int kListsRight = kCountLeft + kCountWidth;
+    constexpr int listsRight() const { return count.right(); }
+    friend constexpr bool operator==(const ListsRow&, const ListsRow&) = default;
 };
+
+// The row for a kind list that needs `kindWidth` pixels to show its longest name: the gaps
+// between the parts stay as they were.
+constexpr ListsRow listsRowFor(int kindWidth) {
+    ListsRow row;
+    row.kind.width = kindWidth < ListsRow::kKind.width ? ListsRow::kKind.width
+                     : kindWidth > ListsRow::kMaxKindWidth ? ListsRow::kMaxKindWidth
+                                                           : kindWidth;
+    row.count.left = row.kind.right() + (ListsRow::kCount.left - ListsRow::kKind.right());
+    row.total.left = row.count.right() + (ListsRow::kTotal.left - ListsRow::kCount.right());
+    return row;
+}
 
 // Keys as the program sees them: letters and digits by their upper-case character, the rest by
 // these names. Only keys sent to the main window while it is active arrive.
@@ -96,6 +119,10 @@ constexpr int kKeyHistoryOwnDice = 0x1009;      // the History window's "Add Rol
 constexpr int kKeyHistoryCountProgram = 0x100A; // the History window's choice of what the chart counts:
 constexpr int kKeyHistoryCountOwn = 0x100B;     // the program's rolls, the player's own dice,
 constexpr int kKeyHistoryCountBoth = 0x100C;    // or both
+constexpr int kKeyEscape = 0x1020;
+constexpr int kKeyUp = 0x1021;         // the arrow keys, on the keypad too
+constexpr int kKeyDown = 0x1022;
+constexpr int kKeyEntrySave = 0x1023;  // the typed-roll entry's Save button
 constexpr int kModCtrl = 1;
 constexpr int kModShift = 2;
 constexpr int kModAlt = 4;
@@ -109,6 +136,49 @@ struct KeyEvent {
     bool popupOpen = false;
     // Client position of a button press.
     Point at{};
+    // The typed-roll entry had the keyboard: the key was the text field's unless the program
+    // keeps it from the entry.
+    bool inEntry = false;
+};
+
+// The typed-roll entry's row under the lists, in the program's pixels: the text field with its
+// Save button right of it, and under them the line that tells what is wrong with a roll. The
+// window grows by the row while the entry is open, and is at least kMinWidth wide then.
+struct EntryRow {
+    struct Box {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        friend bool operator==(const Box&, const Box&) = default;
+    };
+    struct Boxes {
+        Box field;
+        Box button;
+        Box message;
+        friend bool operator==(const Boxes&, const Boxes&) = default;
+    };
+    static constexpr int kGap = 4;
+    static constexpr int kFieldHeight = 24;
+    static constexpr int kMessageHeight = 18;
+    static constexpr int kButtonWidth = 80;
+    static constexpr int kMinWidth = 330;
+    static constexpr int kHeight = kGap + kFieldHeight + kGap + kMessageHeight + kGap;
+    // The row's parts in a client area of that width, the row starting at top.
+    static constexpr Boxes boxes(int top, int clientWidth) {
+        const int fieldTop = top + kGap;
+        const int buttonLeft = clientWidth - kGap - kButtonWidth;
+        return {{kGap, fieldTop, buttonLeft - 2 * kGap, kFieldHeight},
+                {buttonLeft, fieldTop, kButtonWidth, kFieldHeight},
+                {kGap, fieldTop + kFieldHeight + kGap, clientWidth - 2 * kGap, kMessageHeight}};
+    }
+};
+
+// The entry's words in the player's language.
+struct EntryTexts {
+    // What a screen reader says of the text field.
+    std::string_view fieldName;
+    std::string_view button;
 };
 
 struct MenuItem {
@@ -165,14 +235,19 @@ public:
     virtual void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) = 0;
     virtual Point windowPosition() = 0;
     virtual void resizeWindow(int x, int y, int clientWidth, int clientHeight) = 0;
-    // The lists and the total go to a new top: the strip above them changed its height.
-    virtual void moveLists(int top) = 0;
+    // The lists and the total go where the row says, at a new top: the strip above them changed
+    // its height, or a list its width.
+    virtual void placeLists(int top, const ListsRow& row) = 0;
 
     virtual void createList(ListId list, int x, int y, int width, int height) = 0;
     virtual void appendItem(ListId list, std::string_view text) = 0;
     // A new text for the item at a position, its selection kept: the language changed.
     virtual void setItemText(ListId list, int position, std::string_view text) = 0;
     virtual void setTooltip(ListId list, std::string_view text) = 0;
+    // How wide a closed list must be, in the program's pixels, to show this text whole: its
+    // font's width of the text and the list's own frame, arrow and margins, on the main window's
+    // screen.
+    virtual int fittingListWidth(std::string_view text) = 0;
     virtual void setSelected(ListId list, int position) = 0;
     // -1 when no item is selected.
     virtual int selected(ListId list) = 0;
@@ -193,6 +268,24 @@ public:
     virtual void copyText(std::string_view utf8) = 0;
     // The total in the lists row, right of the lists; empty hides it.
     virtual void showTotal(std::string_view text) = 0;
+    // The typed-roll entry at the boxes given, taking the keyboard when asked; shown again (moved,
+    // the language changed) it keeps its text. Created when first shown.
+    virtual void showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts, bool takeKeyboard) = 0;
+    // Hidden, with the keyboard back with the main window.
+    virtual void hideEntry() = 0;
+    virtual std::string entryText() = 0;
+    // The text replaced, the caret at its end.
+    virtual void setEntryText(std::string_view utf8) = 0;
+    // count characters from the first (counted in characters, from 0) selected.
+    virtual void selectEntryText(int first, int count) = 0;
+    // The line under the field; empty hides it.
+    virtual void showEntryMessage(std::string_view text) = 0;
+    // The keys the program takes from the entry: the text field never sees them. Every other key
+    // is the field's, and arrives marked inEntry.
+    virtual void keepKeysFromEntry(KeyFilter kept) = 0;
+    // One line asked in a small modal box over the main window with OK and Cancel, the words of
+    // setDialogWords: the text, or nothing when cancelled or closed by an ending.
+    virtual std::optional<std::string> askLine(std::string_view title, std::string_view prompt) = 0;
     // A context menu at a client position; the chosen entry's position among the entries that
     // can be chosen, in order, a submenu's entries counted where the submenu stands; -1 when
     // dismissed, by a person or by an ending.

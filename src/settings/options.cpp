@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "base/text.h"
@@ -51,6 +52,16 @@ bool isLanguageCode(std::string_view code) {
     return true;
 }
 
+// A kind's name as a kind file may give it: a letter, then letters and digits, 32 at most.
+bool isKindName(std::string_view name) {
+    constexpr std::size_t kMaxNameBytes = 32;
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (name.empty() || name.size() > kMaxNameBytes || !letter(name.front())) return false;
+    for (const char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string_view diceSizeName(DiceSize size) { return kSizeNames[static_cast<std::size_t>(size)]; }
@@ -93,6 +104,11 @@ Options parseOptions(std::string_view text) {
             options.language = isLanguageCode(value) ? std::string(value) : std::string();
             continue;
         }
+        if (equals != std::string_view::npos && sameWord(name, "kind")) {
+            if (options.kindLine < 0) options.kindLine = here;
+            options.kind = isKindName(value) ? std::string(value) : std::string();
+            continue;
+        }
         options.keptLines.emplace_back(line);
     }
     // Blank lines at the end are the file's last line end, not something to keep.
@@ -104,37 +120,68 @@ std::string optionsText(const Options& options) {
     const std::string sound = std::string("sound=") + (options.soundOn ? "on" : "off");
     const std::string size = "size=" + std::string(diceSizeName(options.size));
     const std::string language = "language=" + options.language;
-    const std::pair<int, const std::string*> known[] = {
-        {options.soundLine, &sound}, {options.sizeLine, &size}, {options.languageLine, &language}};
+    const std::string kind = "kind=" + options.kind;
+    const std::pair<int, const std::string*> known[] = {{options.soundLine, &sound},
+                                                        {options.sizeLine, &size},
+                                                        {options.languageLine, &language},
+                                                        {options.kindLine, options.kind.empty() ? nullptr : &kind}};
     const int kept = static_cast<int>(options.keptLines.size());
     std::string text;
     for (int i = 0; i <= kept; ++i) {
-        // A known choice without a place among the kept lines (a new file) comes last.
+        // A known choice without a place among the kept lines (a new file) comes last; one of the
+        // ten kinds is data/cfg.px's to keep, and leaves no line here.
         for (const auto& [line, value] : known)
-            if (line == i || (i == kept && (line < 0 || line > kept))) text += *value + "\n";
+            if (value && (line == i || (i == kept && (line < 0 || line > kept)))) text += *value + "\n";
         if (i < kept) text += options.keptLines[static_cast<std::size_t>(i)] + "\n";
     }
     return text;
 }
 
-Options loadOptions(FileSystem& files) {
-    const std::string path(kOptionsPath);
+std::optional<std::string> readChoicesFile(FileSystem& files, const std::string& path, OptionsFile& found) {
     // One byte past the limit tells a file at the limit from a larger one.
     const auto bytes = files.readWholeFile(path, kOptionsMaxBytes + 1);
     if (!bytes) {
-        Options none;
         const FileKind kind = files.fileKind(path);
-        none.file = kind == FileKind::Missing ? OptionsFile::Missing
-                    : kind == FileKind::Regular ? OptionsFile::Unreadable
-                                                : OptionsFile::NoFile;
-        return none;
+        found = kind == FileKind::Missing ? OptionsFile::Missing
+                : kind == FileKind::Regular ? OptionsFile::Unreadable
+                                            : OptionsFile::NoFile;
+        return std::nullopt;
     }
-    if (bytes->size() > kOptionsMaxBytes) {
+    std::string text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (text.size() > kOptionsMaxBytes || hasControlBytes(text)) {
+        found = OptionsFile::NotText;
+        return std::nullopt;
+    }
+    found = OptionsFile::Read;
+    return text;
+}
+
+Options loadOptions(FileSystem& files) {
+    OptionsFile found = OptionsFile::Missing;
+    const std::optional<std::string> text = readChoicesFile(files, std::string(kOptionsPath), found);
+    if (!text) {
         Options none;
-        none.file = OptionsFile::NotText;
+        none.file = found;
         return none;
     }
-    return parseOptions({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+    return parseOptions(*text);
+}
+
+SaveResult replaceChoicesFile(FileSystem& files, const std::string& path, OptionsFile found, std::string_view text,
+                              const std::function<void(std::string_view)>& tell) {
+    if (found == OptionsFile::NotText || found == OptionsFile::Unreadable) {
+        // What the program could not take may still be someone's: it is never written over. A
+        // name taken by an earlier one gets a number.
+        std::string suffix(kOptionsAsideSuffix);
+        bool kept = false;
+        for (int n = 1; n <= 99 && !kept; ++n) {
+            if (n > 1) suffix = std::string(kOptionsAsideSuffix) + "-" + std::to_string(n);
+            kept = files.moveAside(path, suffix);
+        }
+        if (!kept) return SaveResult::CannotCreate;
+        if (tell) tell("plomvex: " + path + " was kept aside as " + path + suffix);
+    }
+    return files.replaceFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 std::string optionsFileProblem(const Options& loaded) {
@@ -159,20 +206,7 @@ SaveResult saveOptions(const Options& options, const Options& loaded, FileSystem
                        const std::function<void(std::string_view)>& tell) {
     const std::string text = optionsText(options);
     if (text == optionsText(loaded)) return SaveResult::Saved;
-    const std::string path(kOptionsPath);
-    if (loaded.file == OptionsFile::NotText || loaded.file == OptionsFile::Unreadable) {
-        // What the program could not take may still be someone's: it is never written over. A
-        // name taken by an earlier one gets a number.
-        std::string suffix(kOptionsAsideSuffix);
-        bool kept = false;
-        for (int n = 1; n <= 99 && !kept; ++n) {
-            if (n > 1) suffix = std::string(kOptionsAsideSuffix) + "-" + std::to_string(n);
-            kept = files.moveAside(path, suffix);
-        }
-        if (!kept) return SaveResult::CannotCreate;
-        if (tell) tell("plomvex: " + path + " was kept aside as " + path + suffix);
-    }
-    return files.replaceFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    return replaceChoicesFile(files, std::string(kOptionsPath), loaded.file, text, tell);
 }
 
 }  // namespace plomvex

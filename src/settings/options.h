@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ struct Options {
     DiceSize size = DiceSize::Normal;
     // A catalogue's language code ("de"), empty to follow the system.
     std::string language;
+    // The kind from a file last chosen in the kind list, by its name; empty for one of the ten,
+    // which data/cfg.px keeps. Written only while one is chosen.
+    std::string kind;
     // Every line of the file that is no known choice (comments, names of later versions), in
     // order, exactly as read, so that saving never loses what someone wrote there.
     std::vector<std::string> keptLines;
@@ -37,6 +41,7 @@ struct Options {
     int soundLine = -1;
     int sizeLine = -1;
     int languageLine = -1;
+    int kindLine = -1;
     OptionsFile file = OptionsFile::Missing;
 };
 
@@ -68,5 +73,13 @@ SaveResult saveOptions(const Options& options, const Options& loaded, FileSystem
                        const std::function<void(std::string_view)>& tell = nullptr);
 
 std::string_view diceSizeName(DiceSize size);
+
+// The player's other files of choices (data/rolls.txt and the like) are read and saved as
+// data/options.txt is. The text of the file at path, or nothing with what was found there: no
+// file, no regular file, one that cannot be read, or no text (binary, over 64 KiB).
+std::optional<std::string> readChoicesFile(FileSystem& files, const std::string& path, OptionsFile& found);
+// Writes the file whole or not at all; a file found unusable is first kept aside, which tell says.
+SaveResult replaceChoicesFile(FileSystem& files, const std::string& path, OptionsFile found, std::string_view text,
+                              const std::function<void(std::string_view)>& tell = nullptr);
 
 }  // namespace plomvex

@@ -94,7 +94,7 @@ for popup in list menu about; do
     before=$(sounds)
     case $popup in
         list) xdotool key space; sleep 0.4; long_return ;;
-        menu) xdotool key Menu; sleep 0.5; xdotool key Down Down; sleep 0.2; long_return ;;
+        menu) xdotool key Menu; sleep 0.5; xdotool key Down Down Down; sleep 0.2; long_return ;;
         about)
             xdotool key Menu
             sleep 0.5

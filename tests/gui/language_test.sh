@@ -30,4 +30,16 @@ run_in de_DE.UTF-8 Kompass 'Klassisch|Münze|Würfel W8|Würfel W12|Würfel W20|
     'Nord|Süd|West|Ost|SO|SW|NW|NO'
 run_in C Compass 'Classic|Coin|Dice D8|Dice D12|Dice D20|Compass|Zodiac|Suit D4|Patch D5|Elements' \
     'Север|Юг|Запад|Восток|ЮВ|ЮЗ|СЗ|СВ'
-echo "German under de_DE.UTF-8, the program's own texts under C"
+# A kind from a file named in data/options.txt shows at the start, after the ten in the list, its
+# faces under the dice in the language: Fate's in Russian and its name too.
+cp -r "$runtime/dice" "$work/"
+printf 'kind=Fate\n' >"$work/data/options.txt"
+program_env=("${base_env[@]}" LANG=ru_RU.UTF-8)
+start_program '5\r\n3\r\n100\r\n100\r\n'
+/usr/bin/python3 "$(dirname "$0")/language_client.py" Фэйт 'Классика|Стихии|Фэйт|Удача' '+|0|−' ||
+    fail "a kind from a file (exit $?)"
+wmctrl -i -c "$wid"
+wait_exit
+[[ $rc -eq 0 ]] || fail "exit code $rc with a kind from a file"
+grep -qx 'kind=Fate' "$work/data/options.txt" || fail "kind=Fate not kept: $(cat "$work/data/options.txt")"
+echo "German under de_DE.UTF-8, the program's own texts under C, a kind from a file in Russian"

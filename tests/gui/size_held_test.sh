@@ -48,9 +48,9 @@ held_through() {
 held_through "Ctrl+=" "1059 150" ctrl+equal
 held_through "Ctrl++" "1412 200" ctrl+plus
 held_through "Ctrl+-" "1059 150" ctrl+minus
-# The menu's Roll, Copy, History, Sound, Normal Dice, Large Dice, Huge Dice.
-held_through "the menu's Huge Dice" "1412 200" Menu Down Down Down Down Down Down Down Return
-held_through "the menu's Normal Dice" "706 100" Menu Down Down Down Down Down Return
+# The menu's Roll, Roll…, Copy, History, Chances, Sound, Normal Dice, Large Dice, Huge Dice.
+held_through "the menu's Huge Dice" "1412 200" Menu Down Down Down Down Down Down Down Down Down Return
+held_through "the menu's Normal Dice" "706 100" Menu Down Down Down Down Down Down Down Return
 held_through "Ctrl+= again" "1059 150" ctrl+equal
 
 free_pointer

@@ -6,11 +6,13 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <QWindow>
 
 #include "app/holds.h"
+#include "app/typed_roll.h"
 #include "platform/linux/qt_window_system.h"
 
 namespace plomvex {
@@ -77,6 +79,38 @@ TEST(WindowKeys, KeysReachTheProgramWhicheverListHasTheFocusAndLeaveTheListsAlon
         EXPECT_EQ(w.windows.selected(ListId::Kind), 1);
         EXPECT_EQ(w.windows.selected(ListId::Count), 2);
     }
+}
+
+// With the typed-roll entry focused its own keys reach the program marked as the entry's and
+// never the field; every other key is the field's, reported marked so that no rule of the window
+// takes it.
+TEST(WindowKeys, TheEntrysKeysAreItsOwnAndTheRestTheFields) {
+    Window w;
+    w.windows.keepKeysFromEntry(keptFromEntry);
+    w.windows.showEntry(EntryRow::boxes(120, 330), {"Roll to type", "Save…"}, true);
+    QLineEdit* field = w.windows.entryField();
+    ASSERT_TRUE(field);
+    ASSERT_EQ(w.windows.mainWindow()->focusWidget(), field);
+    const auto key = [&](QEvent::Type type, int code, Qt::KeyboardModifiers modifiers, const QString& text) {
+        QKeyEvent event(type, code, modifiers, text);
+        QCoreApplication::sendEvent(w.handle(), &event);
+    };
+    key(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, "M");
+    key(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, "");
+    key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    key(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, "");
+    std::string seen;
+    for (const KeyEvent& e : w.windows.takeKeyEvents()) seen += std::to_string(e.key) + (e.inEntry ? " entry;" : ";");
+    EXPECT_EQ(seen, "77 entry;4129 entry;4096 entry;83 entry;");
+    // The letter went into the field; Return and Ctrl+S did not reach it.
+    EXPECT_EQ(field->text(), "M");
+    w.windows.setEntryText("2d6+x");
+    w.windows.selectEntryText(4, 1);
+    EXPECT_EQ(field->selectedText(), "x");
+    EXPECT_EQ(field->accessibleName(), "Roll to type");
+    w.windows.hideEntry();
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_NE(w.windows.mainWindow()->focusWidget(), field);
 }
 
 TEST(WindowKeys, RightButtonInClientPlacesAndLosingTheKeyboard) {

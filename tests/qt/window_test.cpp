@@ -13,11 +13,15 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <fstream>
+#include <iterator>
+
 #include "app/window.h"
 #include "platform/linux/posix_files.h"
 #include "platform/linux/qt_pointer_device.h"
 #include "platform/linux/qt_surface.h"
 #include "platform/linux/qt_window_system.h"
+#include "settings/translations.h"
 #include "unit/platform_fakes.h"
 
 namespace plomvex {
@@ -47,13 +51,35 @@ struct QtPlatform {
     Platform platform{windows, surface, mouse, media, sound, files, random, messages, history, host};
     Program program;
 
-    explicit QtPlatform(DiceKind kind = 0, int countIndex = 0) {
+    explicit QtPlatform(DiceKind kind = 0, int countIndex = 0, std::string_view language = {}) {
         buildDiceCatalogue(program.catalogue);
         program.settings.kind = kind;
         program.settings.countIndex = countIndex;
+        if (!language.empty()) useLanguage(language);
         openMainWindow(program, platform);
     }
+
+    // The shipped catalogue of a language, or the program's own words for an empty one.
+    void useLanguage(std::string_view language) {
+        testing::MemoryFiles catalogues;
+        if (!language.empty()) {
+            std::ifstream in(std::string(PLOMVEX_CATALOGUES "/") + std::string(language) + ".mo", std::ios::binary);
+            catalogues.files["locale/" + std::string(language) + ".mo"] = {std::istreambuf_iterator<char>(in), {}};
+        }
+        program.options.language = std::string(language);
+        chooseLanguage(program, catalogues);
+    }
 };
+
+// The width of text the closed list shows whole: its text field, less the label's margin of a
+// pixel each side.
+int closedTextWidth(const QComboBox* box) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = false;
+    option.frame = true;
+    return box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width() - 2;
+}
 
 TEST(MainWindow, TitleFrameSizeAndLists) {
     QtPlatform q(6, 2);
@@ -121,8 +147,8 @@ TEST(MainWindow, TitleFrameSizeAndLists) {
     EXPECT_TRUE(strip->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
-// The kind list keeps its width in every language; its open list grows to show a longer
-// translated name whole, and is the list's own width while every name fits.
+// The open list grows to show a name longer than the closed list is wide, and is the list's own
+// width while every name fits.
 TEST(MainWindow, TheOpenListShowsEveryKindWhole) {
     QtPlatform q;
     QComboBox* kinds = q.windows.list(ListId::Kind);
@@ -171,6 +197,63 @@ TEST(MainWindow, EachDiceSizeGrowsTheStripAndKeepsTheListsRow) {
             EXPECT_EQ(part->y(), step.strip.height());
         EXPECT_EQ(q.windows.list(ListId::Count)->size(), listSize);
         EXPECT_EQ(q.windows.list(ListId::Count)->x(), 80);
+    }
+}
+
+// In every language and at every dice size the closed kind list shows each kind's name whole in
+// the real font, with the count list and the total right of it and the window around both; where
+// the first row's 75 pixels hold every name (the program's own words), the row stays as it was.
+TEST(MainWindow, TheClosedKindListShowsEveryNameWholeInEveryLanguage) {
+    std::vector<std::string_view> languages = {""};
+    for (const Language& language : kLanguages) languages.push_back(language.code);
+    for (const std::string_view language : languages) {
+        SCOPED_TRACE(language.empty() ? std::string("C") : std::string(language));
+        QtPlatform q(8, 0, language);
+        QComboBox* kinds = q.windows.list(ListId::Kind);
+        QComboBox* counts = q.windows.list(ListId::Count);
+        if (language.empty()) {
+            ASSERT_EQ(kinds->itemText(8), QString("Patch D5"));
+        } else if (language == "de") {
+            ASSERT_EQ(kinds->itemText(4), QString::fromUtf8("Würfel W20"));
+        }
+        // Would the names fit in the list as it always was?
+        const int kindWidth = kinds->width();
+        kinds->resize(ListsRow::kKind.width, kinds->height());
+        const int firstRoom = closedTextWidth(kinds);
+        kinds->resize(kindWidth, kinds->height());
+        int widest = 0;
+        for (int i = 0; i < kinds->count(); ++i) widest = std::max(widest, QFontMetrics(kinds->font()).horizontalAdvance(kinds->itemText(i)));
+        for (const DiceSize size : {DiceSize::Normal, DiceSize::Large, DiceSize::Huge}) {
+            SCOPED_TRACE(static_cast<int>(size));
+            changeDiceSize(q.program, q.platform, size);
+            QCoreApplication::processEvents();
+            const StripGeometry g(size);
+            EXPECT_LE(widest, closedTextWidth(kinds));
+            EXPECT_EQ(kinds->x(), 0);
+            EXPECT_EQ(kinds->y(), g.height());
+            EXPECT_GE(counts->x(), kinds->geometry().right() + 1 + 5);
+            EXPECT_EQ(counts->width(), 50);
+            EXPECT_EQ(counts->y(), g.height());
+            const QSize window = q.windows.mainWindow()->size();
+            EXPECT_GE(window.width(), g.shownWidth(0));
+            EXPECT_GE(window.width(), counts->geometry().right() + 1);
+            EXPECT_EQ(window.height(), g.height() + 20);
+            if (widest <= firstRoom) {
+                EXPECT_EQ(kinds->geometry(), QRect(0, g.height(), 75, 20));
+                EXPECT_EQ(counts->geometry(), QRect(80, g.height(), 50, 20));
+                EXPECT_EQ(window.width(), g.shownWidth(0));
+            }
+            q.windows.showTotal("= 3");
+            EXPECT_GE(q.windows.totalLabel()->x(), counts->geometry().right() + 1);
+        }
+        // Back to the program's own words: the row the names need then.
+        changeDiceSize(q.program, q.platform, DiceSize::Normal);
+        q.useLanguage("");
+        showWindowTexts(q.program, q.platform);
+        QCoreApplication::processEvents();
+        EXPECT_LE(QFontMetrics(kinds->font()).horizontalAdvance(QString("Dice D20")), closedTextWidth(kinds));
+        EXPECT_GE(counts->x(), kinds->geometry().right() + 1 + 5);
+        EXPECT_GE(q.windows.mainWindow()->width(), counts->geometry().right() + 1);
     }
 }
 

@@ -94,4 +94,40 @@ TEST(BarChartWords, EachLabelWithItsValue) {
 }
 
 }  // namespace
+// A long chart labelled every so many bars: a label, and a figure, spread over the bars beside it
+// that have none, as far on each side, and so is not cut to its own narrow slot.
+TEST(BarChartLayout, TextsSpreadOverNeighboursWithout) {
+    BarChart chart;
+    chart.values.assign(11, 5);
+    chart.labels.assign(11, "");
+    chart.figures.assign(11, "");
+    chart.labels[0] = "1";
+    chart.labels[5] = "105";
+    chart.labels[6] = "";
+    chart.figures[8] = "12.5";
+    const BarChartLayout layout = layOutBarChart(chart, {0, 0, 118, 100}, 10, sixEach);
+    ASSERT_EQ(layout.texts.size(), 22u);
+    // Texts go figure, label, bar by bar.
+    const Rect& first = layout.texts[1].box;
+    const Rect& middle = layout.texts[11].box;
+    const Rect& figure = layout.texts[16].box;
+    // At the end there is nothing to spread over on one side: its own slot, which "1" fits.
+    EXPECT_EQ(first.width, 10);
+    // Four empty on each side of the middle: nine slots, centred on its bar, and room enough
+    // to keep every label on one row.
+    EXPECT_EQ(middle.width, 90);
+    EXPECT_EQ(middle.x + middle.width / 2, layout.bars[5].box.x + layout.bars[5].box.width / 2);
+    EXPECT_EQ(middle.y, layout.axisY + 3);
+    // Two on each side of the ninth bar before the chart's end.
+    EXPECT_EQ(figure.width, 50);
+    EXPECT_EQ(figure.x, 4 + 60);
+
+    // Slots of 3, too narrow for any text but the middle one spread over all eleven: the bars
+    // without a label need no room and push nothing to a second row.
+    chart.labels[0] = "";
+    const BarChartLayout narrow = layOutBarChart(chart, {0, 0, 41, 100}, 10, sixEach);
+    EXPECT_EQ(narrow.texts[11].box.width, 33);
+    EXPECT_EQ(narrow.texts[11].box.y, narrow.axisY + 3);
+}
+
 }  // namespace plomvex

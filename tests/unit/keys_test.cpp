@@ -268,16 +268,19 @@ TEST(Total, FollowsThePassesShakingAndTheKind) {
     s.pass({release(kKeyEnter)});
     s.pass();
     EXPECT_EQ(s.fake.windows.total, totalText(s.program, false));
+    // Three coins show a face twice at least: the place of the total counts the repeats.
     s.fake.windows.selection[ListId::Kind] = 1;
     s.pass();
     s.pass();
-    EXPECT_EQ(s.fake.windows.total, "");
+    EXPECT_EQ(s.fake.windows.total, totalText(s.program, false));
+    EXPECT_NE(s.fake.windows.total.find("×"), std::string::npos) << s.fake.windows.total;
+    EXPECT_FALSE(s.fake.windows.total.starts_with("= "));
 }
 
 // The whole menu as a player sees it in English with Normal dice: the sizes one group with the
 // keys that reach them, Language a submenu of its own.
 constexpr const char* kMenu =
-    " Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), "
+    " Roll (Return), Roll… (Ctrl+R), Copy (Ctrl+C), History… (Ctrl+H), Chances… (Ctrl+P), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), "
     "Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), "
     "Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)";
 

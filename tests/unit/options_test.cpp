@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "app/keys.h"
+#include "app/window.h"
 #include "platform_fakes.h"
 #include "settings/options.h"
 
@@ -12,17 +14,20 @@ namespace {
 using namespace std::string_view_literals;
 
 struct Choices {
-    bool soundOn = true;
-    DiceSize size = DiceSize::Normal;
+    Choices(bool sound = true, DiceSize dice = DiceSize::Normal, std::string shownIn = {}, std::string fileKind = {})
+        : soundOn(sound), size(dice), language(std::move(shownIn)), kind(std::move(fileKind)) {}
+    bool soundOn;
+    DiceSize size;
     std::string language;
+    std::string kind;
     friend bool operator==(const Choices&, const Choices&) = default;
 };
 
-Choices choicesOf(const Options& o) { return {o.soundOn, o.size, o.language}; }
+Choices choicesOf(const Options& o) { return {o.soundOn, o.size, o.language, o.kind}; }
 
 void PrintTo(const Choices& c, std::ostream* out) {
     *out << "sound " << (c.soundOn ? "on" : "off") << ", size " << diceSizeName(c.size) << ", language '"
-         << c.language << "'";
+         << c.language << "', kind '" << c.kind << "'";
 }
 
 TEST(OptionsFile, ReadsWhatPeopleWriteAndDefaultsWhatItCannotUse) {
@@ -49,6 +54,13 @@ TEST(OptionsFile, ReadsWhatPeopleWriteAndDefaultsWhatItCannotUse) {
         {"overlong UTF-8", "sound=off\nname=\xC0\xAF", {false, DiceSize::Normal, ""}},
         {"a Latin-1 choice is none", "size=huge\nsize=l\xE4rge\n", {true, DiceSize::Huge, ""}},
         {"UTF-8 text", "sound=off\nname=Ёж\n", {false, DiceSize::Normal, ""}},
+        {"a kind from a file", "Kind = Weather2 \n", {true, DiceSize::Normal, "", "Weather2"}},
+        // No kind file can have such a name, and none may reach a path.
+        {"kind reaching a path", "kind=../Weather", {}},
+        {"kind not starting with a letter", "kind=2Weather", {}},
+        {"kind of other letters", "kind=Погода", {}},
+        {"kind too long", "kind=Abcdefghijklmnopqrstuvwxyz1234567", {}},
+        {"kind at the longest", "kind=Abcdefghijklmnopqrstuvwxyz123456", {true, DiceSize::Normal, "", "Abcdefghijklmnopqrstuvwxyz123456"}},
     };
     for (const auto& c : cases) EXPECT_EQ(choicesOf(parseOptions(c.text)), c.expected) << c.name;
 }
@@ -71,6 +83,13 @@ TEST(OptionsFile, SavingKeepsEveryOtherLineInItsPlace) {
          "size=large\nx=1\nsound=off\nlanguage=\n"},
         {"lines in another encoding kept as their bytes", "# caf\xE9\nsound=on\n\xFF\xFE=\xC0\n",
          [](Options& o) { o.soundOn = false; }, "# caf\xE9\nsound=off\n\xFF\xFE=\xC0\nsize=normal\nlanguage=\n"},
+        {"a kind from a file chosen", "size=huge\n", [](Options& o) { o.kind = "Weather"; },
+         "sound=on\nsize=huge\nlanguage=\nkind=Weather\n"},
+        {"another kind from a file", "# x\nkind=Weather\nsound=off\n# y\n", [](Options& o) { o.kind = "Fate"; },
+         "# x\nsound=off\nkind=Fate\n# y\nsize=normal\nlanguage=\n"},
+        // The ten are data/cfg.px's: back to one of them, the line goes.
+        {"back to one of the ten", "kind=Weather\nsize=huge\n", [](Options& o) { o.kind.clear(); },
+         "sound=on\nsize=huge\nlanguage=\n"},
     };
     for (const auto& c : cases) {
         testing::MemoryFiles files;
@@ -202,6 +221,31 @@ TEST(OptionsFile, SoundChoiceStaysAndMuteIsForOneRun) {
         }
         ASSERT_NE(found, fake.files.files.end()) << c.name;
         EXPECT_EQ(std::string(found->second.begin(), found->second.end()), *c.written) << c.name;
+    }
+}
+
+// A kind named in options.txt whose file is gone shows data/cfg.px's kind; untouched, the line
+// stays for the file's return; choosing one of the ten takes it away, and cfg.px keeps that one.
+TEST(OptionsFile, AKindWhoseFileIsGoneMeansTheStoredKindUntilAnotherIsChosen) {
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "another chosen" : "untouched");
+        testing::FakePlatform fake;
+        const std::string cfg = "5\r\n1\r\n0\r\n0\r\n";
+        const std::string options = "size=large\nkind=Weather\n";
+        fake.files.files["data/cfg.px"].assign(cfg.begin(), cfg.end());
+        fake.files.files["data/options.txt"].assign(options.begin(), options.end());
+        Program program;
+        startUp(program, fake.platform);
+        EXPECT_EQ(fake.windows.selection[ListId::Kind], 5);
+        if (choose) {
+            fake.windows.selection[ListId::Kind] = 3;
+            checkSelectionLists(program, fake.platform);
+        }
+        shutDown(program, fake.platform);
+        const auto& savedOptions = fake.files.files["data/options.txt"];
+        const auto& savedCfg = fake.files.files["data/cfg.px"];
+        EXPECT_EQ(std::string(savedOptions.begin(), savedOptions.end()), choose ? "sound=on\nsize=large\nlanguage=\n" : options);
+        EXPECT_EQ(std::string(savedCfg.begin(), savedCfg.end()), choose ? "3\r\n1\r\n0\r\n0\r\n" : cfg);
     }
 }
 

@@ -28,6 +28,10 @@ public:
     std::map<ListId, std::vector<std::string>> items;
     std::map<ListId, int> selection{{ListId::Kind, -1}, {ListId::Count, -1}};
     Point position{};
+    // The client area's width and height as last opened or resized.
+    Point clientSize{};
+    // Where the lists and the total stand, as created and last placed.
+    ListsRow lists;
     Point cursor{};
     Point clientOrigin{};
     std::vector<std::string> messages;
@@ -50,6 +54,17 @@ public:
     // Choices for the menus shown next, in order; menuChoice once they are used up.
     std::vector<int> menuChoices;
     std::map<ListId, std::string> tooltips;
+    // The typed-roll entry as last shown, its text, selection and message line.
+    bool entryShown = false;
+    int entryFocused = 0;
+    EntryRow::Boxes entryBoxes{};
+    std::string entryName;
+    std::string entry;
+    std::pair<int, int> entrySelection{-1, 0};
+    std::string entryMessage;
+    KeyFilter keptFromEntry;
+    // What askLine answers; nothing is Cancel.
+    std::optional<std::string> lineAnswer;
 
     // Runs inside every wait, where the window system would dispatch messages.
     std::function<void()> onWait;
@@ -74,21 +89,38 @@ public:
     void keepKeysFromLists(KeyFilter kept) override { keptFromLists = std::move(kept); }
     void openWindow(int x, int y, int w, int h, std::string_view title) override {
         position = {x, y};
+        clientSize = {w, h};
         m_log.push_back("open " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
                         std::to_string(h) + " " + std::string(title));
     }
     Point windowPosition() override { return position; }
     void resizeWindow(int x, int y, int w, int h) override {
         position = {x, y};
+        clientSize = {w, h};
         m_log.push_back("resize " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
                         std::to_string(h));
     }
-    void moveLists(int top) override { m_log.push_back("lists at " + std::to_string(top)); }
+    // "lists at 100", and where the row is not the first one, where its parts stand.
+    void placeLists(int top, const ListsRow& row) override {
+        lists = row;
+        std::string placed = "lists at " + std::to_string(top);
+        if (row != ListsRow{})
+            placed += ": kind " + std::to_string(row.kind.left) + "+" + std::to_string(row.kind.width) + ", count " +
+                      std::to_string(row.count.left) + "+" + std::to_string(row.count.width) + ", total " +
+                      std::to_string(row.total.left);
+        m_log.push_back(placed);
+    }
+    // A closed list's width for a text: by default a frame and arrow of 17 pixels and 7 pixels a
+    // character, which fits the program's own kind names in the first row and not the longest
+    // translations.
+    std::function<int(std::string_view)> measure = [](std::string_view text) { return 17 + 7 * textLength(text); };
+    int fittingListWidth(std::string_view text) override { return measure(text); }
     void setDialogWords(const DialogWords& words) override {
         dialogWords = std::string(words.ok) + " " + std::string(words.yes) + " " + std::string(words.no);
     }
     void createList(ListId id, int x, int y, int w, int h) override {
         items[id];
+        (id == ListId::Kind ? lists.kind : lists.count) = {x, w};
         m_log.push_back(std::string("list ") + name(id) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
                         std::to_string(w) + "x" + std::to_string(h));
     }
@@ -120,6 +152,22 @@ public:
     }
     void copyText(std::string_view text) override { copied.emplace_back(text); }
     void showTotal(std::string_view text) override { total.assign(text); }
+    void showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts, bool takeKeyboard) override {
+        entryShown = true;
+        if (takeKeyboard) ++entryFocused;
+        entryBoxes = boxes;
+        entryName.assign(texts.fieldName);
+    }
+    void hideEntry() override { entryShown = false; }
+    std::string entryText() override { return entry; }
+    void setEntryText(std::string_view text) override { entry.assign(text); }
+    void selectEntryText(int first, int count) override { entrySelection = {first, count}; }
+    void showEntryMessage(std::string_view text) override { entryMessage.assign(text); }
+    void keepKeysFromEntry(KeyFilter kept) override { keptFromEntry = std::move(kept); }
+    std::optional<std::string> askLine(std::string_view title, std::string_view prompt) override {
+        m_log.push_back("ask " + std::string(title) + ": " + std::string(prompt));
+        return lineAnswer;
+    }
     // "x,y Roll (Return), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ) | Language >
     // {System (x), English ( )}": radio entries in round brackets, a line as a bar.
     static std::string menuText(std::span<const MenuItem> menuItems) {
@@ -393,6 +441,22 @@ public:
     }
 };
 
+class FakeChancesWindow : public ChancesWindow {
+public:
+    bool shown = false;
+    int opens = 0;
+    // Every view shown, in order.
+    std::vector<ChancesView> views;
+
+    void openChances() override {
+        shown = true;
+        ++opens;
+    }
+    void closeChances() override { shown = false; }
+    bool chancesShown() override { return shown; }
+    void showChances(const ChancesView& view) override { views.push_back(view); }
+};
+
 class FakeHost : public HostSystem {
 public:
     LocalTime now{2026, 12, 15, 14, 3, 7};
@@ -423,7 +487,8 @@ struct FakePlatform {
     FakeMessages messages;
     FakeHistoryWindow history;
     FakeHost host;
-    Platform platform{windows, surface, mouse, media, sound, files, random, messages, history, host};
+    FakeChancesWindow chances;
+    Platform platform{windows, surface, mouse, media, sound, files, random, messages, history, host, &chances};
 };
 
 // A sprite of the given size with every pixel the given colour.

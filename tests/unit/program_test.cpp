@@ -38,6 +38,7 @@ TEST(StartUp, OpensTheWindowWithDefaultsAndRollsBeforeTheFirstPass) {
         "open 0,0 130x120 Plomvex v" PLOMVEX_VERSION " 2019", "surface 706x100",
         "list kind 0,100 75x20",               "tooltip kind Выбор кубиков",
         "list count 80,100 50x20",             "tooltip count Количество кубиков",
+        "lists at 100",
     };
     EXPECT_EQ(fake.log, expected);
     EXPECT_EQ(fake.windows.items[ListId::Kind],

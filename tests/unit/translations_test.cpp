@@ -199,10 +199,16 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
                                      kOwnDiceTitle, kOwnDicePrompt, kOwnDiceRefusedTitle, kOwnDiceRefused, kOwnDiceFault,
                                      kOwnDiceMoreFaults, std::string_view("Cancel")})
         texts.push_back(t);
+    for (const std::string_view t : {kTypedRollMenu, kSavedRollsMenu, kEntryName, kEntrySave, kSaveRollTitle, kSaveRollPrompt,
+                                     kBadRollName, kRollSaved, kRollsNotSaved})
+        texts.push_back(t);
     for (const std::string_view part : kHelpParts) texts.push_back(part);
     for (const std::string_view t : {kOddsTexts.value, kOddsTexts.exactly, kOddsTexts.atLeast, kOddsTexts.dice, kOddsTexts.summary})
         texts.push_back(t);
     for (const std::string_view t : kOddsMessages) texts.push_back(t);
+    for (const std::string_view t : {kChancesMenu, kChancesTitle, kChancesChartName, kChancesHeading, kChancesRolled,
+                                     kChancesAtLeast, kChancesSummary, kChancesEachFace})
+        texts.push_back(t);
     texts.push_back(kHelpLauncherFolder);
     texts.push_back(kHelpStartMenuFolder);
     for (const std::string_view t : notation_messages::kAll) texts.push_back(t);
@@ -264,10 +270,10 @@ TEST(ShippedCatalogues, TheProgramSpeaksTheSystemsLanguage) {
         std::string_view menu;
         std::string_view buttons;
     } cases[] = {
-        {{}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "  "},
-        {{"de_DE", "de"}, "Kompass", "Nord", "Würfeln (Return), Kopieren (Ctrl+C), Verlauf… (Ctrl+H), Ton (M) [x] | Normale Würfel (x), Große Würfel (Ctrl+=) ( ), Riesige Würfel ( ) | Sprache > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | Über Plomvex, Beenden (Ctrl+Q)", "OK &Ja &Nein"},
-        {{"it"}, "Compass", "Север", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "  "},
-        {{"en_GB", "en"}, "Compass", "North", "Roll (Return), Copy (Ctrl+C), History… (Ctrl+H), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "OK &Yes &No"},
+        {{}, "Compass", "Север", "Roll (Return), Roll… (Ctrl+R), Copy (Ctrl+C), History… (Ctrl+H), Chances… (Ctrl+P), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "  "},
+        {{"de_DE", "de"}, "Kompass", "Nord", "Würfeln (Return), Wurf eintippen… (Ctrl+R), Kopieren (Ctrl+C), Verlauf… (Ctrl+H), Chancen… (Ctrl+P), Ton (M) [x] | Normale Würfel (x), Große Würfel (Ctrl+=) ( ), Riesige Würfel ( ) | Sprache > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | Über Plomvex, Beenden (Ctrl+Q)", "OK &Ja &Nein"},
+        {{"it"}, "Compass", "Север", "Roll (Return), Roll… (Ctrl+R), Copy (Ctrl+C), History… (Ctrl+H), Chances… (Ctrl+P), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "  "},
+        {{"en_GB", "en"}, "Compass", "North", "Roll (Return), Roll… (Ctrl+R), Copy (Ctrl+C), History… (Ctrl+H), Chances… (Ctrl+P), Sound (M) [x] | Normal Dice (x), Large Dice (Ctrl+=) ( ), Huge Dice ( ) | Language > {System (x), English ( ), Deutsch ( ), Español ( ), Français ( ), Polski ( ), Русский ( ), Українська ( )} | About Plomvex, Quit (Ctrl+Q)", "OK &Yes &No"},
     };
     for (const auto& c : cases) {
         testing::FakePlatform fake;
@@ -401,4 +407,77 @@ TEST(ShippedCatalogues, TheHistoryWindowSpeaksTheLanguageAndItsFileTheProgramsWo
         << fake.files.text("data/history.txt");
 }
 
+// The Chances window open while the language changes speaks the new one at once.
+TEST(ShippedCatalogues, TheChancesWindowFollowsTheLanguage) {
+    testing::FakePlatform fake;
+    fake.files.files["locale/de.mo"] = fileBytes(std::string(PLOMVEX_CATALOGUES) + "/de.mo");
+    Program program;
+    startUp(program, fake.platform);
+    fake.windows.keys = {{'P', kModCtrl, true}};
+    ASSERT_TRUE(runPass(program, fake.platform));
+    ASSERT_FALSE(fake.chances.views.empty());
+    EXPECT_EQ(fake.chances.views.back().heading, "1 × Classic: 1d6");
+    fake.windows.menuChoices = {MenuLanguage + 2};  // System, English, Deutsch
+    fake.windows.keys = {{kKeyMenu, 0, true}};
+    ASSERT_TRUE(runPass(program, fake.platform));
+    const ChancesView& view = fake.chances.views.back();
+    EXPECT_EQ(view.title, "Plomvex-Chancen");
+    EXPECT_EQ(view.heading, "1 × Klassisch: 1d6");
+    EXPECT_EQ(view.chartName, "Chancen");
+    const std::string value = std::to_string(program.rollResults[0] + 1);
+    ASSERT_EQ(view.figures.size(), 3u);
+    EXPECT_EQ(view.figures[0], "Eben geworfen: " + value);
+    EXPECT_EQ(view.figures[1].rfind("Chance auf mindestens " + value + ": ", 0), 0u) << view.figures[1];
+    EXPECT_EQ(view.figures[2], "Mittelwert 3.50, Standardabweichung 1.71");
+}
+
+}  // namespace plomvex
+
+namespace plomvex {
+namespace {
+
+// Typed rolls in the player's language: the entry's name, a fault with its column, word faces on
+// the strip and in the copy, while the history keeps the program's own words; a language chosen
+// later speaks again in its words.
+TEST(ShippedCatalogues, TypedRollsSpeakThePlayersLanguage) {
+    testing::FakePlatform fake;
+    for (const char* code : {"de", "en"})
+        fake.files.files["locale/" + std::string(code) + ".mo"] = fileBytes(std::string(PLOMVEX_CATALOGUES) + "/" + code + ".mo");
+    const std::string options = "language=de\n";
+    fake.files.files[std::string(kOptionsPath)].assign(options.begin(), options.end());
+    Program p;
+    startUp(p, fake.platform);
+    const auto pass = [&](std::vector<KeyEvent> keys) {
+        fake.windows.keys = std::move(keys);
+        ASSERT_TRUE(runPass(p, fake.platform));
+    };
+    KeyEvent open{'R', kModCtrl};
+    KeyEvent roll{kKeyEnter, 0};
+    roll.inEntry = true;
+    pass({open});
+    EXPECT_EQ(fake.windows.entryName, "Wurf zum Eintippen, etwa 2d6+3");
+    fake.windows.entry = "2d6+x";
+    pass({roll});
+    EXPECT_EQ(fake.windows.entryMessage, "Spalte 5: unerwartetes 'x'") << fake.windows.entryMessage;
+    fake.windows.entry = "1dZodiac";
+    pass({roll});
+    ASSERT_TRUE(p.typed);
+    const std::string shown = p.typed->shown;
+    const std::int16_t face = p.entry.rolled.rolls.at(0).pools.at(0).dice.at(0).face;
+    ASSERT_GE(face, 0);
+    const std::string_view own = p.catalogue.faceLabels[static_cast<std::size_t>(face)];
+    EXPECT_EQ(shown, "1dZodiac: [" + std::string(translate(p.translations, own)) + "]");
+    // The program's own words in the file, the player's on the strip.
+    const auto& file = fake.files.files[std::string(kHistoryPath)];
+    EXPECT_TRUE(std::string(file.begin(), file.end()).ends_with("  1dZodiac: [" + std::string(own) + "]\n"));
+    // English from the menu: the strip's words follow.
+    std::size_t english = 0;
+    while (kLanguages[english].code != std::string_view("en")) ++english;
+    chooseMenuEntry(p, fake.platform, MenuLanguage + 1 + static_cast<int>(english));
+    EXPECT_NE(p.typed->shown, shown);
+    EXPECT_TRUE(p.typed->shown.starts_with("1dZodiac: [")) << p.typed->shown;
+    EXPECT_EQ(fake.windows.entryName, "Roll to type, such as 2d6+3");
+}
+
+}  // namespace
 }  // namespace plomvex

@@ -8,6 +8,9 @@
 // "listening", and for each of EVENTS changes of the strip's name prints "changed TEXT", read
 // from the object that the event names. Exits 1 when the strip or its object is missing, or when
 // a change does not come within 10 s.
+//   accessibility_probe entry
+// prints what the typed-roll entry's text field answers, and the texts of the window's shown
+// static controls: "entry name TEXT", "entry value TEXT", "static TEXT" each; exits 1 without it.
 
 #ifndef UNICODE
 #define UNICODE
@@ -163,14 +166,45 @@ int probe(int events) {
     return status;
 }
 
+int probeEntry() {
+    const HWND strip = findStrip();
+    if (!strip) return fail("no strip in the program's window");
+    const HWND main = GetParent(strip);
+    const HWND field = FindWindowExW(main, nullptr, L"Edit", nullptr);
+    if (!field || !IsWindowVisible(field)) return fail("no text field shown in the program's window");
+    IAccessible* found = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(field, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&found))) ||
+        !found)
+        return fail("the text field gives no accessible object");
+    const Held<IAccessible> object(found);
+    say("entry name " + nameOf(*object, self()));
+    BSTR value = nullptr;
+    std::string shown;
+    if (SUCCEEDED(object->get_accValue(self(), &value)) && value) {
+        shown = utf8(value, static_cast<int>(SysStringLen(value)));
+        SysFreeString(value);
+    }
+    say("entry value " + shown);
+    for (HWND part = FindWindowExW(main, nullptr, L"Static", nullptr); part;
+         part = FindWindowExW(main, part, L"Static", nullptr)) {
+        if (!IsWindowVisible(part)) continue;
+        wchar_t text[512];
+        const int length = GetWindowTextW(part, text, 512);
+        say("static " + utf8(text, length));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int count, wchar_t** words) {
     // Lines end in LF alone, for the shell that reads them.
     _setmode(_fileno(stdout), _O_BINARY);
-    const int events = count > 1 ? _wtoi(words[1]) : 0;
+    const bool entry = count > 1 && std::wstring(words[1]) == L"entry";
+    const int events = count > 1 && !entry ? _wtoi(words[1]) : 0;
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return fail("no COM");
-    const int status = probe(events);
+    const int status = entry ? probeEntry() : probe(events);
     CoUninitialize();
     return status;
 }

@@ -25,8 +25,8 @@ visible_boxes() {
 xdotool key Menu
 sleep 1
 (( $(visible_boxes | wc -l) == 1 )) || fail "the Menu key opened $(visible_boxes | wc -l) menus"
-# Roll, Copy, History, Sound, the three sizes, then Language; Right opens it.
-xdotool key Down Down Down Down Down Down Down Down Right
+# Roll, Roll…, Copy, History, Chances, Sound, the three sizes, then Language; Right opens it.
+xdotool key Down Down Down Down Down Down Down Down Down Down Right
 sleep 1
 mapfile -t boxes < <(visible_boxes)
 (( ${#boxes[@]} == 2 )) || fail "Right on Language left ${#boxes[@]} menus open, not the menu and its submenu"

@@ -42,8 +42,8 @@ held_through() {
 
 held_through "Ctrl+=" "1059 150" 10 ctrl+equal
 held_through "Ctrl+-" "706 100" 15 ctrl+minus
-# The menu's Roll, Copy, History, Sound, Normal Dice, Large Dice, Huge Dice.
-held_through "the menu's Huge Dice" "1412 200" 10 Menu Down Down Down Down Down Down Down Return
+# The menu's Roll, Roll…, Copy, History, Chances, Sound, Normal Dice, Large Dice, Huge Dice.
+held_through "the menu's Huge Dice" "1412 200" 10 Menu Down Down Down Down Down Down Down Down Down Return
 held_through "Ctrl+- from Huge" "1059 150" 20 ctrl+minus
 
 close_window

@@ -21,10 +21,19 @@
 //                                   ("CLASS LEFT TOP WIDTH HEIGHT HANDLE", device pixels)
 //   wine_probe historyline ROW      prints the text of that row of the History window's list as
 //                                   another program (a screen reader) is told it (UTF-8)
+//   wine_probe items HANDLE         prints of the drop-down list with that handle (from parts) the
+//                                   width of its item field ("field WIDTH", device pixels) and the
+//                                   text it shows closed ("shown TEXT"), then each item as
+//                                   "WIDTH TEXT": its width in the system's message font at the
+//                                   main window's DPI
 //   wine_probe dpichanged DPI LEFT TOP RIGHT BOTTOM
 //                                   tells the main window that it now stands on a screen of DPI
 //                                   dots an inch, suggesting that screen rectangle for it, as
 //                                   Windows does when a window moves between screens
+//   wine_probe texts TITLE          waits up to 10 s for a window of the program with that title
+//                                   and prints "shown" or "hidden", then the text of each of its
+//                                   child windows that shows, one a line (UTF-8), as a screen
+//                                   reader names them, in the order they were made
 
 #ifndef UNICODE
 #define UNICODE
@@ -35,6 +44,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <string_view>
 
@@ -121,6 +131,29 @@ int tip() {
         Sleep(100);
     }
     std::fputs("no tip\n", stdout);
+    return 0;
+}
+
+std::wstring textOf(HWND window) {
+    wchar_t text[4096] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 2000, &length);
+    return text;
+}
+
+BOOL CALLBACK printShownText(HWND window, LPARAM) {
+    if (IsWindowVisible(window)) std::fputs((utf8(textOf(window)) + "\n").c_str(), stdout);
+    return TRUE;
+}
+
+int texts(const wchar_t* title) {
+    HWND found = waitFor(nullptr, title, 100);
+    if (!found) {
+        std::fputs("no window\n", stdout);
+        return 1;
+    }
+    std::fputs(IsWindowVisible(found) ? "shown\n" : "hidden\n", stdout);
+    EnumChildWindows(found, printShownText, 0);
     return 0;
 }
 
@@ -218,6 +251,54 @@ int parts() {
     return 0;
 }
 
+int items(HWND box) {
+    HWND main = waitFor(L"PlomvexWindow", nullptr, 100);
+    if (!main || !IsWindow(box)) return 1;
+    // The item field: no system carries that question to another process, so it is asked of a
+    // list of the same width made here, under the same system and theme.
+    RECT whole{};
+    GetWindowRect(box, &whole);
+    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 800, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND twin = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0,
+                                whole.right - whole.left, 200, parent, nullptr, nullptr, nullptr);
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    long field = 0;
+    if (twin && GetComboBoxInfo(twin, &parts)) field = parts.rcItem.right - parts.rcItem.left;
+    if (twin) DestroyWindow(twin);
+    if (parent) DestroyWindow(parent);
+    std::printf("field %ld\n", field);
+    wchar_t shown[256] = {};
+    SendMessageW(box, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(shown));
+    std::printf("shown %s\n", utf8(shown).c_str());
+    // The font a program of the system's look uses for its controls, at the window's DPI.
+    using DpiOf = UINT(WINAPI*)(HWND);
+    const auto dpiOf = reinterpret_cast<DpiOf>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = dpiOf ? dpiOf(main) : 96;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    LOGFONTW face = metrics.lfMessageFont;
+    const HDC screen = GetDC(nullptr);
+    face.lfHeight = MulDiv(face.lfHeight, static_cast<int>(dpi), GetDeviceCaps(screen, LOGPIXELSY));
+    const HFONT font = CreateFontIndirectW(&face);
+    const HGDIOBJ before = SelectObject(screen, font);
+    const LRESULT count = SendMessageW(box, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[256] = {};
+        if (SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) >= 255) continue;
+        SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        SIZE size{};
+        GetTextExtentPoint32W(screen, text, static_cast<int>(std::wcslen(text)), &size);
+        std::printf("%ld %s\n", size.cx, utf8(text).c_str());
+    }
+    SelectObject(screen, before);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+    return 0;
+}
+
 int dpiChanged(int dpi, RECT suggested) {
     HWND main = waitFor(L"PlomvexWindow", nullptr, 100);
     if (!main) return 1;
@@ -300,7 +381,10 @@ int wmain(int count, wchar_t** words) {
     const std::wstring what = count > 1 ? words[1] : L"";
     if (what == L"box" && count == 3) return box(words[2]);
     if (what == L"endsession") return endSession();
+    if (what == L"texts" && count == 3) return texts(words[2]);
     if (what == L"parts") return parts();
+    if (what == L"items" && count == 3)
+        return items(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::wcstoull(words[2], nullptr, 16))));
     if (what == L"dpichanged" && count == 7)
         return dpiChanged(_wtoi(words[2]), RECT{_wtoi(words[3]), _wtoi(words[4]), _wtoi(words[5]), _wtoi(words[6])});
     if (what == L"tip") return tip();
@@ -315,7 +399,7 @@ int wmain(int count, wchar_t** words) {
         for (int i = 3; i < count; ++i) commandLine += (i > 3 ? L" \"" : L"\"") + std::wstring(words[i]) + L"\"";
         return inConsole(static_cast<DWORD>(_wtoi(words[2])), commandLine);
     }
-    std::fputs("usage: wine_probe box TITLE | tip | endsession | parts | dpichanged DPI LEFT TOP RIGHT BOTTOM |"
+    std::fputs("usage: wine_probe box TITLE | tip | endsession | texts TITLE | parts | dpichanged DPI LEFT TOP RIGHT BOTTOM |"
                " ctrl c|break|close MS PROGRAM [ARG...] | console MS PROGRAM [ARG...]\n", stderr);
     return 2;
 }

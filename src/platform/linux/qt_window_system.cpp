@@ -1,6 +1,7 @@
 #include "platform/linux/qt_window_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,7 +16,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -25,6 +28,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -128,6 +132,9 @@ int keyCode(const QKeyEvent& e) {
     const int key = e.key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) return kKeyEnter;
     if (key == Qt::Key_Menu) return kKeyMenu;
+    if (key == Qt::Key_Escape) return kKeyEscape;
+    if (key == Qt::Key_Up) return kKeyUp;
+    if (key == Qt::Key_Down) return kKeyDown;
     if (key == Qt::Key_Plus || key == Qt::Key_Equal) return kKeyPlus;
     if (key == Qt::Key_Minus) return kKeyMinus;
     if (e.type() == QEvent::KeyPress && e.matches(QKeySequence::Copy)) return kKeyCopy;
@@ -307,10 +314,11 @@ void QtWindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeigh
     if (m_window->pos() != QPoint(placedAt.x, placedAt.y)) m_window->move(placedAt.x, placedAt.y);
 }
 
-void QtWindowSystem::moveLists(int top) {
-    for (QWidget* part : {static_cast<QWidget*>(m_kindList), static_cast<QWidget*>(m_countList), static_cast<QWidget*>(m_total)})
-        if (part) part->move(part->x(), top);
-}
+namespace {
+// The list drops below the control and shows all ten items, rather than the style's default menu
+// laid over the control.
+const QString kListStyleSheet = QStringLiteral("QComboBox { combobox-popup: 0; }");
+}  // namespace
 
 QRect NarrowListStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
                                       const QWidget* widget) const {
@@ -336,9 +344,7 @@ void QtWindowSystem::createList(ListId id, int x, int y, int width, int height) 
     box->setEditable(false);
     box->setGeometry(x, y, width, height);
     box->setFont(QApplication::font());
-    // The list drops below the control and shows all ten items, rather than the style's
-    // default menu laid over the control.
-    box->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    box->setStyleSheet(kListStyleSheet);
     box->setMaxVisibleItems(10);
     box->setAttribute(Qt::WA_AlwaysShowToolTips);
     box->setFocusPolicy(Qt::StrongFocus);
@@ -362,6 +368,17 @@ void fitOpenList(QComboBox* box) {
 
 }  // namespace
 
+void QtWindowSystem::placeLists(int top, const ListsRow& row) {
+    m_row = row;
+    const auto place = [top](QWidget* part, const ListsRow::Part& box) {
+        if (part) part->setGeometry(box.left, top, box.width, part->height());
+    };
+    place(m_kindList, row.kind);
+    place(m_countList, row.count);
+    place(m_total, row.total);
+    if (m_kindList) fitOpenList(m_kindList);
+}
+
 void QtWindowSystem::appendItem(ListId id, std::string_view text) {
     if (auto* box = list(id)) {
         box->addItem(toQString(text));
@@ -374,6 +391,35 @@ void QtWindowSystem::setItemText(ListId id, int position, std::string_view text)
         box->setItemText(position, toQString(text));
         fitOpenList(box);
     }
+}
+
+int QtWindowSystem::fittingListWidth(std::string_view text) {
+    const QFont font = m_kindList ? m_kindList->font() : QApplication::font();
+    if (!m_listAround) {
+        // Measured once, on the kind list itself or, before it is made, on a hidden one made as
+        // it will be: what a list needs beside its text is the part of it that is not the text's
+        // field, in which the label is drawn with a pixel's margin each side.
+        std::optional<QComboBox> probe;
+        const QComboBox* box = m_kindList;
+        if (!box) {
+            if (!m_listStyle) m_listStyle = std::make_unique<NarrowListStyle>();
+            probe.emplace();
+            probe->setStyle(m_listStyle.get());
+            probe->setFont(font);
+            probe->setStyleSheet(kListStyleSheet);
+            box = &*probe;
+        }
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = false;
+        option.frame = true;
+        constexpr int kTrialWidth = 200;
+        option.rect = QRect(0, 0, kTrialWidth, ListsRow::kHeight);
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        constexpr int kLabelMargins = 2;
+        m_listAround = kTrialWidth - field.width() + kLabelMargins;
+    }
+    return *m_listAround + static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(toQString(text))));
 }
 
 void QtWindowSystem::setTooltip(ListId id, std::string_view text) {
@@ -437,7 +483,7 @@ void QtWindowSystem::showTotal(std::string_view text) {
         m_total->setFont(font);
         // In the lists row right of the Count list, on the row the program put that list on.
         const QRect count = m_countList ? m_countList->geometry() : QRect(0, 0, 0, ListsRow::kHeight);
-        m_total->setGeometry(ListsRow::kTotal.left, count.y(), ListsRow::kTotal.width, count.height());
+        m_total->setGeometry(m_row.total.left, count.y(), m_row.total.width, count.height());
         m_total->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_total->setTextFormat(Qt::PlainText);
     }
@@ -493,6 +539,103 @@ std::optional<std::string> QtWindowSystem::askText(NativeWindow over, std::strin
     text->setFocus();
     if (m_loops.run(box) != QDialog::Accepted) return std::nullopt;
     return text->toPlainText().toStdString();
+}
+
+void QtWindowSystem::showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts, bool takeKeyboard) {
+    if (!m_window) return;
+    if (!m_entry) {
+        m_entry = new QLineEdit(m_window.get());
+        m_entry->setObjectName(QStringLiteral("typedRoll"));
+        m_entryButton = new QPushButton(m_window.get());
+        m_entryButton->setObjectName(QStringLiteral("saveRoll"));
+        // The keyboard stays in the field: Ctrl+S is the button's key there.
+        m_entryButton->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(m_entryButton, &QPushButton::clicked, this, [this] {
+            m_keys.push_back({kKeyEntrySave, 0, true, false, false, {}, true});
+        });
+        m_entryMessage = new QLabel(m_window.get());
+        m_entryMessage->setTextFormat(Qt::PlainText);
+        m_entryMessage->setObjectName(QStringLiteral("typedRollMessage"));
+    }
+    const auto place = [](QWidget* part, const EntryRow::Box& box) { part->setGeometry(box.left, box.top, box.width, box.height); };
+    place(m_entry, boxes.field);
+    place(m_entryButton, boxes.button);
+    place(m_entryMessage, boxes.message);
+    m_entry->setAccessibleName(toQString(texts.fieldName));
+    m_entry->setPlaceholderText(toQString(texts.fieldName));
+    m_entryButton->setText(toQString(texts.button));
+    m_entry->show();
+    m_entryButton->show();
+    if (!m_entryMessage->text().isEmpty()) m_entryMessage->show();
+    if (takeKeyboard && m_window->focusWidget() != m_entry) {
+        if (QWidget* had = m_window->focusWidget(); had && had != m_entry) m_focusBeforeEntry = had;
+        m_entry->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void QtWindowSystem::hideEntry() {
+    if (!m_entry) return;
+    m_entry->hide();
+    m_entryButton->hide();
+    m_entryMessage->hide();
+    if (m_focusBeforeEntry) m_focusBeforeEntry->setFocus(Qt::OtherFocusReason);
+    else if (m_window) m_window->setFocus(Qt::OtherFocusReason);
+}
+
+std::string QtWindowSystem::entryText() { return m_entry ? m_entry->text().toStdString() : std::string(); }
+
+void QtWindowSystem::setEntryText(std::string_view utf8) {
+    if (m_entry) m_entry->setText(toQString(utf8));
+}
+
+void QtWindowSystem::selectEntryText(int first, int count) {
+    if (!m_entry) return;
+    // The columns count characters; Qt counts UTF-16 units.
+    const QString text = m_entry->text();
+    const auto unitAt = [&text](int characters) {
+        int unit = 0;
+        for (int c = 0; c < characters && unit < text.size(); ++c) unit += text.at(unit).isHighSurrogate() ? 2 : 1;
+        return std::min(unit, static_cast<int>(text.size()));
+    };
+    const int start = unitAt(first);
+    m_entry->setSelection(start, unitAt(first + count) - start);
+}
+
+void QtWindowSystem::showEntryMessage(std::string_view text) {
+    if (!m_entryMessage) return;
+    m_entryMessage->setText(toQString(text));
+    m_entryMessage->setVisible(!text.empty() && m_entry->isVisible());
+}
+
+std::optional<std::string> QtWindowSystem::askLine(std::string_view title, std::string_view prompt) {
+    QDialog box(m_window.get());
+    box.setObjectName(QStringLiteral("askLine"));
+    box.setWindowTitle(toQString(title));
+    auto* label = new QLabel(toQString(prompt), &box);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    auto* text = new QLineEdit(&box);
+    label->setBuddy(text);
+    text->setAccessibleName(toQString(prompt));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    for (const auto& [button, word] : m_dialogWords) {
+        const auto which = button == QMessageBox::Ok       ? QDialogButtonBox::Ok
+                           : button == QMessageBox::Cancel ? QDialogButtonBox::Cancel
+                                                           : QDialogButtonBox::NoButton;
+        if (QPushButton* shown = buttons->button(which); shown && !word.isEmpty()) shown->setText(word);
+    }
+    for (QAbstractButton* button : buttons->buttons()) button->setIcon(QIcon());
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(label);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    box.resize(340, box.sizeHint().height());
+    box.setWindowModality(Qt::ApplicationModal);
+    text->setFocus();
+    if (m_loops.run(box) != QDialog::Accepted) return std::nullopt;
+    return text->text().toStdString();
 }
 
 namespace {
@@ -605,10 +748,14 @@ bool QtWindowSystem::noteInput(const QWindow* window, QEvent* event, ReleaseKind
     const bool popupOpen = QApplication::activePopupWidget() != nullptr;
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const int code = programKey(*key);
+        // The window's own focus, which an inactive window keeps too.
+        const bool inEntry = m_entry && m_window->focusWidget() == m_entry && m_entry->isVisible();
+        // Escape and the arrows are the lists' and the menus' own, and the entry's keys only in it.
+        int code = programKey(*key);
+        if (!inEntry && (code == kKeyEscape || code == kKeyUp || code == kKeyDown)) code = 0;
         const int modifiers = modifierBits(key->modifiers());
         const KeyEvent noted{code, code == kKeyCopy ? 0 : modifiers, type == QEvent::KeyPress,
-                             repeat == ReleaseKind::Repeat, popupOpen, {}};
+                             repeat == ReleaseKind::Repeat, popupOpen, {}, inEntry};
         if (code != 0 && repeat == ReleaseKind::ToldByNextPress) {
             settleWaitingRelease(-1, false);
             m_waitingRelease = noted;
@@ -616,6 +763,7 @@ bool QtWindowSystem::noteInput(const QWindow* window, QEvent* event, ReleaseKind
         } else if (code != 0) {
             m_keys.push_back(noted);
         }
+        if (inEntry) return m_keptFromEntry && m_keptFromEntry(code, modifiers);
         return m_keptFromLists && m_keptFromLists(code, modifiers);
     }
     // The lists, the total and the strip have native windows of their own: the place is told in

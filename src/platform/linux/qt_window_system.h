@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QProxyStyle>
 #include <QTimer>
+#include <QPointer>
 #include <QWidget>
 #include <deque>
 #include <functional>
@@ -21,6 +22,8 @@
 
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QMenu;
 class QMouseEvent;
 class QWindow;
@@ -64,13 +67,14 @@ public:
     void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) override;
     Point windowPosition() override;
     void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
-    void moveLists(int top) override;
+    void placeLists(int top, const ListsRow& row) override;
     void setDialogWords(const DialogWords& words) override;
     // Gives the box's standard buttons the words last set, where one was set.
     void nameButtons(QMessageBox& box) const;
     void createList(ListId list, int x, int y, int width, int height) override;
     void appendItem(ListId list, std::string_view text) override;
     void setItemText(ListId list, int position, std::string_view text) override;
+    int fittingListWidth(std::string_view text) override;
     void setTooltip(ListId list, std::string_view text) override;
     void setSelected(ListId list, int position) override;
     int selected(ListId list) override;
@@ -81,6 +85,15 @@ public:
     void copyText(std::string_view utf8) override;
     void showTotal(std::string_view text) override;
     int showMenu(std::span<const MenuItem> items, Point at) override;
+    void showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts, bool takeKeyboard) override;
+    void hideEntry() override;
+    std::string entryText() override;
+    void setEntryText(std::string_view utf8) override;
+    void selectEntryText(int first, int count) override;
+    void showEntryMessage(std::string_view text) override;
+    void keepKeysFromEntry(KeyFilter kept) override { m_keptFromEntry = std::move(kept); }
+    std::optional<std::string> askLine(std::string_view title, std::string_view prompt) override;
+    QLineEdit* entryField() const { return m_entry; }
 
     void queueEvent(WindowEvent event);
     // Input from the program's other windows, for the same rules as the main window's keys.
@@ -141,6 +154,7 @@ private:
     QTimer m_wakeTimer;
     WindowCallback m_callback;
     KeyFilter m_keptFromLists;
+    KeyFilter m_keptFromEntry;
     std::function<void(int, bool)> m_buttonListener;
     std::uint64_t m_pointerEvents = 0;
     // Declared before the window: the lists use it until they are gone.
@@ -149,6 +163,16 @@ private:
     QComboBox* m_kindList = nullptr;
     QComboBox* m_countList = nullptr;
     QLabel* m_total = nullptr;
+    // The typed-roll entry, made when first shown.
+    QLineEdit* m_entry = nullptr;
+    QPushButton* m_entryButton = nullptr;
+    QLabel* m_entryMessage = nullptr;
+    // What had the keyboard before the entry took it, for when it closes.
+    QPointer<QWidget> m_focusBeforeEntry;
+    // Where the program last put the lists row's parts; the total, made later, goes there too.
+    ListsRow m_row;
+    // What a list takes beside its text (frame, arrow, margins), once measured.
+    std::optional<int> m_listAround;
     // The one context menu, filled anew each time it opens: its native window stays for the run,
     // so none goes away under a held button (see the strip's, qt_surface.cpp).
     QMenu* m_menu = nullptr;

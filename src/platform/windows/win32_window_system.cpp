@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -53,6 +54,9 @@ int modifierBits() {
 int keyCode(WPARAM key, bool pressed, int modifiers) {
     if (key == VK_RETURN) return kKeyEnter;
     if (key == VK_APPS) return kKeyMenu;
+    if (key == VK_ESCAPE) return kKeyEscape;
+    if (key == VK_UP) return kKeyUp;
+    if (key == VK_DOWN) return kKeyDown;
     if (key == VK_OEM_PLUS || key == VK_ADD) return kKeyPlus;
     if (key == VK_OEM_MINUS || key == VK_SUBTRACT) return kKeyMinus;
     if (pressed && key == 'C' && modifiers == kModCtrl) return kKeyCopy;
@@ -85,10 +89,10 @@ RECT outerRect(int clientWidth, int clientHeight, UINT dpi) {
     return outerRectForDpi(clientWidth, clientHeight, kWindowStyle, 0, dpi);
 }
 
-// The total's box beside the lists, in the program's pixels.
-constexpr int kTotalLeft = ListsRow::kTotal.left;
-constexpr int kTotalWidth = ListsRow::kTotal.width;
 constexpr int kTotalHeight = ListsRow::kHeight;
+
+// The entry's Save button, as its WM_COMMAND names it.
+constexpr WORD kEntrySaveId = 301;
 
 // The height given to a drop-down list is that of the list it opens: room for ten items.
 int openListHeight(int height) { return height + 10 * (height - 4) + 4; }
@@ -122,6 +126,10 @@ Win32WindowSystem::~Win32WindowSystem() {
     if (m_timer) KillTimer(m_window.get(), m_timer);
     // The children go before their parent.
     m_tooltip.reset();
+    m_entryLabel.reset();
+    m_entry.reset();
+    m_entryButton.reset();
+    m_entryMessage.reset();
     m_total.reset();
     m_kindList.reset();
     m_countList.reset();
@@ -142,10 +150,14 @@ bool Win32WindowSystem::noteInput(const MSG& message) {
         case WM_SYSKEYUP: {
             const bool pressed = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
             const int modifiers = modifierBits();
-            const int code = keyCode(message.wParam, pressed, modifiers);
+            const bool inEntry = m_entry && message.hwnd == m_entry.get();
+            // Escape and the arrows are the lists' and the menus' own, and the entry's keys only in it.
+            int code = keyCode(message.wParam, pressed, modifiers);
+            if (!inEntry && (code == kKeyEscape || code == kKeyUp || code == kKeyDown)) code = 0;
             const bool repeat = pressed && (message.lParam & (1 << 30)) != 0;
             if (code != 0)
-                m_keys.push_back({code, code == kKeyCopy ? 0 : modifiers, pressed, repeat, popupOpen(), {}});
+                m_keys.push_back({code, code == kKeyCopy ? 0 : modifiers, pressed, repeat, popupOpen(), {}, inEntry});
+            if (inEntry) return !(m_keptFromEntry && m_keptFromEntry(code, modifiers));
             return !(m_keptFromLists && m_keptFromLists(code, modifiers));
         }
         case WM_RBUTTONDOWN: {
@@ -288,6 +300,7 @@ void Win32WindowSystem::openWindow(int x, int y, int clientWidth, int clientHeig
     // is told so and laid out again.
     m_dpi = windowDpi(nullptr);
     m_ratio = static_cast<double>(m_dpi) / kOrdinaryDpi;
+    m_listAround.reset();
     m_font = messageFontForDpi(false, m_dpi);
     m_boldFont = messageFontForDpi(true, m_dpi);
     m_clientWidth = clientWidth;
@@ -336,9 +349,12 @@ void Win32WindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHe
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Win32WindowSystem::moveLists(int top) {
+void Win32WindowSystem::placeLists(int top, const ListsRow& row) {
     m_listsTop = top;
-    for (RECT* box : {&m_kindBox, &m_countBox}) OffsetRect(box, 0, top - box->top);
+    const int openHeight = openListHeight(ListsRow::kHeight);
+    m_kindBox = RECT{row.kind.left, top, row.kind.right(), top + openHeight};
+    m_countBox = RECT{row.count.left, top, row.count.right(), top + openHeight};
+    m_totalPart = row.total;
     layOutParts();
 }
 
@@ -350,17 +366,23 @@ void Win32WindowSystem::layOutParts() {
     };
     place(m_kindList.get(), m_kindBox);
     place(m_countList.get(), m_countBox);
-    place(m_total.get(), RECT{kTotalLeft, m_listsTop, kTotalLeft + kTotalWidth, m_listsTop + kTotalHeight});
+    place(m_total.get(), RECT{m_totalPart.left, m_listsTop, m_totalPart.right(), m_listsTop + kTotalHeight});
+    const auto rect = [](const EntryRow::Box& b) { return RECT{b.left, b.top, b.left + b.width, b.top + b.height}; };
+    place(m_entryLabel.get(), rect(m_entryBoxes.field));
+    place(m_entry.get(), rect(m_entryBoxes.field));
+    place(m_entryButton.get(), rect(m_entryBoxes.button));
+    place(m_entryMessage.get(), rect(m_entryBoxes.message));
 }
 
 void Win32WindowSystem::adoptDpi(UINT dpi, const RECT& suggested) {
     if (!m_window || dpi == 0) return;
     m_dpi = dpi;
     m_ratio = static_cast<double>(dpi) / kOrdinaryDpi;
+    m_listAround.reset();
     // The old fonts go only once no control uses them.
     FontHolder font = messageFontForDpi(false, dpi);
     FontHolder boldFont = messageFontForDpi(true, dpi);
-    for (HWND box : {m_kindList.get(), m_countList.get()})
+    for (HWND box : {m_kindList.get(), m_countList.get(), m_entry.get(), m_entryButton.get(), m_entryMessage.get()})
         if (box) SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     if (m_total) SendMessageW(m_total.get(), WM_SETFONT, reinterpret_cast<WPARAM>(boldFont.get()), FALSE);
     m_font = std::move(font);
@@ -433,6 +455,46 @@ void Win32WindowSystem::setItemText(ListId id, int position, std::string_view te
     SendMessageW(box, CB_DELETESTRING, static_cast<WPARAM>(position), 0);
     SendMessageW(box, CB_INSERTSTRING, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(toWide(text).c_str()));
     if (chosen != CB_ERR) SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+}
+
+int Win32WindowSystem::listAround(double ratio) const {
+    // What a list takes beside its text: its frame and arrow, as the system lays them out in this
+    // theme at this DPI, measured on the kind list or, before there is one, on a hidden list made
+    // for the question; and a margin each side of the text within its field.
+    HWND box = m_kindList.get();
+    // Declared in this order, the list goes before the window it stands in.
+    WindowHolder parent;
+    WindowHolder trial;
+    if (!box) {
+        parent.reset(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, m_instance, nullptr));
+        trial.reset(CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0,
+                                    toDevicePixels(ListsRow::kKind.width, ratio), toDevicePixels(100, ratio), parent.get(),
+                                    nullptr, m_instance, nullptr));
+        box = trial.get();
+        if (box) SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
+    }
+    const int margins = 2 * toDevicePixels(2, ratio);
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    RECT whole{};
+    if (box && GetComboBoxInfo(box, &parts) && GetWindowRect(box, &whole) && parts.rcItem.right > parts.rcItem.left)
+        return (whole.right - whole.left) - (parts.rcItem.right - parts.rcItem.left) + margins;
+    return 2 * toDevicePixels(3, ratio) + GetSystemMetrics(SM_CXVSCROLL) + margins;
+}
+
+int Win32WindowSystem::fittingListWidth(std::string_view text) {
+    const double ratio = m_window ? m_ratio : static_cast<double>(windowDpi(nullptr)) / kOrdinaryDpi;
+    SIZE size{};
+    if (const HDC dc = GetDC(nullptr)) {
+        const HGDIOBJ before = SelectObject(dc, m_font.get());
+        const std::wstring wide = toWide(text);
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+        SelectObject(dc, before);
+        ReleaseDC(nullptr, dc);
+    }
+    if (!m_listAround) m_listAround = listAround(ratio);
+    const int around = *m_listAround;
+    return static_cast<int>(std::ceil((size.cx + around) / ratio));
 }
 
 void Win32WindowSystem::setTooltip(ListId id, std::string_view text) {
@@ -614,6 +676,99 @@ std::optional<std::string> Win32WindowSystem::askText(NativeWindow over, std::st
     return fromWide(lines);
 }
 
+std::optional<std::string> Win32WindowSystem::askLine(std::string_view title, std::string_view prompt) {
+    DialogTemplate dialog;
+    dialog.doubleWord(DS_MODALFRAME | DS_SHELLFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    dialog.doubleWord(0);
+    dialog.word(4);
+    for (const short n : {0, 0, 220, 74}) dialog.word(static_cast<WORD>(n));
+    dialog.word(0);  // no menu
+    dialog.word(0);  // the system's dialog class
+    dialog.text(L"");
+    dialog.word(8);
+    dialog.text(L"MS Shell Dlg");
+    dialog.item(SS_LEFT | SS_NOPREFIX, 7, 7, 206, 20, kAskPromptId, 0x82);
+    dialog.item(WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 30, 206, 14, kAskTextId, 0x81);
+    dialog.item(WS_TABSTOP | BS_DEFPUSHBUTTON, 109, 53, 50, 14, IDOK, 0x80);
+    dialog.item(WS_TABSTOP | BS_PUSHBUTTON, 163, 53, 50, 14, IDCANCEL, 0x80);
+    AskedText asked{toWide(title), toWide(prompt), m_okWord, m_cancelWord, {}};
+    const std::optional<INT_PTR> answer =
+        m_loops.runDialog(m_window.get(), dialog.get(), askTextProcedure, reinterpret_cast<LPARAM>(&asked));
+    if (!answer || *answer != IDOK) return std::nullopt;
+    return fromWide(asked.answer);
+}
+
+void Win32WindowSystem::showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts, bool takeKeyboard) {
+    if (!m_window) return;
+    const auto child = [this](const wchar_t* kind, DWORD style, DWORD extended, HMENU id) {
+        return CreateWindowExW(extended, kind, L"", WS_CHILD | style, 0, 0, 0, 0, m_window.get(), id, m_instance, nullptr);
+    };
+    if (!m_entry) {
+        // In this order: the label just before the field.
+        m_entryLabel.reset(child(L"STATIC", SS_LEFT | SS_NOPREFIX, 0, nullptr));
+        m_entry.reset(child(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, nullptr));
+        m_entryButton.reset(child(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, reinterpret_cast<HMENU>(kEntrySaveId)));
+        m_entryMessage.reset(child(L"STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, 0, nullptr));
+        if (!m_entry) return;
+        for (HWND part : {m_entry.get(), m_entryButton.get(), m_entryMessage.get()})
+            if (part) SendMessageW(part, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
+    }
+    m_entryBoxes = boxes;
+    layOutParts();
+    if (m_entryLabel) SetWindowTextW(m_entryLabel.get(), toWide(texts.fieldName).c_str());
+    SendMessageW(m_entry.get(), EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(toWide(texts.fieldName).c_str()));
+    if (m_entryButton) SetWindowTextW(m_entryButton.get(), toWide(texts.button).c_str());
+    ShowWindow(m_entry.get(), SW_SHOWNA);
+    if (m_entryButton) ShowWindow(m_entryButton.get(), SW_SHOWNA);
+    if (m_entryMessage && GetWindowTextLengthW(m_entryMessage.get()) > 0) ShowWindow(m_entryMessage.get(), SW_SHOWNA);
+    m_entryShown = true;
+    if (takeKeyboard && GetFocus() != m_entry.get()) {
+        m_focusBeforeEntry = GetFocus();
+        SetFocus(m_entry.get());
+    }
+}
+
+void Win32WindowSystem::hideEntry() {
+    if (!m_entry) return;
+    m_entryShown = false;
+    for (HWND part : {m_entry.get(), m_entryButton.get(), m_entryMessage.get()})
+        if (part) ShowWindow(part, SW_HIDE);
+    const HWND back = m_focusBeforeEntry && IsWindow(m_focusBeforeEntry) ? m_focusBeforeEntry : m_window.get();
+    SetFocus(back);
+}
+
+std::string Win32WindowSystem::entryText() {
+    if (!m_entry) return {};
+    std::wstring typed(static_cast<std::size_t>(GetWindowTextLengthW(m_entry.get())) + 1, L'\0');
+    typed.resize(static_cast<std::size_t>(GetWindowTextW(m_entry.get(), typed.data(), static_cast<int>(typed.size()))));
+    return fromWide(typed);
+}
+
+void Win32WindowSystem::setEntryText(std::string_view utf8) {
+    if (!m_entry) return;
+    SetWindowTextW(m_entry.get(), toWide(utf8).c_str());
+    const LRESULT end = GetWindowTextLengthW(m_entry.get());
+    SendMessageW(m_entry.get(), EM_SETSEL, static_cast<WPARAM>(end), end);
+}
+
+void Win32WindowSystem::selectEntryText(int first, int count) {
+    if (!m_entry) return;
+    // The columns count characters; the field counts UTF-16 units.
+    const std::wstring text = toWide(entryText());
+    const auto unitAt = [&text](int characters) {
+        std::size_t unit = 0;
+        for (int c = 0; c < characters && unit < text.size(); ++c) unit += (text[unit] >= 0xD800 && text[unit] < 0xDC00) ? 2 : 1;
+        return static_cast<WPARAM>(std::min(unit, text.size()));
+    };
+    SendMessageW(m_entry.get(), EM_SETSEL, unitAt(first), static_cast<LPARAM>(unitAt(first + count)));
+}
+
+void Win32WindowSystem::showEntryMessage(std::string_view text) {
+    if (!m_entryMessage) return;
+    SetWindowTextW(m_entryMessage.get(), toWide(text).c_str());
+    ShowWindow(m_entryMessage.get(), !text.empty() && m_entryShown ? SW_SHOWNA : SW_HIDE);
+}
+
 bool Win32WindowSystem::showMessageBox(std::string_view title, std::string_view text) {
     showOnce();
     return m_loops.runMessageBox(m_window.get(), toWide(text), toWide(title), MB_OK | MB_TASKMODAL).has_value();
@@ -652,7 +807,7 @@ void Win32WindowSystem::showTotal(std::string_view text) {
     if (!m_total) {
         // Under the strip at whatever size the dice have now.
         m_total.reset(CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX,
-                                      toDevice(kTotalLeft), toDevice(m_listsTop), toDevice(kTotalWidth),
+                                      toDevice(m_totalPart.left), toDevice(m_listsTop), toDevice(m_totalPart.width),
                                       toDevice(kTotalHeight), m_window.get(), nullptr, m_instance, nullptr));
         if (!m_total) return;
         SendMessageW(m_total.get(), WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont.get()), FALSE);
@@ -733,6 +888,12 @@ LRESULT Win32WindowSystem::handle(HWND window, UINT message, WPARAM wParam, LPAR
                 queueEvent(WindowEvent::WakeTick);
             return 0;
         case WM_COMMAND:
+            if (LOWORD(wParam) == kEntrySaveId && HIWORD(wParam) == BN_CLICKED) {
+                m_keys.push_back({kKeyEntrySave, 0, true, false, false, {}, true});
+                // The keys stay in the field.
+                if (m_entry) SetFocus(m_entry.get());
+                return 0;
+            }
             // A pick from the open list, or a change by the keys on the closed one.
             if (HIWORD(wParam) == CBN_SELENDOK ||
                 (HIWORD(wParam) == CBN_SELCHANGE && !SendMessageW(reinterpret_cast<HWND>(lParam), CB_GETDROPPEDSTATE, 0, 0)))

@@ -31,13 +31,14 @@ public:
     void openWindow(int x, int y, int clientWidth, int clientHeight, std::string_view title) override;
     Point windowPosition() override;
     void resizeWindow(int x, int y, int clientWidth, int clientHeight) override;
-    void moveLists(int top) override;
+    void placeLists(int top, const ListsRow& row) override;
     // MessageBoxW's buttons speak Windows' own language.
     // Message boxes speak the system's words; only the boxes of our own take these.
     void setDialogWords(const DialogWords& words) override;
     void createList(ListId list, int x, int y, int width, int height) override;
     void appendItem(ListId list, std::string_view text) override;
     void setItemText(ListId list, int position, std::string_view text) override;
+    int fittingListWidth(std::string_view text) override;
     void setTooltip(ListId list, std::string_view text) override;
     void setSelected(ListId list, int position) override;
     int selected(ListId list) override;
@@ -48,6 +49,15 @@ public:
     void copyText(std::string_view utf8) override;
     void showTotal(std::string_view text) override;
     int showMenu(std::span<const MenuItem> items, Point at) override;
+    void showEntry(const EntryRow::Boxes& boxes, const EntryTexts& texts, bool takeKeyboard) override;
+    void hideEntry() override;
+    std::string entryText() override;
+    void setEntryText(std::string_view utf8) override;
+    void selectEntryText(int first, int count) override;
+    void showEntryMessage(std::string_view text) override;
+    void keepKeysFromEntry(KeyFilter kept) override { m_keptFromEntry = std::move(kept); }
+    std::optional<std::string> askLine(std::string_view title, std::string_view prompt) override;
+    HWND entryField() const { return m_entry.get(); }
 
     void queueEvent(WindowEvent event) { m_queue.push_back(event); }
     // Input from the program's other windows, for the same rules as the main window's keys.
@@ -146,6 +156,16 @@ private:
     std::function<bool(void* message)> m_sideFilter;
     std::function<void()> m_dpiListener;
     KeyFilter m_keptFromLists;
+    KeyFilter m_keptFromEntry;
+    // The typed-roll entry, made when first shown: the label before the field in the windows'
+    // order is what screen readers name an edit control after; it is never shown itself.
+    WindowHolder m_entryLabel;
+    WindowHolder m_entry;
+    WindowHolder m_entryButton;
+    WindowHolder m_entryMessage;
+    EntryRow::Boxes m_entryBoxes{};
+    bool m_entryShown = false;
+    HWND m_focusBeforeEntry = nullptr;
     Win32NestedLoops m_loops;
     std::wstring m_okWord = L"OK";
     std::wstring m_cancelWord = L"Cancel";
@@ -159,6 +179,12 @@ private:
     RECT m_kindBox{};
     RECT m_countBox{};
     int m_listsTop = 100;
+    // The total's box beside the lists, in the program's pixels.
+    ListsRow::Part m_totalPart = ListsRow::kTotal;
+    // What a list takes beside its text (frame, arrow, margins) in device pixels, once measured
+    // at the DPI in use.
+    std::optional<int> m_listAround;
+    int listAround(double ratio) const;
     bool m_exposed = false;
     bool m_shown = false;
     bool m_menuOpen = false;

@@ -1,0 +1,139 @@
+#include "platform/linux/qt_chances_window.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+
+#include "platform/placement.h"
+
+namespace plomvex {
+
+namespace {
+
+QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+ChancesBars::ChancesBars(QWidget* parent) : QWidget(parent) {}
+
+void ChancesBars::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QFontMetrics metrics(font());
+    const BarChartLayout layout = layOutBarChart(m_chart, {0, 0, width(), height()}, metrics.height(),
+                                                 [&metrics](std::string_view text) { return metrics.horizontalAdvance(toQString(text)); });
+    if (layout.bars.empty()) return;
+    const QColor ink = palette().color(QPalette::WindowText);
+    p.setPen(ink);
+    p.drawLine(layout.axisLeft, layout.axisY, layout.axisRight, layout.axisY);
+    for (const PlacedBar& bar : layout.bars)
+        p.fillRect(QRect(bar.box.x, bar.box.y, bar.box.width, bar.box.height),
+                   palette().color(bar.marked ? QPalette::Highlight : QPalette::Mid));
+    for (const PlacedText& text : layout.texts) {
+        const QRect box(text.box.x, text.box.y, text.box.width, text.box.height);
+        const int align = text.anchor == TextAnchor::CentreBottom ? Qt::AlignHCenter | Qt::AlignBottom : Qt::AlignHCenter | Qt::AlignTop;
+        p.drawText(box, align, metrics.elidedText(toQString(text.text), Qt::ElideRight, text.box.width));
+    }
+}
+
+ChancesWidget::ChancesWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window), m_windows(windows) {
+    if (auto* main = static_cast<QWidget*>(windows.nativeMainWindow().handle)) setWindowIcon(main->windowIcon());
+    // The player goes on rolling in the main window while this one shows.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    m_heading = new QLabel(this);
+    QFont bold = m_heading->font();
+    bold.setBold(true);
+    m_heading->setFont(bold);
+    m_heading->setTextFormat(Qt::PlainText);
+    m_heading->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_bars = new ChancesBars(this);
+    setMinimumSize(kChancesWindowLeast.width, kChancesWindowLeast.height);
+    resize(kChancesWindowSize.width, kChancesWindowSize.height);
+}
+
+void ChancesWidget::showView(const ChancesView& view) {
+    setWindowTitle(toQString(view.title));
+    m_heading->setText(toQString(view.heading));
+    m_bars->setChart(view.chart);
+    // A screen reader hears the chances the bars stand for.
+    m_bars->setAccessibleName(toQString(view.chartName));
+    m_bars->setAccessibleDescription(toQString(view.chartWords));
+    while (m_figures.size() < view.figures.size()) {
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->show();
+        m_figures.push_back(label);
+    }
+    for (std::size_t i = 0; i < m_figures.size(); ++i) {
+        m_figures[i]->setVisible(i < view.figures.size());
+        if (i < view.figures.size()) m_figures[i]->setText(toQString(view.figures[i]));
+    }
+    layOut();
+}
+
+void ChancesWidget::layOut() {
+    std::size_t lines = 0;
+    for (const QLabel* label : m_figures) lines += label->isVisibleTo(this) ? 1 : 0;
+    const int line = fontMetrics().height() + 4;
+    const ChancesLayout l = layOutChances({width(), height()}, line, lines, kChancesGap);
+    m_heading->setGeometry(l.heading.x, l.heading.y, l.heading.width, l.heading.height);
+    m_bars->setGeometry(l.chart.x, l.chart.y, l.chart.width, l.chart.height);
+    for (std::size_t i = 0; i < lines && i < l.figures.size(); ++i)
+        m_figures[i]->setGeometry(l.figures[i].x, l.figures[i].y, l.figures[i].width, l.figures[i].height);
+}
+
+void ChancesWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void ChancesWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    // Ctrl+P closes the window from here too, as it does from the main window.
+    if (event->key() == Qt::Key_P && event->modifiers() == Qt::ControlModifier) {
+        m_windows.queueInput({'P', kModCtrl, true, false, false, {}});
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QtChancesWindow::~QtChancesWindow() = default;
+
+ChancesWidget& QtChancesWindow::made() {
+    if (!m_widget) m_widget = std::make_unique<ChancesWidget>(m_windows);
+    return *m_widget;
+}
+
+void QtChancesWindow::openChances() {
+    ChancesWidget& w = made();
+    if (w.isVisible()) return;
+    // Right of the main window, else left of it, on the screen the main window is on.
+    if (auto* main = static_cast<QWidget*>(m_windows.nativeMainWindow().handle)) {
+        const QRect frame = main->frameGeometry();
+        const QScreen* screen = main->screen();
+        const QRect room = screen ? screen->availableGeometry() : QRect(frame.topLeft(), QSize(4096, 4096));
+        // Before it was ever shown the frame is not known yet: the window manager's decoration
+        // is taken to be as thick as the main window's.
+        QSize size = w.frameGeometry().size();
+        if (!w.testAttribute(Qt::WA_WState_Created) || size == w.size()) size += frame.size() - main->size();
+        const Point at = besideWindow({frame.x(), frame.y(), frame.width(), frame.height()}, {size.width(), size.height()},
+                                      {room.x(), room.y(), room.width(), room.height()}, kChancesGap);
+        w.move(at.x, at.y);
+    }
+    w.show();
+}
+
+void QtChancesWindow::closeChances() {
+    if (m_widget) m_widget->hide();
+}
+
+bool QtChancesWindow::chancesShown() { return m_widget && m_widget->isVisible(); }
+
+void QtChancesWindow::showChances(const ChancesView& view) { made().showView(view); }
+
+}  // namespace plomvex

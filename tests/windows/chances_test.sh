@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The Chances window under Wine: Ctrl+P opens it beside the main window, which keeps the
+# keyboard; its texts, as a screen reader names them, give the dice, the chances of every total
+# and, after a roll by Return, that total and its chance of at least that; Ctrl+P closes it, and
+# so do Escape and Ctrl+P in it.
+source "$(dirname "$0")/lib.sh"
+
+# Three Classic dice.
+start_program '0\r\n3\r\n100\r\n100\r\n'
+activate
+xdotool mousemove $((cx + 60)) $((cy + 400))
+# The chance of at least V on three dice, counted over all 216 throws, as the window writes it.
+at_least() {
+    awk -v v="$1" 'BEGIN { for (a = 1; a <= 6; a++) for (b = 1; b <= 6; b++) for (c = 1; c <= 6; c++) n += a + b + c >= v
+                           printf "%.4f %%\n", n * 100 / 216 }'
+}
+texts() { probe_run texts "Plomvex Chances" | tr -d '\r'; }
+
+xdotool key ctrl+p
+chances=$(wait_window '^Plomvex Chances$' 50)
+[[ -n "$chances" ]] || fail "Ctrl+P opened no Chances window"
+sleep 0.5
+main_width=$(xwininfo -id "$wid" | awk '/ Width:/ {print $2}')
+hx=$(xwininfo -id "$chances" | awk '/Absolute upper-left X/ {print $4}')
+(( hx >= cx + main_width )) || fail "the Chances window is over the main window (x $hx)"
+[[ $(xdotool getactivewindow) == "$wid" ]] || fail "the Chances window took the keyboard from the dice: $(xdotool getactivewindow getwindowname)"
+texts > "$work/texts"
+[[ $(head -2 "$work/texts") == $'shown\n3 × Classic: 3d6' ]] || fail "the window reads: $(cat "$work/texts")"
+grep -qx 'Chances: 3: 0.4630 %, 4: 1.3889 %, .*, 10: 12.5000 %, .*, 18: 0.4630 %' "$work/texts" ||
+    fail "the chart in words: $(cat "$work/texts")"
+grep -qxF "Mean 10.50, standard deviation 2.96" "$work/texts" || fail "the mean: $(cat "$work/texts")"
+
+for roll in 1 2; do
+    before=$(grep -c . "$work/data/history.txt" 2>/dev/null || true)
+    xdotool key Return
+    for _ in $(seq 30); do (( $(grep -c . "$work/data/history.txt" 2>/dev/null || echo 0) > before )) && break; sleep 0.1; done
+    total=$(tail -1 "$work/data/history.txt" | tr -d '\r' | sed 's/.* = //')
+    [[ $total =~ ^[0-9]+$ ]] || fail "roll $roll: the history reads '$(tail -1 "$work/data/history.txt")'"
+    sleep 0.5
+    texts > "$work/texts"
+    grep -qxF "Just rolled: $total" "$work/texts" || fail "roll $roll of $total: $(cat "$work/texts")"
+    grep -qxF "Chance of at least $total: $(at_least "$total")" "$work/texts" ||
+        fail "roll $roll of $total: $(cat "$work/texts"), not $(at_least "$total")"
+done
+[[ -n "${PLOMVEX_SHOTS:-}" ]] && import -window root "$PLOMVEX_SHOTS/windows_chances.png"
+
+xdotool key ctrl+p
+sleep 0.5
+[[ $(texts | head -1) == hidden ]] || fail "Ctrl+P again left the Chances window open"
+xdotool key ctrl+p
+sleep 0.5
+[[ $(texts | head -1) == shown ]] || fail "Ctrl+P a third time left the Chances window closed"
+xdotool windowactivate --sync "$chances" 2>/dev/null || true
+sleep 0.3
+xdotool key Escape
+sleep 0.5
+[[ $(texts | head -1) == hidden ]] || fail "Escape left the Chances window open"
+# Ctrl+P in the window closes it as it does in the main window.
+activate
+xdotool key ctrl+p
+sleep 0.5
+[[ $(texts | head -1) == shown ]] || fail "Ctrl+P did not open the Chances window again"
+xdotool windowactivate --sync "$chances" 2>/dev/null || true
+sleep 0.3
+[[ $(xdotool getactivewindow) == "$chances" ]] || fail "the Chances window did not take the keyboard when clicked for"
+xdotool key ctrl+p
+sleep 0.5
+[[ $(texts | head -1) == hidden ]] || fail "Ctrl+P in the Chances window left it open"
+
+close_window
+[[ $rc -eq 0 ]] || fail "exit code $rc"
+echo "opened beside the dice, read with two rolls, closed by Ctrl+P, by Escape and by Ctrl+P in it"
