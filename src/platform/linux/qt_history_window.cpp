@@ -369,7 +369,7 @@ void QtHistoryWindow::showHistory(std::span<const std::string> newestFirst) {
     // the lines now kept, where the allocator does not hand it back by itself: given back to the
     // system once the reading is over (the next pass of the event loop), a full history costs
     // about its own bytes.
-    if (newestFirst.size() > kLinesMeasured) QTimer::singleShot(0, &w, [] { malloc_trim(0); });
+    if (!newestFirst.empty()) QTimer::singleShot(0, &w, [] { malloc_trim(0); });
 #endif
 }
 

@@ -135,36 +135,30 @@ void Win32HistoryWindow::made() {
 void Win32HistoryWindow::layOut() {
     RECT client{};
     GetClientRect(m_window.get(), &client);
-    // The window's device context only for what is not measured yet: a resize, a new chart or
-    // the window's showing lays out the same texts again.
-    HDC dc = nullptr;
-    HGDIOBJ old = nullptr;
-    const auto measuring = [&]() {
-        if (!dc && (dc = GetDC(m_window.get()))) old = SelectObject(dc, m_font.get());
-        return dc;
-    };
-    if (m_lineHeight == 0 && measuring()) {
+    const HDC dc = GetDC(m_window.get());
+    if (!dc) return;
+    const HGDIOBJ old = SelectObject(dc, m_font.get());
+    if (m_lineHeight == 0) {
         TEXTMETRICW metrics{};
         GetTextMetricsW(dc, &metrics);
         m_lineHeight = static_cast<int>(metrics.tmHeight);
     }
-    const auto measure = [&](std::string_view text) {
-        if (!measuring()) return 0;
+    // A resize, a new chart or the window's showing lays out the same texts again: each is
+    // measured once in this font.
+    const auto measure = [dc](std::string_view text) {
         const std::wstring wide = toWide(text);
         SIZE size{};
         GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
         return static_cast<int>(size.cx);
     };
-    const TextMetrics font{m_lineHeight, [&](std::string_view text) { return knownWidth(m_knownWidths, text, measure); }};
+    const TextMetrics font{m_lineHeight, [this, &measure](std::string_view text) { return knownWidth(m_knownWidths, text, measure); }};
     const std::string ownDice = fromWide(m_ownDiceText);
     const std::string clear = fromWide(m_clearText);
     const std::array<std::string, 3> count = {fromWide(m_countTexts[0]), fromWide(m_countTexts[1]), fromWide(m_countTexts[2])};
     const HistoryLayout layout = layOutHistoryWindow({client.right, client.bottom}, m_ratio,
                                                      {ownDice, clear, {count[0], count[1], count[2]}, m_figureLines, m_verdictText}, font);
-    if (dc) {
-        SelectObject(dc, old);
-        ReleaseDC(m_window.get(), dc);
-    }
+    SelectObject(dc, old);
+    ReleaseDC(m_window.get(), dc);
     m_least = layout.least;
     // Only the parts whose box changed are moved, all at once: the window lays itself out several
     // times as it opens (made, filled, given its texts, placed), mostly to the same boxes, and
