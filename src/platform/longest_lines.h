@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -11,7 +12,10 @@ namespace plomvex {
 // of the same words and digits the widest is one of the longest: these are the lines to measure.
 inline constexpr std::size_t kLinesMeasured = 64;
 
-// The positions of the kLinesMeasured longest lengths (all of them when there are fewer).
+// The positions of the kLinesMeasured longest lengths (all of them when there are fewer), longest
+// first.
 std::vector<std::size_t> longestLines(std::span<const std::size_t> lengths);
+// The same for `count` lines whose lengths `lengthOf` gives by position, without a list of them.
+std::vector<std::size_t> longestLines(std::size_t count, const std::function<std::size_t(std::size_t)>& lengthOf);
 
 }  // namespace plomvex

@@ -43,9 +43,7 @@ std::string_view shownLine(const ShownLines& lines, std::size_t row) {
 }
 
 std::vector<std::size_t> widestCandidateRows(const ShownLines& lines) {
-    std::vector<std::size_t> lengths(shownLineCount(lines));
-    for (std::size_t row = 0; row < lengths.size(); ++row) lengths[row] = utf16Length(shownLine(lines, row));
-    return longestLines(lengths);
+    return longestLines(shownLineCount(lines), [&lines](std::size_t row) { return utf16Length(shownLine(lines, row)); });
 }
 
 }  // namespace plomvex

@@ -58,6 +58,14 @@ std::vector<Rect> splitAcross(Rect area, std::span<const Extent> parts, int gap)
     return out;
 }
 
+int knownWidth(KnownWidths& known, std::string_view text, const std::function<int(std::string_view)>& measure) {
+    if (const auto found = known.widths.find(text); found != known.widths.end()) return found->second;
+    const int width = measure(text);
+    if (known.widths.size() >= kKnownWidthsKept) known.widths.clear();
+    known.widths.emplace(text, width);
+    return width;
+}
+
 int wrappedLines(std::string_view text, int width, const TextMetrics& metrics) {
     int lines = 0;
     std::size_t start = 0;

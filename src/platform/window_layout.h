@@ -3,7 +3,9 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/placement.h"
@@ -22,6 +24,25 @@ struct TextMetrics {
     int lineHeight = 0;
     std::function<int(std::string_view)> width;
 };
+
+// The widths of the texts a window has measured in its font. A window lays itself out again on
+// every resize and every new chart, and a text's width asked of the system each time cost more
+// than the rest of the layout (the verdict's wrapping measures it word by word). Emptied when the
+// font changes (another screen's scaling) and when the texts do (another language).
+struct KnownWidths {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> widths;
+};
+
+// Texts beyond this many are not kept: widths that change every time (a verdict with figures in
+// it) cannot fill memory.
+inline constexpr std::size_t kKnownWidthsKept = 256;
+
+// `text`'s width, from `known` or else measured once and kept.
+int knownWidth(KnownWidths& known, std::string_view text, const std::function<int(std::string_view)>& measure);
 
 // One part of a row or a column: `fixed` pixels, or a share of what the fixed parts leave.
 struct Extent {

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStringListModel>
+#include <QAccessible>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +50,25 @@ std::vector<int> keys(QtWindowSystem& windows) {
     std::vector<int> codes;
     for (const KeyEvent& e : windows.takeKeyEvents()) codes.push_back(e.key);
     return codes;
+}
+
+// The lines as the list shows them, top to bottom, and as a screen reader hears them.
+QStringList shownLines(QListView* list) {
+    QStringList lines;
+    for (int row = 0; row < list->model()->rowCount(); ++row) lines << list->model()->index(row, 0).data().toString();
+    return lines;
+}
+
+QStringList heardLines(QListView* list) {
+    QStringList lines;
+    QAccessibleInterface* whole = QAccessible::queryAccessibleInterface(list);
+    auto* table = whole ? whole->tableInterface() : nullptr;
+    if (!table) return {"(no table)"};
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QAccessibleInterface* cell = table->cellAt(row, 0);
+        lines << (cell ? cell->text(QAccessible::Name) : QStringLiteral("(no cell)"));
+    }
+    return lines;
 }
 
 // The boxes' buttons take the words the program sets, and keep Qt's own where none is set.
@@ -105,7 +124,8 @@ TEST(HistoryWindowEdge, ListsNewestFirstAndGivesTheSelectionTopToBottom) {
     ASSERT_NE(widget, nullptr);
     EXPECT_TRUE(w.history.historyShown());
     EXPECT_FALSE(widget->isModal());
-    EXPECT_EQ(widget->lines()->stringList(), QStringList({"four", "three", "two", "one"}));
+    EXPECT_EQ(shownLines(widget->list()), QStringList({"four", "three", "two", "one"}));
+    EXPECT_EQ(heardLines(widget->list()), QStringList({"four", "three", "two", "one"}));
     // Opened, the newest line is current and selected, so that Ctrl+C copies it at once.
     EXPECT_EQ(w.history.selectedHistoryLines(), std::vector<std::string>{"four"});
 

@@ -49,7 +49,7 @@ TEST(StripFit, TenHugeDiceOpenInTwoRowsWithinTheScreen) {
     // Moved left and up just enough: 1272 - 772 and 30 + 740 - 420.
     EXPECT_EQ(s.told("open"), std::vector<std::string>{"open 500,350 772x420 Plomvex v" PLOMVEX_VERSION " 2019"});
     EXPECT_EQ(s.told("surface"), std::vector<std::string>{"surface 772x400"});
-    EXPECT_EQ(s.told("list"), (std::vector<std::string>{"list kind 0,400 75x20", "list count 80,400 50x20"}));
+    EXPECT_EQ(s.told("list"), (std::vector<std::string>{"list kind 0,400 75x20", "list count 80,400 50x20", "lists at 400"}));
     s.fake.log.clear();
     s.fake.windows.selection[ListId::Count] = 2;
     s.pass();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -184,6 +185,42 @@ TEST(HistoryWindowLayout, TooSmallAClientStillGivesNoNegativeBox) {
         EXPECT_GE(l.least.width, 480);
         EXPECT_GE(l.least.height, 300);
     }
+}
+
+// A window laid out again asks for no width it already has, and lays itself out as if it had
+// measured everything anew, at another size too; widths past those kept are still right.
+TEST(KnownWidths, ALayoutAgainMeasuresNothingAndComesOutTheSame) {
+    int measured = 0;
+    const auto measure = [&measured](std::string_view text) {
+        ++measured;
+        return static_cast<int>(text.size()) * 7;
+    };
+    KnownWidths known;
+    const TextMetrics remembered{16, [&](std::string_view text) { return knownWidth(known, text, measure); }};
+    const HistoryLayoutTexts texts{"Own dice…", "Clear", {"Plomvex", "Own", "Both"}, 3,
+                                   "The counts are far from what fair dice give: a die may be loaded."};
+    const HistoryLayout fresh = layOutHistoryWindow({900, 400}, 1, texts, font(16, 7));
+    const HistoryLayout first = layOutHistoryWindow({900, 400}, 1, texts, remembered);
+    EXPECT_GT(measured, 0);
+    measured = 0;
+    const HistoryLayout same = layOutHistoryWindow({900, 400}, 1, texts, remembered);
+    EXPECT_EQ(measured, 0);
+    const HistoryLayout again = layOutHistoryWindow({640, 420}, 1, texts, remembered);
+    const HistoryLayout freshAgain = layOutHistoryWindow({640, 420}, 1, texts, font(16, 7));
+    const auto boxes = [](const HistoryLayout& l) {
+        std::vector<std::array<int, 4>> out;
+        for (const Rect& r : {l.list, l.ownDice, l.clear, l.count[0], l.count[1], l.count[2], l.title, l.chart, l.figures, l.verdict})
+            out.push_back({r.x, r.y, r.width, r.height});
+        out.push_back({l.least.width, l.least.height, 0, 0});
+        return out;
+    };
+    EXPECT_EQ(boxes(first), boxes(fresh));
+    EXPECT_EQ(boxes(same), boxes(fresh));
+    EXPECT_EQ(boxes(again), boxes(freshAgain));
+
+    for (std::size_t n = 1; n <= 3 * kKnownWidthsKept; ++n)
+        EXPECT_EQ(knownWidth(known, std::string(n, 'x'), measure), static_cast<int>(n) * 7);
+    EXPECT_LE(known.widths.size(), kKnownWidthsKept);
 }
 
 }  // namespace

@@ -15,9 +15,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSizeGrip>
-#include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <xcb/xcb.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -56,13 +59,10 @@ private:
 };
 
 // The widest of the lines as the list's font draws them, measured among the longest.
-int widestText(const QStringList& lines, const QFontMetrics& metrics) {
-    std::vector<std::size_t> lengths;
-    lengths.reserve(static_cast<std::size_t>(lines.size()));
-    for (const QString& line : lines) lengths.push_back(static_cast<std::size_t>(line.size()));
+int widestText(const ShownLines& lines, const QFontMetrics& metrics) {
     int widest = 0;
-    for (const std::size_t i : longestLines(lengths))
-        widest = std::max(widest, metrics.horizontalAdvance(lines[static_cast<qsizetype>(i)]));
+    for (const std::size_t row : widestCandidateRows(lines))
+        widest = std::max(widest, metrics.horizontalAdvance(toQString(shownLine(lines, row))));
     return widest;
 }
 
@@ -118,6 +118,32 @@ private:
 
 }  // namespace
 
+int HistoryLines::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(shownLineCount(m_lines));
+}
+
+QVariant HistoryLines::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
+    return toQString(line(index.row()));
+}
+
+std::string_view HistoryLines::line(int row) const { return row < 0 ? std::string_view() : shownLine(m_lines, static_cast<std::size_t>(row)); }
+
+void HistoryLines::setLines(std::span<const std::string> newestFirst) {
+    beginResetModel();
+    setShownLines(m_lines, newestFirst);
+    // No room kept from a longer history than this one.
+    m_lines.text.shrink_to_fit();
+    m_lines.ends.shrink_to_fit();
+    endResetModel();
+}
+
+void HistoryLines::addLine(std::string_view line) {
+    beginInsertRows({}, 0, 0);
+    addShownLine(m_lines, line);
+    endInsertRows();
+}
+
 FairnessBars::FairnessBars(QWidget* parent) : QWidget(parent) {}
 
 void FairnessBars::setChart(const FairnessChart& chart) {
@@ -159,7 +185,7 @@ HistoryWidget::HistoryWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window)
     setWindowTitle(toQString(kHistoryTexts.title));
     if (auto* main = static_cast<QWidget*>(windows.nativeMainWindow().handle)) setWindowIcon(main->windowIcon());
 
-    m_lines = new QStringListModel(this);
+    m_lines = new HistoryLines(this);
     m_list = new QListView(this);
     m_list->setModel(m_lines);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -339,12 +365,16 @@ void QtHistoryWindow::openHistory() {
 bool QtHistoryWindow::historyShown() { return m_widget && m_widget->isVisible(); }
 
 void QtHistoryWindow::showHistory(std::span<const std::string> newestFirst) {
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(newestFirst.size()));
-    for (const std::string& line : newestFirst) lines << QString::fromStdString(line);
     HistoryWidget& w = made();
-    w.setWidestLine(widestText(lines, w.list()->fontMetrics()));
-    w.lines()->setStringList(lines);
+    w.lines()->setLines(newestFirst);
+    w.setLineWidth(widestText(w.lines()->shown(), w.list()->fontMetrics()));
+#if defined(__GLIBC__)
+    // The file's reading leaves a line's worth of freed memory for every line, scattered under
+    // the lines now kept, where the allocator does not hand it back by itself: given back to the
+    // system once the reading is over (the next pass of the event loop), a full history costs
+    // about its own bytes.
+    if (!newestFirst.empty()) QTimer::singleShot(0, &w, [] { malloc_trim(0); });
+#endif
 }
 
 void HistoryWidget::setWidestLine(int width) {
@@ -354,6 +384,10 @@ void HistoryWidget::setWidestLine(int width) {
 
 void HistoryWidget::widenTo(int width) {
     if (width <= m_widest) return;
+    setLineWidth(width);
+}
+
+void HistoryWidget::setLineWidth(int width) {
     setWidestLine(width);
     // The one size of every line has changed: the list asks for it again.
     static_cast<LineDelegate*>(m_delegate)->sizeChanged(m_lines->index(0));
@@ -380,11 +414,8 @@ void QtHistoryWindow::setHistoryTexts(const HistoryTexts& texts) {
 
 void QtHistoryWindow::addHistoryLine(std::string_view line) {
     HistoryWidget& w = made();
-    const QString text = toQString(line);
-    w.widenTo(w.list()->fontMetrics().horizontalAdvance(text));
-    QStringListModel* lines = w.lines();
-    lines->insertRows(0, 1);
-    lines->setData(lines->index(0), text);
+    w.widenTo(w.list()->fontMetrics().horizontalAdvance(toQString(line)));
+    w.lines()->addLine(line);
 }
 
 std::vector<std::string> QtHistoryWindow::selectedHistoryLines() {
@@ -392,7 +423,7 @@ std::vector<std::string> QtHistoryWindow::selectedHistoryLines() {
     if (!m_widget) return out;
     QModelIndexList rows = m_widget->list()->selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    for (const QModelIndex& row : rows) out.push_back(row.data().toString().toStdString());
+    for (const QModelIndex& row : rows) out.emplace_back(m_widget->lines()->line(row.row()));
     return out;
 }
 

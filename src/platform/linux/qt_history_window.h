@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractListModel>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "platform/bar_chart.h"
 #include "platform/platform.h"
+#include "platform/shown_lines.h"
 #include "platform/window_layout.h"
 
 class QLabel;
@@ -14,11 +16,29 @@ class QListView;
 class QPushButton;
 class QRadioButton;
 class QSizeGrip;
-class QStringListModel;
 
 class QStyledItemDelegate;
 
 namespace plomvex {
+
+// The list's rows, served from the lines kept once in one buffer: a line becomes a QString only
+// while the view draws it or something asks for its text, so that a full history costs its bytes
+// and not a string of its own a line.
+class HistoryLines final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Every line replaced, given newest first as the list shows them.
+    void setLines(std::span<const std::string> newestFirst);
+    // A new line at the top; the selection moves down with the rows it was on.
+    void addLine(std::string_view line);
+    std::string_view line(int row) const;
+    const ShownLines& shown() const { return m_lines; }
+
+private:
+    ShownLines m_lines;
+};
 
 
 // The bars of one kind's counts, with the level every bar would reach with even counts drawn
@@ -40,7 +60,7 @@ public:
     explicit HistoryWidget(WindowHost& windows);
 
     QListView* list() const { return m_list; }
-    QStringListModel* lines() const { return m_lines; }
+    HistoryLines* lines() const { return m_lines; }
     QPushButton* clearButton() const { return m_clear; }
     QPushButton* ownDiceButton() const { return m_ownDice; }
     // The choice of what the chart counts, in the order of its keys.
@@ -53,6 +73,8 @@ public:
     // The widest line's text, as the list's font draws it, for every line's size.
     void setWidestLine(int width);
     void widenTo(int width);
+    // Every line's size set anew, narrower too (a new history), and the list laid out again.
+    void setLineWidth(int width);
     // Every part put where the shared layout says, for the window's size and texts.
     void layOut();
     // Moves out of the main window's way when it has grown over this window.
@@ -69,7 +91,7 @@ private:
     WindowHost& m_windows;
     QWidget* m_main = nullptr;
     QListView* m_list = nullptr;
-    QStringListModel* m_lines = nullptr;
+    HistoryLines* m_lines = nullptr;
     QStyledItemDelegate* m_delegate = nullptr;
     int m_widest = 0;
     QPushButton* m_clear = nullptr;

@@ -125,6 +125,7 @@ void Win32HistoryWindow::made() {
     m_chart = child(kChartClass, m_countsName.c_str(), 0, 0);
     m_figures = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
     m_verdict = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
+    m_placed.fill({-1, -1, -1, -1});
     layOut();
     m_windows.setSideWindowFilter([this](void* message) { return filter(*static_cast<MSG*>(message)); });
     const HWND main = static_cast<HWND>(m_windows.nativeMainWindow().handle);
@@ -137,14 +138,20 @@ void Win32HistoryWindow::layOut() {
     const HDC dc = GetDC(m_window.get());
     if (!dc) return;
     const HGDIOBJ old = SelectObject(dc, m_font.get());
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    const TextMetrics font{static_cast<int>(metrics.tmHeight), [dc](std::string_view text) {
-                               const std::wstring wide = toWide(text);
-                               SIZE size{};
-                               GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-                               return static_cast<int>(size.cx);
-                           }};
+    if (m_lineHeight == 0) {
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        m_lineHeight = static_cast<int>(metrics.tmHeight);
+    }
+    // A resize, a new chart or the window's showing lays out the same texts again: each is
+    // measured once in this font.
+    const auto measure = [dc](std::string_view text) {
+        const std::wstring wide = toWide(text);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    const TextMetrics font{m_lineHeight, [this, &measure](std::string_view text) { return knownWidth(m_knownWidths, text, measure); }};
     const std::string ownDice = fromWide(m_ownDiceText);
     const std::string clear = fromWide(m_clearText);
     const std::array<std::string, 3> count = {fromWide(m_countTexts[0]), fromWide(m_countTexts[1]), fromWide(m_countTexts[2])};
@@ -153,15 +160,32 @@ void Win32HistoryWindow::layOut() {
     SelectObject(dc, old);
     ReleaseDC(m_window.get(), dc);
     m_least = layout.least;
-    const auto put = [](HWND part, const Rect& box) { MoveWindow(part, box.x, box.y, box.width, box.height, TRUE); };
-    put(m_list, layout.list);
-    put(m_ownDice, layout.ownDice);
-    put(m_clear, layout.clear);
-    for (std::size_t i = 0; i < m_count.size(); ++i) put(m_count[i], layout.count[i]);
-    put(m_title, layout.title);
-    put(m_chart, layout.chart);
-    put(m_figures, layout.figures);
-    put(m_verdict, layout.verdict);
+    // Only the parts whose box changed are moved, all at once: the window lays itself out several
+    // times as it opens (made, filled, given its texts, placed), mostly to the same boxes, and
+    // every move is a round of messages and a repaint.
+    const std::array<std::pair<HWND, Rect>, 10> parts = {{{m_list, layout.list},
+                                                          {m_ownDice, layout.ownDice},
+                                                          {m_clear, layout.clear},
+                                                          {m_count[0], layout.count[0]},
+                                                          {m_count[1], layout.count[1]},
+                                                          {m_count[2], layout.count[2]},
+                                                          {m_title, layout.title},
+                                                          {m_chart, layout.chart},
+                                                          {m_figures, layout.figures},
+                                                          {m_verdict, layout.verdict}}};
+    const auto same = [](const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; };
+    int moving = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) moving += same(parts[i].second, m_placed[i]) ? 0 : 1;
+    if (moving == 0) return;
+    HDWP moves = BeginDeferWindowPos(moving);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const auto& [part, box] = parts[i];
+        if (same(box, m_placed[i])) continue;
+        if (moves) moves = DeferWindowPos(moves, part, nullptr, box.x, box.y, box.width, box.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!moves) MoveWindow(part, box.x, box.y, box.width, box.height, TRUE);
+        m_placed[i] = box;
+    }
+    if (moves) EndDeferWindowPos(moves);
 }
 
 void Win32HistoryWindow::keepAside() {
@@ -382,6 +406,9 @@ void Win32HistoryWindow::adoptDpi(UINT dpi, const RECT& suggested) {
     if (m_title) SendMessageW(m_title, WM_SETFONT, reinterpret_cast<WPARAM>(boldFont.get()), FALSE);
     m_font = std::move(font);
     m_boldFont = std::move(boldFont);
+    // Every text is measured again in the new font.
+    m_knownWidths = {};
+    m_lineHeight = 0;
     fitLineHeight();
     // The lines' width is measured again in the new font's pixels.
     m_widest = 0;
@@ -539,12 +566,21 @@ std::optional<std::string> Win32HistoryWindow::askText(std::string_view title, s
 }
 
 void Win32HistoryWindow::setHistoryTexts(const HistoryTexts& texts) {
-    m_titleText = toWide(texts.title);
-    m_rollsName = toWide(texts.rollsName);
-    m_clearText = toWide(texts.clear);
-    m_countsName = toWide(texts.countsName);
-    m_ownDiceText = toWide(texts.ownDice);
-    m_countTexts = {toWide(texts.countProgram), toWide(texts.countOwn), toWide(texts.countBoth)};
+    const std::array<std::wstring, 8> given = {toWide(texts.title),      toWide(texts.rollsName),    toWide(texts.clear),
+                                               toWide(texts.countsName), toWide(texts.ownDice),      toWide(texts.countProgram),
+                                               toWide(texts.countOwn),   toWide(texts.countBoth)};
+    // Told again at every opening: the same words change nothing, and lay nothing out again.
+    if (given == std::array<std::wstring, 8>{m_titleText, m_rollsName, m_clearText, m_countsName, m_ownDiceText, m_countTexts[0],
+                                             m_countTexts[1], m_countTexts[2]})
+        return;
+    m_titleText = given[0];
+    m_rollsName = given[1];
+    m_clearText = given[2];
+    m_countsName = given[3];
+    m_ownDiceText = given[4];
+    m_countTexts = {given[5], given[6], given[7]};
+    // Another language's texts: the widths of the last one's are of no more use.
+    m_knownWidths = {};
     if (!m_window) return;
     SetWindowTextW(m_ownDice, m_ownDiceText.c_str());
     for (std::size_t i = 0; i < m_count.size(); ++i) SetWindowTextW(m_count[i], m_countTexts[i].c_str());

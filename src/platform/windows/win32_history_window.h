@@ -74,6 +74,9 @@ private:
     FontHolder m_font;
     FontHolder m_boldFont;
     int m_widest = 0;
+    // The font's line height (0 until measured) and the widths of the texts laid out in it.
+    int m_lineHeight = 0;
+    KnownWidths m_knownWidths;
     // What the list shows, one row each, asked for as it draws them.
     ShownLines m_lines;
     WNDPROC m_listProcedure = nullptr;
@@ -92,6 +95,8 @@ private:
     int m_figureLines = 0;
     std::string m_verdictText;
     Size m_least;
+    // Where layOut last put each part, in its order; none placed yet.
+    std::array<Rect, 10> m_placed{};
     // The main window, while this window watches it grow.
     HWND m_watched = nullptr;
 };
