@@ -29,7 +29,6 @@ private:
     void layOut();
     int scaled(int pixels) const;
     void adoptDpi(UINT dpi, const RECT& suggested);
-    void paintChart(HDC dc, RECT area);
 
     WindowHost& m_windows;
     WindowHolder m_window;

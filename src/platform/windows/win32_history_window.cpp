@@ -8,6 +8,7 @@
 
 #include "platform/placement.h"
 #include "platform/window_layout.h"
+#include "platform/windows/win32_bar_chart.h"
 #include "platform/windows/win32_dpi.h"
 
 namespace plomvex {
@@ -278,84 +279,7 @@ LRESULT Win32HistoryWindow::handle(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 LRESULT Win32HistoryWindow::handleChart(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_ERASEBKGND: return 1;
-        case WM_SIZE: InvalidateRect(window, nullptr, FALSE); return 0;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            const HDC screen = BeginPaint(window, &ps);
-            RECT area{};
-            GetClientRect(window, &area);
-            // Drawn off screen first, so that a new roll never flickers the bars.
-            const DcHolder dc(CreateCompatibleDC(screen));
-            const BitmapHolder bitmap(CreateCompatibleBitmap(screen, std::max<LONG>(1, area.right), std::max<LONG>(1, area.bottom)));
-            if (dc && bitmap) {
-                const HGDIOBJ old = SelectObject(dc.get(), bitmap.get());
-                paintChart(dc.get(), area);
-                BitBlt(screen, 0, 0, area.right, area.bottom, dc.get(), 0, 0, SRCCOPY);
-                SelectObject(dc.get(), old);
-            }
-            EndPaint(window, &ps);
-            return 0;
-        }
-        default: break;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-void Win32HistoryWindow::paintChart(HDC dc, RECT whole) {
-    FillRect(dc, &whole, GetSysColorBrush(COLOR_BTNFACE));
-    const HGDIOBJ oldFont = SelectObject(dc, m_font.get());
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    const BarChartLayout layout =
-        layOutBarChart(m_bars, {whole.left, whole.top, whole.right - whole.left, whole.bottom - whole.top}, metrics.tmHeight,
-                       [dc](std::string_view text) {
-                           const std::wstring wide = toWide(text);
-                           SIZE size{};
-                           GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-                           return static_cast<int>(size.cx);
-                       });
-    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
-    SetDCPenColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    if (!layout.bars.empty()) {
-        // Lines end short of their last point: one further to take the right end in.
-        MoveToEx(dc, layout.axisLeft, layout.axisY, nullptr);
-        LineTo(dc, layout.axisRight + 1, layout.axisY);
-    }
-    for (const PlacedBar& bar : layout.bars) {
-        const RECT box{bar.box.x, bar.box.y, bar.box.x + bar.box.width, bar.box.y + bar.box.height};
-        FillRect(dc, &box, GetSysColorBrush(bar.marked ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW));
-    }
-    for (const PlacedText& text : layout.texts) {
-        const std::wstring wide = toWide(text.text);
-        RECT box{text.box.x, text.box.y, text.box.x + text.box.width, text.box.y + text.box.height};
-        const UINT anchor = text.anchor == TextAnchor::CentreBottom ? DT_BOTTOM : DT_TOP;
-        DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &box,
-                  DT_CENTER | anchor | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-    }
-    if (layout.levelY || !layout.barLevels.empty()) {
-        // The level every bar would reach with even counts, dashed across them; or each bar's
-        // own where the faces are not equally likely.
-        const HPEN dashed = CreatePen(PS_DASH, 1, GetSysColor(COLOR_WINDOWTEXT));
-        if (dashed) {
-            SelectObject(dc, dashed);
-            if (layout.levelY) {
-                MoveToEx(dc, layout.axisLeft, *layout.levelY, nullptr);
-                LineTo(dc, layout.axisRight + 1, *layout.levelY);
-            }
-            for (const BarChartLayout::Level& level : layout.barLevels) {
-                MoveToEx(dc, level.left, level.y, nullptr);
-                LineTo(dc, level.right + 1, level.y);
-            }
-            SelectObject(dc, GetStockObject(DC_PEN));
-            DeleteObject(dashed);
-        }
-    }
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldFont);
+    return handleBarChartMessage(window, message, wParam, lParam, m_bars, m_font.get());
 }
 
 void Win32HistoryWindow::openHistory() {

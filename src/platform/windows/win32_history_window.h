@@ -50,7 +50,6 @@ private:
     // Pixels at 100 % to the device pixels of the window's screen.
     int scaled(int pixels) const;
     void adoptDpi(UINT dpi, const RECT& suggested);
-    void paintChart(HDC dc, RECT area);
     // The keys the window answers itself, before the main loop dispatches them.
     bool filter(MSG& message);
     void widenFor(std::span<const std::wstring> lines);
