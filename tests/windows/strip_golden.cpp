@@ -141,7 +141,7 @@ int compare(const std::string& folder, const Scene& scene) {
         media.images.put(kFirstSheetImage + static_cast<int>(FaceSheet::D10), frames(10, testing::d10Colour, false));
         // Read, as far as the strip knows: the d4 and dF sheets are not there, and those dice are drawn.
         media.sheetsRead = 0xF;
-        program.typed = TypedRoll{"mixed", "", testing::mixedPool(scene.extraD4, scene.notShown), "", ""};
+        program.typed = TypedRoll{"mixed", "", testing::mixedPool(scene.extraD4, scene.notShown), std::nullopt, "", ""};
         program.geometry = StripGeometry(DiceSize::Normal, scene.poolColumns, scene.poolRows);
         openDiceScreen(surface, program.geometry);
     }
