@@ -292,7 +292,8 @@ struct WeatherWithPictures {
     // Chooses Weather in the kind list, so that the strip shows three of its dice.
     void choose() {
         const auto& items = f.windows.items.at(ListId::Kind);
-        f.windows.selection[ListId::Kind] = static_cast<int>(std::find(items.begin(), items.end(), "Weather") - items.begin());
+        const auto weather = std::find(items.begin(), items.end(), "Weather");
+        f.windows.selection[ListId::Kind] = static_cast<int>(weather - items.begin());
         pass();
         pass();
     }
