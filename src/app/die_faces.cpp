@@ -18,6 +18,13 @@ const Picture* sheetPictureOf(Media& media, FileSystem& files, const PoolDie& di
     return face ? sheetFacePicture(media, files, *face) : nullptr;
 }
 
+const Picture* sheetPictureOf(Media& media, FileSystem& files, const PoolDie& die, const DiceCatalogue& catalogue) {
+    if (die.look != DieLook::Custom) return sheetPictureOf(media, files, die);
+    if (die.customKind < 0 || static_cast<std::size_t>(die.customKind) >= catalogue.customKinds.size()) return nullptr;
+    const CustomKind& kind = catalogue.customKinds[static_cast<std::size_t>(die.customKind)];
+    return kindFacePicture(media, files, die.customKind, {kind.picture, kind.picture2x, kind.faces.size()}, die.face);
+}
+
 BodyShape bodyShapeOf(KindShape shape) {
     switch (shape) {
         case KindShape::D4: return BodyShape::D4;

@@ -24,6 +24,9 @@ std::optional<SheetFace> sheetFaceOf(const PoolDie& die);
 // The die's sheet picture, its sheet read the first time one is asked for; null when it has
 // none or its sheet cannot be read: then it is drawn (drawnLookOf).
 const Picture* sheetPictureOf(Media& media, FileSystem& files, const PoolDie& die);
+// The same, and for a die of a kind from a file the frame of its own pictures (kindFacePicture)
+// when the kind brings them; null when it is to be drawn.
+const Picture* sheetPictureOf(Media& media, FileSystem& files, const PoolDie& die, const DiceCatalogue& catalogue);
 
 struct DrawnLook {
     BodyShape shape = BodyShape::D6;

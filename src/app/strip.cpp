@@ -34,7 +34,7 @@ std::string_view stripLabel(const Program& p, std::size_t face) {
 PoolFace poolFace(Media& media, FileSystem& files, Surface& surface, const StripGeometry& g, const PoolDie& die,
                   const DiceCatalogue& catalogue, std::string_view language) {
     if (die.look == DieLook::Kind) return {media.images.frameAt(kFaceImage, die.face)};
-    if (const Picture* sheet = sheetPictureOf(media, files, die)) return {sheet};
+    if (const Picture* sheet = sheetPictureOf(media, files, die, catalogue)) return {sheet};
     GlyphPainter* glyphs = surface.glyphPainter();
     const std::optional<DrawnLook> look = drawnLookOf(die, catalogue, language);
     if (glyphs && look) {
@@ -127,6 +127,12 @@ void updateDiceStrip(Program& p, Platform& platform) {
 
 namespace {
 
+// A kind's pictures found wanting while the strip drew: told once each, after the drawing.
+void tellPictureFaults(Platform& platform) {
+    for (const std::string& line : platform.media.untold) platform.host.printError(line);
+    platform.media.untold.clear();
+}
+
 constexpr Colour kDroppedLabel = rgbColour(128, 128, 128);
 
 // A typed roll's dice in their rows, each as its own kind with its marks over it; between the
@@ -205,6 +211,7 @@ void drawDiceStrip(const Program& p, Platform& platform) {
     const StripGeometry& g = p.geometry;
     if (p.typed) {
         drawPool(p, platform);
+        tellPictureFaults(platform);
         return;
     }
     for (int i = 0; i <= p.settings.countIndex; ++i) {
@@ -238,6 +245,7 @@ void drawDiceStrip(const Program& p, Platform& platform) {
         s.describe(describeStrip(p, buffer));
     }
     platform.windows.showTotal(totalText(p, p.strip.shaking));
+    tellPictureFaults(platform);
 }
 
 void fitPicturesToScreen(Program& p, Platform& platform) {

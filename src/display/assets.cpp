@@ -1,6 +1,10 @@
 #include "display/assets.h"
 
 #include "media/decoders.h"
+#include "platform/strip_geometry.h"
+
+#include <memory>
+#include <variant>
 
 namespace plomvex {
 
@@ -164,6 +168,70 @@ const Picture* sheetFacePicture(Media& media, FileSystem& files, SheetFace face)
     // rather than another face.
     if (face.frame < 0 || face.frame >= media.images.frameCount(number)) return nullptr;
     return media.images.frameAt(number, face.frame);
+}
+
+namespace {
+
+// The frames of a kind's picture file, each `side` pixels square and one at least for each
+// face; otherwise what is wrong with it, for the error output.
+std::variant<std::vector<Picture>, std::string> kindFrames(FileSystem& files, std::string_view path, std::size_t faces,
+                                                           int side) {
+    const std::optional<FrameSet> set = decodeGif(readOrEmpty(files, std::string(path)));
+    if (!set || set->frames.empty()) return std::string("cannot be read as a GIF");
+    if (set->width != side || set->height != side)
+        return "has frames of " + std::to_string(set->width) + " x " + std::to_string(set->height) + " pixels, not " +
+               std::to_string(side) + " x " + std::to_string(side);
+    if (set->frames.size() < faces)
+        return "holds fewer frames (" + std::to_string(set->frames.size()) + ") than the kind has faces (" +
+               std::to_string(faces) + ")";
+    std::vector<Picture> frames(set->frames.begin(), set->frames.begin() + static_cast<std::ptrdiff_t>(faces));
+    for (Picture& frame : frames) frame.fingerprint = fingerprintOf(frame);
+    return frames;
+}
+
+void refuse(Media& media, KindPictures& pictures, std::string_view path, const std::string& wrong) {
+    pictures.refused = true;
+    pictures.faces.clear();
+    std::string line = "plomvex: ";
+    line += path;
+    line += ' ';
+    line += wrong;
+    line += ": the kind's faces are drawn instead";
+    media.untold.push_back(std::move(line));
+}
+
+}  // namespace
+
+const Picture* kindFacePicture(Media& media, FileSystem& files, int kind, const KindPictureFiles& from, int face) {
+    if (from.picture.empty() || face < 0 || static_cast<std::size_t>(face) >= from.faces) return nullptr;
+    KindPictures& pictures = media.kinds[kind];
+    if (pictures.refused) return nullptr;
+    // The frames are drawn like the face image's, at the Normal size and scaled from there.
+    const int side = StripGeometry{}.dieSide();
+    if (!pictures.read) {
+        pictures.read = true;
+        auto frames = kindFrames(files, from.picture, from.faces, side);
+        if (auto* wrong = std::get_if<std::string>(&frames)) {
+            refuse(media, pictures, from.picture, *wrong);
+            return nullptr;
+        }
+        pictures.faces = std::move(std::get<std::vector<Picture>>(frames));
+    }
+    if (media.detailed && !pictures.detailRead) {
+        pictures.detailRead = true;
+        // Without a large form the faces are scaled up, as the other pictures are.
+        if (!from.picture2x.empty()) {
+            auto frames = kindFrames(files, from.picture2x, from.faces, 2 * side);
+            if (auto* wrong = std::get_if<std::string>(&frames)) {
+                refuse(media, pictures, from.picture2x, *wrong);
+                return nullptr;
+            }
+            auto& large = std::get<std::vector<Picture>>(frames);
+            for (std::size_t n = 0; n < pictures.faces.size(); ++n)
+                pictures.faces[n].detail = std::make_shared<const Picture>(std::move(large[n]));
+        }
+    }
+    return &pictures.faces[static_cast<std::size_t>(face)];
 }
 
 }  // namespace plomvex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,17 @@ struct PoolMarks {
     DrawnFaces drawn;
 };
 
+// A kind from a file's own faces, a frame each of its NAME.gif: read the first time one of its
+// faces shows, so that start-up costs nothing for the kinds nobody rolls.
+struct KindPictures {
+    bool read = false;
+    // Its NAME@2x.gif was looked for (on a dense screen only).
+    bool detailRead = false;
+    // A file was refused: the kind's faces are drawn by the program, and it is not read again.
+    bool refused = false;
+    std::vector<Picture> faces;
+};
+
 struct Media {
     SpriteTable sprites;
     ImageTable images;
@@ -72,6 +84,11 @@ struct Media {
     // Which face sheets were read, one bit each: a sheet is read once, there or not.
     std::uint8_t sheetsRead = 0;
     PoolMarks pool;
+    // By the kind's place among the kinds from files.
+    std::map<int, KindPictures> kinds;
+    // Lines for the error output that the strip has not printed yet: a picture found wanting
+    // while it was being drawn.
+    std::vector<std::string> untold;
 };
 
 // Where the picture drawn at twice the size lies beside a picture's file: "image/curs.png" gives
@@ -107,5 +124,18 @@ std::optional<SheetFace> fudgeSheetFace(int value);
 // its faces is asked for. Null when its file is missing or unreadable (and it is not asked for
 // again): the die is then drawn by the program.
 const Picture* sheetFacePicture(Media& media, FileSystem& files, SheetFace face);
+
+// Where a kind from a file's pictures lie ("dice/Weather.gif", "dice/Weather@2x.gif"; empty
+// when it brings none) and how many faces it has.
+struct KindPictureFiles {
+    std::string_view picture;
+    std::string_view picture2x;
+    std::size_t faces = 0;
+};
+// Face `face` of kind `kind` from its own pictures, the large form beside it on a dense screen.
+// Read on first need, once. Null when the kind brings none, or brings a file that cannot be
+// read, has fewer frames than faces or frames not of the die's size: that is told once (in
+// media.untold) and the faces are drawn by the program from then on.
+const Picture* kindFacePicture(Media& media, FileSystem& files, int kind, const KindPictureFiles& from, int face);
 
 }  // namespace plomvex

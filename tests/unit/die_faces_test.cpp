@@ -243,3 +243,167 @@ TEST(DieFaces, FileKindsAreDrawnOnTheirShapeWithLabelsOrMarks) {
 
 }  // namespace
 }  // namespace plomvex
+
+#include <algorithm>
+
+#include "app/file_kinds.h"
+#include "app/strip.h"
+#include "app/window.h"
+
+namespace plomvex {
+namespace {
+
+// The Weather kind of three faces beside its pictures in dice/, started in a window whose
+// screen has `ratio` device pixels to a pixel.
+struct WeatherWithPictures {
+    testing::FakePlatform f;
+    Program program;
+    CountingGlyphs glyphs;
+    WeatherWithPictures(std::optional<Bytes> picture, std::optional<Bytes> large, double ratio = 1) {
+        const std::string_view text = "name=Weather\nRain\nSun\nFog\n";
+        f.files.files["dice/Weather.txt"].assign(text.begin(), text.end());
+        if (picture) f.files.files["dice/Weather.gif"] = *picture;
+        if (large) f.files.files["dice/Weather@2x.gif"] = *large;
+        f.files.files["data/cfg.px"] = Bytes{'0', '\r', '\n', '2', '\r', '\n', '0', '\r', '\n', '0', '\r', '\n'};
+        f.surface.ratio = ratio;
+        f.surface.glyphs = &glyphs;
+        startUp(program, f.platform);
+        pass();
+    }
+    void pass() { ASSERT_TRUE(runPass(program, f.platform)); }
+    int kind() const {
+        const auto& kinds = program.catalogue.customKinds;
+        for (std::size_t k = 0; k < kinds.size(); ++k)
+            if (kinds[k].name == "Weather") return static_cast<int>(k);
+        ADD_FAILURE() << "no Weather kind";
+        return -1;
+    }
+    PoolDie face(int n) const {
+        PoolDie d;
+        d.look = DieLook::Custom;
+        d.customKind = kind();
+        d.face = static_cast<std::int16_t>(n);
+        return d;
+    }
+    const Picture* picture(int n) { return sheetPictureOf(f.media, f.files, face(n), program.catalogue); }
+    PoolFace shown(int n) {
+        return poolFace(f.media, f.files, f.surface, program.geometry, face(n), program.catalogue, "en");
+    }
+    // Chooses Weather in the kind list, so that the strip shows three of its dice.
+    void choose() {
+        const auto& items = f.windows.items.at(ListId::Kind);
+        const auto weather = std::find(items.begin(), items.end(), "Weather");
+        f.windows.selection[ListId::Kind] = static_cast<int>(weather - items.begin());
+        pass();
+        pass();
+    }
+    int toldAbout(std::string_view path) const {
+        int lines = 0;
+        for (const std::string& line : f.host.errors)
+            if (line.find(path) != std::string::npos) ++lines;
+        return lines;
+    }
+};
+
+TEST(KindPictures, AKindsOwnFramesShowItsFacesReadOnlyWhenFirstShown) {
+    WeatherWithPictures s(framesGif(64, 3, 5), framesGif(128, 3, 6));
+    EXPECT_FALSE(s.f.files.readCaps.contains("dice/Weather.gif")) << "read at start-up";
+
+    EXPECT_EQ(redOf(s.picture(2)), 25);
+    EXPECT_EQ(redOf(s.picture(0)), 5);
+    ASSERT_NE(s.picture(0), nullptr);
+    EXPECT_EQ(s.picture(0)->detail, nullptr) << "an ordinary screen reads no large forms";
+    EXPECT_FALSE(s.f.files.readCaps.contains("dice/Weather@2x.gif"));
+    const PoolFace face = s.shown(1);
+    EXPECT_EQ(redOf(face.picture), 15);
+    EXPECT_FALSE(face.devicePixels) << "drawn like a sheet, not by the program";
+    EXPECT_EQ(s.picture(3), nullptr) << "a face the kind does not have";
+
+    s.f.files.readCaps.clear();
+    EXPECT_EQ(redOf(s.picture(1)), 15);
+    EXPECT_TRUE(s.f.files.readCaps.empty()) << "read again";
+
+    // Moved to a denser screen, the kind already read gets its large forms, once.
+    s.f.surface.ratio = 2;
+    s.pass();
+    ASSERT_NE(s.picture(1), nullptr);
+    ASSERT_NE(s.picture(1)->detail, nullptr);
+    EXPECT_EQ(s.picture(1)->detail->width, 128);
+    EXPECT_EQ(redOf(s.picture(1)->detail.get()), 16);
+    EXPECT_TRUE(s.f.files.readCaps.contains("dice/Weather@2x.gif"));
+    s.f.files.readCaps.clear();
+    EXPECT_NE(s.picture(2)->detail, nullptr);
+    EXPECT_TRUE(s.f.files.readCaps.empty()) << "read again";
+    EXPECT_TRUE(s.f.host.errors.empty());
+}
+
+TEST(KindPictures, ChosenInTheKindListTheStripShowsTheKindsFramesAndTheirLargeForms) {
+    WeatherWithPictures s(framesGif(64, 3, 5), framesGif(128, 3, 6), 2);
+    EXPECT_FALSE(s.f.files.readCaps.contains("dice/Weather.gif")) << "read at start-up";
+    s.choose();
+    ASSERT_NE(shownFileKind(s.program), nullptr);
+    const Picture& strip = s.f.surface.canvas.pixels();
+    for (int i = 0; i <= s.program.settings.countIndex; ++i) {
+        const int face = s.program.rollResults[static_cast<std::size_t>(i)];
+        const std::uint32_t pixel = strip.at(s.program.geometry.dieLeft(i) + 1, s.program.geometry.dieTop(i) + 1);
+        EXPECT_EQ(static_cast<int>((pixel >> 16) & 0xFF), 10 * face + 5) << "die " << i;
+    }
+    ASSERT_NE(s.picture(0), nullptr);
+    ASSERT_NE(s.picture(0)->detail, nullptr) << "a dense screen from the start";
+    EXPECT_EQ(redOf(s.picture(0)->detail.get()), 6);
+    EXPECT_TRUE(s.f.host.errors.empty());
+}
+
+// A kind's picture that will not do is told once, and its faces are drawn by the program; a
+// large form missing only leaves the faces to be scaled up.
+TEST(KindPictures, APictureThatWillNotDoIsToldOnceAndTheFacesAreDrawn) {
+    struct Case {
+        const char* name;
+        std::optional<Bytes> picture;
+        std::optional<Bytes> large;
+        double ratio;
+        const char* told;  // nullptr: nothing is wrong
+    };
+    const Case cases[] = {
+        {"not a GIF", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 2}, std::nullopt, 1,
+         "plomvex: dice/Weather.gif cannot be read as a GIF: the kind's faces are drawn instead"},
+        {"fewer frames than faces", framesGif(64, 2, 5), std::nullopt, 1,
+         "plomvex: dice/Weather.gif holds fewer frames (2) than the kind has faces (3): the kind's faces are drawn "
+         "instead"},
+        {"frames of another size", framesGif(32, 3, 5), std::nullopt, 1,
+         "plomvex: dice/Weather.gif has frames of 32 x 32 pixels, not 64 x 64: the kind's faces are drawn instead"},
+        {"large form of the small size", framesGif(64, 3, 5), framesGif(64, 3, 6), 2,
+         "plomvex: dice/Weather@2x.gif has frames of 64 x 64 pixels, not 128 x 128: the kind's faces are drawn "
+         "instead"},
+        {"large form short of faces", framesGif(64, 3, 5), framesGif(128, 1, 6), 2,
+         "plomvex: dice/Weather@2x.gif holds fewer frames (1) than the kind has faces (3): the kind's faces are drawn "
+         "instead"},
+        {"large form not read on an ordinary screen", framesGif(64, 3, 5), Bytes{'x'}, 1, nullptr},
+        {"no large form", framesGif(64, 3, 5), std::nullopt, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WeatherWithPictures s(c.picture, c.large, c.ratio);
+        s.choose();
+        s.pass();
+        if (!c.told) {
+            EXPECT_TRUE(s.f.host.errors.empty());
+            EXPECT_EQ(redOf(s.picture(1)), 15);
+            ASSERT_NE(s.picture(1), nullptr);
+            EXPECT_EQ(s.picture(1)->detail, nullptr);
+            continue;
+        }
+        EXPECT_EQ(s.picture(0), nullptr);
+        EXPECT_TRUE(s.shown(0).devicePixels) << "drawn by the program";
+        s.f.files.readCaps.clear();
+        EXPECT_EQ(s.picture(2), nullptr);
+        EXPECT_TRUE(s.f.files.readCaps.empty()) << "read again";
+        drawDiceStrip(s.program, s.f.platform);
+        ASSERT_EQ(s.toldAbout("dice/Weather"), 1);
+        EXPECT_NE(std::find(s.f.host.errors.begin(), s.f.host.errors.end(), c.told), s.f.host.errors.end())
+            << s.f.host.errors.front();
+    }
+}
+
+}  // namespace
+}  // namespace plomvex
