@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "platform/linux/qt_bar_chart.h"
 #include "platform/placement.h"
 
 namespace plomvex {
@@ -17,25 +18,7 @@ QString toQString(std::string_view text) { return QString::fromUtf8(text.data(),
 
 ChancesBars::ChancesBars(QWidget* parent) : QWidget(parent) {}
 
-void ChancesBars::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    const QFontMetrics metrics(font());
-    const BarChartLayout layout = layOutBarChart(m_chart, {0, 0, width(), height()}, metrics.height(),
-                                                 [&metrics](std::string_view text) { return metrics.horizontalAdvance(toQString(text)); });
-    if (layout.bars.empty()) return;
-    const QColor ink = palette().color(QPalette::WindowText);
-    p.setPen(ink);
-    p.drawLine(layout.axisLeft, layout.axisY, layout.axisRight, layout.axisY);
-    for (const PlacedBar& bar : layout.bars)
-        p.fillRect(QRect(bar.box.x, bar.box.y, bar.box.width, bar.box.height),
-                   palette().color(bar.marked ? QPalette::Highlight : QPalette::Mid));
-    for (const PlacedText& text : layout.texts) {
-        const QRect box(text.box.x, text.box.y, text.box.width, text.box.height);
-        const int align = text.anchor == TextAnchor::CentreBottom ? Qt::AlignHCenter | Qt::AlignBottom : Qt::AlignHCenter | Qt::AlignTop;
-        p.drawText(box, align, metrics.elidedText(toQString(text.text), Qt::ElideRight, text.box.width));
-    }
-}
+void ChancesBars::paintEvent(QPaintEvent*) { paintBarChart(*this, m_chart); }
 
 ChancesWidget::ChancesWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window), m_windows(windows) {
     if (auto* main = static_cast<QWidget*>(windows.nativeMainWindow().handle)) setWindowIcon(main->windowIcon());

@@ -28,6 +28,7 @@
 #include <cstdlib>
 
 #include "platform/longest_lines.h"
+#include "platform/linux/qt_bar_chart.h"
 #include "platform/placement.h"
 
 namespace plomvex {
@@ -153,33 +154,7 @@ void FairnessBars::setChart(const FairnessChart& chart) {
     update();
 }
 
-void FairnessBars::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    const QFontMetrics metrics(font());
-    const BarChartLayout layout = layOutBarChart(m_chart, {0, 0, width(), height()}, metrics.height(),
-                                                 [&metrics](std::string_view text) { return metrics.horizontalAdvance(toQString(text)); });
-    if (layout.bars.empty()) return;
-    const QColor ink = palette().color(QPalette::WindowText);
-    p.setPen(ink);
-    p.drawLine(layout.axisLeft, layout.axisY, layout.axisRight, layout.axisY);
-    for (const PlacedBar& bar : layout.bars)
-        p.fillRect(QRect(bar.box.x, bar.box.y, bar.box.width, bar.box.height),
-                   palette().color(bar.marked ? QPalette::Highlight : QPalette::Mid));
-    for (const PlacedText& text : layout.texts) {
-        const QRect box(text.box.x, text.box.y, text.box.width, text.box.height);
-        const int align = text.anchor == TextAnchor::CentreBottom ? Qt::AlignHCenter | Qt::AlignBottom : Qt::AlignHCenter | Qt::AlignTop;
-        p.drawText(box, align, metrics.elidedText(toQString(text.text), Qt::ElideRight, text.box.width));
-    }
-    if (layout.levelY) {
-        p.setPen(QPen(ink, 1, Qt::DashLine));
-        p.drawLine(layout.axisLeft, *layout.levelY, layout.axisRight, *layout.levelY);
-    }
-    if (!layout.barLevels.empty()) {
-        p.setPen(QPen(ink, 1, Qt::DashLine));
-        for (const BarChartLayout::Level& level : layout.barLevels) p.drawLine(level.left, level.y, level.right, level.y);
-    }
-}
+void FairnessBars::paintEvent(QPaintEvent*) { paintBarChart(*this, m_chart); }
 
 HistoryWidget::HistoryWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window), m_windows(windows) {
     setWindowTitle(toQString(kHistoryTexts.title));
