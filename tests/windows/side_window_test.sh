@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
-# The History window under Wine opens beside the main window, inside the screen, and moves out of
+# The History window, and the Chances window too, under Wine opens beside the main window, inside the screen, and moves out of
 # its way when the dice grow (more of them chosen, then Ctrl+= twice), with the main window on
 # the left of the screen and on its right. The frames are read from the window manager that Wine's windows are managed by.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/../gui/frames.sh"
 
+for side in History Chances; do
 for corner in 100 $((screen_width - 300)); do
     start_program "4\r\n3\r\n$corner\r\n100\r\n"
     activate
-    xdotool key ctrl+h
-    history=$(wait_window '^Plomvex History$' 100)
-    [[ -n "$history" ]] || fail "Ctrl+H opened no History window"
+    if [[ $side == History ]]; then xdotool key ctrl+h; else xdotool key ctrl+p; fi
+    history=$(wait_window "^Plomvex $side\$" 100)
+    [[ -n "$history" ]] || fail "no $side window opened"
     sleep 1
     apart "opened beside a main window at x $corner"
     read -r mx _ _ _ <<<"$(frame "$wid")"
     read -r hx _ _ _ <<<"$(frame "$history")"
     if ((corner < screen_width / 2)); then
-        ((hx > mx)) || fail "with room on the right the History window opened at x $hx, left of the main one"
+        ((hx > mx)) || fail "with room on the right the $side window opened at x $hx, left of the main one"
     else
-        ((hx < mx)) || fail "with no room on the right the History window opened at x $hx, not left of the main one"
+        ((hx < mx)) || fail "with no room on the right the $side window opened at x $hx, not left of the main one"
     fi
     # More dice (seven, the count list opened by a click and worked by the keys), then larger
     # dice twice.
@@ -37,5 +38,6 @@ for corner in 100 $((screen_width - 300)); do
     kill -9 "$pid"
     wait "$pid" 2>/dev/null || true
     pid=""
+done
 done
 echo "beside the main window and kept apart as the dice grew, on both sides"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -33,14 +34,19 @@ public:
     void showView(const ChancesView& view);
     ChancesBars* bars() const { return m_bars; }
 
+    // Out of the main window's way again where it grew over this one.
+    void keepAside();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOut();
 
     WindowHost& m_windows;
+    QPointer<QWidget> m_main;
     QLabel* m_heading = nullptr;
     ChancesBars* m_bars = nullptr;
     std::vector<QLabel*> m_figures;

@@ -21,6 +21,8 @@ public:
     void closeChances() override;
     bool chancesShown() override;
     void showChances(const ChancesView& view) override;
+    // Out of the main window's way again where it grew over this one.
+    void keepAside();
 
 private:
     LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -28,6 +30,8 @@ private:
     void made();
     void layOut();
     int scaled(int pixels) const;
+    // The smallest outer size the window may be given to keep out of the main window's way.
+    Size leastOuter() const;
     void adoptDpi(UINT dpi, const RECT& suggested);
 
     WindowHost& m_windows;
@@ -44,6 +48,8 @@ private:
     // When the window was last shown, and the window that had the keyboard then.
     ULONGLONG m_shownAtMs = 0;
     HWND m_keyboardBefore = nullptr;
+    // The main window, watched for its size changes while this one lives.
+    HWND m_watched = nullptr;
 };
 
 }  // namespace plomvex
