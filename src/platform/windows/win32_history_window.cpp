@@ -206,9 +206,20 @@ void Win32HistoryWindow::keepAside() {
         SetWindowPos(window, nullptr, placed.x, placed.y, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+bool Win32HistoryWindow::ownsPart(HWND part) const {
+    // The window and the parts it made, none of which makes windows of its own: asked for every
+    // message of the program's thread, and under Wine each question about a window's parents is
+    // a round trip to the server, which kept the program busier for as long as it ran.
+    if (!part) return false;
+    if (part == m_window.get() || part == m_list || part == m_clear || part == m_ownDice || part == m_title || part == m_chart ||
+        part == m_figures || part == m_verdict)
+        return true;
+    return std::find(m_count.begin(), m_count.end(), part) != m_count.end();
+}
+
 bool Win32HistoryWindow::filter(MSG& message) {
     const HWND window = m_window.get();
-    if (!window || (message.hwnd != window && GetAncestor(message.hwnd, GA_ROOT) != window)) return false;
+    if (!window || !ownsPart(message.hwnd)) return false;
     if (message.message == WM_KEYDOWN && message.hwnd == m_list && GetKeyState(VK_CONTROL) < 0 &&
         GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0) {
         // Before the list's own keys: the program copies the selected lines as it does them.

@@ -52,6 +52,7 @@ private:
     void adoptDpi(UINT dpi, const RECT& suggested);
     // The keys the window answers itself, before the main loop dispatches them.
     bool filter(MSG& message);
+    bool ownsPart(HWND part) const;
     void widenFor(std::span<const std::wstring> lines);
     void fitLineHeight();
     static LRESULT CALLBACK listProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
