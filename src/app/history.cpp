@@ -13,10 +13,6 @@ namespace plomvex {
 
 namespace {
 
-std::string_view textOf(const std::vector<std::uint8_t>& bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 void tellFailure(Program& p, Platform& platform) {
     if (std::exchange(p.history.failureTold, true)) return;
     platform.host.printError(kHistoryFailure);
@@ -51,29 +47,33 @@ const CustomKind* customKindOf(const FairnessRow& row, const DiceCatalogue& cata
 
 // A line of the file as the window shows it: in the player's language. The file keeps the
 // program's own words.
-std::string shownLine(const Program& p, const std::string& line) {
-    if (p.translations.texts.empty()) return line;
+std::string shownLine(const Program& p, std::string_view line) {
+    if (p.translations.texts.empty()) return std::string(line);
     const std::optional<HistoryRoll> roll = parseHistoryLine(line, p.catalogue);
-    if (!roll) return line;
+    if (!roll) return std::string(line);
     return historyLine(*roll, p.catalogue, [&p](std::string_view text) { return translate(p.translations, text); });
 }
 
-// Lines oldest first into the window, newest at the top. Turned round where they lie: a second
-// copy of a full history would stay with the process in memory it never gives back.
-void showLines(const Program& p, std::vector<std::string>& oldestFirst, Platform& platform) {
-    std::reverse(oldestFirst.begin(), oldestFirst.end());
-    if (!p.translations.texts.empty())
-        for (std::string& line : oldestFirst) line = shownLine(p, line);
-    platform.history.showHistory(oldestFirst);
+// Lines oldest first into the window, newest at the top: handed over as they were read, in one
+// buffer, unless they are shown in another language than the file's.
+void showLines(const Program& p, TextLines&& oldestFirst, Platform& platform) {
+    if (!p.translations.texts.empty()) {
+        TextLines shown;
+        shown.bytes.reserve(oldestFirst.bytes.size());
+        shown.ends.reserve(lineCount(oldestFirst));
+        for (std::size_t i = 0; i < lineCount(oldestFirst); ++i) addLine(shown, shownLine(p, lineAt(oldestFirst, i)));
+        oldestFirst = std::move(shown);
+    }
+    platform.history.showHistory(std::move(oldestFirst));
 }
 
 // The whole file into the window and the counts.
 void readIntoWindow(Program& p, Platform& platform) {
-    const auto bytes = platform.files.readWholeFile(std::string(kHistoryPath), kHistoryMaxReadBytes);
-    HistoryContents contents = bytes ? readHistory(textOf(*bytes), p.catalogue) : HistoryContents{};
+    auto bytes = platform.files.readWholeFile(std::string(kHistoryPath), kHistoryMaxReadBytes);
+    HistoryContents contents = bytes ? readHistory(std::move(*bytes), p.catalogue) : HistoryContents{};
     p.history.dice = std::move(contents.dice);
     p.history.ownCounts = contents.ownCounts;
-    showLines(p, contents.lines, platform);
+    showLines(p, std::move(contents.lines), platform);
     p.history.loaded = true;
 }
 

@@ -303,8 +303,18 @@ void countRoll(const HistoryRoll& roll, FaceCounts& counts) {
     }
 }
 
-HistoryContents readHistory(std::string_view text, const DiceCatalogue& catalogue) {
+HistoryContents readHistory(std::vector<std::uint8_t> bytes, const DiceCatalogue& catalogue) {
     HistoryContents contents;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    contents.lines.ends.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    // The lines kept move towards the start of the file's bytes, over what was skipped: never
+    // past the line being read.
+    std::size_t kept = 0;
+    const auto keep = [&](std::string_view line) {
+        std::copy(line.begin(), line.end(), bytes.begin() + static_cast<std::ptrdiff_t>(kept));
+        kept += line.size();
+        contents.lines.ends.push_back(static_cast<std::uint32_t>(kept));
+    };
     std::size_t start = 0;
     while (start < text.size()) {
         const auto end = text.find('\n', start);
@@ -316,14 +326,20 @@ HistoryContents readHistory(std::string_view text, const DiceCatalogue& catalogu
         if (const auto roll = parseHistoryLine(line, catalogue)) {
             countRoll(*roll, roll->ownDice ? contents.ownCounts : contents.counts);
             if (!roll->ownDice) countRoll(*roll, catalogue, contents.dice);
-            contents.lines.emplace_back(line);
+            keep(line);
         } else if (isTypedHistoryLine(line, catalogue)) {
             // Only a whole line: one a crash cut short and the next roll marked is no roll.
             countTypedRoll(line.substr(kTimeLength + kAfterTime.size()), catalogue, contents.dice);
-            contents.lines.emplace_back(line);
+            keep(line);
         }
     }
+    bytes.resize(kept);
+    contents.lines.bytes = std::move(bytes);
     return contents;
+}
+
+HistoryContents readHistory(std::string_view text, const DiceCatalogue& catalogue) {
+    return readHistory(std::vector<std::uint8_t>(text.begin(), text.end()), catalogue);
 }
 
 FaceCounts countsOf(const FaceCounts& programRolls, const FaceCounts& ownDice, FairnessSource source) {

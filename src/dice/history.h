@@ -12,6 +12,7 @@
 
 #include "base/local_time.h"
 #include "base/text.h"
+#include "base/text_lines.h"
 #include "dice/catalogue.h"
 #include "dice/fairness.h"
 #include "dice/hold.h"
@@ -125,7 +126,7 @@ bool countHistoryLine(std::string_view line, const DiceCatalogue& catalogue, Die
 
 struct HistoryContents {
     // Oldest first, as in the file.
-    std::vector<std::string> lines;
+    TextLines lines;
     // Every die of the program's rolls, the window's and the typed ones, under its own kind.
     DieCounts dice;
     // The program's rolls.
@@ -139,7 +140,9 @@ FaceCounts countsOf(const FaceCounts& programRolls, const FaceCounts& ownDice, F
 FaceCounts countsOf(const HistoryContents& contents, FairnessSource source);
 
 // The whole lines of a history file. A line is whole when its line feed is there and it reads
-// back as a roll: what a crash or a full disk cut short, and anything else, is skipped.
+// back as a roll: what a crash or a full disk cut short, and anything else, is skipped. Given
+// the file's bytes, the lines are kept in them.
+HistoryContents readHistory(std::vector<std::uint8_t> bytes, const DiceCatalogue& catalogue);
 HistoryContents readHistory(std::string_view text, const DiceCatalogue& catalogue);
 
 // What is kept when the file reaches the cap: the newest lines that fit in half of it, from the

@@ -16,6 +16,7 @@
 #include "base/local_time.h"
 #include "base/random.h"
 #include "base/text.h"
+#include "base/text_lines.h"
 #include "media/picture.h"
 #include "platform/strip_geometry.h"
 
@@ -501,8 +502,9 @@ public:
     // Shows the window beside the main window, or raises it when shown.
     virtual void openHistory() = 0;
     virtual bool historyShown() = 0;
-    // Replaces the whole list.
-    virtual void showHistory(std::span<const std::string> newestFirst) = 0;
+    // Replaces the whole list with these lines, given oldest first; the list shows them newest
+    // first. Taken whole: a full history is not copied again.
+    virtual void showHistory(TextLines oldestFirst) = 0;
     // A new roll at the top of the list.
     virtual void addHistoryLine(std::string_view line) = 0;
     // The selected lines as the list shows them, top to bottom.

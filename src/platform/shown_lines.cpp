@@ -19,27 +19,9 @@ std::size_t utf16Length(std::string_view utf8) {
 
 }  // namespace
 
-void setShownLines(ShownLines& lines, std::span<const std::string> newestFirst) {
-    lines.text.clear();
-    lines.ends.clear();
-    std::size_t bytes = 0;
-    for (const std::string& line : newestFirst) bytes += line.size();
-    lines.text.reserve(bytes);
-    lines.ends.reserve(newestFirst.size());
-    for (auto line = newestFirst.rbegin(); line != newestFirst.rend(); ++line) addShownLine(lines, *line);
-}
-
-void addShownLine(ShownLines& lines, std::string_view line) {
-    lines.text.append(line);
-    lines.ends.push_back(static_cast<std::uint32_t>(lines.text.size()));
-}
-
 std::string_view shownLine(const ShownLines& lines, std::size_t row) {
-    const std::size_t count = lines.ends.size();
-    if (row >= count) return {};
-    const std::size_t index = count - 1 - row;
-    const std::size_t begin = index == 0 ? 0 : lines.ends[index - 1];
-    return std::string_view(lines.text).substr(begin, lines.ends[index] - begin);
+    const std::size_t count = lineCount(lines);
+    return row < count ? lineAt(lines, count - 1 - row) : std::string_view();
 }
 
 std::vector<std::size_t> widestCandidateRows(const ShownLines& lines) {

@@ -114,10 +114,16 @@ TEST(HistoryWindowEdge, TheBoxesButtonsSpeakTheWordsGiven) {
     }
 }
 
+// The lines as the program hands them over, oldest first, from the list's order.
+TextLines fromNewestFirst(const std::vector<std::string>& newestFirst) {
+    TextLines lines;
+    for (auto line = newestFirst.rbegin(); line != newestFirst.rend(); ++line) addLine(lines, *line);
+    return lines;
+}
+
 TEST(HistoryWindowEdge, ListsNewestFirstAndGivesTheSelectionTopToBottom) {
     Windows w;
-    const std::vector<std::string> lines = {"three", "two", "one"};
-    w.history.showHistory(lines);
+    w.history.showHistory(fromNewestFirst({"three", "two", "one"}));
     w.history.addHistoryLine("four");
     w.history.openHistory();
     HistoryWidget* widget = w.history.widget();
@@ -147,7 +153,7 @@ TEST(HistoryWindowEdge, TheWidestLineScrollsToItsEndAmongThousands) {
     Windows w;
     std::vector<std::string> lines(5000, "2027-01-03 10:00:00  Coin: Орёл");
     lines[4321] = "2027-01-03 10:00:00  Dice D20: " + std::string(60, '7') + " = 99";
-    w.history.showHistory(lines);
+    w.history.showHistory(fromNewestFirst(lines));
     w.history.openHistory();
     HistoryWidget* widget = w.history.widget();
     QListView* list = widget->list();
@@ -175,7 +181,7 @@ TEST(HistoryWindowEdge, TheWidestLineScrollsToItsEndAmongThousands) {
 
 TEST(HistoryWindowEdge, CopyAndClearReachTheProgramAsKeysAndEscapeCloses) {
     Windows w;
-    w.history.showHistory(std::vector<std::string>{"one"});
+    w.history.showHistory(fromNewestFirst({"one"}));
     w.history.openHistory();
     HistoryWidget* widget = w.history.widget();
     keys(w.windows);

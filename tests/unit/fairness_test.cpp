@@ -69,7 +69,7 @@ TEST(FairnessVerdict, ABiasedDieIsCalledUnusual) {
         file += historyLine(settledRoll({2026, 12, 15, 20, 0, 0}, classic, 6, faces, HoldState{}), catalogue) + "\n";
     }
     const HistoryContents read = readHistory(file, catalogue);
-    ASSERT_EQ(read.lines.size(), 100u);
+    ASSERT_EQ(lineCount(read.lines), 100u);
     const Fairness f = judgeFairness(kindCounts(read.counts, classic, catalogue));
     EXPECT_EQ(f.rolls, 600);
     EXPECT_LT(f.p, kUnusualBelow);

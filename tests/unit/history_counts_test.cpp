@@ -137,7 +137,7 @@ TEST(HistoryCounts, ReadHistoryKeepsTypedLinesAndCountsTheirDice) {
         "2027-01-02 14:03:09  1d6: [3] = 3\n"
         "2027-01-02 14:03:10  2d6: [1";
     const HistoryContents contents = readHistory(text, catalogue);
-    EXPECT_EQ(contents.lines.size(), 4u);
+    EXPECT_EQ(lineCount(contents.lines), 4u);
     const auto rows = rowsOf(contents.dice, catalogue);
     EXPECT_EQ(rows.at("Classic"), (Counts{0, 0, 1, 0, 0, 2}));
     EXPECT_EQ(rows.at("Dice D20")[0], 2);

@@ -104,12 +104,12 @@ TEST(HistoryFile, TornAtEveryByteOfItsLastLineReadsBackEveryWholeLine) {
     for (std::size_t cut = 0; cut < last.size(); ++cut) {
         SCOPED_TRACE(cut);
         const HistoryContents read = readHistory(before + last.substr(0, cut), c);
-        EXPECT_EQ(read.lines, whole);
+        EXPECT_EQ(testing::linesOf(read.lines), whole);
     }
-    EXPECT_EQ(readHistory(before + last, c).lines.size(), 3u);
+    EXPECT_EQ(lineCount(readHistory(before + last, c).lines), 3u);
     // A torn line that a later append ended: skipped, and the lines after it read.
     const std::string torn = before + last.substr(0, 30) + "\n" + whole[0] + "\n";
-    EXPECT_EQ(readHistory(torn, c).lines.size(), 3u);
+    EXPECT_EQ(lineCount(readHistory(torn, c).lines), 3u);
 }
 
 TEST(HistoryFile, NewestHalfStartsAtALine) {
@@ -516,12 +516,12 @@ TEST(HistoryKeeping, AtTheCapTheOldestHalfGoesInOneRewrite) {
         EXPECT_GT(after.size(), kHistoryCapBytes / 2 - 200);
         // Whole lines, the newest kept, the oldest gone.
         const HistoryContents read = readHistory(after, c);
-        EXPECT_EQ(read.lines.size(), static_cast<std::size_t>(std::count(after.begin(), after.end(), '\n')));
-        EXPECT_EQ(read.lines.back(), r.fileLines().back());
-        EXPECT_GT(full.find(read.lines.front()), full.size() / 2);
+        EXPECT_EQ(lineCount(read.lines), static_cast<std::size_t>(std::count(after.begin(), after.end(), '\n')));
+        EXPECT_EQ(lineAt(read.lines, lineCount(read.lines) - 1), r.fileLines().back());
+        EXPECT_GT(full.find(lineAt(read.lines, 0)), full.size() / 2);
         if (shown) {
-            EXPECT_EQ(r.fake.history.lines.size(), read.lines.size());
-            EXPECT_EQ(r.fake.history.lines.front(), read.lines.back());
+            EXPECT_EQ(r.fake.history.lines.size(), lineCount(read.lines));
+            EXPECT_EQ(r.fake.history.lines.front(), lineAt(read.lines, lineCount(read.lines) - 1));
         }
     }
 }

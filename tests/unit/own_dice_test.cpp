@@ -266,14 +266,14 @@ TEST(OwnDiceHistory, MarkedLinesReadBackApartFromTheProgramsRolls) {
         "2027-01-02 14:03:14  Dice D20: 21 (own dice)\n"
         "2027-01-02 14:03:15  Dice D20: 17 (own dice) \n";
     const HistoryContents read = readHistory(file, c);
-    ASSERT_EQ(read.lines.size(), 4u);
-    EXPECT_EQ(read.lines[0], "2027-01-02 14:03:07  Dice D20: 17 (own dice)");
-    const auto roll = parseHistoryLine(read.lines[0], c);
+    ASSERT_EQ(lineCount(read.lines), 4u);
+    EXPECT_EQ(lineAt(read.lines, 0), "2027-01-02 14:03:07  Dice D20: 17 (own dice)");
+    const auto roll = parseHistoryLine(lineAt(read.lines, 0), c);
     ASSERT_TRUE(roll);
     EXPECT_TRUE(roll->ownDice);
     EXPECT_EQ(roll->count, 1);
-    EXPECT_EQ(historyLine(*roll, c), read.lines[0]);
-    EXPECT_FALSE(parseHistoryLine(read.lines[1], c)->ownDice);
+    EXPECT_EQ(historyLine(*roll, c), lineAt(read.lines, 0));
+    EXPECT_FALSE(parseHistoryLine(lineAt(read.lines, 1), c)->ownDice);
 
     // Face 44 is the D20's 17, 47 its 20, 30 its 3 (held, so not counted), 48 the compass's north.
     const FaceCounts program = countsOf(read, FairnessSource::ProgramRolls);

@@ -19,6 +19,13 @@ namespace plomvex::testing {
 
 using Log = std::vector<std::string>;
 
+// The lines of a buffer, oldest first, to compare whole.
+inline std::vector<std::string> linesOf(const TextLines& lines) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < lineCount(lines); ++i) out.emplace_back(lineAt(lines, i));
+    return out;
+}
+
 class FakeWindowSystem : public WindowSystem {
 public:
     explicit FakeWindowSystem(Log& log) : m_log(log) {}
@@ -420,7 +427,10 @@ public:
         ++opens;
     }
     bool historyShown() override { return shown; }
-    void showHistory(std::span<const std::string> newestFirst) override { lines.assign(newestFirst.begin(), newestFirst.end()); }
+    void showHistory(TextLines oldestFirst) override {
+        lines.clear();
+        for (std::size_t i = lineCount(oldestFirst); i-- > 0;) lines.emplace_back(lineAt(oldestFirst, i));
+    }
     void addHistoryLine(std::string_view line) override { lines.insert(lines.begin(), std::string(line)); }
     std::vector<std::string> selectedHistoryLines() override {
         std::vector<std::string> out;

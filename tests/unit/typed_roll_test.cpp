@@ -352,7 +352,7 @@ TEST(TypedHistory, LinesReadBackAsTypedRollsOnlyWhenWhole) {
         "2027-01-02 14:03:07  Dice D20: 17 = 17\n2027-01-02 14:03:08  2d6+3: [4, 2] + 3 = 9\n"
         "2027-01-02 14:03:09  1d4: [3] (cut)\n",
         c);
-    EXPECT_EQ(read.lines, (std::vector<std::string>{"2027-01-02 14:03:07  Dice D20: 17 = 17",
+    EXPECT_EQ(testing::linesOf(read.lines), (std::vector<std::string>{"2027-01-02 14:03:07  Dice D20: 17 = 17",
                                                     "2027-01-02 14:03:08  2d6+3: [4, 2] + 3 = 9"}));
     long long counted = 0;
     for (const auto n : read.counts) counted += n;

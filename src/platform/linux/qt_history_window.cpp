@@ -130,12 +130,11 @@ QVariant HistoryLines::data(const QModelIndex& index, int role) const {
 
 std::string_view HistoryLines::line(int row) const { return row < 0 ? std::string_view() : shownLine(m_lines, static_cast<std::size_t>(row)); }
 
-void HistoryLines::setLines(std::span<const std::string> newestFirst) {
+void HistoryLines::setLines(TextLines oldestFirst) {
     beginResetModel();
-    setShownLines(m_lines, newestFirst);
-    // No room kept from a longer history than this one.
-    m_lines.text.shrink_to_fit();
-    m_lines.ends.shrink_to_fit();
+    // Taken over, room and all: the reading sized it to the file, and no room stays from a
+    // longer history than this one.
+    m_lines = std::move(oldestFirst);
     endResetModel();
 }
 
@@ -339,16 +338,15 @@ void QtHistoryWindow::openHistory() {
 
 bool QtHistoryWindow::historyShown() { return m_widget && m_widget->isVisible(); }
 
-void QtHistoryWindow::showHistory(std::span<const std::string> newestFirst) {
+void QtHistoryWindow::showHistory(TextLines oldestFirst) {
     HistoryWidget& w = made();
-    w.lines()->setLines(newestFirst);
+    w.lines()->setLines(std::move(oldestFirst));
     w.setLineWidth(widestText(w.lines()->shown(), w.list()->fontMetrics()));
 #if defined(__GLIBC__)
-    // The file's reading leaves a line's worth of freed memory for every line, scattered under
-    // the lines now kept, where the allocator does not hand it back by itself: given back to the
-    // system once the reading is over (the next pass of the event loop), a full history costs
-    // about its own bytes.
-    if (!newestFirst.empty()) QTimer::singleShot(0, &w, [] { malloc_trim(0); });
+    // The file's reading leaves its bytes freed under memory still in use, where the allocator
+    // does not hand them back by itself: given back to the system once the reading is over (the
+    // next pass of the event loop), a full history costs about its own bytes.
+    if (shownLineCount(w.lines()->shown()) > 0) QTimer::singleShot(0, &w, [] { malloc_trim(0); });
 #endif
 }
 

@@ -30,7 +30,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Every line replaced, given newest first as the list shows them.
-    void setLines(std::span<const std::string> newestFirst);
+    void setLines(TextLines oldestFirst);
     // A new line at the top; the selection moves down with the rows it was on.
     void addLine(std::string_view line);
     std::string_view line(int row) const;
@@ -112,7 +112,7 @@ public:
 
     void openHistory() override;
     bool historyShown() override;
-    void showHistory(std::span<const std::string> newestFirst) override;
+    void showHistory(TextLines oldestFirst) override;
     void addHistoryLine(std::string_view line) override;
     std::vector<std::string> selectedHistoryLines() override;
     void showFairness(const FairnessChart& chart) override;

@@ -376,12 +376,12 @@ void Win32HistoryWindow::widenFor(std::span<const std::wstring> lines) {
     }
 }
 
-void Win32HistoryWindow::showHistory(std::span<const std::string> newestFirst) {
+void Win32HistoryWindow::showHistory(TextLines oldestFirst) {
     made();
     if (!m_list) return;
     SendMessageW(m_list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(m_list, LB_RESETCONTENT, 0, 0);
-    setShownLines(m_lines, newestFirst);
+    m_lines = std::move(oldestFirst);
     m_widest = 0;
     SendMessageW(m_list, LB_SETHORIZONTALEXTENT, 0, 0);
     SendMessageW(m_list, LB_SETCOUNT, shownLineCount(m_lines), 0);

@@ -27,7 +27,7 @@ public:
 
     void openHistory() override;
     bool historyShown() override;
-    void showHistory(std::span<const std::string> newestFirst) override;
+    void showHistory(TextLines oldestFirst) override;
     void addHistoryLine(std::string_view line) override;
     std::vector<std::string> selectedHistoryLines() override;
     void showFairness(const FairnessChart& chart) override;
