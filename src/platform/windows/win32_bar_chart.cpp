@@ -76,7 +76,18 @@ LRESULT handleBarChartMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
             RECT area{};
             GetClientRect(window, &area);
             const DcHolder dc(CreateCompatibleDC(screen));
-            const BitmapHolder bitmap(CreateCompatibleBitmap(screen, std::max<LONG>(1, area.right), std::max<LONG>(1, area.bottom)));
+            // Drawn off the screen in a picture whose pixels are the system's own pages, given
+            // back when it goes: under Wine a compatible bitmap's came from the heap and, freed,
+            // stayed with the process, some 400 kB for a chart.
+            BITMAPINFO format{};
+            format.bmiHeader.biSize = sizeof format.bmiHeader;
+            format.bmiHeader.biWidth = std::max<LONG>(1, area.right);
+            format.bmiHeader.biHeight = -std::max<LONG>(1, area.bottom);
+            format.bmiHeader.biPlanes = 1;
+            format.bmiHeader.biBitCount = 32;
+            format.bmiHeader.biCompression = BI_RGB;
+            void* pixels = nullptr;
+            const BitmapHolder bitmap(CreateDIBSection(screen, &format, DIB_RGB_COLORS, &pixels, nullptr, 0));
             if (dc && bitmap) {
                 const HGDIOBJ old = SelectObject(dc.get(), bitmap.get());
                 paintBarChart(dc.get(), area, bars, font);
