@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <variant>
 
 namespace plomvex {
@@ -43,10 +44,14 @@ std::optional<LocalTime> parseTime(std::string_view text) {
     return t;
 }
 
-// The face of the kind with this label.
+// The face of the kind with this label. Told apart by length and first byte before the bytes
+// are compared: a full history's reading asks this for every die of every line.
 std::optional<std::int32_t> faceOf(std::string_view label, KindRange range, const DiceCatalogue& catalogue) {
-    for (std::int32_t f = range.first; f <= range.last; ++f)
-        if (catalogue.faceLabels[static_cast<std::size_t>(f)] == label) return f;
+    if (label.empty()) return std::nullopt;
+    for (std::int32_t f = range.first; f <= range.last; ++f) {
+        const std::string_view face = catalogue.faceLabels[static_cast<std::size_t>(f)];
+        if (face.size() == label.size() && face[0] == label[0] && face == label) return f;
+    }
     return std::nullopt;
 }
 
@@ -311,7 +316,7 @@ HistoryContents readHistory(std::vector<std::uint8_t> bytes, const DiceCatalogue
     // past the line being read.
     std::size_t kept = 0;
     const auto keep = [&](std::string_view line) {
-        std::copy(line.begin(), line.end(), bytes.begin() + static_cast<std::ptrdiff_t>(kept));
+        std::memmove(bytes.data() + kept, line.data(), line.size());
         kept += line.size();
         contents.lines.ends.push_back(static_cast<std::uint32_t>(kept));
     };

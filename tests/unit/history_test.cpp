@@ -90,6 +90,22 @@ TEST(HistoryLine, WhatIsNotAWholeLineOfOursIsNotRead) {
     for (const char* line : lines) EXPECT_FALSE(parseHistoryLine(line, c)) << line;
 }
 
+// The lines kept are moved up over those skipped, in the file's own bytes: each comes back whole
+// and in its place, without the CR of a line an editor ended with CR LF, whatever came before it.
+TEST(HistoryFile, LinesAfterSkippedOnesReadBackWhole) {
+    const DiceCatalogue c = catalogue();
+    const std::vector<std::string> whole = {
+        historyLine(roll(4, {16, 2, 19}, {1}), c),
+        historyLine(roll(6, {2, 7, 11}), c),
+        historyLine(roll(3, {9, 10, 0}), c),
+    };
+    const std::string file = "not a roll\n" + whole[0] + "\r\n" + whole[0].substr(0, 25) + "\n\n" + whole[1] + "\n" +
+                             "2026-12-15 14:03:07  Dice D30: 17 = 17\n" + whole[2] + "\n" + whole[2].substr(0, 30);
+    const HistoryContents read = readHistory(std::vector<std::uint8_t>(file.begin(), file.end()), c);
+    EXPECT_EQ(testing::linesOf(read.lines), whole);
+    EXPECT_EQ(read.lines.bytes.size(), whole[0].size() + whole[1].size() + whole[2].size());
+}
+
 // A crash or a full disk can stop a write anywhere in the last line: whatever is left of it is
 // skipped and every whole line before it is read.
 TEST(HistoryFile, TornAtEveryByteOfItsLastLineReadsBackEveryWholeLine) {
