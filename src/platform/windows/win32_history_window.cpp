@@ -24,6 +24,13 @@ constexpr int kCountId = 103;
 constexpr std::array<int, 3> kCountKeys = {kKeyHistoryCountProgram, kKeyHistoryCountOwn, kKeyHistoryCountBoth};
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
+// The parts' boxes in the order they are made and moved: the list, the two buttons, the three
+// choices, the title, the chart, its figures and its verdict.
+std::array<Rect, 10> boxesOf(const HistoryLayout& layout) {
+    return {layout.list,     layout.ownDice, layout.clear, layout.count[0], layout.count[1],
+            layout.count[2], layout.title,   layout.chart, layout.figures,  layout.verdict};
+}
+
 std::vector<std::wstring> widestCandidates(const ShownLines& lines) {
     std::vector<std::wstring> candidates;
     for (const std::size_t row : widestCandidateRows(lines)) candidates.push_back(toWide(shownLine(lines, row)));
@@ -92,18 +99,26 @@ void Win32HistoryWindow::made() {
     if (!m_window) return;
     const HWND parent = m_window.get();
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    const auto child = [&](const wchar_t* kind, const wchar_t* text, DWORD style, int id) {
-        HWND made = CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, parent,
+    // Laid out before the parts are made, so that each is made where it goes instead of being
+    // moved there: every move is a round of messages, under Wine questions to the server too.
+    const std::optional<HistoryLayout> first = currentLayout();
+    m_placed.fill({-1, -1, -1, -1});
+    if (first) m_placed = boxesOf(*first);
+    std::size_t made = 0;
+    const auto child = [&](const wchar_t* kind, const wchar_t* text, DWORD style, int id, HFONT font) {
+        const Rect box = first ? m_placed[made] : Rect{0, 0, 10, 10};
+        ++made;
+        HWND part = CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, box.x, box.y, box.width, box.height, parent,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
-        SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
-        return made;
+        SendMessageW(part, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        return part;
     };
     // The list holds no lines of its own: it asks for the rows it draws (WM_DRAWITEM), so that
     // a full history opens without handing it thousands of lines one message each.
     m_list = child(WC_LISTBOXW, m_rollsName.c_str(),
                    WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY |
                        LBS_NODATA | LBS_OWNERDRAWFIXED,
-                   0);
+                   0, m_font.get());
     fitLineHeight();
     // A plain window procedure before the list's own, as for the main window's lists.
     SetWindowLongPtrW(m_list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -113,31 +128,32 @@ void Win32HistoryWindow::made() {
     // from a list whose style says it has strings; the list itself took its style when it was
     // made, and stays a list without data of its own.
     SetWindowLongPtrW(m_list, GWL_STYLE, GetWindowLongPtrW(m_list, GWL_STYLE) | LBS_HASSTRINGS);
-    // Made in the order Tab reaches them: left to right.
-    m_ownDice = child(WC_BUTTONW, m_ownDiceText.c_str(), WS_TABSTOP | BS_PUSHBUTTON, kOwnDiceId);
-    m_clear = child(WC_BUTTONW, m_clearText.c_str(), WS_TABSTOP | BS_PUSHBUTTON, kClearId);
+    // Made in the order Tab reaches them, left to right, which is also the layout's order.
+    m_ownDice = child(WC_BUTTONW, m_ownDiceText.c_str(), WS_TABSTOP | BS_PUSHBUTTON, kOwnDiceId, m_font.get());
+    m_clear = child(WC_BUTTONW, m_clearText.c_str(), WS_TABSTOP | BS_PUSHBUTTON, kClearId, m_font.get());
     for (std::size_t i = 0; i < m_count.size(); ++i)
         m_count[i] = child(WC_BUTTONW, m_countTexts[i].c_str(), BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
-                           kCountId + static_cast<int>(i));
+                           kCountId + static_cast<int>(i), m_font.get());
     // The program's rolls, as the chart has always counted.
     SendMessageW(m_count[0], BM_SETCHECK, BST_CHECKED, 0);
-    m_title = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
-    SendMessageW(m_title, WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont.get()), FALSE);
-    m_chart = child(kChartClass, m_countsName.c_str(), 0, 0);
-    m_figures = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
-    m_verdict = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
-    m_placed.fill({-1, -1, -1, -1});
-    layOut();
+    m_title = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0, m_boldFont.get());
+    m_chart = child(kChartClass, m_countsName.c_str(), 0, 0, m_font.get());
+    m_figures = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0, m_font.get());
+    m_verdict = child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0, m_font.get());
+    if (first)
+        m_least = first->least;
+    else
+        layOut();
     m_windows.setSideWindowFilter([this](void* message) { return filter(*static_cast<MSG*>(message)); });
     const HWND main = static_cast<HWND>(m_windows.nativeMainWindow().handle);
     if (main && SetWindowSubclass(main, watchMainWindow, 0, reinterpret_cast<DWORD_PTR>(this))) m_watched = main;
 }
 
-void Win32HistoryWindow::layOut() {
+std::optional<HistoryLayout> Win32HistoryWindow::currentLayout() {
     RECT client{};
     GetClientRect(m_window.get(), &client);
     const HDC dc = GetDC(m_window.get());
-    if (!dc) return;
+    if (!dc) return std::nullopt;
     const HGDIOBJ old = SelectObject(dc, m_font.get());
     if (m_lineHeight == 0) {
         TEXTMETRICW metrics{};
@@ -160,27 +176,27 @@ void Win32HistoryWindow::layOut() {
                                                      {ownDice, clear, {count[0], count[1], count[2]}, m_figureLines, m_verdictText}, font);
     SelectObject(dc, old);
     ReleaseDC(m_window.get(), dc);
-    m_least = layout.least;
+    return layout;
+}
+
+void Win32HistoryWindow::layOut() {
+    const std::optional<HistoryLayout> layout = currentLayout();
+    if (!layout) return;
+    m_least = layout->least;
     // Only the parts whose box changed are moved, all at once: the window lays itself out several
     // times as it opens (made, filled, given its texts, placed), mostly to the same boxes, and
     // every move is a round of messages and a repaint.
-    const std::array<std::pair<HWND, Rect>, 10> parts = {{{m_list, layout.list},
-                                                          {m_ownDice, layout.ownDice},
-                                                          {m_clear, layout.clear},
-                                                          {m_count[0], layout.count[0]},
-                                                          {m_count[1], layout.count[1]},
-                                                          {m_count[2], layout.count[2]},
-                                                          {m_title, layout.title},
-                                                          {m_chart, layout.chart},
-                                                          {m_figures, layout.figures},
-                                                          {m_verdict, layout.verdict}}};
+    const std::array<Rect, 10> boxes = boxesOf(*layout);
+    const std::array<HWND, 10> parts = {m_list,     m_ownDice, m_clear, m_count[0], m_count[1],
+                                        m_count[2], m_title,   m_chart, m_figures,  m_verdict};
     const auto same = [](const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; };
     int moving = 0;
-    for (std::size_t i = 0; i < parts.size(); ++i) moving += same(parts[i].second, m_placed[i]) ? 0 : 1;
+    for (std::size_t i = 0; i < parts.size(); ++i) moving += same(boxes[i], m_placed[i]) ? 0 : 1;
     if (moving == 0) return;
     HDWP moves = BeginDeferWindowPos(moving);
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const auto& [part, box] = parts[i];
+        const HWND part = parts[i];
+        const Rect& box = boxes[i];
         if (same(box, m_placed[i])) continue;
         if (moves) moves = DeferWindowPos(moves, part, nullptr, box.x, box.y, box.width, box.height, SWP_NOZORDER | SWP_NOACTIVATE);
         if (!moves) MoveWindow(part, box.x, box.y, box.width, box.height, TRUE);

@@ -44,6 +44,8 @@ private:
     LRESULT handleChart(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void made();
     void registerClasses();
+    // Where the parts go in the window's client area as it is now; nothing without a DC.
+    std::optional<HistoryLayout> currentLayout();
     void layOut();
     // The least outer size the player can make the window, in device pixels.
     Size leastOuter() const;
