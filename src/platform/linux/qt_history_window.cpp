@@ -343,9 +343,9 @@ void QtHistoryWindow::showHistory(TextLines oldestFirst) {
     w.lines()->setLines(std::move(oldestFirst));
     w.setLineWidth(widestText(w.lines()->shown(), w.list()->fontMetrics()));
 #if defined(__GLIBC__)
-    // The file's reading leaves its bytes freed under memory still in use, where the allocator
-    // does not hand them back by itself: given back to the system once the reading is over (the
-    // next pass of the event loop), a full history costs about its own bytes.
+    // What was freed on the way (the lines of a history shown before this one, the window's
+    // making) may lie under memory still in use, where the allocator does not hand it back by
+    // itself: given back to the system once the reading is over (the next pass of the event loop).
     if (shownLineCount(w.lines()->shown()) > 0) QTimer::singleShot(0, &w, [] { malloc_trim(0); });
 #endif
 }
