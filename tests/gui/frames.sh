@@ -30,3 +30,14 @@ apart() {
     ((hx >= 0 && hy >= 0 && hx + hw <= screen_width && hy + hh <= screen_height)) ||
         fail "$1: the History window ($hx $hy ${hw}x$hh) is not inside the ${screen_width}x$screen_height screen"
 }
+
+# clear_of WINDOW OTHER WHEN: the frames of two windows do not overlap.
+clear_of() {
+    local ax ay aw ah bx by bw bh
+    read -r ax ay aw ah <<<"$(frame "$1")"
+    read -r bx by bw bh <<<"$(frame "$2")"
+    echo "$3: $ax $ay ${aw}x$ah and $bx $by ${bw}x$bh"
+    if ((ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah)); then
+        fail "$3: the windows overlap ($ax $ay ${aw}x$ah and $bx $by ${bw}x$bh)"
+    fi
+}

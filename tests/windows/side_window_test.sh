@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The History window, and the Chances window too, under Wine opens beside the main window, inside the screen, and moves out of
 # its way when the dice grow (more of them chosen, then Ctrl+= twice), with the main window on
-# the left of the screen and on its right. The frames are read from the window manager that Wine's windows are managed by.
+# the left of the screen and on its right. With both open, the one opened second keeps clear of
+# the first as well, whichever it is, and both keep out of the way of the growing main window. The frames are read from the window manager that Wine's windows are managed by.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/../gui/frames.sh"
 
@@ -40,4 +41,31 @@ for corner in 100 $((screen_width - 300)); do
     pid=""
 done
 done
-echo "beside the main window and kept apart as the dice grew, on both sides"
+
+# At the screen's corner the work area has room for the three windows, the second side window
+# under the first.
+for first in History Chances; do
+    start_program "4\r\n3\r\n0\r\n0\r\n"
+    opened=()
+    for side in $first $([[ $first == History ]] && echo Chances || echo History); do
+        activate
+        if [[ $side == History ]]; then xdotool key ctrl+h; else xdotool key ctrl+p; fi
+        history=$(wait_window "^Plomvex $side\$" 100)
+        [[ -n "$history" ]] || fail "no $side window opened"
+        sleep 1
+        apart "the $side window opened with ${#opened[@]} other open"
+        opened+=("$history")
+    done
+    clear_of "${opened[0]}" "${opened[1]}" "$first opened first, then the other"
+    # Both move out of the way of the growing main window: each watches it for itself.
+    for step in Large Huge; do
+        activate
+        xdotool key ctrl+equal
+        sleep 1.5
+        for history in "${opened[@]}"; do apart "both open, after growing to $step"; done
+    done
+    kill -9 "$pid"
+    wait "$pid" 2>/dev/null || true
+    pid=""
+done
+echo "beside the main window and kept apart as the dice grew, on both sides; the second clear of the first"

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <optional>
 #include <utility>
 
 namespace plomvex {
@@ -19,6 +20,29 @@ bool workAreaOf(HWND main, RECT& room) {
     return true;
 }
 
+// What marks a window placed here, for the other one to keep clear of.
+constexpr wchar_t kSideWindow[] = L"PlomvexSideWindow";
+
+struct OtherSearch {
+    HWND self = nullptr;
+    std::optional<Rect> frame;
+};
+
+BOOL CALLBACK findOther(HWND other, LPARAM found) {
+    auto& search = *reinterpret_cast<OtherSearch*>(found);
+    RECT frame{};
+    if (other == search.self || !IsWindowVisible(other) || !GetPropW(other, kSideWindow) || !GetWindowRect(other, &frame)) return TRUE;
+    search.frame = rectOf(frame);
+    return FALSE;
+}
+
+// The frame of the program's other second window where it shows.
+std::optional<Rect> otherFrame(HWND window) {
+    OtherSearch search{window, std::nullopt};
+    EnumThreadWindows(GetCurrentThreadId(), findOther, reinterpret_cast<LPARAM>(&search));
+    return search.frame;
+}
+
 }  // namespace
 
 SideWindowPlace::~SideWindowPlace() { stop(); }
@@ -27,6 +51,7 @@ void SideWindowPlace::watch(HWND window, HWND main, std::function<void()> resize
     m_window = window;
     m_main = main;
     m_resized = std::move(resized);
+    m_marked = window && SetPropW(window, kSideWindow, window);
     // Told apart from the other side window's watch by this object, not by the procedure.
     if (main) m_watching = SetWindowSubclass(main, watchMain, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
 }
@@ -34,6 +59,9 @@ void SideWindowPlace::watch(HWND window, HWND main, std::function<void()> resize
 void SideWindowPlace::stop() {
     if (m_watching) RemoveWindowSubclass(m_main, watchMain, reinterpret_cast<UINT_PTR>(this));
     m_watching = false;
+    // Taken off while the window is there: a window's properties are its program's to remove.
+    if (m_marked) RemovePropW(m_window, kSideWindow);
+    m_marked = false;
 }
 
 LRESULT CALLBACK SideWindowPlace::watchMain(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
@@ -49,7 +77,8 @@ void SideWindowPlace::openBeside(Size leastOuter, int gap) const {
     RECT frame{}, outer{}, room{};
     if (!m_window || !m_main || !GetWindowRect(m_main, &frame) || !GetWindowRect(m_window, &outer)) return;
     workAreaOf(m_main, room);
-    const Rect placed = placeBeside(rectOf(frame), {outer.right - outer.left, outer.bottom - outer.top}, leastOuter, rectOf(room), gap);
+    const Rect placed = placeBeside(rectOf(frame), {outer.right - outer.left, outer.bottom - outer.top}, leastOuter, rectOf(room), gap,
+                                    otherFrame(m_window));
     SetWindowPos(m_window, nullptr, placed.x, placed.y, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -59,7 +88,7 @@ void SideWindowPlace::keepAside(Size leastOuter, int gap) const {
         !workAreaOf(m_main, room))
         return;
     const Rect was = rectOf(outer);
-    const Rect placed = plomvex::keepAside(rectOf(frame), was, leastOuter, rectOf(room), gap);
+    const Rect placed = plomvex::keepAside(rectOf(frame), was, leastOuter, rectOf(room), gap, otherFrame(m_window));
     if (placed.x != was.x || placed.y != was.y || placed.width != was.width || placed.height != was.height)
         SetWindowPos(m_window, nullptr, placed.x, placed.y, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -9,7 +9,8 @@ namespace plomvex {
 
 // A second window of the program (the History, the Chances) kept beside the main window: opened
 // beside it, on the side with room in the work area of its screen, and moved out of its way where
-// the main window grows over it (bigger dice, more of them).
+// the main window grows over it (bigger dice, more of them); clear of the program's other second
+// window where the work area has room.
 //
 // The main window's size changes are seen beside its own procedure, through a subclass of this
 // object's own: each side window's watch is a subclass of its own, so that the two watch the main
@@ -24,7 +25,7 @@ public:
     // Starts watching `main` (missing: nothing is watched) for `window`, once: `resized` runs
     // whenever the main window's size has changed (the owner calls keepAside with its sizes).
     void watch(HWND window, HWND main, std::function<void()> resized);
-    // The watch ends; before the window is destroyed.
+    // The watch ends, and the window is no longer one to keep clear of; before it is destroyed.
     void stop();
 
     // Before the window shows: beside the main window, no larger than the work area, and smaller
@@ -39,6 +40,7 @@ private:
     HWND m_window = nullptr;
     HWND m_main = nullptr;
     bool m_watching = false;
+    bool m_marked = false;
     std::function<void()> m_resized;
 };
 
