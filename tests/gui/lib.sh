@@ -29,6 +29,8 @@ ln -s "$runtime/sound" "$work/sound"
 mkdir "$work/data"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The accessibility clients import a module beside them: no compiled copy is left in the tree.
+export PYTHONDONTWRITEBYTECODE=1
 
 # The main window's title, as a pattern, with the version the program itself tells.
 kTitle="^Plomvex v$("$program" --version | cut -d' ' -f2) 2019\$"
