@@ -64,6 +64,12 @@ start_program() {
     sleep 0.5
 }
 
+# The main window takes the keyboard.
+activate() { xdotool windowactivate --sync "$wid" 2>/dev/null || true; }
+# The focused field emptied, as a player empties it; the typing's pace.
+clear_field() { xdotool key ctrl+a BackSpace; }
+kTypeDelay=40
+
 # Client area origin on the screen: sets $cx $cy.
 client_origin() {
     cx=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {print $4}')
