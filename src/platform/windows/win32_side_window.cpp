@@ -52,7 +52,7 @@ void SideWindowPlace::watch(HWND window, HWND main, std::function<void()> resize
     m_main = main;
     m_resized = std::move(resized);
     m_marked = window && SetPropW(window, kSideWindow, window);
-    // Told apart from the other side window's watch by this object, not by the procedure.
+    // One procedure for every side window: the id tells their subclasses apart.
     if (main) m_watching = SetWindowSubclass(main, watchMain, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
 }
 

@@ -12,9 +12,9 @@ namespace plomvex {
 // the main window grows over it (bigger dice, more of them); clear of the program's other second
 // window where the work area has room.
 //
-// The main window's size changes are seen beside its own procedure, through a subclass of this
-// object's own: each side window's watch is a subclass of its own, so that the two watch the main
-// window side by side and either may end first without taking the other's away.
+// The main window's size changes are seen beside its own procedure, through a subclass told apart
+// by this object's address: both side windows watch the main window at once, and either may stop
+// first without ending the other's watch.
 class SideWindowPlace {
 public:
     SideWindowPlace() = default;
