@@ -146,7 +146,7 @@ Rect placeBesideMain(Rect mainFrame, Size size, Size least, Rect room, int gap) 
     return whole;
 }
 
-// A box of the room, 64-bit: edges included at the low end, excluded at the high end.
+// A box on the screen, 64-bit: its low edges inside it, its high edges just outside.
 struct Box {
     std::int64_t left = 0;
     std::int64_t top = 0;
