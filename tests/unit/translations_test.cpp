@@ -208,7 +208,7 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
         texts.push_back(t);
     for (const std::string_view t : kOddsMessages) texts.push_back(t);
     for (const std::string_view t : {kChancesMenu, kChancesTitle, kChancesChartName, kChancesHeading, kChancesRolled,
-                                     kChancesAtLeast, kChancesSummary, kChancesEachFace})
+                                     kChancesAtLeast, kChancesSummary, kChancesEachFace, kChancesHeldHeading})
         texts.push_back(t);
     texts.push_back(kHelpLauncherFolder);
     texts.push_back(kHelpStartMenuFolder);
