@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Chances window under Wine: Ctrl+P opens it beside the main window, which keeps the
 # keyboard; its texts, as a screen reader names them, give the dice, the chances of every total
-# and, after a roll by Return, that total and its chance of at least that; Ctrl+P closes it, and
-# so do Escape and Ctrl+P in it.
+# and, after a roll by Return, that total and its chance of at least that; made taller, its foot
+# shows what it showed; Ctrl+P closes it, and so do Escape and Ctrl+P in it.
 source "$(dirname "$0")/lib.sh"
 
 # Three Classic dice.
@@ -44,6 +44,28 @@ for roll in 1 2; do
 done
 [[ -n "${PLOMVEX_SHOTS:-}" ]] && import -window root "$PLOMVEX_SHOTS/windows_chances.png"
 
+# Made taller by the player: the texts move down with the window's foot and each shows its own
+# words there, the last line and the margin under it as they were, pixel for pixel. A move that
+# took along what an earlier one had left on the window's face showed another line of figures
+# there, or a row of one's letters as a thin line along the foot.
+foot() {
+    import -window "$chances" "$work/window.png"
+    convert "$work/window.png" -gravity South -crop "x${foot_rows}+0+0" +repage "$work/$1.png"
+}
+foot_rows=28
+read -r width height < <(xwininfo -id "$chances" | awk '/ Width:/ {w = $2} / Height:/ {h = $2} END {print w, h}')
+foot before
+xdotool windowsize "$chances" "$width" $((height + 40))
+for _ in $(seq 30); do
+    sleep 0.1
+    [[ $(xwininfo -id "$chances" | awk '/ Height:/ {print $2}') == $((height + 40)) ]] || continue
+    foot after
+    differing=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
+    [[ $differing == 0 ]] && break
+done
+[[ $differing == 0 ]] || fail "the window's foot, grown by 40 pixels, differs in $differing pixels from before"
+xdotool windowsize "$chances" "$width" "$height"
+
 xdotool key ctrl+p
 sleep 0.5
 [[ $(texts | head -1) == hidden ]] || fail "Ctrl+P again left the Chances window open"
@@ -69,4 +91,4 @@ sleep 0.5
 
 close_window
 [[ $rc -eq 0 ]] || fail "exit code $rc"
-echo "opened beside the dice, read with two rolls, closed by Ctrl+P, by Escape and by Ctrl+P in it"
+echo "opened beside the dice, read with two rolls, its foot unchanged when grown, closed by Ctrl+P, by Escape and by Ctrl+P in it"
