@@ -371,6 +371,9 @@ namespace {
 struct ShownDie {
     std::int64_t value = 0;
     std::size_t face = 0;  // a word's or a label's place
+    bool number = false;   // shown as a number where the kind shows labels
+    bool struck = false;
+    bool explodes = false;
     bool compounded = false;
 };
 
@@ -385,15 +388,16 @@ bool readNumberDie(std::string_view text, std::size_t& at, ShownDie& die) {
 }
 
 // The marks after a face, and the tilde that closes a struck one.
-void readMarks(std::string_view text, std::size_t& at, bool struck, ShownDie& die) {
+void readMarks(std::string_view text, std::size_t& at, ShownDie& die) {
     if (text.substr(at).starts_with("!!")) {
         die.compounded = true;
         at += 2;
     } else if (text.substr(at).starts_with("!")) {
+        die.explodes = true;
         ++at;
     }
     if (text.substr(at).starts_with("*")) ++at;
-    if (struck && text.substr(at).starts_with("~")) ++at;
+    if (die.struck && text.substr(at).starts_with("~")) ++at;
 }
 
 void addInto(DieCounts& into, const DieCounts& from) {
@@ -422,7 +426,63 @@ std::optional<DiceKind> numberedKindOf(int sides) {
     }
 }
 
-// The dice of one pool between its brackets, from `at` (at the '['), added to counts.
+// The dice of a pool numbered 1 to M whose compounded sums tell their throws: with no threshold
+// below the highest face, such a sum is M for each time the die exploded, then the face that did
+// not (or M once more where the extra dice ran out). 0 for the others: a lower threshold lets
+// several throws make the same sum, and so do Fudge dice and a file's numbers.
+int compoundedSides(const DicePool& pool, const DiceCatalogue& catalogue) {
+    int sides = 0;
+    if (pool.sidesKind == SidesKind::Number) sides = pool.sides;
+    if (pool.sidesKind == SidesKind::Kind && facesAreNumbers(pool.kind)) {
+        const KindRange range = catalogue.kindRanges[pool.kind.index()];
+        sides = range.last - range.first + 1;
+    }
+    const PoolModifiers& m = pool.modifiers;
+    return !m.explodeThreshold || m.explodeAtLeast >= sides ? sides : 0;
+}
+
+// One throw of a pool's die, at its face as it came up, added to counts; false for a face the die
+// does not have.
+bool countThrow(const DicePool& pool, std::int64_t value, std::size_t face, const CustomKind* custom, bool tenWords,
+                const DiceCatalogue& catalogue, DieCounts& counts) {
+    switch (pool.sidesKind) {
+        case SidesKind::Number: {
+            if (value < 1 || value > pool.sides) return false;
+            if (const auto kind = numberedKindOf(pool.sides))
+                ++counts.kinds[static_cast<std::size_t>(catalogue.kindRanges[kind->index()].first + value - 1)];
+            else {
+                auto& mine = counts.sides[pool.sides];
+                mine.resize(static_cast<std::size_t>(pool.sides));
+                ++mine[static_cast<std::size_t>(value - 1)];
+            }
+            return true;
+        }
+        case SidesKind::Fudge:
+            if (value < -1 || value > 1) return false;
+            ++counts.fudge[static_cast<std::size_t>(value + 1)];
+            return true;
+        case SidesKind::Kind: {
+            const KindRange range = catalogue.kindRanges[pool.kind.index()];
+            const std::int64_t place = tenWords ? static_cast<std::int64_t>(face) : value - 1;
+            if (place < 0 || place > range.last - range.first) return false;
+            ++counts.kinds[static_cast<std::size_t>(range.first + place)];
+            return true;
+        }
+        case SidesKind::Custom: {
+            if (!custom) return false;
+            auto& mine = counts.custom[custom->name];
+            mine.resize(distinctFaces(*custom).size());
+            ++mine[distinctPlace(*custom, face)];
+            return true;
+        }
+    }
+    return false;
+}
+
+// The dice of one pool between its brackets, from `at` (at the '['), added to counts: every throw
+// under the face it came up with. The line shows each die as it counts, so a compounded sum is
+// taken apart into its throws where only one set of throws makes it, and an extra die of a
+// penetrating pool (the one after a die marked as exploding) counts the face above the one shown.
 bool countPool(std::string_view shown, std::size_t& at, const DicePool& pool, const DiceCatalogue& catalogue,
                DieCounts& counts) {
     if (at >= shown.size() || shown[at] != '[') return false;
@@ -436,61 +496,62 @@ bool countPool(std::string_view shown, std::size_t& at, const DicePool& pool, co
         const KindRange range = catalogue.kindRanges[pool.kind.index()];
         for (std::int32_t f = range.first; f <= range.last; ++f) labels.push_back(catalogue.faceLabels[static_cast<std::size_t>(f)]);
     }
-    // Each extra die of a penetrating pool shows one less than it rolled, and which are extra
-    // the line does not always tell: such a pool counts no die.
-    const bool penetrating = pool.modifiers.explode && pool.modifiers.explosion == PoolModifiers::Explosion::Penetrate;
+    const PoolModifiers& m = pool.modifiers;
+    const bool penetrating = m.explode && m.explosion == PoolModifiers::Explosion::Penetrate;
+    const bool rerolls = m.reroll != Compare::None;
+    // A struck face is one a reroll replaced or a die kept out. A penetrating pool that does both
+    // does not tell which, nor so whether the die after it is an extra one: it counts no die.
+    const bool counted = !(penetrating && rerolls && m.keepDrop);
+    const int sumSides = compoundedSides(pool, catalogue);
+    // The last die that was not a replaced face showed an exploding face: this one is its extra.
+    bool afterExploding = false;
+    DieCounts found;
     while (true) {
         ShownDie die;
-        const bool struck = at < shown.size() && shown[at] == '~';
-        if (struck) ++at;
+        die.struck = at < shown.size() && shown[at] == '~';
+        if (die.struck) ++at;
         if (!labels.empty()) {
-            const auto match = labelAt(shown, at, labels, {", ", "]", "~", "!", "*"});
-            if (!match) return false;
-            die.face = match->face;
-            at = match->end;
+            // A kind's dice show their labels; a compounded sum or a penetrating extra die of a
+            // file's numbers shows its number.
+            if (const auto match = labelAt(shown, at, labels, {", ", "]", "~", "!", "*"})) {
+                die.face = match->face;
+                at = match->end;
+            } else if (custom && readNumberDie(shown, at, die)) {
+                die.number = true;
+            } else {
+                return false;
+            }
         } else if (!readNumberDie(shown, at, die)) {
             return false;
         }
-        readMarks(shown, at, struck, die);
-        if (!die.compounded && !penetrating) {
-            switch (pool.sidesKind) {
-                case SidesKind::Number: {
-                    if (die.value < 1 || die.value > pool.sides) return false;
-                    if (const auto kind = numberedKindOf(pool.sides))
-                        ++counts.kinds[static_cast<std::size_t>(catalogue.kindRanges[kind->index()].first + die.value - 1)];
-                    else {
-                        auto& mine = counts.sides[pool.sides];
-                        mine.resize(static_cast<std::size_t>(pool.sides));
-                        ++mine[static_cast<std::size_t>(die.value - 1)];
-                    }
-                    break;
-                }
-                case SidesKind::Fudge:
-                    if (die.value < -1 || die.value > 1) return false;
-                    ++counts.fudge[static_cast<std::size_t>(die.value + 1)];
-                    break;
-                case SidesKind::Kind: {
-                    const KindRange range = catalogue.kindRanges[pool.kind.index()];
-                    const std::int64_t face = tenWords ? static_cast<std::int64_t>(die.face) : die.value - 1;
-                    if (face < 0 || face > range.last - range.first) return false;
-                    ++counts.kinds[static_cast<std::size_t>(range.first + face)];
-                    break;
-                }
-                case SidesKind::Custom: {
-                    if (!custom) return false;
-                    auto& mine = counts.custom[custom->name];
-                    mine.resize(distinctFaces(*custom).size());
-                    ++mine[distinctPlace(*custom, die.face)];
-                    break;
-                }
+        readMarks(shown, at, die);
+        // Only a reroll replaces a face, and no replaced face explodes.
+        const bool replaced = die.struck && rerolls && !m.keepDrop && !die.explodes && !die.compounded;
+        const bool extra = penetrating && afterExploding && !replaced;
+        if (die.number && !die.compounded && !extra) return false;
+        if (die.compounded) {
+            if (sumSides > 0) {
+                const std::int64_t sides = sumSides;
+                const std::int64_t exploded = std::min<std::int64_t>((die.value - 1) / sides, kMaxExtraDicePerDie);
+                const std::int64_t last = die.value - exploded * sides;
+                if (exploded < 1 || last < 1 || last > sides) return false;
+                for (std::int64_t i = 0; i < exploded; ++i) countThrow(pool, sides, 0, custom, tenWords, catalogue, found);
+                countThrow(pool, last, 0, custom, tenWords, catalogue, found);
             }
+        } else if (extra) {
+            // A file's face cannot be told from its number less one: its other throws count.
+            if (!custom && !countThrow(pool, die.value + 1, die.face, custom, tenWords, catalogue, found)) return false;
+        } else if (!countThrow(pool, die.value, die.face, custom, tenWords, catalogue, found)) {
+            return false;
         }
+        if (!replaced) afterExploding = die.explodes;
         if (shown.substr(at).starts_with(", ")) {
             at += 2;
             continue;
         }
         if (at < shown.size() && shown[at] == ']') {
             ++at;
+            if (counted) addInto(counts, found);
             return true;
         }
         return false;

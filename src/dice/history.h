@@ -90,9 +90,12 @@ struct DieCounts {
 
 // The dice of a typed or saved roll's line, in the terminal's form after the time
 // ("2d6+1d8+3: [4, 2] + [7] + 3 = 16", "3dWeather: [Rain, Sun, Sun]"), added to counts. Every
-// die shown was rolled, those dropped and rerolled too, but for a compounded one (whose faces the
-// line does not show) and the dice of a penetrating pool (whose extra dice show one less than
-// they rolled). False, and nothing added, for a line not of this form.
+// throw counts under the face it came up with, those dropped and rerolled too: a compounded die's
+// throws ("14!!" on a d6 as 6, 6 and 2) and a penetrating pool's extra dice at the face above the
+// one they show. Left out are the throws the line cannot tell: a compounded sum that several sets
+// of throws make (a threshold below the highest face, Fudge dice, a file's numbers), a file
+// kind's penetrating extra die, and every die of a penetrating pool that both rerolls and keeps or
+// drops. False, and nothing added, for a line not of this form.
 bool countTypedRoll(std::string_view rolled, const DiceCatalogue& catalogue, DieCounts& counts);
 
 // One row of the fairness check: a kind, its faces, how often each came up and how many of the
