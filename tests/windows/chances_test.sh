@@ -2,7 +2,8 @@
 # The Chances window under Wine: Ctrl+P opens it beside the main window, which keeps the
 # keyboard; its texts, as a screen reader names them, give the dice, the chances of every total
 # and, after a roll by Return, that total and its chance of at least that; made taller, its foot
-# shows what it showed; Ctrl+P closes it, and so do Escape and Ctrl+P in it.
+# shows what it showed; a held die keeps its face in the chances of the next roll; Ctrl+P closes
+# it, and so do Escape and Ctrl+P in it.
 source "$(dirname "$0")/lib.sh"
 
 # Three Classic dice.
@@ -66,6 +67,18 @@ done
 [[ $differing == 0 ]] || fail "the window's foot, grown by 40 pixels, differs in $differing pixels from before"
 xdotool windowsize "$chances" "$width" "$height"
 
+# The first die held: the chances are those of the next roll, which leaves it as it shows.
+activate
+first=$(tail -1 "$work/data/history.txt" | tr -d '\r' | sed -n 's/.*Classic: \([0-9]*\), .*/\1/p')
+[[ -n $first ]] || fail "no first die in '$(tail -1 "$work/data/history.txt")'"
+xdotool key ctrl+1
+sleep 0.5
+texts > "$work/texts"
+[[ $(sed -n 2p "$work/texts") == "3 × Classic, 1 held: 2d6+$first" ]] || fail "with a $first held: $(cat "$work/texts")"
+grep -qx "Chances: $((first + 2)): 2.7778 %, .*, $((first + 12)): 2.7778 %" "$work/texts" ||
+    fail "the chart with a $first held: $(cat "$work/texts")"
+xdotool key ctrl+1
+
 xdotool key ctrl+p
 sleep 0.5
 [[ $(texts | head -1) == hidden ]] || fail "Ctrl+P again left the Chances window open"
@@ -91,4 +104,4 @@ sleep 0.5
 
 close_window
 [[ $rc -eq 0 ]] || fail "exit code $rc"
-echo "opened beside the dice, read with two rolls, its foot unchanged when grown, closed by Ctrl+P, by Escape and by Ctrl+P in it"
+echo "opened beside the dice, read with two rolls, its foot unchanged when grown, a die held, closed by Ctrl+P, by Escape and by Ctrl+P in it"
