@@ -80,6 +80,20 @@ std::size_t firstAlike(const CustomKind& kind, std::size_t place) {
     return place;
 }
 
+// The held faces as a heading names them, each once with how many dice show it: "Вода ×2, Огонь".
+std::string heldFacesText(const std::vector<std::string_view>& labels) {
+    std::string text;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (std::find(labels.begin(), labels.begin() + static_cast<std::ptrdiff_t>(i), labels[i]) !=
+            labels.begin() + static_cast<std::ptrdiff_t>(i))
+            continue;
+        text.append(text.empty() ? "" : ", ").append(labels[i]);
+        const auto count = std::count(labels.begin() + static_cast<std::ptrdiff_t>(i), labels.end(), labels[i]);
+        if (count > 1) text += " \xC3\x97" + std::to_string(count);  // ×
+    }
+    return text;
+}
+
 // Labels at round values, every 1, 2, 5, 10, 20, 50 ... of them, so that at most kMostLabels show.
 std::int64_t labelStep(std::size_t bars) {
     for (std::int64_t scale = 1;; scale *= 10)
@@ -289,7 +303,7 @@ bool takeStrip(Program& p) {
         std::int64_t total = 0;
         std::int64_t heldSum = 0;
         std::vector<std::int16_t> heldFaces;
-        std::string heldWords;
+        std::vector<std::string_view> heldLabels;
         for (int i = 0; i < count; ++i) {
             const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
             std::int64_t number = face - first + 1;
@@ -307,7 +321,7 @@ bool takeStrip(Program& p) {
             heldSum += number;
             heldFaces.push_back(shownFace);
             const std::string_view label = faceLabel(fileKind ? p.fileKind : -1, face, p.catalogue, p.translations);
-            heldWords.append(heldWords.empty() ? "" : " + ").append(label.empty() ? "?" : label);
+            heldLabels.push_back(label.empty() ? std::string_view("?") : label);
         }
         const int free = count - held;
         // The chances are those of the roll the next click makes: the held dice keep their faces.
@@ -318,7 +332,7 @@ bool takeStrip(Program& p) {
             faces.clear();
         } else {
             expression = free > 0 ? std::to_string(free) + die : std::string();
-            if (held > 0) expression.append(expression.empty() ? "" : " + ").append(heldWords);
+            if (held > 0) expression.append(expression.empty() ? "" : " + ").append(heldFacesText(heldLabels));
         }
         heading = fillIn(fillIn(fillIn(fillIn(translate(p.translations, held > 0 ? kChancesHeldHeading : kChancesHeading), "count",
                                               std::to_string(count)),

@@ -344,7 +344,9 @@ TEST(ChancesWindow, HeldDiceKeepTheirFacesInTheChancesOfTheNextRoll) {
         {4, 2, {47, 30}, {0}, "2 × Dice D20, 1 held: 1d20+20", 20, 20, 23, 18.0 / 20, {}},
         // Word faces: a held Орёл shows already; Решка only on the two free coins.
         {1, 3, {6, 7, 7}, {0}, "3 × Coin, 1 held: 2dCoin + Орёл", 0, 0, 0, 0, {1.0, 0.75}},
-        {1, 2, {7, 7}, {0, 1}, "2 × Coin, 2 held: Решка + Решка", 0, 0, 0, 0, {0.0, 1.0}},
+        {1, 2, {7, 7}, {0, 1}, "2 × Coin, 2 held: Решка ×2", 0, 0, 0, 0, {0.0, 1.0}},
+        {6, 4, {56, 57, 56, 59}, {0, 1, 2}, "4 × Zodiac, 3 held: 1dZodiac + Овен ×2, Телец", 0, 0, 0, 0,
+         {1, 1, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 12}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.heading);
