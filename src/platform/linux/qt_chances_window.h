@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -48,8 +49,12 @@ private:
     WindowHost& m_windows;
     QPointer<QWidget> m_main;
     QLabel* m_heading = nullptr;
+    // The texts whole, for a screen reader; shown cut with an ellipsis where wider than the
+    // window.
+    QString m_headingText;
     ChancesBars* m_bars = nullptr;
     std::vector<QLabel*> m_figures;
+    std::vector<QString> m_figureTexts;
 };
 
 // The Chances window, made when first needed and kept, hidden, once closed.
