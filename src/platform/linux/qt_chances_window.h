@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <memory>
 
 #include "platform/chances_view.h"
+#include "platform/linux/qt_side_window.h"
 #include "platform/platform.h"
 
 class QLabel;
@@ -35,19 +35,17 @@ public:
     void showView(const ChancesView& view);
     ChancesBars* bars() const { return m_bars; }
 
-    // Out of the main window's way again where it grew over this one.
-    void keepAside();
+    // Beside the main window, and out of its way where it grows.
+    SideWindowPlace& place() { return m_place; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOut();
 
     WindowHost& m_windows;
-    QPointer<QWidget> m_main;
     QLabel* m_heading = nullptr;
     // The texts whole, for a screen reader; shown cut with an ellipsis where wider than the
     // window.
@@ -55,6 +53,7 @@ private:
     ChancesBars* m_bars = nullptr;
     std::vector<QLabel*> m_figures;
     std::vector<QString> m_figureTexts;
+    SideWindowPlace m_place;
 };
 
 // The Chances window, made when first needed and kept, hidden, once closed.
