@@ -76,7 +76,10 @@ int answerCheckDice(std::string_view kindText, std::string_view inputName, std::
             << counts[face] << "\n";
     }
     for (const std::string& figure : fairnessFigures(f, translations)) out << figure << "\n";
-    out << fairnessJudgement(f, static_cast<int>(counts.size()), words) << "\n" << std::flush;
+    // What the check can find is worked out at the faces' own odds.
+    out << (weights.size() == counts.size() ? fairnessJudgement(f, weights, words)
+                                            : fairnessJudgement(f, static_cast<int>(counts.size()), words))
+        << "\n" << std::flush;
     return 0;
 }
 

@@ -307,8 +307,10 @@ FairnessChart fairnessChart(const FairnessRow& row, const DiceCatalogue& catalog
     std::snprintf(number, sizeof number, "%lld", static_cast<long long>(f.rolls));
     chart.title = fillIn(fillIn(translate(t, f.rolls == 1 ? kChartTitleOne : kChartTitle), "kind", name), "count", number);
     chart.figures = fairnessFigures(f, t, weighted);
-    chart.verdict = fairnessJudgement(f, static_cast<int>(row.counts.size()),
-                                      [&t](std::string_view text) { return translate(t, text); });
+    const TextTranslator words = [&t](std::string_view text) { return translate(t, text); };
+    // What the check can find is worked out at the faces' own odds.
+    chart.verdict = weighted ? fairnessJudgement(f, row.weights, words)
+                             : fairnessJudgement(f, static_cast<int>(row.counts.size()), words);
     return chart;
 }
 

@@ -211,6 +211,22 @@ TEST(HistoryChartRow, TheChartFollowsTheTypedRollAndTheOwnDiceChoiceOnlyTheTen) 
     }
 }
 
+// A kind with a face written twice: what its check can find is worked out at its own odds, the
+// head and the torso half as likely as the arms, not as if its three faces were even (which would
+// say 72 times in 100 and 116 rolls).
+TEST(HistoryChart, WhatAWeightedKindsCheckCanFindIsWorkedOutAtItsOwnOdds) {
+    DiceCatalogue catalogue;
+    buildDiceCatalogue(catalogue);
+    catalogue.customKinds = hitKind();
+    DieCounts counts;
+    counts.custom["Hit"] = {25, 50, 25};
+    EXPECT_EQ(fileKindFairnessChart(counts, 0, catalogue).verdict,
+              "Consistent with fair dice.\n"
+              "What 100 rolls can find: a die whose one face comes up 1.5 times as often as it should is called unusual "
+              "(p below 0.01) 50 times in 100, one whose face comes up twice as often 99 times in 100. About 178 rolls "
+              "find the 1.5-times face 8 times in 10.");
+}
+
 // "Add Rolls of My Own Dice…" while the kind list shows a kind from a file: it asks for that
 // kind, keeps each result as that kind's own die, in the player's words too, and the kind's chart
 // counts them when asked to, each face at its weight; a face it does not have keeps nothing.
