@@ -38,7 +38,7 @@ xdotool key End Return
 sleep 1
 [[ $(kinds | tail -1) == "Weather:" ]] || fail "End and Return in the open list picked $(kinds | tail -1)"
 
-# The History window's button, reached from its list by Tab, asks for Weather.
+# The History window's button, reached from its list by Tab past Clear, asks for Weather.
 xdotool mousemove $((cx + 60)) $((cy + 400))
 xdotool key ctrl+h
 history=$(wait_window '^Plomvex History$' 50)
@@ -49,7 +49,7 @@ hy=$(xwininfo -id "$history" | awk '/Absolute upper-left Y/ {print $4}')
 xdotool windowactivate --sync "$history" 2>/dev/null || true
 xdotool mousemove $((hx + 100)) $((hy + 100)) click 1
 sleep 0.3
-xdotool key Tab space
+xdotool key Tab Tab space
 box=$(wait_window '^Add Rolls of My Own Dice$' 50)
 [[ -n "$box" ]] || fail "the button opened no box"
 sleep 0.5

@@ -183,9 +183,6 @@ HistoryWidget::HistoryWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window)
     m_ownDice->setAutoDefault(false);
     QObject::connect(m_ownDice, &QPushButton::clicked, this,
                      [this] { m_windows.queueInput({kKeyHistoryOwnDice, 0, true, false, false, {}}); });
-    // Tab goes left to right, as the buttons stand under the list: Own Dice before Clear.
-    QWidget::setTabOrder(m_list, m_ownDice);
-    QWidget::setTabOrder(m_ownDice, m_clear);
     auto* choice = new QButtonGroup(this);
     const std::array<std::pair<std::string_view, int>, 3> count = {{{kHistoryTexts.countProgram, kKeyHistoryCountProgram},
                                                                     {kHistoryTexts.countOwn, kKeyHistoryCountOwn},
