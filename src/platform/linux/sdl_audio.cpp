@@ -62,8 +62,10 @@ struct SdlAudio::Library {
     std::string missing;
 
     Library() {
-        // Kept for the process's life: SDL's own threads and exit handlers may still run.
-        void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        // Kept for the process's life: SDL's own threads and exit handlers may still run. Bound
+        // lazily: of the thousands of functions its twenty-odd libraries (X, Wayland, the sound
+        // servers' codecs) call, a sound card needs few, and binding them all costs the start.
+        void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
         if (!sdl) {
             const char* why = dlerror();
             missing = why ? why : "libSDL2-2.0.so.0 cannot be loaded";
