@@ -53,6 +53,13 @@ inline constexpr std::size_t kMaxSoundBytes = 16u * 1024u * 1024u;
 // Ogg Vorbis, decoded whole to 16-bit PCM with the file's channels and rate. Nothing for a
 // sound that decodes to more than maxBytes.
 std::optional<Pcm> decodeOgg(std::span<const std::uint8_t> bytes, std::size_t maxBytes = kMaxSoundBytes);
+// The channels and rate a sound file's headers give, read without decoding a sample; nothing for
+// a file whose headers cannot be read.
+struct SoundShape {
+    int channels = 0;
+    int rate = 0;
+};
+std::optional<SoundShape> oggShape(std::span<const std::uint8_t> bytes);
 // False for a sound file that is larger than the budget or says, in its headers, that it decodes
 // to more; told without decoding it. Anything else is for the decoder to judge.
 bool soundWithinBudget(std::span<const std::uint8_t> bytes, std::size_t maxBytes = kMaxSoundBytes);
