@@ -164,10 +164,9 @@ void ImageTable::loadDetail(int number, std::span<const std::uint8_t> bytes) {
     auto large = decodeImage(bytes);
     if (!large || !twiceTheSize(large->width, large->height, frames.width, frames.height)) return;
     // Decoded whole, the large frames are given to every frame now, decoded or not.
+    // A frame that cannot be decoded drops the image, and with it what is left to do here.
     for (std::size_t n = 0; n < frames.frames.size(); ++n)
-        if (image.source && !image.decoded[n]) decodedFrame(it, static_cast<int>(n));
-    it = m_images.find(number);
-    if (it == m_images.end()) return;
+        if (image.source && !image.decoded[n] && !decodedFrame(it, static_cast<int>(n))) return;
     const std::size_t count = std::min(it->second.frames.frames.size(), large->frames.size());
     for (std::size_t n = 0; n < count; ++n) it->second.frames.frames[n].detail = finishedDetail(std::move(large->frames[n]));
 }

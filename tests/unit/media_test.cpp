@@ -153,6 +153,19 @@ TEST(ImageTable, FrameThatCannotBeDecodedLeavesTheImageAbsent) {
     EXPECT_EQ(images.frameAt(4, 1), nullptr);
     EXPECT_EQ(images.currentFrame(4), nullptr);
 
+    // The same when the large faces, decoded whole, reach a face that cannot be decoded.
+    GifSample large;
+    large.width = 16;
+    large.height = 16;
+    large.globalColours = g.globalColours;
+    GifFrame seeThrough = patternFrame(0, 0, 16, 16, 0);
+    seeThrough.transparentIndex = 3;
+    large.frames = {seeThrough, seeThrough, seeThrough};
+    images.load(6, bytes);
+    images.loadDetail(6, samples::writeGif(large));
+    EXPECT_EQ(images.frameCount(6), 0);
+    EXPECT_EQ(images.frameAt(6, 0), nullptr);
+
     // Cut short, the file is refused as it loads.
     bytes.resize(layout->frameStarts[2] + 14);
     images.load(5, bytes);
