@@ -315,7 +315,7 @@ void QtWindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeigh
 }
 
 namespace {
-// The list drops below the control and shows all ten items, rather than the style's default menu
+// The list drops below the control and shows ten items at a time, rather than the style's default menu
 // laid over the control.
 const QString kListStyleSheet = QStringLiteral("QComboBox { combobox-popup: 0; }");
 }  // namespace
@@ -375,11 +375,15 @@ namespace {
 
 // The list stays as narrow as the program made it; its open list grows to show every item whole
 // when one is wider (a kind's name in a longer language), and is the list's width otherwise.
+// Past ten items (the kinds from files after the ten) it shows ten and scrolls, with a scroll bar
+// beside the items: the style's own popup would hide it and leave only the wheel and the keys.
 void fitOpenList(QComboBox* box) {
     QAbstractItemView* view = box->view();
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     int widest = 0;
     for (int i = 0; i < box->count(); ++i) widest = std::max(widest, view->sizeHintForIndex(box->model()->index(i, 0)).width());
-    const int frame = 2 * view->frameWidth() + 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view);
+    int frame = 2 * view->frameWidth() + 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view);
+    if (box->count() > box->maxVisibleItems()) frame += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
     view->setMinimumWidth(widest + frame > box->width() ? widest + frame : 0);
 }
 
@@ -523,6 +527,21 @@ bool QtWindowSystem::askYesNo(NativeWindow over, std::string_view title, std::st
     return m_loops.run(box) == QMessageBox::Yes;
 }
 
+QDialogButtonBox* QtWindowSystem::okCancelButtons(QDialog& box) const {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    for (const auto& [button, word] : m_dialogWords) {
+        const auto which = button == QMessageBox::Ok       ? QDialogButtonBox::Ok
+                           : button == QMessageBox::Cancel ? QDialogButtonBox::Cancel
+                                                           : QDialogButtonBox::NoButton;
+        if (QPushButton* shown = buttons->button(which); shown && !word.isEmpty()) shown->setText(word);
+    }
+    // Plain buttons, as in the message boxes.
+    for (QAbstractButton* button : buttons->buttons()) button->setIcon(QIcon());
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    return buttons;
+}
+
 std::optional<std::string> QtWindowSystem::askText(NativeWindow over, std::string_view title, std::string_view prompt) {
     auto* parent = over ? static_cast<QWidget*>(over.handle) : m_window.get();
     QDialog box(parent);
@@ -536,17 +555,7 @@ std::optional<std::string> QtWindowSystem::askText(NativeWindow over, std::strin
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
     text->setTabChangesFocus(true);
     label->setBuddy(text);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
-    for (const auto& [button, word] : m_dialogWords) {
-        const auto which = button == QMessageBox::Ok       ? QDialogButtonBox::Ok
-                           : button == QMessageBox::Cancel ? QDialogButtonBox::Cancel
-                                                           : QDialogButtonBox::NoButton;
-        if (QPushButton* shown = buttons->button(which); shown && !word.isEmpty()) shown->setText(word);
-    }
-    // Plain buttons, as in the message boxes.
-    for (QAbstractButton* button : buttons->buttons()) button->setIcon(QIcon());
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    QDialogButtonBox* buttons = okCancelButtons(box);
     auto* layout = new QVBoxLayout(&box);
     layout->addWidget(label);
     layout->addWidget(text, 1);
@@ -634,16 +643,7 @@ std::optional<std::string> QtWindowSystem::askLine(std::string_view title, std::
     auto* text = new QLineEdit(&box);
     label->setBuddy(text);
     text->setAccessibleName(toQString(prompt));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
-    for (const auto& [button, word] : m_dialogWords) {
-        const auto which = button == QMessageBox::Ok       ? QDialogButtonBox::Ok
-                           : button == QMessageBox::Cancel ? QDialogButtonBox::Cancel
-                                                           : QDialogButtonBox::NoButton;
-        if (QPushButton* shown = buttons->button(which); shown && !word.isEmpty()) shown->setText(word);
-    }
-    for (QAbstractButton* button : buttons->buttons()) button->setIcon(QIcon());
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    QDialogButtonBox* buttons = okCancelButtons(box);
     auto* layout = new QVBoxLayout(&box);
     layout->addWidget(label);
     layout->addWidget(text);
