@@ -152,6 +152,23 @@ std::size_t displayWidth(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
+// The fewest rolls, from the first that can be judged, whose chance of finding the weak bias
+// reaches the chance wanted: it grows with the rolls, so a doubling finds a number that does,
+// and halving the gap the first.
+std::int64_t fewestRollsThatFind(std::int64_t firstJudged, const auto& chanceWith) {
+    std::int64_t fails = firstJudged - 1;
+    std::int64_t does = firstJudged;
+    while (chanceWith(does) < kPowerWanted) {
+        fails = does;
+        does *= 2;
+    }
+    while (does - fails > 1) {
+        const std::int64_t middle = fails + (does - fails) / 2;
+        (chanceWith(middle) < kPowerWanted ? fails : does) = middle;
+    }
+    return does;
+}
+
 }  // namespace
 
 double chanceCalledUnusual(std::int64_t rolls, int faces, double bias) {
@@ -173,17 +190,8 @@ FairnessPower fairnessPower(std::int64_t rolls, std::span<const double> weights)
     if (*std::min_element(weights.begin(), weights.end()) <= 0) return power;
     power.weak = chanceCalledUnusual(rolls, weights, kWeakBias);
     power.strong = chanceCalledUnusual(rolls, weights, kStrongBias);
-    std::int64_t fails = rollsToJudge(weights) - 1;
-    std::int64_t does = fails + 1;
-    while (chanceCalledUnusual(does, weights, kWeakBias) < kPowerWanted) {
-        fails = does;
-        does *= 2;
-    }
-    while (does - fails > 1) {
-        const std::int64_t middle = fails + (does - fails) / 2;
-        (chanceCalledUnusual(middle, weights, kWeakBias) < kPowerWanted ? fails : does) = middle;
-    }
-    power.rollsForWeak = does;
+    power.rollsForWeak = fewestRollsThatFind(rollsToJudge(weights),
+                                             [&](std::int64_t rolls) { return chanceCalledUnusual(rolls, weights, kWeakBias); });
     return power;
 }
 
@@ -192,19 +200,8 @@ FairnessPower fairnessPower(std::int64_t rolls, int faces) {
     if (faces < 2) return power;
     power.weak = chanceCalledUnusual(rolls, faces, kWeakBias);
     power.strong = chanceCalledUnusual(rolls, faces, kStrongBias);
-    // The fewest rolls that reach the chance wanted: it grows with the rolls, so a doubling
-    // finds a number that does, and halving the gap the first.
-    std::int64_t fails = kMinimumExpected * faces - 1;
-    std::int64_t does = kMinimumExpected * faces;
-    while (chanceCalledUnusual(does, faces, kWeakBias) < kPowerWanted) {
-        fails = does;
-        does *= 2;
-    }
-    while (does - fails > 1) {
-        const std::int64_t middle = fails + (does - fails) / 2;
-        (chanceCalledUnusual(middle, faces, kWeakBias) < kPowerWanted ? fails : does) = middle;
-    }
-    power.rollsForWeak = does;
+    power.rollsForWeak = fewestRollsThatFind(kMinimumExpected * faces,
+                                             [&](std::int64_t rolls) { return chanceCalledUnusual(rolls, faces, kWeakBias); });
     return power;
 }
 
