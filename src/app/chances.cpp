@@ -39,14 +39,19 @@ std::string barPercent(double chance) {
 }
 
 // A face in the player's words: one of the catalogue's, or for a kind from a file its place there.
-std::string_view faceLabel(const NotationOdds& odds, std::int16_t face, const DiceCatalogue& catalogue, const Translations& t) {
-    if (odds.customKind >= 0 && static_cast<std::size_t>(odds.customKind) < catalogue.customKinds.size()) {
-        const CustomKind& kind = catalogue.customKinds[static_cast<std::size_t>(odds.customKind)];
+// customKind is the kind's place among those from files, -1 for the catalogue's own.
+std::string_view faceLabel(int customKind, std::int32_t face, const DiceCatalogue& catalogue, const Translations& t) {
+    if (customKind >= 0 && static_cast<std::size_t>(customKind) < catalogue.customKinds.size()) {
+        const CustomKind& kind = catalogue.customKinds[static_cast<std::size_t>(customKind)];
         if (face < 0 || static_cast<std::size_t>(face) >= kind.faces.size()) return {};
         return customFaceLabel(kind, static_cast<std::size_t>(face), t.language);
     }
     if (face < 0 || face >= kFaceCount) return {};
     return translate(t, catalogue.faceLabels[static_cast<std::size_t>(face)]);
+}
+
+std::string_view faceLabel(const NotationOdds& odds, std::int16_t face, const DiceCatalogue& catalogue, const Translations& t) {
+    return faceLabel(odds.customKind, face, catalogue, t);
 }
 
 std::string faceWords(const NotationOdds& odds, const std::vector<std::int16_t>& faces, const DiceCatalogue& catalogue,
@@ -57,6 +62,36 @@ std::string faceWords(const NotationOdds& odds, const std::vector<std::int16_t>&
         if (!label.empty()) words.append(words.empty() ? "" : ", ").append(label);
     }
     return words;
+}
+
+// The die of a kind in notation: the numbered kinds are the plain dice of as many sides, the
+// others roll by their name.
+std::string stripDie(DiceKind kind, const DiceCatalogue& catalogue) {
+    if (!facesAreNumbers(kind)) return "d" + kindNotationName(kind);
+    const KindRange range = catalogue.kindRanges[kind.index()];
+    return "d" + std::to_string(range.last - range.first + 1);
+}
+
+// A face of a kind from a file as its chances name it: the first place of those with its label.
+std::size_t firstAlike(const CustomKind& kind, std::size_t place) {
+    if (place >= kind.faces.size()) return place;
+    for (std::size_t f = 0; f < place; ++f)
+        if (kind.faces[f].label == kind.faces[place].label) return f;
+    return place;
+}
+
+// The held faces as a heading names them, each once with how many dice show it: "Вода ×2, Огонь".
+std::string heldFacesText(const std::vector<std::string_view>& labels) {
+    std::string text;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (std::find(labels.begin(), labels.begin() + static_cast<std::ptrdiff_t>(i), labels[i]) !=
+            labels.begin() + static_cast<std::ptrdiff_t>(i))
+            continue;
+        text.append(text.empty() ? "" : ", ").append(labels[i]);
+        const auto count = std::count(labels.begin() + static_cast<std::ptrdiff_t>(i), labels.end(), labels[i]);
+        if (count > 1) text += " \xC3\x97" + std::to_string(count);  // ×
+    }
+    return text;
 }
 
 // Labels at round values, every 1, 2, 5, 10, 20, 50 ... of them, so that at most kMostLabels show.
@@ -112,10 +147,31 @@ void faceChart(ChancesView& view, const NotationOdds& odds, const std::vector<st
 }  // namespace
 
 std::string stripExpression(DiceKind kind, int count, const DiceCatalogue& catalogue) {
-    // The numbered kinds are the plain dice of as many sides; the others roll by their name.
-    if (!facesAreNumbers(kind)) return std::to_string(count) + "d" + kindNotationName(kind);
-    const KindRange range = catalogue.kindRanges[kind.index()];
-    return std::to_string(count) + "d" + std::to_string(range.last - range.first + 1);
+    return std::to_string(count) + stripDie(kind, catalogue);
+}
+
+std::string heldExpression(std::string_view die, int free, int held, std::int64_t heldSum) {
+    if (free <= 0) return std::to_string(heldSum);
+    std::string expression = std::to_string(free) + std::string(die);
+    // A sum below zero (a kind from a file may number its faces so) brings its own sign.
+    if (held > 0 && heldSum != 0) expression += (heldSum > 0 ? "+" : "") + std::to_string(heldSum);
+    return expression;
+}
+
+NotationOdds withHeldFaces(const NotationOdds& freeOdds, int free, const std::vector<std::int16_t>& heldFaces) {
+    NotationOdds odds = freeOdds;
+    // Only the faces are shown; a tally of the free dice alone would tell less than it seems to.
+    odds.symbols.clear();
+    const std::size_t dice = static_cast<std::size_t>(std::max(free, 0)) + heldFaces.size();
+    for (FaceChances& face : odds.faces) {
+        const auto shown = static_cast<std::size_t>(std::count(heldFaces.begin(), heldFaces.end(), face.face));
+        std::vector<double> counts(dice + 1, 0.0);
+        if (free <= 0) counts[shown] = 1;
+        else
+            for (std::size_t c = 0; c < face.counts.size() && c + shown <= dice; ++c) counts[c + shown] = face.counts[c];
+        face.counts = std::move(counts);
+    }
+    return odds;
 }
 
 std::optional<std::int64_t> stripValue(DiceKind kind, int count, const RollResults& faces, const DiceCatalogue& catalogue) {
@@ -191,7 +247,8 @@ bool sameAsSeen(const Program& p, bool settled) {
     if (!c.fresh || c.seenTyped != p.typed.has_value() || c.seenSettled != settled) return false;
     // While the dice shake the window keeps what it shows.
     if (!p.typed)
-        return c.seenKind == p.settings.kind && c.seenFileKind == p.fileKind && c.seenCount == p.settings.countIndex + 1 && (!settled || c.seenFaces == p.rollResults);
+        return c.seenKind == p.settings.kind && c.seenFileKind == p.fileKind && c.seenCount == p.settings.countIndex + 1 &&
+               c.seenHolds.held == p.holds.held && (!settled || c.seenFaces == p.rollResults);
     if (p.typed->expression != c.expression || p.typed->name != c.seenName || (settled && p.typed->total != c.rolledValue))
         return false;
     if (!settled) return true;
@@ -216,6 +273,7 @@ bool takeStrip(Program& p) {
     c.seenFileKind = p.fileKind;
     c.seenCount = p.settings.countIndex + 1;
     c.seenFaces = p.rollResults;
+    c.seenHolds = p.holds;
     if (p.typed && p.typed->name != c.seenName) c.seenName = p.typed->name;
     std::string expression;
     std::string heading;
@@ -227,37 +285,72 @@ bool takeStrip(Program& p) {
         value = p.typed->total;
         for (const PoolDie& die : p.typed->pool.dice)
             if (keptFace(die)) faces.push_back(die.face);
-    } else if (const CustomKind* kind = shownFileKind(p)) {
-        // A kind from a file rolls by its name; its faces are their places in the file.
-        const int count = p.settings.countIndex + 1;
-        expression = std::to_string(count) + "d" + kind->name;
-        heading = fillIn(fillIn(fillIn(translate(p.translations, kChancesHeading), "count", std::to_string(count)), "kind",
-                                customKindName(*kind, p.translations.language)),
-                         "expression", expression);
-        std::int64_t total = 0;
-        for (int i = 0; i < count; ++i) {
-            const auto face = static_cast<std::size_t>(p.rollResults[static_cast<std::size_t>(i)]);
-            if (face < kind->faces.size()) total += kind->faces[face].number;
-            faces.push_back(static_cast<std::int16_t>(face));
-        }
-        if (kind->meaning == FaceMeaning::Numbers) {
-            value = total;
-            faces.clear();
+        if (expression != c.expression) {
+            c.odds = expressionOdds(expression, p.catalogue);
+            c.expression = expression;
+            c.fresh = false;
         }
     } else {
         const int count = p.settings.countIndex + 1;
-        expression = stripExpression(p.settings.kind, count, p.catalogue);
-        heading = fillIn(fillIn(fillIn(translate(p.translations, kChancesHeading), "count", std::to_string(count)), "kind",
-                                translate(p.translations, kKindNames[p.settings.kind.index()])),
+        const CustomKind* fileKind = shownFileKind(p);
+        // A kind from a file rolls by its name; its faces are their places in the file.
+        const std::string die = fileKind ? "d" + fileKind->name : stripDie(p.settings.kind, p.catalogue);
+        const bool numbers = fileKind ? fileKind->meaning == FaceMeaning::Numbers : facesAreNumbers(p.settings.kind);
+        const std::string_view kindName = fileKind ? customKindName(*fileKind, p.translations.language)
+                                                   : translate(p.translations, kKindNames[p.settings.kind.index()]);
+        const std::int32_t first = p.catalogue.kindRanges[p.settings.kind.index()].first;
+        int held = 0;
+        std::int64_t total = 0;
+        std::int64_t heldSum = 0;
+        std::vector<std::int16_t> heldFaces;
+        std::vector<std::string_view> heldLabels;
+        for (int i = 0; i < count; ++i) {
+            const std::int32_t face = p.rollResults[static_cast<std::size_t>(i)];
+            std::int64_t number = face - first + 1;
+            std::int16_t shownFace = static_cast<std::int16_t>(face);
+            if (fileKind) {
+                const auto place = static_cast<std::size_t>(face);
+                number = place < fileKind->faces.size() ? fileKind->faces[place].number : 0;
+                shownFace = static_cast<std::int16_t>(firstAlike(*fileKind, place));
+            }
+            total += number;
+            faces.push_back(shownFace);
+            if (!isHeld(p.holds, i)) continue;
+            // The next roll leaves this die as it shows.
+            ++held;
+            heldSum += number;
+            heldFaces.push_back(shownFace);
+            const std::string_view label = faceLabel(fileKind ? p.fileKind : -1, face, p.catalogue, p.translations);
+            heldLabels.push_back(label.empty() ? std::string_view("?") : label);
+        }
+        const int free = count - held;
+        // The chances are those of the roll the next click makes: the held dice keep their faces.
+        // Word faces have no notation of their own: they follow the free dice by their labels.
+        if (numbers) {
+            expression = heldExpression(die, free, held, heldSum);
+            value = total;
+            faces.clear();
+        } else {
+            expression = free > 0 ? std::to_string(free) + die : std::string();
+            if (held > 0) expression.append(expression.empty() ? "" : " + ").append(heldFacesText(heldLabels));
+        }
+        heading = fillIn(fillIn(fillIn(fillIn(translate(p.translations, held > 0 ? kChancesHeldHeading : kChancesHeading), "count",
+                                              std::to_string(count)),
+                                       "held", std::to_string(held)),
+                                "kind", kindName),
                          "expression", expression);
-        value = stripValue(p.settings.kind, count, p.rollResults, p.catalogue);
-        if (!value)
-            for (int i = 0; i < count; ++i) faces.push_back(static_cast<std::int16_t>(p.rollResults[static_cast<std::size_t>(i)]));
-    }
-    if (expression != c.expression) {
-        c.odds = expressionOdds(expression, p.catalogue);
-        c.expression = expression;
-        c.fresh = false;
+        if (expression != c.expression) {
+            if (numbers) {
+                c.odds = expressionOdds(expression, p.catalogue);
+            } else {
+                // None free: any one die of the kind names its faces, none of them shown by it.
+                auto odds = expressionOdds(std::to_string(std::max(free, 1)) + die, p.catalogue);
+                if (const auto* freeOdds = std::get_if<NotationOdds>(&odds)) odds = withHeldFaces(*freeOdds, free, heldFaces);
+                c.odds = std::move(odds);
+            }
+            c.expression = expression;
+            c.fresh = false;
+        }
     }
     if (!settled) {
         if (c.fresh && heading == c.heading) return false;

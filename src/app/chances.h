@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dice/catalogue.h"
+#include "dice/hold.h"
 #include "dice/notation.h"
 #include "dice/odds.h"
 #include "dice/roll.h"
@@ -24,6 +25,7 @@ inline constexpr std::string_view kChancesMenu = "Chances…";
 inline constexpr std::string_view kChancesTitle = "Plomvex Chances";
 inline constexpr std::string_view kChancesChartName = "Chances";
 inline constexpr std::string_view kChancesHeading = "{count} × {kind}: {expression}";
+inline constexpr std::string_view kChancesHeldHeading = "{count} × {kind}, {held} held: {expression}";
 inline constexpr std::string_view kChancesRolled = "Just rolled: {value}";
 inline constexpr std::string_view kChancesAtLeast = "Chance of at least {value}: {chance}";
 inline constexpr std::string_view kChancesSummary = "Mean {mean}, standard deviation {stddev}";
@@ -48,12 +50,23 @@ struct ChancesState {
     std::int32_t seenFileKind = -1;
     int seenCount = 0;
     RollResults seenFaces{};
+    HoldState seenHolds{};
     std::string seenName;
 };
 
 // The expression that rolls what the strip shows: "3d6" for three Classic dice, "2d20" for two
 // Dice D20, "4dCoin" for four coins.
 std::string stripExpression(DiceKind kind, int count, const DiceCatalogue& catalogue);
+
+// The expression of what the next roll of `free` dice ("d6", "dWeather" each) comes to when
+// `held` more keep their faces, which add up to heldSum: "2d6+6", "3d6" with none held, "18"
+// with all. Numbers only: the notation has no fixed word faces.
+std::string heldExpression(std::string_view die, int free, int held, std::int64_t heldSum);
+
+// The chances of the roll the next click makes, for word faces, when some dice are held: those of
+// the free dice (freeOdds, of `free` dice; ignored without any), each face held counted as
+// showing already on as many dice more. heldFaces name faces as freeOdds.faces does.
+NotationOdds withHeldFaces(const NotationOdds& freeOdds, int free, const std::vector<std::int16_t>& heldFaces);
 
 // What the dice shown add up to, for the kinds whose faces are numbers.
 std::optional<std::int64_t> stripValue(DiceKind kind, int count, const RollResults& faces, const DiceCatalogue& catalogue);

@@ -75,6 +75,11 @@ std::string customRollText(const HistoryRoll& roll, const DiceCatalogue& catalog
     const std::string_view language = translate ? std::string_view(catalogue.customLanguage) : std::string_view();
     std::string text(customKindName(*kind, language));
     text += kListStart;
+    if (roll.ownDice) {
+        // One face, never held, with no total nor tally.
+        text += customFaceLabel(*kind, static_cast<std::size_t>(std::max(roll.faces[0], 0)), language);
+        return text + std::string(translate ? translate(kOwnDiceMark) : kOwnDiceMark);
+    }
     std::int64_t total = 0;
     std::vector<int> rolled;
     for (int i = 0; i < roll.count && i < kMaxDice; ++i) {
@@ -131,47 +136,60 @@ std::size_t distinctPlace(const CustomKind& kind, std::size_t face) {
     return 0;
 }
 
+// The faces of a roll of the strip after "Weather: ", as customRollText writes them.
+std::optional<HistoryRoll> parseCustomRoll(const LocalTime& time, std::string_view list, const CustomKind& kind,
+                                           std::size_t k) {
+    std::vector<std::string_view> labels;
+    for (const CustomFace& face : kind.faces) labels.emplace_back(face.label);
+    HistoryRoll roll;
+    roll.time = time;
+    roll.customKind = static_cast<std::int32_t>(k);
+    roll.count = 0;
+    std::size_t at = 0;
+    std::int64_t total = 0;
+    std::vector<int> rolled;
+    while (true) {
+        if (roll.count == kMaxDice) return std::nullopt;
+        const auto match = labelAt(list, at, labels, {kSeparator, kHeld, kTotal, kTallyAfter});
+        if (!match) return std::nullopt;
+        const std::size_t face = firstWithLabel(kind, match->face);
+        at = match->end;
+        const bool held = list.substr(at).starts_with(kHeld);
+        if (held) at += kHeld.size();
+        roll.faces[static_cast<std::size_t>(roll.count)] = static_cast<std::int32_t>(face);
+        roll.holds.held[static_cast<std::size_t>(roll.count)] = held ? 1 : 0;
+        ++roll.count;
+        total += kind.faces[face].number;
+        rolled.push_back(static_cast<int>(face));
+        if (!list.substr(at).starts_with(kSeparator)) break;
+        at += kSeparator.size();
+    }
+    const std::string_view after = list.substr(at);
+    // What follows the faces must be what the roll gives: a line cut short is no roll.
+    if (kind.meaning == FaceMeaning::Numbers) {
+        if (after != std::string(kTotal) + std::to_string(total)) return std::nullopt;
+    } else if (kind.meaning == FaceMeaning::Symbols) {
+        const std::string tally = customTallyText(kind, customTally(kind, rolled), "");
+        if (after != std::string(kTallyAfter) + (tally.empty() ? std::string(kTallyNothing) : tally)) return std::nullopt;
+    } else if (!after.empty()) {
+        return std::nullopt;
+    }
+    return roll;
+}
+
 std::optional<HistoryRoll> parseCustomLine(const LocalTime& time, std::string_view rest, const DiceCatalogue& catalogue) {
     for (std::size_t k = 0; k < catalogue.customKinds.size(); ++k) {
         const CustomKind& kind = catalogue.customKinds[k];
         if (!rest.starts_with(kind.name) || !rest.substr(kind.name.size()).starts_with(kListStart)) continue;
-        std::string_view list = rest.substr(kind.name.size() + kListStart.size());
-        std::vector<std::string_view> labels;
-        for (const CustomFace& face : kind.faces) labels.emplace_back(face.label);
-        HistoryRoll roll;
-        roll.time = time;
-        roll.customKind = static_cast<std::int32_t>(k);
-        roll.count = 0;
-        std::size_t at = 0;
-        std::int64_t total = 0;
-        std::vector<int> rolled;
-        while (true) {
-            if (roll.count == kMaxDice) return std::nullopt;
-            const auto match = labelAt(list, at, labels, {kSeparator, kHeld, kTotal, kTallyAfter});
-            if (!match) return std::nullopt;
-            const std::size_t face = firstWithLabel(kind, match->face);
-            at = match->end;
-            const bool held = list.substr(at).starts_with(kHeld);
-            if (held) at += kHeld.size();
-            roll.faces[static_cast<std::size_t>(roll.count)] = static_cast<std::int32_t>(face);
-            roll.holds.held[static_cast<std::size_t>(roll.count)] = held ? 1 : 0;
-            ++roll.count;
-            total += kind.faces[face].number;
-            rolled.push_back(static_cast<int>(face));
-            if (!list.substr(at).starts_with(kSeparator)) break;
-            at += kSeparator.size();
-        }
-        const std::string_view after = list.substr(at);
-        // What follows the faces must be what the roll gives: a line cut short is no roll.
-        if (kind.meaning == FaceMeaning::Numbers) {
-            if (after != std::string(kTotal) + std::to_string(total)) return std::nullopt;
-        } else if (kind.meaning == FaceMeaning::Symbols) {
-            const std::string tally = customTallyText(kind, customTally(kind, rolled), "");
-            if (after != std::string(kTallyAfter) + (tally.empty() ? std::string(kTallyNothing) : tally)) return std::nullopt;
-        } else if (!after.empty()) {
-            return std::nullopt;
-        }
-        return roll;
+        const std::string_view list = rest.substr(kind.name.size() + kListStart.size());
+        // A line the strip's rolls write reads as it always has; a label of a file may hold
+        // " (own dice)" itself.
+        if (auto roll = parseCustomRoll(time, list, kind, k)) return roll;
+        if (!list.ends_with(kOwnDiceMark)) return std::nullopt;
+        const std::string_view label = list.substr(0, list.size() - kOwnDiceMark.size());
+        for (std::size_t f = 0; f < kind.faces.size(); ++f)
+            if (kind.faces[f].label == label) return ownFileDiceRoll(time, static_cast<std::int32_t>(k), static_cast<std::int32_t>(f));
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -196,6 +214,12 @@ HistoryRoll ownDiceRoll(const LocalTime& time, DiceKind kind, std::int32_t face)
     roll.kind = kind;
     roll.faces[0] = face;
     roll.ownDice = true;
+    return roll;
+}
+
+HistoryRoll ownFileDiceRoll(const LocalTime& time, std::int32_t customKind, std::int32_t face) {
+    HistoryRoll roll = ownDiceRoll(time, DiceKind{}, face);
+    roll.customKind = customKind;
     return roll;
 }
 
@@ -329,8 +353,12 @@ HistoryContents readHistory(std::vector<std::uint8_t> bytes, const DiceCatalogue
         // A line ended by an editor that writes CR LF is still whole.
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (const auto roll = parseHistoryLine(line, catalogue)) {
-            countRoll(*roll, roll->ownDice ? contents.ownCounts : contents.counts);
-            if (!roll->ownDice) countRoll(*roll, catalogue, contents.dice);
+            if (roll->ownDice) {
+                countOwnRoll(*roll, catalogue, contents.ownCounts, contents.ownFiles);
+            } else {
+                countRoll(*roll, contents.counts);
+                countRoll(*roll, catalogue, contents.dice);
+            }
             keep(line);
         } else if (isTypedHistoryLine(line, catalogue)) {
             // Only a whole line: one a crash cut short and the next roll marked is no roll.
@@ -370,14 +398,12 @@ HistoryRoll settledCustomRoll(const LocalTime& time, std::int32_t customKind, in
     return roll;
 }
 
-void countRoll(const HistoryRoll& roll, const DiceCatalogue& catalogue, DieCounts& counts) {
-    if (roll.customKind < 0) {
-        countRoll(roll, counts.kinds);
-        return;
-    }
+namespace {
+
+void countCustomRoll(const HistoryRoll& roll, const DiceCatalogue& catalogue, CustomCounts& counts) {
     const CustomKind* kind = customKindAt(roll.customKind, catalogue);
     if (!kind) return;
-    std::vector<std::int64_t>& mine = counts.custom[kind->name];
+    std::vector<std::int64_t>& mine = counts[kind->name];
     mine.resize(distinctFaces(*kind).size());
     for (int i = 0; i < roll.count && i < kMaxDice; ++i) {
         const std::int32_t face = roll.faces[static_cast<std::size_t>(i)];
@@ -386,12 +412,27 @@ void countRoll(const HistoryRoll& roll, const DiceCatalogue& catalogue, DieCount
     }
 }
 
+}  // namespace
+
+void countRoll(const HistoryRoll& roll, const DiceCatalogue& catalogue, DieCounts& counts) {
+    if (roll.customKind < 0) countRoll(roll, counts.kinds);
+    else countCustomRoll(roll, catalogue, counts.custom);
+}
+
+void countOwnRoll(const HistoryRoll& roll, const DiceCatalogue& catalogue, FaceCounts& ten, CustomCounts& files) {
+    if (roll.customKind < 0) countRoll(roll, ten);
+    else countCustomRoll(roll, catalogue, files);
+}
+
 namespace {
 
 // One die of a typed roll's line: "~3~", "6!", "14!!", "+1", "5*", "Север", "SA".
 struct ShownDie {
     std::int64_t value = 0;
     std::size_t face = 0;  // a word's or a label's place
+    bool number = false;   // shown as a number where the kind shows labels
+    bool struck = false;
+    bool explodes = false;
     bool compounded = false;
 };
 
@@ -406,15 +447,16 @@ bool readNumberDie(std::string_view text, std::size_t& at, ShownDie& die) {
 }
 
 // The marks after a face, and the tilde that closes a struck one.
-void readMarks(std::string_view text, std::size_t& at, bool struck, ShownDie& die) {
+void readMarks(std::string_view text, std::size_t& at, ShownDie& die) {
     if (text.substr(at).starts_with("!!")) {
         die.compounded = true;
         at += 2;
     } else if (text.substr(at).starts_with("!")) {
+        die.explodes = true;
         ++at;
     }
     if (text.substr(at).starts_with("*")) ++at;
-    if (struck && text.substr(at).starts_with("~")) ++at;
+    if (die.struck && text.substr(at).starts_with("~")) ++at;
 }
 
 void addInto(DieCounts& into, const DieCounts& from) {
@@ -443,7 +485,63 @@ std::optional<DiceKind> numberedKindOf(int sides) {
     }
 }
 
-// The dice of one pool between its brackets, from `at` (at the '['), added to counts.
+// The dice of a pool numbered 1 to M whose compounded sums tell their throws: with no threshold
+// below the highest face, such a sum is M for each time the die exploded, then the face that did
+// not (or M once more where the extra dice ran out). 0 for the others: a lower threshold lets
+// several throws make the same sum, and so do Fudge dice and a file's numbers.
+int compoundedSides(const DicePool& pool, const DiceCatalogue& catalogue) {
+    int sides = 0;
+    if (pool.sidesKind == SidesKind::Number) sides = pool.sides;
+    if (pool.sidesKind == SidesKind::Kind && facesAreNumbers(pool.kind)) {
+        const KindRange range = catalogue.kindRanges[pool.kind.index()];
+        sides = range.last - range.first + 1;
+    }
+    const PoolModifiers& m = pool.modifiers;
+    return !m.explodeThreshold || m.explodeAtLeast >= sides ? sides : 0;
+}
+
+// One throw of a pool's die, at its face as it came up, added to counts; false for a face the die
+// does not have.
+bool countThrow(const DicePool& pool, std::int64_t value, std::size_t face, const CustomKind* custom, bool tenWords,
+                const DiceCatalogue& catalogue, DieCounts& counts) {
+    switch (pool.sidesKind) {
+        case SidesKind::Number: {
+            if (value < 1 || value > pool.sides) return false;
+            if (const auto kind = numberedKindOf(pool.sides))
+                ++counts.kinds[static_cast<std::size_t>(catalogue.kindRanges[kind->index()].first + value - 1)];
+            else {
+                auto& mine = counts.sides[pool.sides];
+                mine.resize(static_cast<std::size_t>(pool.sides));
+                ++mine[static_cast<std::size_t>(value - 1)];
+            }
+            return true;
+        }
+        case SidesKind::Fudge:
+            if (value < -1 || value > 1) return false;
+            ++counts.fudge[static_cast<std::size_t>(value + 1)];
+            return true;
+        case SidesKind::Kind: {
+            const KindRange range = catalogue.kindRanges[pool.kind.index()];
+            const std::int64_t place = tenWords ? static_cast<std::int64_t>(face) : value - 1;
+            if (place < 0 || place > range.last - range.first) return false;
+            ++counts.kinds[static_cast<std::size_t>(range.first + place)];
+            return true;
+        }
+        case SidesKind::Custom: {
+            if (!custom) return false;
+            auto& mine = counts.custom[custom->name];
+            mine.resize(distinctFaces(*custom).size());
+            ++mine[distinctPlace(*custom, face)];
+            return true;
+        }
+    }
+    return false;
+}
+
+// The dice of one pool between its brackets, from `at` (at the '['), added to counts: every throw
+// under the face it came up with. The line shows each die as it counts, so a compounded sum is
+// taken apart into its throws where only one set of throws makes it, and an extra die of a
+// penetrating pool (the one after a die marked as exploding) counts the face above the one shown.
 bool countPool(std::string_view shown, std::size_t& at, const DicePool& pool, const DiceCatalogue& catalogue,
                DieCounts& counts) {
     if (at >= shown.size() || shown[at] != '[') return false;
@@ -457,61 +555,62 @@ bool countPool(std::string_view shown, std::size_t& at, const DicePool& pool, co
         const KindRange range = catalogue.kindRanges[pool.kind.index()];
         for (std::int32_t f = range.first; f <= range.last; ++f) labels.push_back(catalogue.faceLabels[static_cast<std::size_t>(f)]);
     }
-    // Each extra die of a penetrating pool shows one less than it rolled, and which are extra
-    // the line does not always tell: such a pool counts no die.
-    const bool penetrating = pool.modifiers.explode && pool.modifiers.explosion == PoolModifiers::Explosion::Penetrate;
+    const PoolModifiers& m = pool.modifiers;
+    const bool penetrating = m.explode && m.explosion == PoolModifiers::Explosion::Penetrate;
+    const bool rerolls = m.reroll != Compare::None;
+    // A struck face is one a reroll replaced or a die kept out. A penetrating pool that does both
+    // does not tell which, nor so whether the die after it is an extra one: it counts no die.
+    const bool counted = !(penetrating && rerolls && m.keepDrop);
+    const int sumSides = compoundedSides(pool, catalogue);
+    // The last die that was not a replaced face showed an exploding face: this one is its extra.
+    bool afterExploding = false;
+    DieCounts found;
     while (true) {
         ShownDie die;
-        const bool struck = at < shown.size() && shown[at] == '~';
-        if (struck) ++at;
+        die.struck = at < shown.size() && shown[at] == '~';
+        if (die.struck) ++at;
         if (!labels.empty()) {
-            const auto match = labelAt(shown, at, labels, {", ", "]", "~", "!", "*"});
-            if (!match) return false;
-            die.face = match->face;
-            at = match->end;
+            // A kind's dice show their labels; a compounded sum or a penetrating extra die of a
+            // file's numbers shows its number.
+            if (const auto match = labelAt(shown, at, labels, {", ", "]", "~", "!", "*"})) {
+                die.face = match->face;
+                at = match->end;
+            } else if (custom && readNumberDie(shown, at, die)) {
+                die.number = true;
+            } else {
+                return false;
+            }
         } else if (!readNumberDie(shown, at, die)) {
             return false;
         }
-        readMarks(shown, at, struck, die);
-        if (!die.compounded && !penetrating) {
-            switch (pool.sidesKind) {
-                case SidesKind::Number: {
-                    if (die.value < 1 || die.value > pool.sides) return false;
-                    if (const auto kind = numberedKindOf(pool.sides))
-                        ++counts.kinds[static_cast<std::size_t>(catalogue.kindRanges[kind->index()].first + die.value - 1)];
-                    else {
-                        auto& mine = counts.sides[pool.sides];
-                        mine.resize(static_cast<std::size_t>(pool.sides));
-                        ++mine[static_cast<std::size_t>(die.value - 1)];
-                    }
-                    break;
-                }
-                case SidesKind::Fudge:
-                    if (die.value < -1 || die.value > 1) return false;
-                    ++counts.fudge[static_cast<std::size_t>(die.value + 1)];
-                    break;
-                case SidesKind::Kind: {
-                    const KindRange range = catalogue.kindRanges[pool.kind.index()];
-                    const std::int64_t face = tenWords ? static_cast<std::int64_t>(die.face) : die.value - 1;
-                    if (face < 0 || face > range.last - range.first) return false;
-                    ++counts.kinds[static_cast<std::size_t>(range.first + face)];
-                    break;
-                }
-                case SidesKind::Custom: {
-                    if (!custom) return false;
-                    auto& mine = counts.custom[custom->name];
-                    mine.resize(distinctFaces(*custom).size());
-                    ++mine[distinctPlace(*custom, die.face)];
-                    break;
-                }
+        readMarks(shown, at, die);
+        // Only a reroll replaces a face, and no replaced face explodes.
+        const bool replaced = die.struck && rerolls && !m.keepDrop && !die.explodes && !die.compounded;
+        const bool extra = penetrating && afterExploding && !replaced;
+        if (die.number && !die.compounded && !extra) return false;
+        if (die.compounded) {
+            if (sumSides > 0) {
+                const std::int64_t sides = sumSides;
+                const std::int64_t exploded = std::min<std::int64_t>((die.value - 1) / sides, kMaxExtraDicePerDie);
+                const std::int64_t last = die.value - exploded * sides;
+                if (exploded < 1 || last < 1 || last > sides) return false;
+                for (std::int64_t i = 0; i < exploded; ++i) countThrow(pool, sides, 0, custom, tenWords, catalogue, found);
+                countThrow(pool, last, 0, custom, tenWords, catalogue, found);
             }
+        } else if (extra) {
+            // A file's face cannot be told from its number less one: its other throws count.
+            if (!custom && !countThrow(pool, die.value + 1, die.face, custom, tenWords, catalogue, found)) return false;
+        } else if (!countThrow(pool, die.value, die.face, custom, tenWords, catalogue, found)) {
+            return false;
         }
+        if (!replaced) afterExploding = die.explodes;
         if (shown.substr(at).starts_with(", ")) {
             at += 2;
             continue;
         }
         if (at < shown.size() && shown[at] == ']') {
             ++at;
+            if (counted) addInto(counts, found);
             return true;
         }
         return false;
@@ -605,5 +704,23 @@ std::vector<FairnessRow> fairnessRows(const DieCounts& counts, const DiceCatalog
 }
 
 Fairness judgeRow(const FairnessRow& row) { return judgeFairness(row.counts, row.weights); }
+
+void chooseRowCounts(FairnessRow& row, const FaceCounts& ownTen, const CustomCounts& ownFiles, FairnessSource source,
+                     const DiceCatalogue& catalogue) {
+    if (source == FairnessSource::ProgramRolls) return;
+    std::vector<std::int64_t> own(row.counts.size(), 0);
+    if (row.kind) {
+        const auto mine = kindCounts(ownTen, *row.kind, catalogue);
+        std::copy_n(mine.begin(), std::min(mine.size(), own.size()), own.begin());
+    } else if (row.customKind >= 0) {
+        if (const auto found = ownFiles.find(row.name); found != ownFiles.end())
+            std::copy_n(found->second.begin(), std::min(found->second.size(), own.size()), own.begin());
+    }
+    if (source == FairnessSource::OwnDice) {
+        row.counts = std::move(own);
+        return;
+    }
+    for (std::size_t i = 0; i < own.size(); ++i) row.counts[i] += own[i];
+}
 
 }  // namespace plomvex

@@ -3,7 +3,8 @@
 # keyboard; the heading names the dice, a roll by Return marks its total on the chart (the
 # highlighted bar stands where that total's bar is) and writes its chance of at least that, as
 # `plomvex --odds` works it out; a screen reader reads all of it, the chart's chances in words
-# too; another kind changes it; Ctrl+P closes it, and so do Escape and Ctrl+P in it.
+# too; a held die keeps its face in the chances of the next roll; another kind changes it; Ctrl+P
+# closes it, and so do Escape and Ctrl+P in it.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/window_steps.sh"
 start_accessibility_buses xdotool wmctrl
@@ -48,6 +49,16 @@ for roll in 1 2 3; do
 done
 [[ -n "${PLOMVEX_SHOTS:-}" ]] && import -window "$chances" "$PLOMVEX_SHOTS/linux_chances.png"
 
+# The first die held: the chances are those of the next roll, which leaves it as it shows.
+first=$(tail -1 "$work/data/history.txt" | sed -n 's/.*Classic: \([0-9]*\), .*/\1/p')
+[[ -n $first ]] || fail "no first die in '$(tail -1 "$work/data/history.txt")'"
+xdotool key ctrl+1
+read_window "2 × Classic, 1 held: 1d6+$first"
+grep -qx "chart: Chances: $((first + 1)): 16.6667 %, .*, $((first + 6)): 16.6667 %" "$work/read" ||
+    fail "the chart with a $first held: $(cat "$work/read")"
+xdotool key ctrl+1
+read_window "2 × Classic: 2d6"
+
 # Another kind: the chances of each coin face showing on one of the two.
 xdotool key ctrl+p
 for _ in $(seq 30); do [[ -z $(shown) ]] && break; sleep 0.1; done
@@ -80,4 +91,4 @@ for _ in $(seq 30); do [[ -z $(shown) ]] && break; sleep 0.1; done
 wmctrl -i -c "$wid"
 wait_exit
 [[ $rc -eq 0 ]] || fail "exit code $rc"
-echo "opened beside the dice, three rolls marked with their chances, the coin's faces, closed by Ctrl+P, by Escape and by Ctrl+P in it"
+echo "opened beside the dice, three rolls marked with their chances, a held die kept out of them, the coin's faces, closed by Ctrl+P, by Escape and by Ctrl+P in it"

@@ -74,6 +74,10 @@ struct Window {
     QtWindowSystem windows;
     // Wired as the program wires it: a signal closes whatever is open and asks the loop to end.
     EndSignals endSignals{[this] { windows.queueEnding(); }};
+    // The context of every timer a test sets that looks at the test's own locals: a timer that
+    // has not fired when the test ends (no loop ran, as after an ending) dies with it, instead
+    // of firing in the next test's loop and writing into a stack that is no longer its.
+    QObject scope;
     Window() { windows.openWindow(0, 0, 258, 120, "loops"); }
 };
 
@@ -85,7 +89,7 @@ TEST(NestedLoops, ASignalClosesEveryWindowWithALoopOfItsOwnAsDismissed) {
             Window w;
             bool wasShown = false;
             QElapsedTimer clock;
-            QTimer::singleShot(50, [&] {
+            QTimer::singleShot(50, &w.scope, [&] {
                 wasShown = otherWindowsShown(w.windows) == 1 && w.windows.nestedLoops().running() == 1;
                 clock.start();
                 std::raise(signal);
@@ -109,7 +113,7 @@ TEST(NestedLoops, AfterAnEndingNothingOpens) {
         Window w;
         w.windows.queueEnding();
         int shown = 0;
-        QTimer::singleShot(0, [&] { shown = otherWindowsShown(w.windows); });
+        QTimer::singleShot(0, &w.scope, [&] { shown = otherWindowsShown(w.windows); });
         LatePerson late;
         QElapsedTimer clock;
         clock.start();
@@ -124,8 +128,8 @@ TEST(NestedLoops, AnEndingClosesWindowsOpenedInsideEachOther) {
     Window w;
     LatePerson late;
     bool inner = true;
-    QTimer::singleShot(50, [&] {
-        QTimer::singleShot(50, [] { std::raise(SIGTERM); });
+    QTimer::singleShot(50, &w.scope, [&] {
+        QTimer::singleShot(50, &w.scope, [] { std::raise(SIGTERM); });
         inner = w.windows.showMessageBox("About Plomvex", "inner");
     });
     EXPECT_EQ(w.windows.showMenu(kMenu, {0, 0}), -1);

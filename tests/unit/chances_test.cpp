@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,142 @@ TEST(ChancesWindow, ATypedRollFollowsEachOfItsRolls) {
     r.pass();
     EXPECT_EQ(r.last().figures[0], "Just rolled: Овен, Близ-цы");
     EXPECT_FALSE(r.last().chart.marked);
+}
+
+// What the shown words of a chart say for n free dice of `sides` plus a fixed sum, by listing
+// every way the free dice fall.
+std::string enumeratedWords(int free, int sides, int fixed) {
+    std::map<int, double> chances{{fixed, 1.0}};
+    for (int die = 0; die < free; ++die) {
+        std::map<int, double> next;
+        for (const auto& [value, p] : chances)
+            for (int face = 1; face <= sides; ++face) next[value + face] += p / sides;
+        chances = std::move(next);
+    }
+    std::string words;
+    for (const auto& [value, p] : chances) words += (words.empty() ? "" : ", ") + std::to_string(value) + ": " + percentText(p);
+    return words;
+}
+
+TEST(ChancesWindow, HeldDiceKeepTheirFacesInTheChancesOfTheNextRoll) {
+    struct Case {
+        DiceKind kind;
+        int count;
+        RollResults faces;
+        std::vector<int> held;
+        const char* heading;
+        // Numbers: the free dice's sides, the held faces' sum and the total shown with what the
+        // next roll's chance of reaching it is; words: each face's chance of showing.
+        int sides;
+        int fixed;
+        std::int64_t total;
+        double atLeast;
+        std::vector<double> eachFace;
+    } cases[] = {
+        // A six held of 6, 4, 4: the next roll is 6 + 2d6, 14 or more on 2d6 coming to 8 or more.
+        {0, 3, {5, 3, 3}, {0}, "3 × Classic, 1 held: 2d6+6", 6, 6, 14, 15.0 / 36, {}},
+        {0, 3, {5, 3, 3}, {1, 2}, "3 × Classic, 2 held: 1d6+8", 6, 8, 14, 1.0 / 6, {}},
+        {0, 3, {5, 3, 3}, {}, "3 × Classic: 3d6", 6, 0, 14, 35.0 / 216, {}},
+        // Every die held: the click rolls nothing, the faces shown are certain.
+        {0, 3, {0, 1, 2}, {0, 1, 2}, "3 × Classic, 3 held: 6", 6, 6, 6, 1.0, {}},
+        // A held 20 of Dice D20 (faces from 28).
+        {4, 2, {47, 30}, {0}, "2 × Dice D20, 1 held: 1d20+20", 20, 20, 23, 18.0 / 20, {}},
+        // Word faces: a held Орёл shows already; Решка only on the two free coins.
+        {1, 3, {6, 7, 7}, {0}, "3 × Coin, 1 held: 2dCoin + Орёл", 0, 0, 0, 0, {1.0, 0.75}},
+        {1, 2, {7, 7}, {0, 1}, "2 × Coin, 2 held: Решка ×2", 0, 0, 0, 0, {0.0, 1.0}},
+        {6, 4, {56, 57, 56, 59}, {0, 1, 2}, "4 × Zodiac, 3 held: 1dZodiac + Овен ×2, Телец", 0, 0, 0, 0,
+         {1, 1, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 12}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.heading);
+        Running r;
+        r.program.settings.kind = k.kind;
+        r.program.settings.countIndex = k.count - 1;
+        r.fake.windows.selection[ListId::Kind] = k.kind.index();
+        r.fake.windows.selection[ListId::Count] = k.count - 1;
+        r.pass();
+        r.pass({press('P', kModCtrl)});
+        r.program.rollResults = k.faces;
+        for (const int die : k.held) toggleHold(r.program.holds, die, r.program.settings.countIndex);
+        r.pass();
+        EXPECT_EQ(r.last().heading, k.heading);
+        if (k.eachFace.empty()) {
+            EXPECT_EQ(r.last().chartWords, enumeratedWords(k.count - static_cast<int>(k.held.size()), k.sides, k.fixed));
+            EXPECT_EQ(r.marked(), std::to_string(k.total));
+            EXPECT_EQ(r.last().figures[1], "Chance of at least " + std::to_string(k.total) + ": " + percentText(k.atLeast));
+        } else {
+            std::string words;
+            for (std::size_t f = 0; f < k.eachFace.size(); ++f)
+                words += (f ? ", " : "") + r.last().chart.labels[f] + ": " + percentText(k.eachFace[f]);
+            EXPECT_EQ(r.last().chartWords, words);
+        }
+    }
+}
+
+TEST(ChancesWindow, AHeldFaceOfAKindFromAFileCountsWithTheSidesThatShowIt) {
+    Running r;
+    auto weather = readCustomKind("name=Weather\nRain\nSun\nSun\nFog\n");
+    ASSERT_TRUE(std::holds_alternative<CustomKind>(weather));
+    r.program.catalogue.customKinds.push_back(std::get<CustomKind>(weather));
+    r.fake.windows.selection[ListId::Kind] = kKindCount;
+    r.pass({press('P', kModCtrl)});
+    // The second Sun held: Sun shows already, as surely as if the first had been.
+    r.program.rollResults = {2, 2};
+    toggleHold(r.program.holds, 0, r.program.settings.countIndex);
+    r.pass();
+    EXPECT_EQ(r.last().heading, "2 × Weather, 1 held: 1dWeather + Sun");
+    EXPECT_EQ(r.last().chartWords, "Rain: " + percentText(0.25) + ", Sun: " + percentText(1) + ", Fog: " + percentText(0.25));
+    // Both dice on Sun: its bar is the one marked.
+    ASSERT_TRUE(r.last().chart.marked);
+    EXPECT_EQ(r.last().chart.labels[*r.last().chart.marked], "Sun");
+}
+
+TEST(ChancesWindow, HoldingAndFreeingADieShowsAtOnce) {
+    Running r;
+    r.pass({press('P', kModCtrl)});
+    r.program.rollResults = {5, 2};
+    r.pass();
+    r.pass({press('1', kModCtrl)});
+    EXPECT_EQ(r.last().heading, "2 × Classic, 1 held: 1d6+6");
+    EXPECT_EQ(r.marked(), "9");
+    r.pass({press('1', kModCtrl)});
+    EXPECT_EQ(r.last().heading, "2 × Classic: 2d6");
+    EXPECT_EQ(r.marked(), "9");
+}
+
+TEST(ChancesRules, HeldWordFacesShowOnAsManyDiceMore) {
+    const NotationOdds free = oddsOf("2dCoin");
+    struct Case {
+        int free;
+        std::vector<std::int16_t> held;
+        std::vector<double> eagle, tails;  // Орёл, Решка: chance of 0, 1, ... dice showing it
+    } cases[] = {
+        {2, {}, {0.25, 0.5, 0.25}, {0.25, 0.5, 0.25}},
+        {2, {6}, {0, 0.25, 0.5, 0.25}, {0.25, 0.5, 0.25, 0}},
+        {2, {7, 7}, {0.25, 0.5, 0.25, 0, 0}, {0, 0, 0.25, 0.5, 0.25}},
+        // None free: what is held is all there is.
+        {0, {6, 7, 7}, {0, 1, 0, 0}, {0, 0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        const NotationOdds held = withHeldFaces(free, c.free, c.held);
+        ASSERT_EQ(held.faces.size(), 2u);
+        EXPECT_EQ(held.faces[0].counts, c.eagle);
+        EXPECT_EQ(held.faces[1].counts, c.tails);
+    }
+}
+
+TEST(ChancesRules, TheExpressionOfTheNextRollWithHeldDice) {
+    struct Case {
+        int free, held;
+        std::int64_t sum;
+        const char* expected;
+    } cases[] = {
+        {3, 0, 0, "3d6"}, {2, 1, 6, "2d6+6"}, {1, 2, -3, "1d6-3"}, {2, 1, 0, "2d6"}, {0, 3, 12, "12"}, {0, 2, -4, "-4"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(heldExpression("d6", c.free, c.held, c.sum), c.expected);
+    // Each is one the roller reads, with the chances it should have.
+    EXPECT_EQ(oddsOf("-4").outcomes.size(), 1u);
+    EXPECT_EQ(oddsOf("-4").outcomes[0].value, -4);
 }
 
 TEST(ChancesWindow, TheMenuEntryOpensItAndAClosedWindowIsLeftAlone) {

@@ -57,8 +57,8 @@ TEST(HistoryCounts, EachDieOfALineUnderItsOwnKind) {
         {t + "4dF: [+1, 0, -1, +1] = 1", {{"dF", {1, 1, 2}}}},
         // A rerolled face counts, and the face that replaced it; an exploded die and its extra one.
         {t + "3d6r1!: [~1~, 6!, 2, 3] = 11", {{"Classic", {1, 1, 1, 0, 0, 1}}}},
-        // A compounded die's faces are not on the line.
-        {t + "2d6!!: [14!!, 2] = 16", {{"Classic", {0, 1, 0, 0, 0, 0}}}},
+        // A compounded die's throws: 14 on a d6 is 6, 6 and then 2.
+        {t + "2d6!!: [14!!, 2] = 16", {{"Classic", {0, 2, 0, 0, 0, 2}}}},
         {t + "3dCompass [way]: [Север, Юг, Север]", {{"Compass", {2, 1, 0, 0, 0, 0, 0, 0}}}},
         // Labels with ", " in them, and a label's faces written twice counted once each.
         {t + "3dOracle: [yes, and, no, yes, and]", {{"Oracle", {2, 0, 1, 0}}}},
@@ -74,6 +74,106 @@ TEST(HistoryCounts, EachDieOfALineUnderItsOwnKind) {
         DieCounts counts;
         EXPECT_TRUE(countHistoryLine(c.line, catalogue, counts)) << c.line;
         EXPECT_EQ(rowsOf(counts, catalogue), c.rows) << c.line;
+    }
+}
+
+TEST(HistoryCounts, CompoundedAndPenetratingDiceCountEachThrow) {
+    const DiceCatalogue catalogue = withKinds();
+    const std::string t = "2027-01-02 14:03:07  ";
+    Counts d20(20);
+    d20[2] = d20[8] = d20[19] = 1;
+    struct Case {
+        std::string line;
+        std::map<std::string, Counts> rows;
+    } cases[] = {
+        // The highest face as often as the die exploded, then the face that stopped it.
+        {t + "1d4!!: [14!!] = 14", {{"d4", {0, 1, 0, 3}}}},
+        {t + "1d2!!: [3!!] = 3", {{"d2", {1, 1}}}},
+        {t + "2dDiceD20!!: [29!!, 3] = 32", {{"Dice D20", d20}}},
+        // A compounded die kept out, and a rerolled face before one.
+        {t + "2d6!!kh1: [10!!, ~2~] = 10", {{"Classic", {0, 1, 0, 1, 0, 1}}}},
+        {t + "2d6r1!!: [10!!, ~1~, 2] = 12", {{"Classic", {1, 1, 0, 1, 0, 1}}}},
+        // The extra die after a die marked as exploding came up one higher than it counts.
+        {t + "3d6!p: [6!, 0, 4, 3] = 13", {{"Classic", {1, 0, 1, 1, 0, 1}}}},
+        {t + "3dF!p: [+1!, -1, +1!, -1, 0] = 0", {{"dF", {0, 3, 2}}}},
+        // A rerolled face in a chain is as it came up; the extra die after it still one higher.
+        {t + "2d6r1!p: [2, 6!, 5!, ~1~, 2] = 15", {{"Classic", {1, 1, 1, 0, 0, 2}}}},
+        {t + "2d6!pkh1: [6!, ~0~, ~1~] = 6", {{"Classic", {2, 0, 0, 0, 0, 1}}}},
+        // Sums several sets of throws make count nothing of theirs: 12 on d6!!>=5 is 6 + 5 + 1,
+        // 5 + 6 + 1 or 5 + 5 + 2; +1 on dF!! is +1 and 0, or +1, +1 and -1.
+        {t + "2d6!!>=5: [1, 12!!] = 13", {{"Classic", {1, 0, 0, 0, 0, 0}}}},
+        {t + "2dF!!: [+1!!, 0] = 1", {{"dF", {0, 1, 0}}}},
+        // A file's extra die shows its number less one, which no face need have: the line's
+        // other dice count.
+        {t + "3dFate!p+1d4: [+!, -1, 0, −] + [2] = 1", {{"Fate", {1, 1, 1}}, {"d4", {0, 1, 0, 0}}}},
+        // A struck die of a pool that rerolls and keeps may be either: that pool counts nothing,
+        // the line's other pools count.
+        {t + "4d6r1!pkh2+1d4: [2, ~2~, 3, ~1~, ~1~, ~2~] + [3] = 8", {{"d4", {0, 0, 1, 0}}}},
+    };
+    for (const Case& c : cases) {
+        DieCounts counts;
+        EXPECT_TRUE(countHistoryLine(c.line, catalogue, counts)) << c.line;
+        EXPECT_EQ(rowsOf(counts, catalogue), c.rows) << c.line;
+    }
+    // No throws make these: a compounded die that never exploded, an extra die above the highest.
+    for (const std::string& line : {t + "1d6!!: [6!!] = 6", t + "1d6!!: [3!!] = 3", t + "1d6!p: [6!, 6] = 12"}) {
+        DieCounts counts;
+        EXPECT_FALSE(countHistoryLine(line, catalogue, counts)) << line;
+    }
+}
+
+// Hands out the engine's numbers and keeps each, to tell the faces the roller threw.
+class RecordingRandom final : public RandomSource {
+public:
+    explicit RecordingRandom(std::uint64_t seed) : m_engine(seed) {}
+    std::uint64_t next() override { return drawn.emplace_back(m_engine.next()); }
+    std::vector<std::uint64_t> drawn;
+
+private:
+    RandomEngine m_engine;
+};
+
+TEST(HistoryCounts, TheLinesOfRealRollsCountEveryThrowTheyCanTell) {
+    const DiceCatalogue catalogue = withKinds();
+    struct Case {
+        const char* expression;
+        const char* row;
+        int first, last;  // the faces of its one pool
+        bool whole;       // every throw counted; else none counted wrongly
+    } cases[] = {
+        {"3d6!!", "Classic", 1, 6, true},      {"2d4!!", "d4", 1, 4, true},         {"4d6!!kh2", "Classic", 1, 6, true},
+        {"3d6r1!!", "Classic", 1, 6, true},    {"2d20!!", "Dice D20", 1, 20, true}, {"3d6!p", "Classic", 1, 6, true},
+        {"2d6r2!p", "Classic", 1, 6, true},    {"4d6!pkh2", "Classic", 1, 6, true}, {"4dF!p", "dF", -1, 1, true},
+        {"2d6!p>=5", "Classic", 1, 6, true},   {"3d8!>=7", "Dice D8", 1, 8, true},  {"4d6r<3dl1", "Classic", 1, 6, true},
+        {"3d6!!>=5", "Classic", 1, 6, false},  {"3dF!!", "dF", -1, 1, false},       {"4d6r1!pkh2", "Classic", 1, 6, false},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parseNotation(c.expression, catalogue);
+        ASSERT_TRUE(std::holds_alternative<ParsedNotation>(parsed)) << c.expression;
+        Counts thrown(static_cast<std::size_t>(c.last - c.first + 1));
+        Counts counted(thrown.size());
+        for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+            RecordingRandom random(seed);
+            int diceLeft = kMaxRunDice;
+            const auto rolled = rollNotation(std::get<ParsedNotation>(parsed), catalogue, random, diceLeft);
+            ASSERT_TRUE(std::holds_alternative<RolledNotation>(rolled)) << c.expression;
+            // Each number drawn is one throw; one below 2^64 mod 6 would be drawn again, once in
+            // some 10^18 draws.
+            for (const std::uint64_t number : random.drawn) ++thrown[number % thrown.size()];
+            DieCounts counts;
+            const std::string line = "2027-01-02 14:03:07  " + notationLine(std::get<RolledNotation>(rolled), catalogue);
+            ASSERT_TRUE(countHistoryLine(line, catalogue, counts)) << line;
+            const auto rows = rowsOf(counts, catalogue);
+            if (const auto row = rows.find(c.row); row != rows.end())
+                for (std::size_t f = 0; f < counted.size(); ++f) counted[f] += row->second[f];
+            EXPECT_LE(rows.size(), 1u) << line;
+        }
+        SCOPED_TRACE(c.expression);
+        if (c.whole) {
+            EXPECT_EQ(counted, thrown);
+        } else {
+            for (std::size_t f = 0; f < counted.size(); ++f) EXPECT_LE(counted[f], thrown[f]) << "face " << c.first + static_cast<int>(f);
+        }
     }
 }
 
@@ -109,6 +209,74 @@ TEST(HistoryCounts, AFileKindsLineIsWrittenAndReadBack) {
     EXPECT_EQ(back->customKind, 3);
     EXPECT_EQ(back->count, 3);
     EXPECT_EQ(historyLine(*back, catalogue), narr);
+}
+
+// A player's own die of a kind from a file: one face and the mark, whatever the kind's faces
+// mean, read back as that kind's own dice and counted apart from the program's rolls, a face
+// written twice under its one face.
+TEST(HistoryCounts, OwnDiceOfAFileKindAreWrittenReadBackAndCountedApart) {
+    const DiceCatalogue catalogue = withKinds();
+    struct Case {
+        std::int32_t kind;
+        std::int32_t face;
+        const char* line;
+        const char* row;
+        Counts counts;
+    } cases[] = {
+        {1, 2, "2026-12-15 14:03:07  Hit: Arms (own dice)", "Hit", {0, 1, 0}},
+        {0, 0, "2026-12-15 14:03:07  Oracle: yes, and (own dice)", "Oracle", {1, 0, 0, 0}},
+        // No total nor tally: one die of the player's own is no roll to add up.
+        {2, 2, "2026-12-15 14:03:07  Fate: − (own dice)", "Fate", {0, 0, 1}},
+        {3, 1, "2026-12-15 14:03:07  Narr: S (own dice)", "Narr", {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(historyLine(ownFileDiceRoll({2026, 12, 15, 14, 3, 7}, c.kind, c.face), catalogue), c.line);
+        const auto back = parseHistoryLine(c.line, catalogue);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->ownDice);
+        EXPECT_EQ(back->customKind, c.kind);
+        EXPECT_EQ(historyLine(*back, catalogue), c.line);
+        DieCounts program;
+        EXPECT_FALSE(countHistoryLine(c.line, catalogue, program));
+        const HistoryContents read = readHistory(std::string(c.line) + "\n", catalogue);
+        EXPECT_EQ(lineCount(read.lines), 1u);
+        EXPECT_TRUE(read.dice.custom.empty());
+        EXPECT_EQ(read.ownFiles, (CustomCounts{{c.row, c.counts}}));
+    }
+    // Marked where its kind has no such face, or after a whole roll of the strip, it is no line.
+    for (const char* line : {"2026-12-15 14:03:07  Hit: Legs (own dice)", "2026-12-15 14:03:07  Hit: Arms, Head (own dice)",
+                             "2026-12-15 14:03:07  Fate: + = 1 (own dice)", "2026-12-15 14:03:07  Weather: Rain (own dice)"})
+        EXPECT_FALSE(parseHistoryLine(line, catalogue)) << line;
+}
+
+// What the check counts of a kind from a file: the program's rolls, the player's own or both.
+TEST(HistoryCounts, TheRowOfAFileKindCountsTheRollsChosen) {
+    const DiceCatalogue catalogue = withKinds();
+    DieCounts program;
+    program.custom["Hit"] = {1, 4, 0};
+    FaceCounts ownTen{};
+    ownTen[static_cast<std::size_t>(catalogue.kindRanges[4].first)] = 7;
+    const CustomCounts ownFiles{{"Hit", {0, 2, 3}}, {"Fate", {1, 1, 1}}};
+    struct Case {
+        FairnessSource source;
+        const char* row;
+        Counts counts;
+    } cases[] = {
+        {FairnessSource::ProgramRolls, "Hit", {1, 4, 0}},
+        {FairnessSource::OwnDice, "Hit", {0, 2, 3}},
+        {FairnessSource::Both, "Hit", {1, 6, 3}},
+        {FairnessSource::OwnDice, "Oracle", {0, 0, 0, 0}},
+        {FairnessSource::Both, "Fate", {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        std::vector<FairnessRow> rows = fairnessRows(program, catalogue);
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const FairnessRow& r) { return r.name == c.row; });
+        ASSERT_NE(row, rows.end());
+        chooseRowCounts(*row, ownTen, ownFiles, c.source, catalogue);
+        EXPECT_EQ(row->counts, c.counts);
+    }
 }
 
 TEST(HistoryCounts, AFaceWrittenTwiceIsExpectedTwiceAsOften) {

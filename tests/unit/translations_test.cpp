@@ -204,11 +204,12 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
                                      kBadRollName, kRollSaved, kRollsNotSaved})
         texts.push_back(t);
     for (const std::string_view part : kHelpParts) texts.push_back(part);
+    texts.push_back(kHelpFileKinds);
     for (const std::string_view t : {kOddsTexts.value, kOddsTexts.exactly, kOddsTexts.atLeast, kOddsTexts.dice, kOddsTexts.summary})
         texts.push_back(t);
     for (const std::string_view t : kOddsMessages) texts.push_back(t);
     for (const std::string_view t : {kChancesMenu, kChancesTitle, kChancesChartName, kChancesHeading, kChancesRolled,
-                                     kChancesAtLeast, kChancesSummary, kChancesEachFace})
+                                     kChancesAtLeast, kChancesSummary, kChancesEachFace, kChancesHeldHeading})
         texts.push_back(t);
     texts.push_back(kHelpLauncherFolder);
     texts.push_back(kHelpStartMenuFolder);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Chances window under Wine: Ctrl+P opens it beside the main window, which keeps the
 # keyboard; its texts, as a screen reader names them, give the dice, the chances of every total
-# and, after a roll by Return, that total and its chance of at least that; Ctrl+P closes it, and
-# so do Escape and Ctrl+P in it.
+# and, after a roll by Return, that total and its chance of at least that; made taller, its foot
+# shows what it showed; a held die keeps its face in the chances of the next roll; Ctrl+P closes
+# it, and so do Escape and Ctrl+P in it.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/../gui/window_steps.sh"
 
@@ -37,6 +38,41 @@ for roll in 1 2; do
 done
 [[ -n "${PLOMVEX_SHOTS:-}" ]] && import -window root "$PLOMVEX_SHOTS/windows_chances.png"
 
+# Made taller by the player: the texts move down with the window's foot and each shows its own
+# words there, the last line and the margin under it as they were, pixel for pixel. A move that
+# took along what an earlier one had left on the window's face showed another line of figures
+# there, or a row of one's letters as a thin line along the foot.
+foot() {
+    import -window "$chances" "$work/window.png"
+    convert "$work/window.png" -gravity South -crop "x${foot_rows}+0+0" +repage "$work/$1.png"
+}
+foot_rows=28
+read -r width height < <(xwininfo -id "$chances" | awk '/ Width:/ {w = $2} / Height:/ {h = $2} END {print w, h}')
+foot before
+differing="no picture of the grown window"
+xdotool windowsize "$chances" "$width" $((height + 40))
+for _ in $(seq 30); do
+    sleep 0.1
+    [[ $(xwininfo -id "$chances" | awk '/ Height:/ {print $2}') == $((height + 40)) ]] || continue
+    foot after
+    differing=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
+    [[ $differing == 0 ]] && break
+done
+[[ $differing == 0 ]] || fail "the window's foot, grown by 40 pixels, differs in $differing pixels from before"
+xdotool windowsize "$chances" "$width" "$height"
+
+# The first die held: the chances are those of the next roll, which leaves it as it shows.
+activate
+first=$(tail -1 "$work/data/history.txt" | tr -d '\r' | sed -n 's/.*Classic: \([0-9]*\), .*/\1/p')
+[[ -n $first ]] || fail "no first die in '$(tail -1 "$work/data/history.txt")'"
+xdotool key ctrl+1
+sleep 0.5
+texts > "$work/texts"
+[[ $(sed -n 2p "$work/texts") == "3 × Classic, 1 held: 2d6+$first" ]] || fail "with a $first held: $(cat "$work/texts")"
+grep -qx "Chances: $((first + 2)): 2.7778 %, .*, $((first + 12)): 2.7778 %" "$work/texts" ||
+    fail "the chart with a $first held: $(cat "$work/texts")"
+xdotool key ctrl+1
+
 xdotool key ctrl+p
 sleep 0.5
 [[ $(texts | head -1) == hidden ]] || fail "Ctrl+P again left the Chances window open"
@@ -59,4 +95,4 @@ sleep 0.5
 
 close_window
 [[ $rc -eq 0 ]] || fail "exit code $rc"
-echo "opened beside the dice, read with two rolls, closed by Ctrl+P, by Escape and by Ctrl+P in it"
+echo "opened beside the dice, read with two rolls, its foot unchanged when grown, a die held, closed by Ctrl+P, by Escape and by Ctrl+P in it"

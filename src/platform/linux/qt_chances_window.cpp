@@ -37,7 +37,8 @@ ChancesWidget::ChancesWidget(WindowHost& windows)
 
 void ChancesWidget::showView(const ChancesView& view) {
     setWindowTitle(toQString(view.title));
-    m_heading->setText(toQString(view.heading));
+    m_headingText = toQString(view.heading);
+    m_heading->setAccessibleName(m_headingText);
     m_bars->setChart(view.chart);
     // A screen reader hears the chances the bars stand for.
     m_bars->setAccessibleName(toQString(view.chartName));
@@ -49,9 +50,11 @@ void ChancesWidget::showView(const ChancesView& view) {
         label->show();
         m_figures.push_back(label);
     }
+    m_figureTexts.clear();
+    for (const std::string& figure : view.figures) m_figureTexts.push_back(toQString(figure));
     for (std::size_t i = 0; i < m_figures.size(); ++i) {
         m_figures[i]->setVisible(i < view.figures.size());
-        if (i < view.figures.size()) m_figures[i]->setText(toQString(view.figures[i]));
+        if (i < view.figures.size()) m_figures[i]->setAccessibleName(m_figureTexts[i]);
     }
     layOut();
 }
@@ -62,9 +65,14 @@ void ChancesWidget::layOut() {
     const int line = fontMetrics().height() + 4;
     const ChancesLayout l = layOutChances({width(), height()}, line, lines, kChancesGap);
     m_heading->setGeometry(l.heading.x, l.heading.y, l.heading.width, l.heading.height);
+    // A long typed roll or many faces: cut at the window's edge with an ellipsis, as the Windows
+    // window's texts are.
+    m_heading->setText(m_heading->fontMetrics().elidedText(m_headingText, Qt::ElideRight, l.heading.width));
     m_bars->setGeometry(l.chart.x, l.chart.y, l.chart.width, l.chart.height);
-    for (std::size_t i = 0; i < lines && i < l.figures.size(); ++i)
+    for (std::size_t i = 0; i < lines && i < l.figures.size() && i < m_figureTexts.size(); ++i) {
         m_figures[i]->setGeometry(l.figures[i].x, l.figures[i].y, l.figures[i].width, l.figures[i].height);
+        m_figures[i]->setText(m_figures[i]->fontMetrics().elidedText(m_figureTexts[i], Qt::ElideRight, l.figures[i].width));
+    }
 }
 
 void ChancesWidget::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -46,8 +47,12 @@ private:
 
     WindowHost& m_windows;
     QLabel* m_heading = nullptr;
+    // The texts whole, for a screen reader; shown cut with an ellipsis where wider than the
+    // window.
+    QString m_headingText;
     ChancesBars* m_bars = nullptr;
     std::vector<QLabel*> m_figures;
+    std::vector<QString> m_figureTexts;
     SideWindowPlace m_place;
 };
 

@@ -21,6 +21,22 @@ constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // How long after the window shows an activation that nobody asked for is given back.
 constexpr ULONGLONG kGiveBackMs = 1000;
 
+Rect rectOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
+// Puts a control at its place in its parent's client area, where it is not there already.
+// Nothing of its old face is copied along: Wine copies it from the window's face as the earlier
+// moves of this layout have left it, so that a text moved down onto the next one's old place
+// took that one's lines (or a row of its letters) with it to the foot, where no paint came.
+void place(HWND control, const Rect& at) {
+    RECT now{};
+    if (GetWindowRect(control, &now)) {
+        MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&now), 2);
+        const Rect was = rectOf(now);
+        if (was.x == at.x && was.y == at.y && was.width == at.width && was.height == at.height) return;
+    }
+    SetWindowPos(control, nullptr, at.x, at.y, at.width, at.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+}
+
 }  // namespace
 
 Win32ChancesWindow::~Win32ChancesWindow() {
@@ -86,10 +102,10 @@ void Win32ChancesWindow::layOut() {
     GetClientRect(m_window.get(), &client);
     const ChancesLayout l =
         layOutChances({client.right, client.bottom}, scaled(20), m_figuresShown, scaled(kChancesGap));
-    MoveWindow(m_heading, l.heading.x, l.heading.y, l.heading.width, l.heading.height, TRUE);
-    MoveWindow(m_chart, l.chart.x, l.chart.y, l.chart.width, l.chart.height, TRUE);
+    place(m_heading, l.heading);
+    place(m_chart, l.chart);
     for (std::size_t i = 0; i < m_figures.size(); ++i) {
-        if (i < l.figures.size()) MoveWindow(m_figures[i], l.figures[i].x, l.figures[i].y, l.figures[i].width, l.figures[i].height, TRUE);
+        if (i < l.figures.size()) place(m_figures[i], l.figures[i]);
         ShowWindow(m_figures[i], i < m_figuresShown ? SW_SHOWNA : SW_HIDE);
     }
 }
