@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace plomvex {
 
@@ -117,7 +118,9 @@ bool framesOverlap(Rect a, Rect b) {
            b.y < Wide{a.y} + a.height;
 }
 
-Rect placeBeside(Rect mainFrame, Size size, Size least, Rect room, int gap) {
+namespace {
+
+Rect placeBesideMain(Rect mainFrame, Size size, Size least, Rect room, int gap) {
     using Wide = std::int64_t;
     const Size fitted = sizeWithin(size, room);
     const Point at = besideWindow(mainFrame, fitted, room, gap);
@@ -143,9 +146,84 @@ Rect placeBeside(Rect mainFrame, Size size, Size least, Rect room, int gap) {
     return whole;
 }
 
-Rect keepAside(Rect mainFrame, Rect frame, Size least, Rect room, int gap) {
+// A box on the screen, 64-bit: its low edges inside it, its high edges just outside.
+struct Box {
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+};
+
+enum class Side { Right, Left, Below, Above };
+
+// Where a window may go on one side of the main window clear of the other window: the room on
+// that side, and where the other window (with the gap around it) lies in it, the parts of that
+// room around it, the part between the two windows first, then those along it, then the one
+// beyond it.
+std::vector<Box> partsBeside(Side side, Box room, Box main, Box other, int gap) {
+    Box region = room;
+    if (side == Side::Right) region.left = main.right + gap;
+    if (side == Side::Left) region.right = main.left - gap;
+    if (side == Side::Below) region.top = main.bottom + gap;
+    if (side == Side::Above) region.bottom = main.top - gap;
+    if (region.empty()) return {};
+    const Box around{other.left - gap, other.top - gap, other.right + gap, other.bottom + gap};
+    if (around.right <= region.left || region.right <= around.left || around.bottom <= region.top || region.bottom <= around.top)
+        return {region};
+    const Box leftOf{region.left, region.top, std::min(region.right, around.left), region.bottom};
+    const Box rightOf{std::max(region.left, around.right), region.top, region.right, region.bottom};
+    const Box aboveOf{region.left, region.top, region.right, std::min(region.bottom, around.top)};
+    const Box belowOf{region.left, std::max(region.top, around.bottom), region.right, region.bottom};
+    std::vector<Box> parts;
+    switch (side) {
+        case Side::Right: parts = {leftOf, aboveOf, belowOf, rightOf}; break;
+        case Side::Left: parts = {rightOf, aboveOf, belowOf, leftOf}; break;
+        case Side::Below: parts = {aboveOf, leftOf, rightOf, belowOf}; break;
+        case Side::Above: parts = {belowOf, leftOf, rightOf, aboveOf}; break;
+    }
+    std::erase_if(parts, [](const Box& part) { return part.empty(); });
+    return parts;
+}
+
+// The first part beside the main window, by the order of placeBeside, that holds the window at
+// its size, or else (`shrink`) at no less than `least`: the window as large as the part lets it
+// be, against the main window's side, along it level with the main window where the part allows.
+std::optional<Rect> clearOfBoth(Rect mainFrame, Rect other, Size size, Size least, Rect room, int gap, bool shrink) {
+    using Wide = std::int64_t;
+    const auto box = [](Rect r) { return Box{r.x, r.y, Wide{r.x} + r.width, Wide{r.y} + r.height}; };
+    const Box main = box(mainFrame);
+    const auto slide = [](Wide at, Wide low, Wide length, Wide high) { return std::clamp(at, low, std::max(low, high - length)); };
+    for (const Side side : {Side::Right, Side::Left, Side::Below, Side::Above})
+        for (const Box& part : partsBeside(side, box(room), main, box(other), gap)) {
+            const Wide w = std::min<Wide>(size.width, part.right - part.left);
+            const Wide h = std::min<Wide>(size.height, part.bottom - part.top);
+            if (shrink ? (w < least.width || h < least.height) : (w < size.width || h < size.height)) continue;
+            Wide x = slide(main.left, part.left, w, part.right);
+            Wide y = slide(main.top, part.top, h, part.bottom);
+            if (side == Side::Right) x = part.left;
+            if (side == Side::Left) x = part.right - w;
+            if (side == Side::Below) y = part.top;
+            if (side == Side::Above) y = part.bottom - h;
+            return Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Rect placeBeside(Rect mainFrame, Size size, Size least, Rect room, int gap, std::optional<Rect> other) {
+    const Rect placed = placeBesideMain(mainFrame, size, least, room, gap);
+    if (!other || !framesOverlap(placed, *other)) return placed;
+    const Size fitted = sizeWithin(size, room);
+    for (const bool shrink : {false, true})
+        if (const auto at = clearOfBoth(mainFrame, *other, fitted, least, room, gap, shrink)) return *at;
+    return placed;
+}
+
+Rect keepAside(Rect mainFrame, Rect frame, Size least, Rect room, int gap, std::optional<Rect> other) {
     if (!framesOverlap(mainFrame, frame)) return frame;
-    return placeBeside(mainFrame, {frame.width, frame.height}, least, room, gap);
+    return placeBeside(mainFrame, {frame.width, frame.height}, least, room, gap, other);
 }
 
 }  // namespace plomvex

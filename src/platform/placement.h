@@ -61,14 +61,23 @@ Size sizeWithin(Size outer, Rect room);
 // the window made smaller, but no smaller than `least`, it shrinks to that room (right, left,
 // below, above, the first that has it); else besideWindow's place at its size. The size is first
 // fitted within the room.
-Rect placeBeside(Rect mainFrame, Size size, Size least, Rect room, int gap);
+//
+// With `other`, the frame of the program's other second window already open: where that place
+// covers `other`, the window goes where it covers neither and keeps `gap` from both, inside the
+// room. The room on each side of the main window (right, left, below, above) is split around
+// `other` into the part between the two, those along `other`, and the one beyond it; the first
+// part, in that order, that holds the window at its size takes it, else the first that holds it
+// no smaller than `least`, as large as the part lets it be. The window stands against the main
+// window's side, level with the main window where the part allows. Where no part has room, the
+// place as without `other`.
+Rect placeBeside(Rect mainFrame, Size size, Size least, Rect room, int gap, std::optional<Rect> other = std::nullopt);
 
 // Frames overlap when they share a pixel; frames that only touch do not.
 bool framesOverlap(Rect a, Rect b);
 
 // Where a second window whose frame is `frame` goes once the main window's frame has changed (the
 // dice grew, more dice were chosen): where it is while the two do not overlap, so that a window
-// the player put somewhere stays there; else where placeBeside puts it.
-Rect keepAside(Rect mainFrame, Rect frame, Size least, Rect room, int gap);
+// the player put somewhere stays there; else where placeBeside puts it, clear of `other` too.
+Rect keepAside(Rect mainFrame, Rect frame, Size least, Rect room, int gap, std::optional<Rect> other = std::nullopt);
 
 }  // namespace plomvex

@@ -9,38 +9,15 @@ import subprocess
 import sys
 import time
 
+from atspi_client import fail, find_program, pyatspi, walk
+
 try:
-    import pyatspi
     from gi.repository import GLib
 except ImportError as error:
     print(f"no pyatspi: {error}: skipped")
     sys.exit(77)
 
 KIND = "Dice D20"
-
-
-def fail(message):
-    print(f"FAIL: {message}", file=sys.stderr)
-    sys.exit(1)
-
-
-def walk(node, depth=0):
-    if node is None or depth > 12:
-        return
-    yield node
-    for i in range(node.childCount):
-        yield from walk(node.getChildAtIndex(i), depth + 1)
-
-
-def find_program(deadline):
-    while time.monotonic() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == "plomvex":
-                return app
-        time.sleep(0.2)
-    fail("the program is not on the accessibility bus")
 
 
 def parts(app):
@@ -59,7 +36,7 @@ def faces(name):
 
 
 def main():
-    app = find_program(time.monotonic() + 15)
+    app = find_program()
     strip, total = parts(app)
     if strip is None:
         fail("no node named after the faces: " + ", ".join(repr(n.name) for n in walk(app)))

@@ -5,25 +5,22 @@
 # `plomvex --odds` works it out; a screen reader reads all of it, the chart's chances in words
 # too; another kind changes it; Ctrl+P closes it, and so do Escape and Ctrl+P in it.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/window_steps.sh"
 start_accessibility_buses xdotool wmctrl
 # Two Classic dice, the window's frame at (100, 100).
 start_program '0\r\n2\r\n100\r\n100\r\n'
 client_origin
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
+activate
 xdotool mousemove $((cx + 60)) $((cy + 400))
 
 shown() { xdotool search --onlyvisible --name '^Plomvex Chances$' 2>/dev/null | head -1 || true; }
 read_window() { /usr/bin/python3 "$(dirname "$0")/chances_client.py" "$1" > "$work/read" || fail "the accessibility client: $1"; }
 
-xdotool key ctrl+p
-chances=$(wait_window '^Plomvex Chances$' 50)
-[[ -n "$chances" ]] || fail "Ctrl+P opened no Chances window"
+open_side_window Chances 50
+chances=$side_window
 sleep 0.5
 # Beside the main window, not over it, and the dice keep the keyboard.
-hx=$(xwininfo -id "$chances" | awk '/Absolute upper-left X/ {print $4}')
-main_width=$(xwininfo -id "$wid" | awk '/ Width:/ {print $2}')
-(( hx >= cx + main_width )) || fail "the Chances window is over the main window (x $hx)"
-[[ $(xdotool getactivewindow) == "$wid" ]] || fail "the Chances window took the keyboard from the dice"
+opened_beside_the_dice Chances
 read_window "2 × Classic: 2d6"
 grep -q '^chart: Chances: 2: 2.7778 %, 3: 5.5556 %, .*, 7: 16.6667 %, .*, 12: 2.7778 %$' "$work/read" ||
     fail "the chart in words: $(cat "$work/read")"
@@ -36,11 +33,7 @@ marked_column() {
 }
 width=$(xwininfo -id "$chances" | awk '/ Width:/ {print $2}')
 for roll in 1 2 3; do
-    before=$(grep -c . "$work/data/history.txt" 2>/dev/null || true)
-    xdotool key Return
-    for _ in $(seq 30); do (( $(grep -c . "$work/data/history.txt" 2>/dev/null || echo 0) > before )) && break; sleep 0.1; done
-    total=$(tail -1 "$work/data/history.txt" | sed 's/.* = //')
-    [[ $total =~ ^[0-9]+$ ]] || fail "roll $roll: the history reads '$(tail -1 "$work/data/history.txt")'"
+    roll_by_return "$roll"
     atLeast=$("$program" --odds 2d6 | awk -v v="$total" '$1 == v { print $4 " " $5 }')
     read_window "Just rolled: $total"
     grep -qxF "text: Chance of at least $total: $atLeast" "$work/read" ||
@@ -59,7 +52,7 @@ done
 xdotool key ctrl+p
 for _ in $(seq 30); do [[ -z $(shown) ]] && break; sleep 0.1; done
 [[ -z $(shown) ]] || fail "Ctrl+P again left the Chances window open"
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
+activate
 xdotool key Down
 sleep 0.5
 xdotool key ctrl+p
@@ -75,15 +68,12 @@ xdotool key Escape
 for _ in $(seq 30); do [[ -z $(shown) ]] && break; sleep 0.1; done
 [[ -z $(shown) ]] || fail "Escape left the Chances window open"
 # Ctrl+P in the window closes it as it does in the main window.
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
+activate
 xdotool key ctrl+p
 for _ in $(seq 30); do [[ -n $(shown) ]] && break; sleep 0.1; done
-chances=$(shown)
-[[ -n $chances ]] || fail "Ctrl+P did not open the Chances window again"
-xdotool windowactivate --sync "$chances" 2>/dev/null || true
-sleep 0.3
-[[ $(xdotool getactivewindow) == "$chances" ]] || fail "the Chances window did not take the keyboard when clicked for"
-xdotool key ctrl+p
+side_window=$(shown)
+[[ -n $side_window ]] || fail "Ctrl+P did not open the Chances window again"
+ctrl_p_in_the_chances_window
 for _ in $(seq 30); do [[ -z $(shown) ]] && break; sleep 0.1; done
 [[ -z $(shown) ]] || fail "Ctrl+P in the Chances window left it open"
 

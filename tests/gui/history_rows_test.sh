@@ -5,6 +5,7 @@
 # the window open joins the chart at once, and a typed roll of a d4 shows the d4s' own chart.
 # Read through the accessibility bus.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/window_steps.sh"
 start_accessibility_buses xdotool
 mkdir "$work/data/dice"
 printf 'name=Hit\nHead\nArms\nArms\nTorso\n' > "$work/data/dice/Hit.txt"
@@ -15,10 +16,8 @@ printf '%s\n' "2027-01-02 14:03:07  Dice D20: 17, 3 = 20" \
 # Three twenty-sided dice.
 start_program '4\r\n3\r\n100\r\n100\r\n'
 client_origin
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
-xdotool key ctrl+h
-history=$(wait_window '^Plomvex History$' 50)
-[[ -n "$history" ]] || fail "Ctrl+H opened no History window"
+activate
+open_side_window History 50
 
 client="$(dirname "$0")/history_rows_client.py"
 /usr/bin/python3 "$client" 4 "Dice D20: " > "$work/shown" || fail "the accessibility client (exit $?)"
@@ -35,17 +34,17 @@ grep -qE $'\t''(Counts per face: )?1: 1, 2: 0, 3: 1, 4: 0, .*17: 1, 18: 0, 19: 0
 grep -qE $'\t''.*20: 1.*20: ' "$work/shown" && fail "the d4s were counted as D20s"
 
 # A roll of the strip's three dice joins the chart.
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
+activate
 xdotool key Return
 sleep 0.8
 /usr/bin/python3 "$client" 5 "Dice D20: 7 dice rolled" > "$work/shown" ||
     fail "the roll did not join the list and the chart"
 
 # A typed roll: the chart shows its first die's kind, the d4s of the file with its own.
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
+activate
 xdotool key ctrl+r
 sleep 0.5
-xdotool type --delay 40 '1d4+adv'
+type_text '1d4+adv'
 xdotool key Return
 sleep 0.8
 /usr/bin/python3 "$client" 6 "d4: 4 dice rolled" > "$work/shown" || fail "the typed roll's d4 has no chart"

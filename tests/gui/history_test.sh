@@ -4,12 +4,13 @@
 # accessibility bus), newest first, with the fairness sentence; Ctrl+C there copies the
 # selected line; after the close button data/history.txt holds the three lines.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/window_steps.sh"
 # The session bus and the accessibility bus are ours alone and end with the test.
 start_accessibility_buses xdotool xclip wmctrl
 # Three twenty-sided dice, the window's frame at (100, 100).
 start_program '4\r\n3\r\n100\r\n100\r\n'
 client_origin
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
+activate
 sounds() { grep -c '^sound' "$work/stderr" || true; }
 [[ ! -e "$work/data/history.txt" ]] || fail "the start-up roll went into the history"
 
@@ -23,7 +24,7 @@ xdotool mouseup 1
 sleep 0.5
 free_pointer
 # Return.
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
+activate
 xdotool key Return
 sleep 0.6
 # The menu beside the lists, its first entry.
@@ -34,9 +35,8 @@ sleep 0.6
 [[ $(sounds) == 4 ]] || fail "expected the start-up roll and three more, heard $(sounds)"
 
 xdotool mousemove $((cx + 60)) $((cy + 400))
-xdotool key ctrl+h
-history=$(wait_window '^Plomvex History$' 50)
-[[ -n "$history" ]] || fail "Ctrl+H opened no History window"
+open_side_window History 50
+history=$side_window
 # Beside the main window, not over it.
 hx=$(xwininfo -id "$history" | awk '/Absolute upper-left X/ {print $4}')
 (( hx >= cx + 258 )) || fail "the History window is over the main window (x $hx)"

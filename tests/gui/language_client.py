@@ -5,41 +5,13 @@ of the strip, each in the language the program was started in.
 Arguments: the kind shown, then the words every kind-list item and face must come from
 (separated by '|' : kinds|faces). Exits 1 on a fault, 77 when the bus cannot be used."""
 import sys
-import time
 
-try:
-    import pyatspi
-except ImportError as error:
-    print(f"no pyatspi: {error}: skipped")
-    sys.exit(77)
-
-
-def fail(message):
-    print(f"FAIL: {message}", file=sys.stderr)
-    sys.exit(1)
-
-
-def walk(node, depth=0):
-    if node is None or depth > 12:
-        return
-    yield node
-    for i in range(node.childCount):
-        yield from walk(node.getChildAtIndex(i), depth + 1)
+from atspi_client import fail, find_program, walk
 
 
 def main():
     kind, kinds, faces = sys.argv[1], sys.argv[2].split("|"), set(sys.argv[3].split("|"))
-    deadline = time.monotonic() + 15
-    app = None
-    while app is None and time.monotonic() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            candidate = desktop.getChildAtIndex(i)
-            if candidate is not None and candidate.name == "plomvex":
-                app = candidate
-        time.sleep(0.2)
-    if app is None:
-        fail("the program is not on the accessibility bus")
+    app = find_program()
     names = [node.name or "" for node in walk(app)]
     strip = next((n for n in names if n.startswith(kind + ": ")), None)
     if strip is None:

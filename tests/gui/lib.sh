@@ -29,6 +29,8 @@ ln -s "$runtime/sound" "$work/sound"
 mkdir "$work/data"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The accessibility clients import a module beside them: no compiled copy is left in the tree.
+export PYTHONDONTWRITEBYTECODE=1
 
 # The main window's title, as a pattern, with the version the program itself tells.
 kTitle="^Plomvex v$("$program" --version | cut -d' ' -f2) 2019\$"
@@ -61,6 +63,12 @@ start_program() {
     [[ -n "$wid" ]] || fail "the window did not appear"
     sleep 0.5
 }
+
+# The main window takes the keyboard.
+activate() { xdotool windowactivate --sync "$wid" 2>/dev/null || true; }
+# The focused field emptied, as a player empties it; the typing's pace.
+clear_field() { xdotool key ctrl+a BackSpace; }
+kTypeDelay=40
 
 # Client area origin on the screen: sets $cx $cy.
 client_origin() {

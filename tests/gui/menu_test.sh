@@ -4,6 +4,7 @@
 # opens it too. Ctrl+Q then ends the program as the close button does: exit code 0, with
 # data/cfg.px and the choice of language saved.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/window_steps.sh"
 ln -s "$runtime/locale" "$work/locale"
 program_env=(SDL_AUDIODRIVER=dummy LANGUAGE= LC_ALL= LC_MESSAGES= LANG=C)
 start_program '5\r\n3\r\n100\r\n100\r\n'
@@ -11,55 +12,10 @@ start_program '5\r\n3\r\n100\r\n100\r\n'
 rm "$work/data/cfg.px"
 free_pointer
 
-# visible_boxes: "left top right bottom" of each shown window of the program that was not there
-# before the menu opened.
+# The windows of the program that show.
 shown_windows() { xdotool search --onlyvisible --classname plomvex 2>/dev/null | sort; }
 before=$(shown_windows)
-visible_boxes() {
-    local w
-    for w in $(comm -13 <(echo "$before") <(shown_windows)); do
-        eval "$(xdotool getwindowgeometry --shell "$w")"
-        echo "$X $Y $((X + WIDTH)) $((Y + HEIGHT))"
-    done | sort -n
-}
-
-xdotool key Menu
-sleep 0.5
-(( $(visible_boxes | wc -l) == 1 )) || fail "the Menu key opened $(visible_boxes | wc -l) menus"
-# Roll, Roll…, Copy, History, Chances, Sound, the three sizes, then Language; Right opens it.
-xdotool key Down Down Down Down Down Down Down Down Down Down Right
-sleep 0.5
-mapfile -t boxes < <(visible_boxes)
-(( ${#boxes[@]} == 2 )) || fail "Right on Language left ${#boxes[@]} menus open, not the menu and its submenu"
-read -r _ menu_top menu_right menu_bottom <<<"${boxes[0]}"
-read -r sub_left sub_top _ _ <<<"${boxes[1]}"
-# Beside its entry: right of the menu, level with a row of it.
-(( sub_left >= menu_right - 8 )) || fail "the submenu at $sub_left overlaps the menu ending at $menu_right"
-(( sub_top >= menu_top - 8 && sub_top < menu_bottom )) || fail "the submenu at y $sub_top is not beside the menu"
-[[ -n "${PLOMVEX_SHOTS:-}" ]] && import -window root "$PLOMVEX_SHOTS/linux_submenu.png"
-# System, English, Deutsch.
-xdotool key Down Down Return
-sleep 0.8
-(( $(visible_boxes | wc -l) == 0 )) || fail "a menu stayed open after the pick"
-
-# On hover: the pointer going down the menu opens the submenu when it comes onto Language.
-xdotool key Menu
-sleep 0.5
-read -r menu_left menu_top menu_right menu_bottom < <(visible_boxes)
-for y in $(seq $((menu_top + 4)) 6 $((menu_bottom - 4))); do
-    xdotool mousemove $((menu_left + 30)) "$y"
-    sleep 0.2
-    (( $(visible_boxes | wc -l) == 2 )) && break
-done
-mapfile -t boxes < <(visible_boxes)
-(( ${#boxes[@]} == 2 )) || fail "no submenu opened on hover down the menu"
-read -r sub_left _ _ _ <<<"${boxes[1]}"
-(( sub_left >= menu_right - 8 )) || fail "on hover the submenu at $sub_left overlaps the menu ending at $menu_right"
-xdotool key Escape
-sleep 0.3
-xdotool key Escape
-sleep 0.8
-(( $(visible_boxes | wc -l) == 0 )) || fail "Escape twice left a menu open"
+language_submenu_steps 0.5 0.8 linux_submenu
 
 xdotool key ctrl+q
 wait_exit

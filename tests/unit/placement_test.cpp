@@ -118,6 +118,43 @@ TEST(SecondWindowPlace, SmallerBesideRatherThanOverTheMainWindow) {
     }
 }
 
+TEST(SecondWindowPlace, ClearOfTheOtherSecondWindowWhereTheRoomAllows) {
+    const Rect screen{0, 0, 1280, 800};
+    struct Case {
+        const char* name;
+        Rect main;
+        Rect other;
+        Size size;
+        Size least;
+        Rect expected;
+    } cases[] = {
+        {"the other elsewhere: as without it", {100, 100, 516, 220}, {100, 400, 400, 300}, {520, 340}, kLeast,
+         {624, 100, 520, 340}},
+        {"the other on the right: below the main window, the gap from the other kept", {100, 100, 516, 220},
+         {624, 100, 500, 400}, {520, 340}, kLeast, {96, 328, 520, 340}},
+        {"a short other on the right: right, below it", {100, 100, 516, 220}, {624, 100, 500, 200}, {520, 340}, kLeast,
+         {624, 308, 520, 340}},
+        {"no side of the main window clear but beyond the other", {0, 0, 300, 800}, {308, 0, 400, 800}, {520, 340}, kLeast,
+         {716, 0, 520, 340}},
+        {"room only for a smaller window: right, above the other, shorter", {100, 100, 516, 220}, {100, 328, 900, 400},
+         {520, 340}, kLeast, {624, 0, 520, 320}},
+        {"only the narrower place is clear: right, below the other", {100, 100, 600, 450}, {708, 100, 572, 200}, {700, 400},
+         kLeast, {708, 308, 572, 400}},
+        {"no room clear of both, even smaller: as without it, over the other", {100, 100, 516, 220}, {100, 328, 900, 400},
+         {520, 340}, {520, 340}, {624, 100, 520, 340}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect placed = placeBeside(c.main, c.size, c.least, screen, kGap, c.other);
+        EXPECT_TRUE(sameRect(placed, c.expected)) << said(placed);
+    }
+    // Moved aside when the main window grows over it, clear of the other; left where it is while
+    // the main window is clear of it, over the other or not (the player put it there).
+    const Rect other{624, 100, 500, 200};
+    EXPECT_TRUE(sameRect(keepAside({100, 100, 516, 220}, {368, 100, 520, 340}, kLeast, screen, kGap, other), {624, 308, 520, 340}));
+    EXPECT_TRUE(sameRect(keepAside({100, 100, 516, 220}, {700, 150, 520, 340}, kLeast, screen, kGap, other), {700, 150, 520, 340}));
+}
+
 TEST(SecondWindowPlace, OpensNoLargerThanTheWorkArea) {
     EXPECT_EQ(sizeWithin({900, 400}, kWorkArea).width, 900);
     EXPECT_EQ(sizeWithin({900, 400}, kWorkArea).height, 400);

@@ -4,6 +4,7 @@
 # and, after a roll by Return, that total and its chance of at least that; Ctrl+P closes it, and
 # so do Escape and Ctrl+P in it.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../gui/window_steps.sh"
 
 # Three Classic dice.
 start_program '0\r\n3\r\n100\r\n100\r\n'
@@ -16,14 +17,10 @@ at_least() {
 }
 texts() { probe_run texts "Plomvex Chances" | tr -d '\r'; }
 
-xdotool key ctrl+p
-chances=$(wait_window '^Plomvex Chances$' 50)
-[[ -n "$chances" ]] || fail "Ctrl+P opened no Chances window"
+open_side_window Chances 50
+chances=$side_window
 sleep 0.5
-main_width=$(xwininfo -id "$wid" | awk '/ Width:/ {print $2}')
-hx=$(xwininfo -id "$chances" | awk '/Absolute upper-left X/ {print $4}')
-(( hx >= cx + main_width )) || fail "the Chances window is over the main window (x $hx)"
-[[ $(xdotool getactivewindow) == "$wid" ]] || fail "the Chances window took the keyboard from the dice: $(xdotool getactivewindow getwindowname)"
+opened_beside_the_dice Chances
 texts > "$work/texts"
 [[ $(head -2 "$work/texts") == $'shown\n3 × Classic: 3d6' ]] || fail "the window reads: $(cat "$work/texts")"
 grep -qx 'Chances: 3: 0.4630 %, 4: 1.3889 %, .*, 10: 12.5000 %, .*, 18: 0.4630 %' "$work/texts" ||
@@ -31,11 +28,7 @@ grep -qx 'Chances: 3: 0.4630 %, 4: 1.3889 %, .*, 10: 12.5000 %, .*, 18: 0.4630 %
 grep -qxF "Mean 10.50, standard deviation 2.96" "$work/texts" || fail "the mean: $(cat "$work/texts")"
 
 for roll in 1 2; do
-    before=$(grep -c . "$work/data/history.txt" 2>/dev/null || true)
-    xdotool key Return
-    for _ in $(seq 30); do (( $(grep -c . "$work/data/history.txt" 2>/dev/null || echo 0) > before )) && break; sleep 0.1; done
-    total=$(tail -1 "$work/data/history.txt" | tr -d '\r' | sed 's/.* = //')
-    [[ $total =~ ^[0-9]+$ ]] || fail "roll $roll: the history reads '$(tail -1 "$work/data/history.txt")'"
+    roll_by_return "$roll"
     sleep 0.5
     texts > "$work/texts"
     grep -qxF "Just rolled: $total" "$work/texts" || fail "roll $roll of $total: $(cat "$work/texts")"
@@ -60,10 +53,7 @@ activate
 xdotool key ctrl+p
 sleep 0.5
 [[ $(texts | head -1) == shown ]] || fail "Ctrl+P did not open the Chances window again"
-xdotool windowactivate --sync "$chances" 2>/dev/null || true
-sleep 0.3
-[[ $(xdotool getactivewindow) == "$chances" ]] || fail "the Chances window did not take the keyboard when clicked for"
-xdotool key ctrl+p
+ctrl_p_in_the_chances_window
 sleep 0.5
 [[ $(texts | head -1) == hidden ]] || fail "Ctrl+P in the Chances window left it open"
 

@@ -5,30 +5,16 @@
 # is told with its column; Escape gives the window its size back; Alt+1 rolls the first saved
 # roll of a prepared data/rolls.txt under its name, and Ctrl+S saves one there. Fourth argument: accessibility_probe.exe.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../gui/window_steps.sh"
 reader=$(realpath "$4")
 printf 'Fireball=8d6\r\n' > "$work/data/rolls.txt"
 start_program '4\r\n3\r\n100\r\n100\r\n'
 activate
 xdotool mousemove $((cx + 60)) $((cy + 400))
-size() { xwininfo -id "$wid" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w "x" h}'; }
-lines() { [[ -e "$work/data/history.txt" ]] && wc -l < "$work/data/history.txt" || echo 0; }
-last() { tail -1 "$work/data/history.txt" | tr -d '\r'; }
 entry() { wine "$reader" entry 2>"$work/reader.err" | tr -d '\r' > "$work/entry" || fail "the reader: $(cat "$work/reader.err")"; }
-time='[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}  '
-before=$(size)
 
-xdotool key ctrl+r
-sleep 1
-opened=$(size)
-(( ${opened%x*} >= ${before%x*} && ${opened#*x} > ${before#*x} )) ||
-    fail "with the entry open the window is $opened, not taller than $before alone"
-xdotool type --delay 60 '2d6+3'
-xdotool key Return
-sleep 1
-[[ $(lines) == 1 ]] || fail "Return in the entry wrote $(lines) history lines"
-[[ $(last) =~ ^${time}2d6\+3:\ \[([1-6]),\ ([1-6])\]\ \+\ 3\ =\ ([0-9]+)$ ]] || fail "the history line: '$(last)'"
-(( BASH_REMATCH[1] + BASH_REMATCH[2] + 3 == BASH_REMATCH[3] )) || fail "the total of '$(last)'"
-rolled=${BASH_REMATCH[0]#*  }
+open_entry 1
+roll_typed_2d6_plus_3 1
 # The strip's name is the roll's line, every die in it.
 strip=$(wine "$reader" 2>"$work/reader.err" | tr -d '\r' | sed -n 's/^name //p')
 [[ $strip == "$rolled" ]] || fail "the strip's accessible name is '$strip', not '$rolled'"
@@ -38,50 +24,21 @@ grep -qx 'entry value 2d6+3' "$work/entry" || fail "the field's text: $(cat "$wo
 [[ -n "${PLOMVEX_SHOTS:-}" ]] && import -window root "$PLOMVEX_SHOTS/wine_entry.png"
 
 # Up: the roll typed before, after another one.
-xdotool key ctrl+a BackSpace End shift+Home BackSpace
-xdotool type --delay 60 '1d4'
-xdotool key Return
-sleep 0.8
-xdotool key End shift+Home BackSpace Up Up Return
-sleep 1
-[[ $(lines) == 3 ]] || fail "three typed rolls wrote $(lines) lines"
-[[ $(last) =~ ^${time}2d6\+3:\  ]] || fail "Up Up did not roll 2d6+3 again: '$(last)'"
+xdotool key ctrl+a BackSpace
+recall_by_up 0.8 1
 
 # A bad expression: nothing rolled, the column told.
-xdotool key End shift+Home BackSpace
-xdotool type --delay 60 '2d6+x'
-xdotool key Return
-sleep 1
-[[ $(lines) == 3 ]] || fail "a bad expression was rolled: '$(last)'"
+roll_bad_expression 1
 entry
 grep -qx "static column 5: unexpected 'x'" "$work/entry" || fail "the fault is not told at column 5: $(cat "$work/entry")"
 [[ -n "${PLOMVEX_SHOTS:-}" ]] && import -window root "$PLOMVEX_SHOTS/wine_entry_fault.png"
 
-xdotool key Escape
-sleep 1
-# Closed, the entry's row goes; the strip still shows the typed roll's two dice (2d6+3).
-[[ $(size) == "194x120" ]] || fail "closed, the entry left the window $(size), not the 194x120 of two dice (before: $before)"
+close_entry 1
 
-xdotool key alt+1
-sleep 1
-[[ $(lines) == 4 ]] || fail "Alt+1 wrote no history line"
-[[ $(last) =~ ^${time}8d6\ \[Fireball\]:\ \[[1-6](,\ [1-6]){7}\]\ =\ [0-9]+$ ]] || fail "Alt+1 rolled '$(last)'"
+roll_saved_by_alt_1 1
 
 # Ctrl+S in the entry: a small box asks for the name.
-xdotool key ctrl+r
-sleep 0.8
-xdotool key End shift+Home BackSpace
-xdotool type --delay 60 '3d8+1'
-xdotool key ctrl+s
-box=$(wait_window '^Save Roll$' 50)
-[[ -n "$box" ]] || fail "Ctrl+S asked no name"
-sleep 0.8
-[[ -n "${PLOMVEX_SHOTS:-}" ]] && import -window root "$PLOMVEX_SHOTS/wine_save_roll.png"
-xdotool type --delay 60 'Bolt'
-xdotool key Return
-sleep 1
-[[ $(tail -1 "$work/data/rolls.txt" | tr -d '\r') == "Bolt=3d8+1" ]] || fail "Ctrl+S saved: $(cat "$work/data/rolls.txt")"
-[[ $(lines) == 4 ]] || fail "saving rolled"
+save_roll_as_bolt 0.8 0.8 1 wine_save_roll 4
 xdotool key Escape
 sleep 0.5
 

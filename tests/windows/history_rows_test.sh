@@ -5,6 +5,7 @@
 # the d4s; a roll made with the window open joins the chart, and a typed roll of a d4 shows the
 # d4s' own chart. Read from the window's controls.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../gui/window_steps.sh"
 
 mkdir -p "$work/data/dice"
 printf 'name=Hit\r\nHead\r\nArms\r\nArms\r\nTorso\r\n' > "$work/data/dice/Hit.txt"
@@ -15,9 +16,7 @@ printf '%s\r\n' "2027-01-02 14:03:07  Dice D20: 17, 3 = 20" \
 # Three twenty-sided dice.
 start_program '4\r\n3\r\n100\r\n100\r\n'
 activate
-xdotool key ctrl+h
-history=$(wait_window '^Plomvex History$' 50)
-[[ -n "$history" ]] || fail "Ctrl+H opened no History window"
+open_side_window History 50
 sleep 0.5
 
 # shown TITLE: the window's texts once its chart has that title (up to 10 s).
@@ -50,7 +49,7 @@ shown "Dice D20: 7 dice rolled"
 activate
 xdotool key ctrl+r
 sleep 1
-xdotool type --delay 60 '1d4+adv'
+type_text '1d4+adv'
 xdotool key Return
 sleep 1
 shown "d4: 4 dice rolled"

@@ -77,6 +77,9 @@ client_origin() {
 }
 
 activate() { xdotool windowactivate --sync "$wid" 2>/dev/null || true; sleep 0.5; }
+# The focused field emptied, as a player empties it in an EDIT control; the typing's pace.
+clear_field() { xdotool key End shift+Home BackSpace; }
+kTypeDelay=60
 
 # tip_reads X TEXT: resting on the lists' row at x X of the client area, the pointer brings up a
 # tooltip that reads TEXT.

@@ -3,10 +3,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 
 #include "platform/linux/qt_bar_chart.h"
-#include "platform/placement.h"
 #include "platform/window_layout.h"
 
 namespace plomvex {
@@ -21,13 +19,9 @@ ChancesBars::ChancesBars(QWidget* parent) : QWidget(parent) {}
 
 void ChancesBars::paintEvent(QPaintEvent*) { paintBarChart(*this, m_chart); }
 
-ChancesWidget::ChancesWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window), m_windows(windows) {
-    if (auto* main = static_cast<QWidget*>(windows.nativeMainWindow().handle)) {
-        setWindowIcon(main->windowIcon());
-        // Where the main window grows (larger or more dice), this one moves out of its way.
-        m_main = main;
-        main->installEventFilter(this);
-    }
+ChancesWidget::ChancesWidget(WindowHost& windows)
+    : QWidget(nullptr, Qt::Window), m_windows(windows), m_place(*this, static_cast<QWidget*>(windows.nativeMainWindow().handle)) {
+    if (auto* main = static_cast<QWidget*>(windows.nativeMainWindow().handle)) setWindowIcon(main->windowIcon());
     // The player goes on rolling in the main window while this one shows.
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_heading = new QLabel(this);
@@ -93,28 +87,6 @@ void ChancesWidget::keyPressEvent(QKeyEvent* event) {
 
 QtChancesWindow::~QtChancesWindow() = default;
 
-void ChancesWidget::keepAside() {
-    if (!m_main || !isVisible()) return;
-    const QRect main = m_main->frameGeometry();
-    const QRect frame = frameGeometry();
-    const QScreen* screen = m_main->screen();
-    if (!screen) return;
-    const QRect room = screen->availableGeometry();
-    const QSize decoration = frame.size() - size();
-    const Rect placed = plomvex::keepAside({main.x(), main.y(), main.width(), main.height()},
-                                           {frame.x(), frame.y(), frame.width(), frame.height()},
-                                           {minimumWidth() + decoration.width(), minimumHeight() + decoration.height()},
-                                           {room.x(), room.y(), room.width(), room.height()}, kSideWindowGap);
-    if (placed.width != frame.width() || placed.height != frame.height())
-        resize(placed.width - decoration.width(), placed.height - decoration.height());
-    if (placed.x != frame.x() || placed.y != frame.y()) move(placed.x, placed.y);
-}
-
-bool ChancesWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_main && event->type() == QEvent::Resize) keepAside();
-    return QWidget::eventFilter(watched, event);
-}
-
 ChancesWidget& QtChancesWindow::made() {
     if (!m_widget) m_widget = std::make_unique<ChancesWidget>(m_windows);
     return *m_widget;
@@ -123,24 +95,7 @@ ChancesWidget& QtChancesWindow::made() {
 void QtChancesWindow::openChances() {
     ChancesWidget& w = made();
     if (w.isVisible()) return;
-    // Beside the main window, on the side with room in the work area of its screen.
-    if (auto* main = static_cast<QWidget*>(m_windows.nativeMainWindow().handle)) {
-        const QRect frame = main->frameGeometry();
-        const QScreen* screen = main->screen();
-        const QRect room = screen ? screen->availableGeometry() : QRect(frame.topLeft(), QSize(4096, 4096));
-        // Before it was ever shown the frame is not known yet: the window manager's decoration
-        // is taken to be as thick as the main window's.
-        QSize size = w.frameGeometry().size();
-        if (!w.testAttribute(Qt::WA_WState_Created) || size == w.size()) size += frame.size() - main->size();
-        // No larger than the work area, and smaller where that keeps the main window clear.
-        const QSize decoration = size - w.size();
-        const Rect placed = placeBeside({frame.x(), frame.y(), frame.width(), frame.height()}, {size.width(), size.height()},
-                                        {w.minimumWidth() + decoration.width(), w.minimumHeight() + decoration.height()},
-                                        {room.x(), room.y(), room.width(), room.height()}, kSideWindowGap);
-        if (placed.width != size.width() || placed.height != size.height())
-            w.resize(placed.width - decoration.width(), placed.height - decoration.height());
-        w.move(placed.x, placed.y);
-    }
+    w.place().openBeside();
     w.show();
 }
 

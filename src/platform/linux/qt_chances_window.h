@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
 
 #include "platform/chances_view.h"
+#include "platform/linux/qt_side_window.h"
 #include "platform/platform.h"
 
 class QLabel;
@@ -34,22 +34,21 @@ public:
     void showView(const ChancesView& view);
     ChancesBars* bars() const { return m_bars; }
 
-    // Out of the main window's way again where it grew over this one.
-    void keepAside();
+    // Beside the main window, and out of its way where it grows.
+    SideWindowPlace& place() { return m_place; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOut();
 
     WindowHost& m_windows;
-    QPointer<QWidget> m_main;
     QLabel* m_heading = nullptr;
     ChancesBars* m_bars = nullptr;
     std::vector<QLabel*> m_figures;
+    SideWindowPlace m_place;
 };
 
 // The Chances window, made when first needed and kept, hidden, once closed.

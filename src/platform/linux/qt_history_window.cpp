@@ -13,7 +13,6 @@
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSizeGrip>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -29,7 +28,6 @@
 
 #include "platform/longest_lines.h"
 #include "platform/linux/qt_bar_chart.h"
-#include "platform/placement.h"
 
 namespace plomvex {
 
@@ -156,7 +154,8 @@ void FairnessBars::setChart(const FairnessChart& chart) {
 
 void FairnessBars::paintEvent(QPaintEvent*) { paintBarChart(*this, m_chart); }
 
-HistoryWidget::HistoryWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window), m_windows(windows) {
+HistoryWidget::HistoryWidget(WindowHost& windows)
+    : QWidget(nullptr, Qt::Window), m_windows(windows), m_place(*this, static_cast<QWidget*>(windows.nativeMainWindow().handle)) {
     setWindowTitle(toQString(kHistoryTexts.title));
     if (auto* main = static_cast<QWidget*>(windows.nativeMainWindow().handle)) setWindowIcon(main->windowIcon());
 
@@ -214,11 +213,6 @@ HistoryWidget::HistoryWidget(WindowHost& windows) : QWidget(nullptr, Qt::Window)
 
     for (QLabel* label : {m_title, m_figures, m_verdict}) label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_grip = new CornerGrip(this);
-    // Where the main window grows over this one (bigger dice, more of them), this one moves aside.
-    if (auto* main = static_cast<QWidget*>(windows.nativeMainWindow().handle)) {
-        m_main = main;
-        main->installEventFilter(this);
-    }
     resize(kHistoryWindowSize.width, kHistoryWindowSize.height);
 }
 
@@ -258,25 +252,7 @@ void HistoryWidget::resizeEvent(QResizeEvent* event) {
     layOut();
 }
 
-void HistoryWidget::keepAside() {
-    if (!m_main || !isVisible()) return;
-    const QRect main = m_main->frameGeometry();
-    const QRect frame = frameGeometry();
-    const QScreen* screen = m_main->screen();
-    if (!screen) return;
-    const QRect room = screen->availableGeometry();
-    const QSize decoration = frame.size() - size();
-    const Rect placed = plomvex::keepAside({main.x(), main.y(), main.width(), main.height()},
-                                           {frame.x(), frame.y(), frame.width(), frame.height()},
-                                           {minimumWidth() + decoration.width(), minimumHeight() + decoration.height()},
-                                           {room.x(), room.y(), room.width(), room.height()}, kSideWindowGap);
-    if (placed.width != frame.width() || placed.height != frame.height())
-        resize(placed.width - decoration.width(), placed.height - decoration.height());
-    if (placed.x != frame.x() || placed.y != frame.y()) move(placed.x, placed.y);
-}
-
 bool HistoryWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_main && event->type() == QEvent::Resize) keepAside();
     // Before the list's own Copy, which takes only the current row.
     if (watched == m_list && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
@@ -308,25 +284,7 @@ HistoryWidget& QtHistoryWindow::made() {
 void QtHistoryWindow::openHistory() {
     HistoryWidget& w = made();
     if (!w.isVisible()) {
-        // Beside the main window, on the side with room in the work area of its screen.
-        if (auto* main = static_cast<QWidget*>(m_windows.nativeMainWindow().handle)) {
-            const QRect frame = main->frameGeometry();
-            const QScreen* screen = main->screen();
-            const QRect room = screen ? screen->availableGeometry() : QRect(frame.topLeft(), QSize(4096, 4096));
-            // Before it was ever shown the frame is not known yet: the window manager's
-            // decoration is taken to be as thick as the main window's.
-            QSize size = w.frameGeometry().size();
-            if (!w.testAttribute(Qt::WA_WState_Created) || size == w.size())
-                size += frame.size() - main->size();
-            // No larger than the work area, and smaller where that keeps the main window clear.
-            const QSize decoration = size - w.size();
-            const Rect placed = placeBeside({frame.x(), frame.y(), frame.width(), frame.height()}, {size.width(), size.height()},
-                                            {w.minimumWidth() + decoration.width(), w.minimumHeight() + decoration.height()},
-                                            {room.x(), room.y(), room.width(), room.height()}, kSideWindowGap);
-            if (placed.width != size.width() || placed.height != size.height())
-                w.resize(placed.width - decoration.width(), placed.height - decoration.height());
-            w.move(placed.x, placed.y);
-        }
+        w.place().openBeside();
         w.show();
         dropResizeHandle(w);
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/bar_chart.h"
+#include "platform/linux/qt_side_window.h"
 #include "platform/platform.h"
 #include "platform/shown_lines.h"
 #include "platform/window_layout.h"
@@ -77,8 +78,8 @@ public:
     void setLineWidth(int width);
     // Every part put where the shared layout says, for the window's size and texts.
     void layOut();
-    // Moves out of the main window's way when it has grown over this window.
-    void keepAside();
+    // Beside the main window, and out of its way where it grows.
+    SideWindowPlace& place() { return m_place; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,7 +90,6 @@ private:
     TextMetrics metrics() const;
 
     WindowHost& m_windows;
-    QWidget* m_main = nullptr;
     QListView* m_list = nullptr;
     HistoryLines* m_lines = nullptr;
     QStyledItemDelegate* m_delegate = nullptr;
@@ -102,6 +102,7 @@ private:
     QLabel* m_figures = nullptr;
     QLabel* m_verdict = nullptr;
     QSizeGrip* m_grip = nullptr;
+    SideWindowPlace m_place;
 };
 
 // The History window, made when first needed and kept, hidden, once closed.

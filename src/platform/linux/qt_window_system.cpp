@@ -523,6 +523,21 @@ bool QtWindowSystem::askYesNo(NativeWindow over, std::string_view title, std::st
     return m_loops.run(box) == QMessageBox::Yes;
 }
 
+QDialogButtonBox* QtWindowSystem::okCancelButtons(QDialog& box) const {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    for (const auto& [button, word] : m_dialogWords) {
+        const auto which = button == QMessageBox::Ok       ? QDialogButtonBox::Ok
+                           : button == QMessageBox::Cancel ? QDialogButtonBox::Cancel
+                                                           : QDialogButtonBox::NoButton;
+        if (QPushButton* shown = buttons->button(which); shown && !word.isEmpty()) shown->setText(word);
+    }
+    // Plain buttons, as in the message boxes.
+    for (QAbstractButton* button : buttons->buttons()) button->setIcon(QIcon());
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    return buttons;
+}
+
 std::optional<std::string> QtWindowSystem::askText(NativeWindow over, std::string_view title, std::string_view prompt) {
     auto* parent = over ? static_cast<QWidget*>(over.handle) : m_window.get();
     QDialog box(parent);
@@ -536,17 +551,7 @@ std::optional<std::string> QtWindowSystem::askText(NativeWindow over, std::strin
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
     text->setTabChangesFocus(true);
     label->setBuddy(text);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
-    for (const auto& [button, word] : m_dialogWords) {
-        const auto which = button == QMessageBox::Ok       ? QDialogButtonBox::Ok
-                           : button == QMessageBox::Cancel ? QDialogButtonBox::Cancel
-                                                           : QDialogButtonBox::NoButton;
-        if (QPushButton* shown = buttons->button(which); shown && !word.isEmpty()) shown->setText(word);
-    }
-    // Plain buttons, as in the message boxes.
-    for (QAbstractButton* button : buttons->buttons()) button->setIcon(QIcon());
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    QDialogButtonBox* buttons = okCancelButtons(box);
     auto* layout = new QVBoxLayout(&box);
     layout->addWidget(label);
     layout->addWidget(text, 1);
@@ -634,16 +639,7 @@ std::optional<std::string> QtWindowSystem::askLine(std::string_view title, std::
     auto* text = new QLineEdit(&box);
     label->setBuddy(text);
     text->setAccessibleName(toQString(prompt));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
-    for (const auto& [button, word] : m_dialogWords) {
-        const auto which = button == QMessageBox::Ok       ? QDialogButtonBox::Ok
-                           : button == QMessageBox::Cancel ? QDialogButtonBox::Cancel
-                                                           : QDialogButtonBox::NoButton;
-        if (QPushButton* shown = buttons->button(which); shown && !word.isEmpty()) shown->setText(word);
-    }
-    for (QAbstractButton* button : buttons->buttons()) button->setIcon(QIcon());
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    QDialogButtonBox* buttons = okCancelButtons(box);
     auto* layout = new QVBoxLayout(&box);
     layout->addWidget(label);
     layout->addWidget(text);

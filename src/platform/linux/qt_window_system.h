@@ -20,6 +20,8 @@
 #include "platform/platform.h"
 #include "platform/placement.h"
 
+class QDialog;
+class QDialogButtonBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -138,6 +140,9 @@ private:
     // that press says; the next press of any key, or none (code -1), also ends its wait.
     void settleWaitingRelease(int keyCode, bool repeat);
     bool keyDownAtServer(int keyCode) const;
+    // OK and Cancel for a dialog of the program's own, in the player's language, that accept and
+    // reject `box`.
+    QDialogButtonBox* okCancelButtons(QDialog& box) const;
     // The program's name for a key (platform.h), 0 for keys it never answers to.
     int programKey(const QKeyEvent& event) const;
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/placement.h"
 #include "platform/window_layout.h"
 #include "platform/windows/win32_bar_chart.h"
 #include "platform/windows/win32_dpi.h"
+#include "platform/windows/win32_side_window.h"
 
 namespace plomvex {
 
@@ -21,21 +21,10 @@ constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // How long after the window shows an activation that nobody asked for is given back.
 constexpr ULONGLONG kGiveBackMs = 1000;
 
-// The main window's size changes, seen beside its own procedure: where it grew, this window
-// moves out of its way.
-LRESULT CALLBACK watchMainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR owner) {
-    const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-    if (message == WM_WINDOWPOSCHANGED && lParam && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE))
-        reinterpret_cast<Win32ChancesWindow*>(owner)->keepAside();
-    return result;
-}
-
-Rect rectOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
-
 }  // namespace
 
 Win32ChancesWindow::~Win32ChancesWindow() {
-    if (m_watched) RemoveWindowSubclass(m_watched, watchMainWindow, 0);
+    m_place.stop();
     // The controls are the window's children and go with it.
     m_window.reset();
     if (!m_registered) return;
@@ -79,23 +68,10 @@ void Win32ChancesWindow::made() {
                                 10, m_window.get(), nullptr, instance, nullptr);
     SendMessageW(m_heading, WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont.get()), FALSE);
     m_chart = CreateWindowExW(0, kChartClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, m_window.get(), nullptr, instance, this);
-    const HWND main = static_cast<HWND>(m_windows.nativeMainWindow().handle);
-    if (main && SetWindowSubclass(main, watchMainWindow, 0, reinterpret_cast<DWORD_PTR>(this))) m_watched = main;
+    m_place.watch(m_window.get(), static_cast<HWND>(m_windows.nativeMainWindow().handle), [this] { keepAside(); });
 }
 
-void Win32ChancesWindow::keepAside() {
-    const HWND window = m_window.get();
-    RECT frame{}, outer{};
-    if (!window || !m_watched || !IsWindowVisible(window) || !GetWindowRect(m_watched, &frame) || !GetWindowRect(window, &outer))
-        return;
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromWindow(m_watched, MONITOR_DEFAULTTONEAREST), &monitor)) return;
-    const Rect was = rectOf(outer);
-    const Rect placed = plomvex::keepAside(rectOf(frame), was, leastOuter(), rectOf(monitor.rcWork), scaled(kSideWindowGap));
-    if (placed.x != was.x || placed.y != was.y || placed.width != was.width || placed.height != was.height)
-        SetWindowPos(window, nullptr, placed.x, placed.y, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void Win32ChancesWindow::keepAside() { m_place.keepAside(leastOuter(), scaled(kSideWindowGap)); }
 
 Size Win32ChancesWindow::leastOuter() const {
     const UINT dpi = static_cast<UINT>(std::lround(m_ratio * kOrdinaryDpi));
@@ -184,19 +160,7 @@ void Win32ChancesWindow::openChances() {
     made();
     const HWND window = m_window.get();
     if (!window || IsWindowVisible(window)) return;
-    // Beside the main window, on the side with room in the work area of its screen.
-    RECT frame{}, outer{};
-    const HWND main = static_cast<HWND>(m_windows.nativeMainWindow().handle);
-    if (main && GetWindowRect(main, &frame) && GetWindowRect(window, &outer)) {
-        MONITORINFO monitor{};
-        monitor.cbSize = sizeof monitor;
-        GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor);
-        const RECT& room = monitor.rcWork;
-        // No larger than the work area, and smaller where that keeps the main window clear.
-        const Rect placed = placeBeside(rectOf(frame), {outer.right - outer.left, outer.bottom - outer.top}, leastOuter(),
-                                        rectOf(room), scaled(kSideWindowGap));
-        SetWindowPos(window, nullptr, placed.x, placed.y, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    m_place.openBeside(leastOuter(), scaled(kSideWindowGap));
     // The player goes on rolling in the main window while this one shows.
     m_keyboardBefore = GetForegroundWindow();
     m_shownAtMs = GetTickCount64();

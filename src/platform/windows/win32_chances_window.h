@@ -5,6 +5,7 @@
 #include "platform/chances_view.h"
 #include "platform/platform.h"
 #include "platform/windows/win32.h"
+#include "platform/windows/win32_side_window.h"
 
 namespace plomvex {
 
@@ -48,8 +49,8 @@ private:
     // When the window was last shown, and the window that had the keyboard then.
     ULONGLONG m_shownAtMs = 0;
     HWND m_keyboardBefore = nullptr;
-    // The main window, watched for its size changes while this one lives.
-    HWND m_watched = nullptr;
+    // Beside the main window, and out of its way where it grows.
+    SideWindowPlace m_place;
 };
 
 }  // namespace plomvex

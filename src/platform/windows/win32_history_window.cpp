@@ -6,10 +6,10 @@
 #include <array>
 #include <cmath>
 
-#include "platform/placement.h"
 #include "platform/window_layout.h"
 #include "platform/windows/win32_bar_chart.h"
 #include "platform/windows/win32_dpi.h"
+#include "platform/windows/win32_side_window.h"
 
 namespace plomvex {
 
@@ -30,23 +30,13 @@ std::vector<std::wstring> widestCandidates(const ShownLines& lines) {
     return candidates;
 }
 
-// The main window's messages seen beside its own procedure: where it grew, the History moves
-// out of its way. A subclass each, so that any other window of the program can watch it too.
-LRESULT CALLBACK watchMainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR owner) {
-    const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-    if (message == WM_WINDOWPOSCHANGED && lParam &&
-        !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE))
-        reinterpret_cast<Win32HistoryWindow*>(owner)->keepAside();
-    return result;
-}
-
 }  // namespace
 
 Win32HistoryWindow::Win32HistoryWindow(WindowHost& windows) : m_windows(windows) {}
 
 Win32HistoryWindow::~Win32HistoryWindow() {
     m_windows.setSideWindowFilter(nullptr);
-    if (m_watched) RemoveWindowSubclass(m_watched, watchMainWindow, 0);
+    m_place.stop();
     // The controls are the window's children and go with it.
     m_window.reset();
     if (!m_registered) return;
@@ -129,8 +119,7 @@ void Win32HistoryWindow::made() {
     m_placed.fill({-1, -1, -1, -1});
     layOut();
     m_windows.setSideWindowFilter([this](void* message) { return filter(*static_cast<MSG*>(message)); });
-    const HWND main = static_cast<HWND>(m_windows.nativeMainWindow().handle);
-    if (main && SetWindowSubclass(main, watchMainWindow, 0, reinterpret_cast<DWORD_PTR>(this))) m_watched = main;
+    m_place.watch(m_window.get(), static_cast<HWND>(m_windows.nativeMainWindow().handle), [this] { keepAside(); });
 }
 
 void Win32HistoryWindow::layOut() {
@@ -189,22 +178,7 @@ void Win32HistoryWindow::layOut() {
     if (moves) EndDeferWindowPos(moves);
 }
 
-void Win32HistoryWindow::keepAside() {
-    const HWND window = m_window.get();
-    const HWND main = static_cast<HWND>(m_windows.nativeMainWindow().handle);
-    RECT frame{}, outer{};
-    if (!window || !main || !IsWindowVisible(window) || !GetWindowRect(main, &frame) || !GetWindowRect(window, &outer)) return;
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor)) return;
-    const RECT& room = monitor.rcWork;
-    const Rect was{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top};
-    const Rect placed = plomvex::keepAside({frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top}, was,
-                                           leastOuter(), {room.left, room.top, room.right - room.left, room.bottom - room.top},
-                                           scaled(kSideWindowGap));
-    if (placed.x != was.x || placed.y != was.y || placed.width != was.width || placed.height != was.height)
-        SetWindowPos(window, nullptr, placed.x, placed.y, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void Win32HistoryWindow::keepAside() { m_place.keepAside(leastOuter(), scaled(kSideWindowGap)); }
 
 bool Win32HistoryWindow::filter(MSG& message) {
     const HWND window = m_window.get();
@@ -287,21 +261,7 @@ void Win32HistoryWindow::openHistory() {
     const HWND window = m_window.get();
     if (!window) return;
     if (!IsWindowVisible(window)) {
-        // Beside the main window, on the side with room in the work area of its screen, and no
-        // larger than that work area.
-        RECT frame{}, outer{};
-        const HWND main = static_cast<HWND>(m_windows.nativeMainWindow().handle);
-        if (main && GetWindowRect(main, &frame) && GetWindowRect(window, &outer)) {
-            MONITORINFO monitor{};
-            monitor.cbSize = sizeof monitor;
-            GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor);
-            const RECT& room = monitor.rcWork;
-            const Rect work{room.left, room.top, room.right - room.left, room.bottom - room.top};
-            const Rect placed = placeBeside({frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
-                                            {outer.right - outer.left, outer.bottom - outer.top}, leastOuter(), work,
-                                            scaled(kSideWindowGap));
-            SetWindowPos(window, nullptr, placed.x, placed.y, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
-        }
+        m_place.openBeside(leastOuter(), scaled(kSideWindowGap));
         ShowWindow(window, SW_SHOWNORMAL);
     }
     SetForegroundWindow(window);

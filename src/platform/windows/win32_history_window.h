@@ -11,6 +11,7 @@
 #include "platform/shown_lines.h"
 #include "platform/window_layout.h"
 #include "platform/windows/win32.h"
+#include "platform/windows/win32_side_window.h"
 
 namespace plomvex {
 
@@ -96,8 +97,8 @@ private:
     Size m_least;
     // Where layOut last put each part, in its order; none placed yet.
     std::array<Rect, 10> m_placed{};
-    // The main window, while this window watches it grow.
-    HWND m_watched = nullptr;
+    // Beside the main window, and out of its way where it grows.
+    SideWindowPlace m_place;
 };
 
 }  // namespace plomvex
