@@ -311,6 +311,20 @@ void loadingAllAssets(benchmark::State& state) {
 }
 BENCHMARK(loadingAllAssets)->Unit(benchmark::kMillisecond);
 
+// What the start pays for its pictures now that a face is decoded when first shown: the loading,
+// then the first strip of ten dice, which decodes the faces it draws. Against loadingAllAssets,
+// which no longer decodes any face, this is the figure to compare with the eager loading.
+void loadingAssetsAndDrawingTheFirstStrip(benchmark::State& state) {
+    Setup s;
+    for (auto _ : state) {
+        loadAssets(s.media, s.sound, s.files, 9, s.surface.pixelRatio());
+        s.program.rollPhase = RollRequested;
+        rollDice(s.program.rollPhase, s.program.rollResults, 4, s.program.catalogue, s.random);
+        showStrip(s.program, s.platform);
+    }
+}
+BENCHMARK(loadingAssetsAndDrawingTheFirstStrip)->Unit(benchmark::kMillisecond);
+
 // The hostile picture: two frames of 65535 x 65535 outside a 1 x 1 screen, loaded as the face
 // picture would be. Must stay far below 50 ms: start-up waits for it.
 void loadingHugeHiddenFramesGif(benchmark::State& state) {

@@ -253,7 +253,8 @@ int main(int argumentCount, char** arguments) {
     // The terminal speaks the player's language: the one chosen in the menu, else the system's.
     const plomvex::Translations translations =
         plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files);
-    const plomvex::CommandLine commandLine = plomvex::readCommandLine(words, translations, plomvex::kHelpLauncherFolder);
+    const plomvex::CommandLine commandLine = plomvex::readCommandLine(words, translations, plomvex::kHelpLauncherFolder,
+                                                                           [&files] { return plomvex::fileKindNames(files); });
     if (commandLine.exitCode) {
         std::fputs(commandLine.err.c_str(), stderr);
         return commandLine.out.empty() ? *commandLine.exitCode : printAnswer(commandLine.out, translations, *commandLine.exitCode);

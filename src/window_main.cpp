@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/kind_files.h"
 #include "app/program.h"
 #include "platform/linux/end_signals.h"
 #include "platform/linux/posix_files.h"
@@ -92,7 +93,7 @@ int main(int argumentCount, char** arguments) {
     // --help already speaks the player's language: the one chosen in the menu, else the system's.
     const plomvex::CommandLine commandLine = plomvex::readCommandLine(
         words, plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files),
-        plomvex::kHelpLauncherFolder);
+        plomvex::kHelpLauncherFolder, [&files] { return plomvex::fileKindNames(files); });
     // Started by `plomvex` for the window; the terminal's commands never reach here, but what
     // the command line says wrong is still told rather than ignored.
     if (commandLine.exitCode) {

@@ -186,7 +186,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const plomvex::Translations translations =
         plomvex::chosenTranslations(plomvex::loadOptions(files), host.uiLanguages(), files);
     const plomvex::CommandLine commandLine =
-        plomvex::readCommandLine(commandLineWords(), translations, plomvex::kHelpStartMenuFolder);
+        plomvex::readCommandLine(commandLineWords(), translations, plomvex::kHelpStartMenuFolder,
+                                 [&files] { return plomvex::fileKindNames(files); });
     if (commandLine.exitCode) {
         console.write(plomvex::Win32Console::Stream::Error, commandLine.err);
         return commandLine.out.empty() ? *commandLine.exitCode

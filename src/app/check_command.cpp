@@ -32,13 +32,7 @@ int answerCheckDice(std::string_view kindText, std::string_view inputName, std::
     // A kind from a file speaks the player's language through its own translations.
     const OwnDiceKind* own = std::get_if<OwnDiceKind>(&read);
     const CustomKind* custom = own && own->customKind >= 0 ? &catalogue.customKinds[static_cast<std::size_t>(own->customKind)] : nullptr;
-    const TextTranslator words = [&translations, custom](std::string_view text) {
-        if (custom) {
-            const std::string_view own = customText(*custom, text, translations.language);
-            if (own != text) return own;
-        }
-        return translate(translations, text);
-    };
+    const TextTranslator words = ownDiceWords(custom, translations);
     if (const auto* error = std::get_if<NotationError>(&read)) {
         err << "plomvex: --check-dice: " << notationErrorText(kindText, *error) << std::flush;
         return 2;
@@ -82,7 +76,10 @@ int answerCheckDice(std::string_view kindText, std::string_view inputName, std::
             << counts[face] << "\n";
     }
     for (const std::string& figure : fairnessFigures(f, translations)) out << figure << "\n";
-    out << fairnessJudgement(f, static_cast<int>(counts.size()), words) << "\n" << std::flush;
+    // What the check can find is worked out at the faces' own odds.
+    out << (weights.size() == counts.size() ? fairnessJudgement(f, weights, words)
+                                            : fairnessJudgement(f, static_cast<int>(counts.size()), words))
+        << "\n" << std::flush;
     return 0;
 }
 

@@ -176,18 +176,71 @@ const std::string_view kHelpLauncherFolder =
     "The plomvex launcher starts it in $XDG_DATA_HOME/plomvex, by default ~/.local/share/plomvex.\n";
 const std::string_view kHelpStartMenuFolder = "The Start menu's Plomvex starts it in the folder it is installed in.\n";
 
-std::string helpText(const Translations& translations, std::string_view startFolder) {
+const std::string_view kHelpFileKinds = "kinds from files: {kinds}";
+
+namespace {
+
+// The kinds' column of the notation's help: where its lines start, and the width they keep to.
+constexpr std::size_t kHelpNamesIndent = 20;
+constexpr std::size_t kHelpWidth = 92;
+
+std::size_t characters(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// "kinds from files: Bane, Boon, Fate, ..." in the names' column, a name to a line's end where
+// the next would pass the width, each further line indented as the ten's second is.
+std::string fileKindLines(const Translations& translations, std::span<const std::string> names) {
+    const std::string indent(kHelpNamesIndent, ' ');
+    const std::string_view pattern = translate(translations, kHelpFileKinds);
+    const std::size_t at = pattern.find("{kinds}");
+    const std::string_view before = pattern.substr(0, std::min(at, pattern.size()));
+    const std::string_view after = at == std::string_view::npos ? std::string_view() : pattern.substr(at + 7);
+    std::string lines = indent + std::string(before);
+    std::size_t width = kHelpNamesIndent + characters(before);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string word = names[i] + (i + 1 < names.size() ? "," : std::string(after));
+        if (i > 0 && width + 1 + characters(word) > kHelpWidth) {
+            lines += "\n" + indent;
+            width = kHelpNamesIndent;
+        } else if (i > 0) {
+            lines += ' ';
+            ++width;
+        }
+        lines += word;
+        width += characters(word);
+    }
+    return lines + "\n";
+}
+
+// The notation's part with the kinds from files after the ten's names: after the line of
+// 3dCompass and the lines that go on from it, or at the part's end where a translation has none.
+std::string withFileKinds(std::string_view notation, const std::string& kinds) {
+    const std::size_t entry = notation.find("\n  3dCompass ");
+    if (entry == std::string_view::npos) return std::string(notation) + kinds;
+    std::size_t end = notation.find('\n', entry + 1);
+    const std::string indent(kHelpNamesIndent, ' ');
+    while (end != std::string_view::npos && notation.substr(end + 1).starts_with(indent)) end = notation.find('\n', end + 1);
+    if (end == std::string_view::npos) return std::string(notation) + kinds;
+    return std::string(notation.substr(0, end + 1)) + kinds + std::string(notation.substr(end + 1));
+}
+
+}  // namespace
+
+std::string helpText(const Translations& translations, std::string_view startFolder, std::span<const std::string> fileKinds) {
     std::string text;
     for (const std::string_view part : kHelpParts) {
         if (!text.empty()) text += "\n";
-        text += translate(translations, part);
+        const std::string_view shown = translate(translations, part);
+        text += part == kHelpNotation && !fileKinds.empty() ? withFileKinds(shown, fileKindLines(translations, fileKinds))
+                                                            : std::string(shown);
     }
     text += translate(translations, startFolder);
     return text;
 }
 
 CommandLine readCommandLine(std::span<const std::string> arguments, const Translations& translations,
-                            std::string_view startFolder) {
+                            std::string_view startFolder, const FileKindNames& fileKinds) {
     const std::span<const std::string> words = arguments.empty() ? arguments : arguments.subspan(1);
     CLI::App app;
     app.set_help_flag();
@@ -244,7 +297,7 @@ CommandLine readCommandLine(std::span<const std::string> arguments, const Transl
     CommandLine result;
     if (help) {
         result.exitCode = 0;
-        result.out = helpText(translations, startFolder);
+        result.out = helpText(translations, startFolder, fileKinds ? fileKinds() : std::vector<std::string>{});
         return result;
     }
     if (version) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <array>
@@ -39,18 +40,27 @@ struct CommandLine {
 extern const std::string_view kHelpLauncherFolder;
 extern const std::string_view kHelpStartMenuFolder;
 
+// The names of the kinds from files (dice/ and data/dice/), in the catalogue's order; asked for
+// only when the help is shown, which then lists them.
+using FileKindNames = std::function<std::vector<std::string>()>;
+
 // The program's options, read before anything opens a display; arguments include the name.
-// --help speaks the given language and ends with the start folder's sentence.
+// --help speaks the given language, names the kinds from files after the ten where there are any,
+// and ends with the start folder's sentence.
 CommandLine readCommandLine(std::span<const std::string> arguments, const Translations& translations = {},
-                            std::string_view startFolder = kHelpLauncherFolder);
+                            std::string_view startFolder = kHelpLauncherFolder, const FileKindNames& fileKinds = nullptr);
 
 // The parts of --help, each a text for the catalogues, and the whole in a language.
 extern const std::array<std::string_view, 7> kHelpParts;
+// The line of --help under the ten kinds' names that names the kinds from files, a text for the
+// catalogues; the names are parted by ", " and go on on further lines as the ten's do.
+extern const std::string_view kHelpFileKinds;
 // What the command line says when it is wrong or cannot be answered, each a text for the
 // catalogues.
 extern const std::array<std::string_view, 11> kCommandLineMessages;
 // Told when the help, the version or the fairness table cannot be written.
 extern const std::string_view kCannotWriteOutput;
-std::string helpText(const Translations& translations, std::string_view startFolder = kHelpLauncherFolder);
+std::string helpText(const Translations& translations, std::string_view startFolder = kHelpLauncherFolder,
+                     std::span<const std::string> fileKinds = {});
 
 }  // namespace plomvex

@@ -6,6 +6,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/file_kinds.h"
 #include "app/program.h"
 #include "dice/custom_kinds.h"
 
@@ -23,7 +24,7 @@ void tellFailure(Program& p, Platform& platform) {
 }
 
 // The chart of the row the strip shows, from the rolls the player chose to count. The player's
-// own dice are only ever of the ten kinds: of any other kind there are none.
+// own dice are of the ten and the kinds from files: of any other die there are none.
 void showFairness(const Program& p, Platform& platform) {
     std::vector<FairnessRow> rows = fairnessRows(p.history.dice, p.catalogue);
     // The typed roll's first die by its expression, as its line counts it.
@@ -34,13 +35,7 @@ void showFairness(const Program& p, Platform& platform) {
             first = notation->pools.front();
     }
     FairnessRow& row = rows[chartRow(rows, p.settings.kind, p.fileKind, first ? &*first : nullptr)];
-    if (row.kind) {
-        const FaceCounts counts = countsOf(p.history.dice.kinds, p.history.ownCounts, p.history.source);
-        const auto mine = kindCounts(counts, *row.kind, p.catalogue);
-        row.counts.assign(mine.begin(), mine.end());
-    } else if (p.history.source == FairnessSource::OwnDice) {
-        row.counts.assign(row.counts.size(), 0);
-    }
+    chooseRowCounts(row, p.history.ownCounts, p.history.ownFiles, p.history.source, p.catalogue);
     platform.history.showFairness(fairnessChart(row, p.catalogue, p.translations));
 }
 
@@ -73,6 +68,7 @@ void readIntoWindow(Program& p, Platform& platform) {
     HistoryContents contents = bytes ? readHistory(textOf(*bytes), p.catalogue) : HistoryContents{};
     p.history.dice = std::move(contents.dice);
     p.history.ownCounts = contents.ownCounts;
+    p.history.ownFiles = std::move(contents.ownFiles);
     showLines(p, contents.lines, platform);
     p.history.loaded = true;
 }
@@ -162,17 +158,34 @@ std::size_t chartRow(const std::vector<FairnessRow>& rows, DiceKind listKind, st
     return find([listKind](const FairnessRow& row) { return row.kind == listKind; }).value_or(0);
 }
 
+TextTranslator ownDiceWords(const CustomKind* kind, const Translations& translations) {
+    return [&translations, kind](std::string_view text) {
+        if (kind) {
+            const std::string_view own = customText(*kind, text, translations.language);
+            if (own != text) return own;
+        }
+        return translate(translations, text);
+    };
+}
+
 OwnRolls keepOwnDiceRolls(Program& p, Platform& platform, std::string_view entries) {
+    // The kind the list shows, as its own rolls are kept: a kind from a file, else one of the ten.
     const DiceKind kind = p.settings.kind;
-    const OwnDiceKind own = ownDiceKind(kind, p.catalogue);
-    OwnRolls rolls = readOwnRolls(entries, own, [&p](std::string_view text) { return translate(p.translations, text); });
+    const CustomKind* custom = shownFileKind(p);
+    const OwnDiceKind own = custom ? ownFileDiceKind(p.fileKind, p.catalogue) : ownDiceKind(kind, p.catalogue);
+    OwnRolls rolls = readOwnRolls(entries, own, ownDiceWords(custom, p.translations));
     if (rolls.errorCount > 0 || rolls.faces.empty()) return rolls;
     const std::int32_t first = p.catalogue.kindRanges[kind.index()].first;
+    // A kind from a file's faces are read as its different faces; each is kept as the first
+    // place that shows it, as a roll of the strip's is read back.
+    const std::vector<DistinctFace> distinct = custom ? distinctFaces(*custom) : std::vector<DistinctFace>{};
     const LocalTime time = platform.host.localTime();
     std::vector<HistoryRoll> kept;
     bool trimmed = false;
     for (const int face : rolls.faces) {
-        kept.push_back(ownDiceRoll(time, kind, first + face));
+        kept.push_back(custom ? ownFileDiceRoll(time, p.fileKind,
+                                                static_cast<std::int32_t>(distinct[static_cast<std::size_t>(face)].first))
+                              : ownDiceRoll(time, kind, first + face));
         const auto appended =
             platform.files.appendLine(std::string(kHistoryPath), historyLine(kept.back(), p.catalogue), kHistoryCapBytes);
         if (!appended || (appended->size >= kHistoryCapBytes && !appended->trimmed)) tellFailure(p, platform);
@@ -184,7 +197,7 @@ OwnRolls keepOwnDiceRolls(Program& p, Platform& platform, std::string_view entri
         readIntoWindow(p, platform);
     } else {
         for (const HistoryRoll& roll : kept) {
-            countRoll(roll, p.history.ownCounts);
+            countOwnRoll(roll, p.catalogue, p.history.ownCounts, p.history.ownFiles);
             platform.history.addHistoryLine(shownLine(p, historyLine(roll, p.catalogue)));
         }
     }
@@ -194,7 +207,9 @@ OwnRolls keepOwnDiceRolls(Program& p, Platform& platform, std::string_view entri
 
 void addOwnDiceRolls(Program& p, Platform& platform) {
     const Translations& t = p.translations;
-    const std::string kind(translate(t, kKindNames[static_cast<std::size_t>(p.settings.kind)]));
+    const CustomKind* custom = shownFileKind(p);
+    const std::string kind(custom ? customKindName(*custom, t.language)
+                                  : translate(t, kKindNames[static_cast<std::size_t>(p.settings.kind)]));
     const std::optional<std::string> entries =
         platform.history.askText(translate(t, kOwnDiceTitle), fillIn(translate(t, kOwnDicePrompt), "kind", kind));
     if (!entries) return;
@@ -246,6 +261,7 @@ void clearHistory(Program& p, Platform& platform) {
     }
     p.history.dice = {};
     p.history.ownCounts = {};
+    p.history.ownFiles = {};
     p.history.loaded = true;
     platform.history.showHistory({});
     showFairness(p, platform);
@@ -291,8 +307,10 @@ FairnessChart fairnessChart(const FairnessRow& row, const DiceCatalogue& catalog
     std::snprintf(number, sizeof number, "%lld", static_cast<long long>(f.rolls));
     chart.title = fillIn(fillIn(translate(t, f.rolls == 1 ? kChartTitleOne : kChartTitle), "kind", name), "count", number);
     chart.figures = fairnessFigures(f, t, weighted);
-    chart.verdict = fairnessJudgement(f, static_cast<int>(row.counts.size()),
-                                      [&t](std::string_view text) { return translate(t, text); });
+    const TextTranslator words = [&t](std::string_view text) { return translate(t, text); };
+    // What the check can find is worked out at the faces' own odds.
+    chart.verdict = weighted ? fairnessJudgement(f, row.weights, words)
+                             : fairnessJudgement(f, static_cast<int>(row.counts.size()), words);
     return chart;
 }
 

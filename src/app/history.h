@@ -18,9 +18,11 @@ struct HistoryState {
     // The file has been read and the window holds its lines.
     bool loaded = false;
     // Every die the program rolled, the window's and the typed rolls' alike, under its own kind;
-    // apart from them the player's own dice entered by hand (only ever of the ten kinds).
+    // apart from them the player's own dice entered by hand, of the ten and of the kinds from
+    // files.
     DieCounts dice;
     FaceCounts ownCounts{};
+    CustomCounts ownFiles;
     // Which of them the window's check counts.
     FairnessSource source = FairnessSource::ProgramRolls;
     // The strip still shows the roll that start-up made: nobody rolled it.
@@ -80,10 +82,15 @@ void copyHistorySelection(Platform& platform);
 // The Clear button: asks, then empties the list, the counts and the file.
 void clearHistory(Program& program, Platform& platform);
 
-// "Add Rolls of My Own Dice…": what the player typed or pasted for the kind the window shows, in
-// the program's words or the player's, each result then one line of the file marked as the
-// player's own, listed and counted apart from the program's rolls. When any result is one the
-// kind cannot show, nothing is kept: the faults come back for the player to mend.
+// The words a player may write a kind's faces in: the program's own, and the player's language's
+// (for a kind from a file, its file's translations).
+TextTranslator ownDiceWords(const CustomKind* kind, const Translations& translations);
+
+// "Add Rolls of My Own Dice…": what the player typed or pasted for the kind the kind list shows
+// (one of the ten or one from a file), in the program's words or the player's, each result then
+// one line of the file marked as the player's own, listed and counted apart from the program's
+// rolls. When any result is one the kind cannot show, nothing is kept: the faults come back for
+// the player to mend.
 OwnRolls keepOwnDiceRolls(Program& program, Platform& platform, std::string_view entries);
 
 // The "Add Rolls of My Own Dice…" button: asks for the entries and keeps them, or tells the

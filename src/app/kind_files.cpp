@@ -95,4 +95,13 @@ void loadCustomKinds(DiceCatalogue& catalogue, FileSystem& files, const std::fun
     catalogue.customKinds = std::move(kinds.kinds);
 }
 
+std::vector<std::string> fileKindNames(FileSystem& files) {
+    DiceCatalogue catalogue;
+    buildDiceCatalogue(catalogue);
+    loadCustomKinds(catalogue, files, [](std::string_view) {});
+    std::vector<std::string> names;
+    for (const CustomKind& kind : catalogue.customKinds) names.push_back(kind.name);
+    return names;
+}
+
 }  // namespace plomvex

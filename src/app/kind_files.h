@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dice/catalogue.h"
 #include "dice/custom_kinds.h"
@@ -25,6 +26,10 @@ inline constexpr std::string_view kKindFolderMessages[] = {kKindNotRegular, kKin
 // thousand files cost some milliseconds.
 void loadCustomKinds(DiceCatalogue& catalogue, FileSystem& files, const std::function<void(std::string_view)>& tell,
                      const TextTranslator& translate = nullptr);
+
+// The names of the kinds from files, as loadCustomKinds reads them, for --help: what is wrong
+// with a file is told where its kind is used, not there.
+std::vector<std::string> fileKindNames(FileSystem& files);
 
 // The line told for a kind file refused, without "plomvex: ".
 std::string kindRefusalText(const KindRefusal& refusal, const TextTranslator& translate = nullptr);

@@ -28,30 +28,17 @@ double unusualAbove(int degreesOfFreedom) {
     return boost::math::quantile(boost::math::complement(fair, kUnusualBelow));
 }
 
-// The chance that Pearson's statistic over `rolls` rolls of a die with one face at `bias` times
-// its chance (the rest even) exceeds `threshold`. The statistic is a non-central chi-square only
-// for large samples and small biases: the plain one, with non-centrality rolls * (bias - 1)^2 /
-// (faces - 1), says 1007 rolls find a d12's 1.5-times face 8 times in 10, where they find it about
-// 74 times. So a non-central chi-square, scaled and with the degrees of freedom kept, is fitted to
-// the statistic's exact mean and variance (from the multinomial's moments); where no such fit
-// exists, a scaled central one with fractional degrees of freedom.
-double chanceAbove(double threshold, std::int64_t rolls, int faces, double bias) {
-    const double k = faces;
-    const double n = static_cast<double>(rolls);
-    const double high = bias / k;
-    const double low = (1 - high) / (k - 1);
-    const double s2 = high * high + (k - 1) * low * low;
-    const double s3 = high * high * high + (k - 1) * low * low * low;
-    // s3 - s2^2 and k * s2 - 1 written so that nothing cancels: both are small for small biases.
-    const double spread = high * (high - s2) * (high - s2) + (k - 1) * low * (low - s2) * (low - s2);
-    const double excess = k * ((high - 1 / k) * (high - 1 / k) + (k - 1) * (low - 1 / k) * (low - 1 / k));
-    const double mean = n * excess - k * s2 + k;
-    const double variance =
-        k * k * (4 * n * spread + (10 * s2 * s2 - 12 * s3 + 2 * s2) + (8 * s3 - 6 * s2 * s2 - 2 * s2) / n);
+// The chance that Pearson's statistic exceeds `threshold`, from its exact mean and variance for
+// the loaded die. The statistic is a non-central chi-square only for large samples and small
+// biases: the plain one, with non-centrality rolls * (bias - 1)^2 / (faces - 1), says 1007 rolls
+// find a d12's 1.5-times face 8 times in 10, where they find it about 74 times. So a non-central
+// chi-square, scaled and with the degrees of freedom kept, is fitted to the mean and the
+// variance; where no such fit exists, a scaled central one with fractional degrees of freedom.
+double fittedChanceAbove(double threshold, double mean, double variance, int degreesOfFreedom) {
     // A die that always shows one face gives the same counts every time.
     if (variance <= 1e-12 * mean * mean) return mean > threshold ? 1 : 0;
     if ((mean - threshold) / std::sqrt(variance) > 40) return 1;
-    const double df = k - 1;
+    const double df = degreesOfFreedom;
     const double root = mean * mean - df * variance / 2;
     if (root < 0) {
         const double scale = variance / (2 * mean);
@@ -66,6 +53,92 @@ double chanceAbove(double threshold, std::int64_t rolls, int faces, double bias)
     }
     const boost::math::non_central_chi_squared_distribution<double> fitted(df, nonCentrality);
     return boost::math::cdf(boost::math::complement(fitted, threshold / scale));
+}
+
+// The chance that Pearson's statistic over `rolls` rolls of a die with one face at `bias` times
+// its chance (the rest even) exceeds `threshold`, its moments from the multinomial's.
+double chanceAbove(double threshold, std::int64_t rolls, int faces, double bias) {
+    const double k = faces;
+    const double n = static_cast<double>(rolls);
+    const double high = bias / k;
+    const double low = (1 - high) / (k - 1);
+    const double s2 = high * high + (k - 1) * low * low;
+    const double s3 = high * high * high + (k - 1) * low * low * low;
+    // s3 - s2^2 and k * s2 - 1 written so that nothing cancels: both are small for small biases.
+    const double spread = high * (high - s2) * (high - s2) + (k - 1) * low * (low - s2) * (low - s2);
+    const double excess = k * ((high - 1 / k) * (high - 1 / k) + (k - 1) * (low - 1 / k) * (low - 1 / k));
+    const double mean = n * excess - k * s2 + k;
+    const double variance =
+        k * k * (4 * n * spread + (10 * s2 * s2 - 12 * s3 + 2 * s2) + (8 * s3 - 6 * s2 * s2 - 2 * s2) / n);
+    return fittedChanceAbove(threshold, mean, variance, faces - 1);
+}
+
+// The same for a kind whose faces are not equally likely (`fair`, summing to 1), loaded as
+// `loaded` gives. Pearson's statistic over n rolls is X = sum (N_i - n p_i)^2 / (n p_i) with N
+// multinomial(n, q). Its moments, written per roll with Y = e_J - q for the face J rolled, a_i =
+// 1 / p_i and c_i = (q_i - p_i) / p_i: the mean is sum q_i (1 - q_i) / p_i + n sum (q_i - p_i)^2
+// / p_i, the variance Var(U) / n + 2 (n - 1) / n tr(A S A S) + 4 n Var(c.Y) + 4 Cov(U, c.Y), with
+// U = Y' A Y and S = diag(q) - q q'. For even odds they are the closed forms above.
+double chanceAbove(double threshold, std::int64_t rolls, std::span<const double> fair, std::span<const double> loaded) {
+    const double n = static_cast<double>(rolls);
+    const std::size_t k = fair.size();
+    double sumAq2 = 0;  // sum a_i q_i^2
+    double cMean = 0;   // E c.Y's offset: sum q_i c_i
+    double mean = 0;
+    for (std::size_t i = 0; i < k; ++i) {
+        const double q = loaded[i];
+        const double p = fair[i];
+        sumAq2 += q * q / p;
+        cMean += q * (q - p) / p;
+        mean += q * (1 - q) / p + n * (q - p) * (q - p) / p;
+    }
+    double uMean = 0;
+    for (std::size_t j = 0; j < k; ++j) uMean += loaded[j] * ((1 - 2 * loaded[j]) / fair[j] + sumAq2);
+    double uVariance = 0;
+    double cVariance = 0;
+    double covariance = 0;
+    double trace = sumAq2 * sumAq2;
+    for (std::size_t j = 0; j < k; ++j) {
+        const double q = loaded[j];
+        const double a = 1 / fair[j];
+        const double u = a * (1 - 2 * q) + sumAq2 - uMean;
+        const double c = (q - fair[j]) * a - cMean;
+        uVariance += q * u * u;
+        cVariance += q * c * c;
+        covariance += q * u * c;
+        trace += a * a * q * q * ((1 - q) * (1 - q) - q * q);
+    }
+    const double variance = uVariance / n + 2 * (n - 1) / n * trace + 4 * n * cVariance + 4 * covariance;
+    return fittedChanceAbove(threshold, mean, variance, static_cast<int>(k) - 1);
+}
+
+// Fair odds in proportion to the weights, and a die whose rarest face comes up `bias` times as
+// often, the others sharing what is left in their proportions.
+struct LoadedOdds {
+    std::vector<double> fair;
+    std::vector<double> loaded;
+};
+LoadedOdds loadedOdds(std::span<const double> weights, double bias) {
+    LoadedOdds odds;
+    double total = 0;
+    for (const double w : weights) total += w;
+    const std::size_t rarest = static_cast<std::size_t>(std::min_element(weights.begin(), weights.end()) - weights.begin());
+    for (const double w : weights) odds.fair.push_back(w / total);
+    const double high = bias * odds.fair[rarest];
+    const double rest = (1 - high) / (1 - odds.fair[rarest]);
+    for (std::size_t i = 0; i < weights.size(); ++i) odds.loaded.push_back(i == rarest ? high : odds.fair[i] * rest);
+    return odds;
+}
+
+// The rolls before a kind of these weights is judged at all: those that expect 5 of its rarest.
+std::int64_t rollsToJudge(std::span<const double> weights) {
+    double total = 0;
+    for (const double w : weights) total += w;
+    return static_cast<std::int64_t>(std::ceil(kMinimumExpected * total / *std::min_element(weights.begin(), weights.end()) - 1e-9));
+}
+
+bool evenWeights(std::span<const double> weights) {
+    return std::all_of(weights.begin(), weights.end(), [&](double w) { return w == weights.front(); });
 }
 
 std::string timesInHundred(double chance, const auto& words) {
@@ -84,6 +157,34 @@ std::size_t displayWidth(std::string_view text) {
 double chanceCalledUnusual(std::int64_t rolls, int faces, double bias) {
     if (faces < 2 || rolls < kMinimumExpected * faces) return 0;
     return chanceAbove(unusualAbove(faces - 1), rolls, faces, bias);
+}
+
+double chanceCalledUnusual(std::int64_t rolls, std::span<const double> weights, double bias) {
+    if (weights.size() < 2 || *std::min_element(weights.begin(), weights.end()) <= 0 || rolls < rollsToJudge(weights))
+        return 0;
+    const LoadedOdds odds = loadedOdds(weights, bias);
+    return chanceAbove(unusualAbove(static_cast<int>(weights.size()) - 1), rolls, odds.fair, odds.loaded);
+}
+
+FairnessPower fairnessPower(std::int64_t rolls, std::span<const double> weights) {
+    // Even odds keep the figures they always had.
+    if (weights.size() < 2 || evenWeights(weights)) return fairnessPower(rolls, static_cast<int>(weights.size()));
+    FairnessPower power;
+    if (*std::min_element(weights.begin(), weights.end()) <= 0) return power;
+    power.weak = chanceCalledUnusual(rolls, weights, kWeakBias);
+    power.strong = chanceCalledUnusual(rolls, weights, kStrongBias);
+    std::int64_t fails = rollsToJudge(weights) - 1;
+    std::int64_t does = fails + 1;
+    while (chanceCalledUnusual(does, weights, kWeakBias) < kPowerWanted) {
+        fails = does;
+        does *= 2;
+    }
+    while (does - fails > 1) {
+        const std::int64_t middle = fails + (does - fails) / 2;
+        (chanceCalledUnusual(middle, weights, kWeakBias) < kPowerWanted ? fails : does) = middle;
+    }
+    power.rollsForWeak = does;
+    return power;
 }
 
 FairnessPower fairnessPower(std::int64_t rolls, int faces) {
@@ -107,9 +208,10 @@ FairnessPower fairnessPower(std::int64_t rolls, int faces) {
     return power;
 }
 
-std::string fairnessPowerText(const Fairness& f, int faces, const TextTranslator& translate) {
+namespace {
+
+std::string powerText(const Fairness& f, const FairnessPower& power, const TextTranslator& translate) {
     auto words = [&](std::string_view text) { return translate ? translate(text) : text; };
-    const FairnessPower power = fairnessPower(f.rolls, faces);
     const std::string needed = format("%lld", static_cast<long long>(power.rollsForWeak));
     if (f.rollsNeeded > 0 || f.rolls == 0) return fillIn(words(kPowerTooFew), "needed", needed);
     std::string text = fillIn(words(kPowerJudged), "rolls", format("%lld", static_cast<long long>(f.rolls)));
@@ -118,11 +220,29 @@ std::string fairnessPowerText(const Fairness& f, int faces, const TextTranslator
     return fillIn(text, "needed", needed);
 }
 
-std::string fairnessJudgement(const Fairness& f, int faces, const TextTranslator& translate) {
-    std::string text = fairnessVerdict(f, translate) + "\n" + fairnessPowerText(f, faces, translate);
+std::string judgement(const Fairness& f, const std::string& power, const TextTranslator& translate) {
+    std::string text = fairnessVerdict(f, translate) + "\n" + power;
     if (f.rollsNeeded == 0 && f.rolls > 0 && f.p < kUnusualBelow)
         text += "\n" + std::string(translate ? translate(kRepeatedLooks) : kRepeatedLooks);
     return text;
+}
+
+}  // namespace
+
+std::string fairnessPowerText(const Fairness& f, int faces, const TextTranslator& translate) {
+    return powerText(f, fairnessPower(f.rolls, faces), translate);
+}
+
+std::string fairnessPowerText(const Fairness& f, std::span<const double> weights, const TextTranslator& translate) {
+    return powerText(f, fairnessPower(f.rolls, weights), translate);
+}
+
+std::string fairnessJudgement(const Fairness& f, int faces, const TextTranslator& translate) {
+    return judgement(f, fairnessPowerText(f, faces, translate), translate);
+}
+
+std::string fairnessJudgement(const Fairness& f, std::span<const double> weights, const TextTranslator& translate) {
+    return judgement(f, fairnessPowerText(f, weights, translate), translate);
 }
 
 Fairness judgeFairness(std::span<const std::int64_t> counts) {
@@ -258,7 +378,7 @@ std::string fairnessTable(std::int64_t rollsPerKind, const DiceCatalogue& catalo
                         format("%lld", static_cast<long long>(*smallest)), format("%lld", static_cast<long long>(*largest)),
                         format("%.2f", f.chiSquare), format("%d", f.degreesOfFreedom), format("%.4f", f.p),
                         fairnessVerdict(f, translate)});
-        powers += name + ": " + fairnessPowerText(f, static_cast<int>(mine.size()), translate) + "\n";
+        powers += name + ": " + fairnessPowerText(f, weights, translate) + "\n";
     }
     std::array<std::size_t, kLeastWidth.size()> width = kLeastWidth;
     for (const auto& row : rows)

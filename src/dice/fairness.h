@@ -69,6 +69,12 @@ struct FairnessPower {
 // often as it should, are called unusual; 0 below the rolls the check needs to judge at all.
 double chanceCalledUnusual(std::int64_t rolls, int faces, double bias);
 FairnessPower fairnessPower(std::int64_t rolls, int faces);
+// The same for a kind whose faces come up in proportion to `weights` (a kind from a file with a
+// face written twice): the loaded face is its rarest, the others sharing what is left in their
+// proportions. It is the face a bias is hardest to find on, so that the figures hold whichever
+// face is loaded; and none is called unusual below the rolls that expect 5 of the rarest.
+double chanceCalledUnusual(std::int64_t rolls, std::span<const double> weights, double bias);
+FairnessPower fairnessPower(std::int64_t rolls, std::span<const double> weights);
 
 inline constexpr std::string_view kPowerJudged =
     "What {rolls} rolls can find: a die whose one face comes up 1.5 times as often as it should is called unusual "
@@ -85,10 +91,15 @@ inline constexpr std::string_view kRepeatedLooks =
 
 // The plain words on how much the check of `fairness` could tell, for a kind of `faces` faces.
 std::string fairnessPowerText(const Fairness& fairness, int faces, const TextTranslator& translate = nullptr);
+// The same for faces that come up in proportion to `weights`.
+std::string fairnessPowerText(const Fairness& fairness, std::span<const double> weights,
+                              const TextTranslator& translate = nullptr);
 
 // The verdict with what the check could tell after it, and for counts called unusual why one such
 // verdict of many looks is no proof; parted by line feeds.
 std::string fairnessJudgement(const Fairness& fairness, int faces, const TextTranslator& translate = nullptr);
+std::string fairnessJudgement(const Fairness& fairness, std::span<const double> weights,
+                              const TextTranslator& translate = nullptr);
 
 std::span<const std::int64_t> kindCounts(const FaceCounts& counts, DiceKind kind, const DiceCatalogue& catalogue);
 

@@ -70,6 +70,11 @@ std::string customRollText(const HistoryRoll& roll, const DiceCatalogue& catalog
     const std::string_view language = translate ? std::string_view(catalogue.customLanguage) : std::string_view();
     std::string text(customKindName(*kind, language));
     text += kListStart;
+    if (roll.ownDice) {
+        // One face, never held, with no total nor tally.
+        text += customFaceLabel(*kind, static_cast<std::size_t>(std::max(roll.faces[0], 0)), language);
+        return text + std::string(translate ? translate(kOwnDiceMark) : kOwnDiceMark);
+    }
     std::int64_t total = 0;
     std::vector<int> rolled;
     for (int i = 0; i < roll.count && i < kMaxDice; ++i) {
@@ -126,47 +131,60 @@ std::size_t distinctPlace(const CustomKind& kind, std::size_t face) {
     return 0;
 }
 
+// The faces of a roll of the strip after "Weather: ", as customRollText writes them.
+std::optional<HistoryRoll> parseCustomRoll(const LocalTime& time, std::string_view list, const CustomKind& kind,
+                                           std::size_t k) {
+    std::vector<std::string_view> labels;
+    for (const CustomFace& face : kind.faces) labels.emplace_back(face.label);
+    HistoryRoll roll;
+    roll.time = time;
+    roll.customKind = static_cast<std::int32_t>(k);
+    roll.count = 0;
+    std::size_t at = 0;
+    std::int64_t total = 0;
+    std::vector<int> rolled;
+    while (true) {
+        if (roll.count == kMaxDice) return std::nullopt;
+        const auto match = labelAt(list, at, labels, {kSeparator, kHeld, kTotal, kTallyAfter});
+        if (!match) return std::nullopt;
+        const std::size_t face = firstWithLabel(kind, match->face);
+        at = match->end;
+        const bool held = list.substr(at).starts_with(kHeld);
+        if (held) at += kHeld.size();
+        roll.faces[static_cast<std::size_t>(roll.count)] = static_cast<std::int32_t>(face);
+        roll.holds.held[static_cast<std::size_t>(roll.count)] = held ? 1 : 0;
+        ++roll.count;
+        total += kind.faces[face].number;
+        rolled.push_back(static_cast<int>(face));
+        if (!list.substr(at).starts_with(kSeparator)) break;
+        at += kSeparator.size();
+    }
+    const std::string_view after = list.substr(at);
+    // What follows the faces must be what the roll gives: a line cut short is no roll.
+    if (kind.meaning == FaceMeaning::Numbers) {
+        if (after != std::string(kTotal) + std::to_string(total)) return std::nullopt;
+    } else if (kind.meaning == FaceMeaning::Symbols) {
+        const std::string tally = customTallyText(kind, customTally(kind, rolled), "");
+        if (after != std::string(kTallyAfter) + (tally.empty() ? std::string(kTallyNothing) : tally)) return std::nullopt;
+    } else if (!after.empty()) {
+        return std::nullopt;
+    }
+    return roll;
+}
+
 std::optional<HistoryRoll> parseCustomLine(const LocalTime& time, std::string_view rest, const DiceCatalogue& catalogue) {
     for (std::size_t k = 0; k < catalogue.customKinds.size(); ++k) {
         const CustomKind& kind = catalogue.customKinds[k];
         if (!rest.starts_with(kind.name) || !rest.substr(kind.name.size()).starts_with(kListStart)) continue;
-        std::string_view list = rest.substr(kind.name.size() + kListStart.size());
-        std::vector<std::string_view> labels;
-        for (const CustomFace& face : kind.faces) labels.emplace_back(face.label);
-        HistoryRoll roll;
-        roll.time = time;
-        roll.customKind = static_cast<std::int32_t>(k);
-        roll.count = 0;
-        std::size_t at = 0;
-        std::int64_t total = 0;
-        std::vector<int> rolled;
-        while (true) {
-            if (roll.count == kMaxDice) return std::nullopt;
-            const auto match = labelAt(list, at, labels, {kSeparator, kHeld, kTotal, kTallyAfter});
-            if (!match) return std::nullopt;
-            const std::size_t face = firstWithLabel(kind, match->face);
-            at = match->end;
-            const bool held = list.substr(at).starts_with(kHeld);
-            if (held) at += kHeld.size();
-            roll.faces[static_cast<std::size_t>(roll.count)] = static_cast<std::int32_t>(face);
-            roll.holds.held[static_cast<std::size_t>(roll.count)] = held ? 1 : 0;
-            ++roll.count;
-            total += kind.faces[face].number;
-            rolled.push_back(static_cast<int>(face));
-            if (!list.substr(at).starts_with(kSeparator)) break;
-            at += kSeparator.size();
-        }
-        const std::string_view after = list.substr(at);
-        // What follows the faces must be what the roll gives: a line cut short is no roll.
-        if (kind.meaning == FaceMeaning::Numbers) {
-            if (after != std::string(kTotal) + std::to_string(total)) return std::nullopt;
-        } else if (kind.meaning == FaceMeaning::Symbols) {
-            const std::string tally = customTallyText(kind, customTally(kind, rolled), "");
-            if (after != std::string(kTallyAfter) + (tally.empty() ? std::string(kTallyNothing) : tally)) return std::nullopt;
-        } else if (!after.empty()) {
-            return std::nullopt;
-        }
-        return roll;
+        const std::string_view list = rest.substr(kind.name.size() + kListStart.size());
+        // A line the strip's rolls write reads as it always has; a label of a file may hold
+        // " (own dice)" itself.
+        if (auto roll = parseCustomRoll(time, list, kind, k)) return roll;
+        if (!list.ends_with(kOwnDiceMark)) return std::nullopt;
+        const std::string_view label = list.substr(0, list.size() - kOwnDiceMark.size());
+        for (std::size_t f = 0; f < kind.faces.size(); ++f)
+            if (kind.faces[f].label == label) return ownFileDiceRoll(time, static_cast<std::int32_t>(k), static_cast<std::int32_t>(f));
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -191,6 +209,12 @@ HistoryRoll ownDiceRoll(const LocalTime& time, DiceKind kind, std::int32_t face)
     roll.kind = kind;
     roll.faces[0] = face;
     roll.ownDice = true;
+    return roll;
+}
+
+HistoryRoll ownFileDiceRoll(const LocalTime& time, std::int32_t customKind, std::int32_t face) {
+    HistoryRoll roll = ownDiceRoll(time, DiceKind{}, face);
+    roll.customKind = customKind;
     return roll;
 }
 
@@ -314,8 +338,12 @@ HistoryContents readHistory(std::string_view text, const DiceCatalogue& catalogu
         // A line ended by an editor that writes CR LF is still whole.
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (const auto roll = parseHistoryLine(line, catalogue)) {
-            countRoll(*roll, roll->ownDice ? contents.ownCounts : contents.counts);
-            if (!roll->ownDice) countRoll(*roll, catalogue, contents.dice);
+            if (roll->ownDice) {
+                countOwnRoll(*roll, catalogue, contents.ownCounts, contents.ownFiles);
+            } else {
+                countRoll(*roll, contents.counts);
+                countRoll(*roll, catalogue, contents.dice);
+            }
             contents.lines.emplace_back(line);
         } else if (isTypedHistoryLine(line, catalogue)) {
             // Only a whole line: one a crash cut short and the next roll marked is no roll.
@@ -349,20 +377,30 @@ HistoryRoll settledCustomRoll(const LocalTime& time, std::int32_t customKind, in
     return roll;
 }
 
-void countRoll(const HistoryRoll& roll, const DiceCatalogue& catalogue, DieCounts& counts) {
-    if (roll.customKind < 0) {
-        countRoll(roll, counts.kinds);
-        return;
-    }
+namespace {
+
+void countCustomRoll(const HistoryRoll& roll, const DiceCatalogue& catalogue, CustomCounts& counts) {
     const CustomKind* kind = customKindAt(roll.customKind, catalogue);
     if (!kind) return;
-    std::vector<std::int64_t>& mine = counts.custom[kind->name];
+    std::vector<std::int64_t>& mine = counts[kind->name];
     mine.resize(distinctFaces(*kind).size());
     for (int i = 0; i < roll.count && i < kMaxDice; ++i) {
         const std::int32_t face = roll.faces[static_cast<std::size_t>(i)];
         if (isHeld(roll.holds, i) || face < 0 || static_cast<std::size_t>(face) >= kind->faces.size()) continue;
         ++mine[distinctPlace(*kind, static_cast<std::size_t>(face))];
     }
+}
+
+}  // namespace
+
+void countRoll(const HistoryRoll& roll, const DiceCatalogue& catalogue, DieCounts& counts) {
+    if (roll.customKind < 0) countRoll(roll, counts.kinds);
+    else countCustomRoll(roll, catalogue, counts.custom);
+}
+
+void countOwnRoll(const HistoryRoll& roll, const DiceCatalogue& catalogue, FaceCounts& ten, CustomCounts& files) {
+    if (roll.customKind < 0) countRoll(roll, ten);
+    else countCustomRoll(roll, catalogue, files);
 }
 
 namespace {
@@ -584,5 +622,23 @@ std::vector<FairnessRow> fairnessRows(const DieCounts& counts, const DiceCatalog
 }
 
 Fairness judgeRow(const FairnessRow& row) { return judgeFairness(row.counts, row.weights); }
+
+void chooseRowCounts(FairnessRow& row, const FaceCounts& ownTen, const CustomCounts& ownFiles, FairnessSource source,
+                     const DiceCatalogue& catalogue) {
+    if (source == FairnessSource::ProgramRolls) return;
+    std::vector<std::int64_t> own(row.counts.size(), 0);
+    if (row.kind) {
+        const auto mine = kindCounts(ownTen, *row.kind, catalogue);
+        std::copy_n(mine.begin(), std::min(mine.size(), own.size()), own.begin());
+    } else if (row.customKind >= 0) {
+        if (const auto found = ownFiles.find(row.name); found != ownFiles.end())
+            std::copy_n(found->second.begin(), std::min(found->second.size(), own.size()), own.begin());
+    }
+    if (source == FairnessSource::OwnDice) {
+        row.counts = std::move(own);
+        return;
+    }
+    for (std::size_t i = 0; i < own.size(); ++i) row.counts[i] += own[i];
+}
 
 }  // namespace plomvex

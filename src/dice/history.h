@@ -53,6 +53,10 @@ HistoryRoll settledRoll(const LocalTime& time, DiceKind kind, int count, const R
 
 // One face a player's own die showed, as the history keeps it.
 HistoryRoll ownDiceRoll(const LocalTime& time, DiceKind kind, std::int32_t face);
+// The same for a die of a kind from a file, `face` a place in its faces: "2027-01-02 14:03:07
+// Weather: Rain (own dice)", the name and the label as the strip's rolls of it write them, with
+// no total nor tally, as for the ten.
+HistoryRoll ownFileDiceRoll(const LocalTime& time, std::int32_t customKind, std::int32_t face);
 
 // "2026-12-15 14:03:07  Dice D20: 17, 3 (held), 20 = 40": the labels in strip order, held dice
 // marked, and the total of all shown for the kinds whose faces are numbers; a roll of the
@@ -80,12 +84,15 @@ HistoryRoll settledCustomRoll(const LocalTime& time, std::int32_t customKind, in
 // numbered dice no kind of the list has (d4, d10, d100) by their sides, Fudge dice, and the kinds
 // from files by their names (a file gone since is no row). A d6, d8, d12 or d20 of a typed roll
 // counts as Classic or the Dice kind with its faces, the d20s of adv and dis as Dice D20.
+// The dice of the kinds from files by their names, per different face of the kind in the order
+// of distinctFaces.
+using CustomCounts = std::map<std::string, std::vector<std::int64_t>, std::less<>>;
+
 struct DieCounts {
     FaceCounts kinds{};
     std::map<int, std::vector<std::int64_t>> sides;  // counts[value - 1]
     std::array<std::int64_t, 3> fudge{};             // -1, 0, +1
-    // Per different face of the kind, in the order of distinctFaces.
-    std::map<std::string, std::vector<std::int64_t>, std::less<>> custom;
+    CustomCounts custom;
 };
 
 // The dice of a typed or saved roll's line, in the terminal's form after the time
@@ -114,10 +121,19 @@ std::vector<FairnessRow> fairnessRows(const DieCounts& counts, const DiceCatalog
 // Its chi-square against its weights.
 Fairness judgeRow(const FairnessRow& row);
 
+// The row's counts of the rolls `source` names: the program's, as fairnessRows gave them, the
+// player's own dice of its kind, or both. Only the ten and the kinds from files have own dice.
+void chooseRowCounts(FairnessRow& row, const FaceCounts& ownTen, const CustomCounts& ownFiles, FairnessSource source,
+                     const DiceCatalogue& catalogue);
+
 // Every die that was rolled counts once for its face; a held die was not rolled. A roll of a
 // kind from a file counts in DieCounts only.
 void countRoll(const HistoryRoll& roll, FaceCounts& counts);
 void countRoll(const HistoryRoll& roll, const DiceCatalogue& catalogue, DieCounts& counts);
+
+// A roll of the player's own dice, counted under its kind: one of the ten in `ten`, one from a
+// file in `files`.
+void countOwnRoll(const HistoryRoll& roll, const DiceCatalogue& catalogue, FaceCounts& ten, CustomCounts& files);
 
 // What a history line counts: a roll of the window's (the ten's or a file's) or a typed one.
 // False for a line that is neither, or the player's own dice (counted in FaceCounts apart).
@@ -130,8 +146,9 @@ struct HistoryContents {
     DieCounts dice;
     // The program's rolls.
     FaceCounts counts{};
-    // The player's own dice.
+    // The player's own dice of the ten, and of the kinds from files.
     FaceCounts ownCounts{};
+    CustomCounts ownFiles;
 };
 
 // The counts the fairness check takes, of the program's rolls, the player's own dice or both.

@@ -146,6 +146,13 @@ OwnDiceKind ownDiceKind(DiceKind kind, const DiceCatalogue& catalogue) {
     return kindOf(pool, catalogue);
 }
 
+OwnDiceKind ownFileDiceKind(std::int32_t customKind, const DiceCatalogue& catalogue) {
+    DicePool pool;
+    pool.sidesKind = SidesKind::Custom;
+    pool.customKind = customKind;
+    return kindOf(pool, catalogue);
+}
+
 OwnRolls readOwnRolls(std::string_view text, const OwnDiceKind& kind, const TextTranslator& translate) {
     // Each face's words: the program's own, and the player's where they differ.
     std::vector<std::pair<std::string_view, int>> spellings;

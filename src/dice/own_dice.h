@@ -37,6 +37,8 @@ struct OwnDiceKind {
 std::variant<OwnDiceKind, NotationError> readOwnDiceKind(std::string_view text, const DiceCatalogue& catalogue);
 // One of the window's kinds.
 OwnDiceKind ownDiceKind(DiceKind kind, const DiceCatalogue& catalogue);
+// A kind from a file, by its place in DiceCatalogue::customKinds.
+OwnDiceKind ownFileDiceKind(std::int32_t customKind, const DiceCatalogue& catalogue);
 
 // A result the kind cannot show: where it stands (both from 1, columns in characters) and what
 // it says.

@@ -233,4 +233,68 @@ std::optional<FrameSet> decodeGif(std::span<const std::uint8_t> bytes, std::size
     return set;
 }
 
+std::optional<GifLayout> layOutGif(std::span<const std::uint8_t> bytes, std::size_t maxBytes) {
+    if (!looksLikeGif(bytes)) return std::nullopt;
+    ByteReader reader(bytes);
+    GifReadHandle handle(&reader);
+    GifFileType* gif = handle.get();
+    if (!gif) return std::nullopt;
+    GifLayout layout;
+    layout.width = gif->SWidth;
+    layout.height = gif->SHeight;
+    if (layout.width <= 0 || layout.height <= 0 || layout.width > kMaxPictureDimension ||
+        layout.height > kMaxPictureDimension)
+        return std::nullopt;
+    // The same budget as decoding every frame at once.
+    const std::size_t perFrameBytes =
+        static_cast<std::size_t>(layout.width) * layout.height * sizeof(std::uint32_t) + sizeof(Picture);
+    if (perFrameBytes > maxBytes) return std::nullopt;
+    GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    for (;;) {
+        const std::size_t recordStart = reader.position();
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &record) != GIF_OK) return std::nullopt;
+        if (record == TERMINATE_RECORD_TYPE) break;
+        if (record == EXTENSION_RECORD_TYPE) {
+            if (!readExtension(gif, control)) return std::nullopt;
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE) return std::nullopt;
+        if (DGifGetImageHeader(gif) != GIF_OK) return std::nullopt;
+        const GifImageDesc& desc = gif->Image;
+        // Painted whole and opaquely, a frame shows nothing of the ones before it.
+        const bool whole = desc.Left == 0 && desc.Top == 0 && desc.Width >= layout.width && desc.Height >= layout.height;
+        if (!whole || control.TransparentColor != NO_TRANSPARENT_COLOR) layout.framesStandAlone = false;
+        if (!skipRaster(gif, false)) return std::nullopt;
+        if ((layout.frameStarts.size() + 1) * perFrameBytes > maxBytes) return std::nullopt;
+        layout.frameStarts.push_back(recordStart);
+        control = GraphicsControlBlock{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    }
+    if (layout.frameStarts.empty()) return std::nullopt;
+    return layout;
+}
+
+std::optional<Picture> decodeGifFrame(std::span<const std::uint8_t> bytes, const GifLayout& layout, std::size_t frame,
+                                      std::size_t maxBytes) {
+    if (!layout.framesStandAlone || frame >= layout.frameStarts.size()) return std::nullopt;
+    ByteReader reader(bytes);
+    GifReadHandle handle(&reader);
+    GifFileType* gif = handle.get();
+    if (!gif || gif->SWidth != layout.width || gif->SHeight != layout.height) return std::nullopt;
+    // Records begin where the layout found them: giflib reads no further ahead than it is asked.
+    if (!reader.seek(layout.frameStarts[frame])) return std::nullopt;
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif, &record) != GIF_OK || record != IMAGE_DESC_RECORD_TYPE) return std::nullopt;
+    if (DGifGetImageHeader(gif) != GIF_OK) return std::nullopt;
+    Picture picture;
+    picture.width = layout.width;
+    picture.height = layout.height;
+    // Every pixel is painted: the frame covers the screen and has no transparent colour.
+    picture.pixels.assign(static_cast<std::size_t>(layout.width) * layout.height, kOpaqueBlack);
+    std::size_t decodeBudget = maxBytes / sizeof(std::uint32_t);
+    if (!paintFrame(gif, NO_TRANSPARENT_COLOR, picture.pixels, layout.width, layout.height, decodeBudget))
+        return std::nullopt;
+    return picture;
+}
+
 }  // namespace plomvex

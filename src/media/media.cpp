@@ -121,6 +121,21 @@ int SpriteTable::overlap(int number1, int x1, int y1, int number2, int x2, int y
 
 void ImageTable::load(int number, std::span<const std::uint8_t> bytes) {
     m_images.erase(number);
+    if (pictureFormat(bytes) == PictureFormat::Gif) {
+        std::optional<GifLayout> layout = layOutGif(bytes);
+        if (!layout) return;
+        if (layout->framesStandAlone) {
+            Image image;
+            image.frames.width = layout->width;
+            image.frames.height = layout->height;
+            image.frames.frames.resize(layout->frameStarts.size());
+            image.decoded.assign(layout->frameStarts.size(), false);
+            image.source = std::make_shared<const Undecoded>(
+                Undecoded{std::vector<std::uint8_t>(bytes.begin(), bytes.end()), std::move(*layout)});
+            m_images[number] = std::move(image);
+            return;
+        }
+    }
     auto set = decodeImage(bytes);
     if (set && !set->frames.empty()) put(number, std::move(*set));
 }
@@ -128,17 +143,54 @@ void ImageTable::load(int number, std::span<const std::uint8_t> bytes) {
 void ImageTable::loadDetail(int number, std::span<const std::uint8_t> bytes) {
     auto it = m_images.find(number);
     if (it == m_images.end()) return;
-    auto& frames = it->second.frames;
+    Image& image = it->second;
+    auto& frames = image.frames;
     for (auto& frame : frames.frames) frame.detail = nullptr;
+    image.detailSource = nullptr;
+    if (image.source && pictureFormat(bytes) == PictureFormat::Gif) {
+        std::optional<GifLayout> layout = layOutGif(bytes);
+        if (layout && layout->framesStandAlone && twiceTheSize(layout->width, layout->height, frames.width, frames.height)) {
+            image.detailSource = std::make_shared<const Undecoded>(
+                Undecoded{std::vector<std::uint8_t>(bytes.begin(), bytes.end()), std::move(*layout)});
+            // Frames already shown take theirs now; the rest with their own.
+            const Undecoded& detail = *image.detailSource;
+            for (std::size_t n = 0; n < frames.frames.size() && n < detail.layout.frameStarts.size(); ++n) {
+                if (!image.decoded[n]) continue;
+                if (auto large = decodeGifFrame(detail.bytes, detail.layout, n)) frames.frames[n].detail = finishedDetail(std::move(*large));
+            }
+            return;
+        }
+    }
     auto large = decodeImage(bytes);
     if (!large || !twiceTheSize(large->width, large->height, frames.width, frames.height)) return;
-    const std::size_t count = std::min(frames.frames.size(), large->frames.size());
-    for (std::size_t n = 0; n < count; ++n) frames.frames[n].detail = finishedDetail(std::move(large->frames[n]));
+    // Decoded whole, the large frames are given to every frame now, decoded or not.
+    // A frame that cannot be decoded drops the image, and with it what is left to do here.
+    for (std::size_t n = 0; n < frames.frames.size(); ++n)
+        if (image.source && !image.decoded[n] && !decodedFrame(it, static_cast<int>(n))) return;
+    const std::size_t count = std::min(it->second.frames.frames.size(), large->frames.size());
+    for (std::size_t n = 0; n < count; ++n) it->second.frames.frames[n].detail = finishedDetail(std::move(large->frames[n]));
 }
 
 void ImageTable::put(int number, FrameSet frames) {
     for (auto& frame : frames.frames) frame.fingerprint = fingerprintOf(frame);
-    m_images[number] = Image{std::move(frames), 0};
+    m_images[number] = Image{std::move(frames), 0, nullptr, nullptr, {}};
+}
+
+const Picture* ImageTable::decodedFrame(std::map<int, Image>::iterator it, int frame) const {
+    Image& image = it->second;
+    const auto n = static_cast<std::size_t>(frame);
+    if (!image.source || image.decoded[n]) return &image.frames.frames[n];
+    std::optional<Picture> picture = decodeGifFrame(image.source->bytes, image.source->layout, n);
+    if (!picture) {
+        m_images.erase(it);
+        return nullptr;
+    }
+    picture->fingerprint = fingerprintOf(*picture);
+    if (const Undecoded* detail = image.detailSource.get(); detail && n < detail->layout.frameStarts.size())
+        if (auto large = decodeGifFrame(detail->bytes, detail->layout, n)) picture->detail = finishedDetail(std::move(*large));
+    image.frames.frames[n] = std::move(*picture);
+    image.decoded[n] = true;
+    return &image.frames.frames[n];
 }
 
 void ImageTable::selectFrame(int number, int frame) {
@@ -151,16 +203,15 @@ void ImageTable::selectFrame(int number, int frame) {
 
 const Picture* ImageTable::currentFrame(int number) const {
     auto it = m_images.find(number);
-    return it == m_images.end() ? nullptr : &it->second.frames.frames[it->second.current];
+    return it == m_images.end() ? nullptr : decodedFrame(it, it->second.current);
 }
 
 const Picture* ImageTable::frameAt(int number, int frame) const {
     auto it = m_images.find(number);
     if (it == m_images.end()) return nullptr;
-    const auto& frames = it->second.frames.frames;
-    const int count = static_cast<int>(frames.size());
-    if (count < 2 || frame < 0 || frame >= count) return &frames[it->second.current];
-    return &frames[static_cast<std::size_t>(frame)];
+    const int count = static_cast<int>(it->second.frames.frames.size());
+    if (count < 2 || frame < 0 || frame >= count) return decodedFrame(it, it->second.current);
+    return decodedFrame(it, frame);
 }
 
 int ImageTable::frameCount(int number) const {

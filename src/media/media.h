@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
+#include <vector>
 
+#include "media/decoders.h"
 #include "media/picture.h"
 
 namespace plomvex {
@@ -32,7 +35,11 @@ private:
     std::map<int, Picture> m_sprites;
 };
 
-// Multi-frame images addressed by number, each with its current frame.
+// Multi-frame images addressed by number, each with its current frame. A GIF whose frames each
+// paint the whole picture is decoded a frame at a time, the first time that frame is asked for,
+// and kept: the first frame draws only the faces it shows, and a roll or a shake decodes a face
+// in some tens of microseconds. A frame whose pixels turn out undecodable then leaves the whole
+// image absent, as the file would have at loading.
 class ImageTable {
 public:
     void load(int number, std::span<const std::uint8_t> bytes);
@@ -49,11 +56,23 @@ public:
     int frameCount(int number) const;
 
 private:
+    // A GIF kept as its file, each frame decoded on first need.
+    struct Undecoded {
+        std::vector<std::uint8_t> bytes;
+        GifLayout layout;
+    };
     struct Image {
         FrameSet frames;
         int current = 0;
+        // Frames still to be decoded are empty (no pixels) until then.
+        std::shared_ptr<const Undecoded> source;
+        std::shared_ptr<const Undecoded> detailSource;
+        std::vector<bool> decoded;
     };
-    std::map<int, Image> m_images;
+    // Frame `frame` (in range) decoded if it was not; null when that fails, which drops the image.
+    const Picture* decodedFrame(std::map<int, Image>::iterator image, int frame) const;
+    // Lazily decoded frames change nothing a caller can see but the time and memory they take.
+    mutable std::map<int, Image> m_images;
 };
 
 bool boxesOverlap(int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2);

@@ -101,6 +101,15 @@ std::optional<Pcm> decodeOgg(std::span<const std::uint8_t> bytes, std::size_t ma
     return pcm;
 }
 
+std::optional<SoundShape> oggShape(std::span<const std::uint8_t> bytes) {
+    ByteReader reader(bytes);
+    VorbisFile file(&reader);
+    if (!file.isOpen()) return std::nullopt;
+    const vorbis_info* info = ov_info(file.get(), -1);
+    if (!info || info->channels <= 0 || info->rate <= 0 || info->rate > 0x7FFFFFFF) return std::nullopt;
+    return SoundShape{info->channels, static_cast<int>(info->rate)};
+}
+
 bool soundWithinBudget(std::span<const std::uint8_t> bytes, std::size_t maxBytes) {
     if (bytes.size() > maxBytes) return false;
     ByteReader reader(bytes);

@@ -132,4 +132,14 @@ grep -qE '^HitLocation +4 +2000 ' "$kinds/out" || fail "--fairness has no HitLoc
 printf 'Torso Torso Torso Torso Head Arms Arms Legs Legs Legs\n%.0s' $(seq 10) > "$kinds/hits.txt"
 (cd "$kinds" && "$program" --check-dice HitLocation hits.txt > out 2>/dev/null)
 grep -qx 'Consistent with fair dice.' "$kinds/out" || fail "--check-dice HitLocation: $(cat "$kinds/out")"
+# --help names the kinds read from the files under the ten, the refused ones left out and told
+# nowhere; without them it is the help of a folder with no kind files, byte for byte.
+rc=0
+(cd "$kinds" && timeout 10 env -u DISPLAY "$program" --help > help 2> err) || rc=$?
+[[ $rc == 0 && ! -s "$kinds/err" ]] || fail "--help with kind files: exit code $rc, $(cat "$kinds/err")"
+grep -qxF '                    kinds from files: Bane, Boon, Fate, HitLocation, Oracle, Story, Weather' "$kinds/help" ||
+    fail "--help does not name the kinds from files: $(grep -A3 3dCompass "$kinds/help")"
+grep -vxF '                    kinds from files: Bane, Boon, Fate, HitLocation, Oracle, Story, Weather' "$kinds/help" |
+    cmp -s - "$work/help" || fail "--help with kind files differs elsewhere: $(diff "$work/help" "$kinds/help")"
+grep -q 'kinds from files' "$work/help" && fail "--help names kinds from files where there are none"
 echo "options answered without a display"

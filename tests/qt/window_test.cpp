@@ -11,6 +11,9 @@
 #include <QStyleOptionComboBox>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <fstream>
@@ -159,6 +162,60 @@ TEST(MainWindow, TheOpenListShowsEveryKindWhole) {
     EXPECT_GE(kinds->view()->minimumWidth(), QFontMetrics(kinds->view()->font()).horizontalAdvance(longest));
     q.windows.setItemText(ListId::Kind, 8, "Patch D5");
     EXPECT_EQ(kinds->view()->minimumWidth(), 0);
+}
+
+// Past ten kinds (the kinds from files after the ten) the open list shows ten at a time, rows as
+// high as ever, with a scroll bar beside the names, and scrolls by the keys and the wheel; at
+// every dice size. The count list's ten need no scroll bar.
+TEST(MainWindow, TheOpenKindListShowsTenAtATimeAndScrolls) {
+    QtPlatform q;
+    QComboBox* kinds = q.windows.list(ListId::Kind);
+    QAbstractItemView* view = kinds->view();
+    const auto open = [&](QComboBox* box) {
+        box->showPopup();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        return box->view()->viewport()->height();
+    };
+    const auto close = [&](QComboBox* box) {
+        box->hidePopup();
+        QCoreApplication::processEvents();
+    };
+    const int rowHeight = view->sizeHintForRow(0);
+    const int tenHigh = open(kinds);
+    close(kinds);
+    for (const char* name : {"Bane", "Boon", "Fate", "HitLocation", "Oracle", "Story", "Animal", "Colour", "Metal", "Season",
+                             "Weather"})
+        q.windows.appendItem(ListId::Kind, name);
+    ASSERT_EQ(kinds->count(), 21);
+    for (const DiceSize size : {DiceSize::Normal, DiceSize::Large, DiceSize::Huge}) {
+        SCOPED_TRACE(static_cast<int>(size));
+        changeDiceSize(q.program, q.platform, size);
+        QCoreApplication::processEvents();
+        kinds->setCurrentIndex(0);
+        EXPECT_EQ(open(kinds), tenHigh);
+        EXPECT_EQ(view->sizeHintForRow(20), rowHeight);
+        EXPECT_EQ(view->viewport()->height() / rowHeight, 10);
+        QScrollBar* bar = view->verticalScrollBar();
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->value(), 0);
+        // The names beside the bar, whole.
+        EXPECT_GE(view->viewport()->width(), view->sizeHintForIndex(kinds->model()->index(13, 0)).width());
+        QWheelEvent down(QPointF(10, 10), view->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view->viewport(), &down);
+        EXPECT_GT(bar->value(), 0);
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &end);
+        EXPECT_EQ(view->currentIndex().row(), 20);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        close(kinds);
+        // Gone through, not picked: the choice stays.
+        EXPECT_EQ(kinds->currentIndex(), 0);
+    }
+    QComboBox* counts = q.windows.list(ListId::Count);
+    open(counts);
+    EXPECT_FALSE(counts->view()->verticalScrollBar()->isVisible());
+    close(counts);
 }
 
 TEST(MainWindow, ResizeKeepsTheCornerAndTheStripItsSize) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -191,6 +194,73 @@ TEST(CommandLine, HelpNamesEveryOptionTheKeysAndWhereTheSettingsAre) {
                              "--fairness", "Ctrl+H", "--total", "--roll -", "!!", "!p", "# to hit", "EXPR...",
                              "--check-dice KIND [FILE]", "below p = 0.01", "checking again\n                 after every roll"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::size_t characters(const std::string& text) {
+    std::size_t n = 0;
+    for (const char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// The kinds from files are named under the ten, in every language, in the names' column and no
+// wider than the lines around them; the rest of the help is what it is without them, byte for
+// byte, as it is when there are none.
+TEST(CommandLine, HelpNamesTheKindsFromFilesUnderTheTen) {
+    const std::vector<std::string> kinds = {"Bane", "Boon", "Fate", "HitLocation", "Oracle", "Story",
+                                            "Weather", "Animal", "Colour", "Metal", "Season", "Zanzibar"};
+    std::vector<std::string> languages = {""};
+    for (const Language& l : kLanguages) languages.emplace_back(l.code);
+    for (const std::string& language : languages) {
+        SCOPED_TRACE(language.empty() ? "the program's own words" : language);
+        Translations t;
+        if (!language.empty()) {
+            std::ifstream in(std::string(PLOMVEX_CATALOGUES) + "/" + language + ".mo", std::ios::binary);
+            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+            ASSERT_TRUE(readCatalogue(bytes, t));
+        }
+        const std::vector<std::string> bare = linesOf(helpText(t));
+        const std::vector<std::string> named = linesOf(helpText(t, kHelpLauncherFolder, kinds));
+        ASSERT_GT(named.size(), bare.size());
+        // Where the ten's names end, the next line starts the kinds from files.
+        std::size_t at = 0;
+        while (at < bare.size() && !bare[at].starts_with("  3dCompass ")) ++at;
+        ASSERT_LT(at, bare.size());
+        do ++at;
+        while (bare[at].starts_with(std::string(20, ' ')));
+        const std::size_t added = named.size() - bare.size();
+        std::vector<std::string> without = named;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(at), without.begin() + static_cast<std::ptrdiff_t>(at + added));
+        EXPECT_EQ(without, bare);
+        const std::string first = std::string(20, ' ') + std::string(translate(t, "kinds from files: {kinds}")).substr(0, 8);
+        EXPECT_TRUE(named[at].starts_with(first)) << named[at];
+        std::string names;
+        for (std::size_t i = at; i < at + added; ++i) {
+            EXPECT_TRUE(named[i].starts_with(std::string(20, ' '))) << named[i];
+            EXPECT_LE(characters(named[i]), 92u) << named[i];
+            names += named[i] + " ";
+        }
+        for (const std::string& kind : kinds) EXPECT_NE(names.find(" " + kind + (kind == kinds.back() ? " " : ", ")), std::string::npos) << kind;
+    }
+    // Asked for only by --help: a roll reads no kind files for it.
+    int asked = 0;
+    const FileKindNames names = [&asked] {
+        ++asked;
+        return std::vector<std::string>{"Weather"};
+    };
+    EXPECT_FALSE(readCommandLine(std::vector<std::string>{"plomvex", "--roll", "1d6"}, {}, kHelpLauncherFolder, names).exitCode);
+    EXPECT_EQ(asked, 0);
+    const CommandLine help = readCommandLine(std::vector<std::string>{"plomvex", "--help"}, {}, kHelpLauncherFolder, names);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("\n                    kinds from files: Weather\n  + - * / ( ) "), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
 }
 
 }  // namespace

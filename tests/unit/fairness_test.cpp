@@ -257,6 +257,89 @@ TEST(FairnessPower, TheRollsNeededFindTheWeakBiasEightTimesInTen) {
     EXPECT_EQ(chanceCalledUnusual(1'000'000'000'000, 1000, kWeakBias), 1);
 }
 
+// A die whose faces are written `weights` times, its rarest face (the first of them) coming up
+// `bias` times as often as it should and the others sharing the rest in their proportions: how
+// often `rolls` rolls of it are called unusual, judged at the kind's weights.
+double simulatedWeightedChance(const std::vector<double>& weights, std::int64_t rolls, double bias, int tries,
+                               std::uint64_t seed) {
+    double total = 0;
+    for (const double w : weights) total += w;
+    const std::size_t rarest = static_cast<std::size_t>(std::min_element(weights.begin(), weights.end()) - weights.begin());
+    const double high = bias * weights[rarest] / total;
+    std::vector<double> loaded;
+    for (std::size_t i = 0; i < weights.size(); ++i)
+        loaded.push_back(i == rarest ? high : weights[i] / total * (1 - high) / (1 - weights[rarest] / total));
+    std::mt19937_64 engine(seed);
+    std::discrete_distribution<int> die(loaded.begin(), loaded.end());
+    int unusual = 0;
+    for (int t = 0; t < tries; ++t) {
+        std::vector<std::int64_t> counts(weights.size(), 0);
+        for (std::int64_t r = 0; r < rolls; ++r) ++counts[static_cast<std::size_t>(die(engine))];
+        if (fairnessVerdict(judgeFairness(counts, weights)).starts_with("Unusual")) ++unusual;
+    }
+    return static_cast<double>(unusual) / tries;
+}
+
+// For a kind from a file with a face written more than once, what the check can find is worked
+// out at the kind's own odds, not as if every face were equally likely: the figures are what a
+// simulated die of those odds does, with its rarest face loaded.
+TEST(FairnessPower, WeightedFacesAreWorkedOutAtTheirOwnOdds) {
+    struct Case {
+        const char* name;
+        std::vector<double> weights;
+        std::int64_t rolls;
+        double bias;
+    } cases[] = {
+        {"a hit location, arms written twice, 100 rolls", {1, 2, 1}, 100, 1.5},
+        {"the same, 60 rolls, its head twice as often", {1, 2, 1}, 60, 2},
+        {"one face in four, 200 rolls", {1, 3}, 200, 1.5},
+        {"a d10 of body parts, 400 rolls", {1, 2, 2, 3, 2}, 400, 1.5},
+        {"a rare face among many, 300 rolls", {1, 4, 4, 4, 4, 4}, 300, 2},
+    };
+    std::uint64_t seed = 71;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        constexpr int kTries = 4000;
+        const double figured = chanceCalledUnusual(c.rolls, c.weights, c.bias);
+        const double simulated = simulatedWeightedChance(c.weights, c.rolls, c.bias, kTries, seed++);
+        const double standardError = std::sqrt(figured * (1 - figured) / kTries);
+        EXPECT_NEAR(simulated, figured, 4 * standardError + 0.01) << "figured " << figured;
+        // As if the faces were even, the figure is another one.
+        EXPECT_GT(std::abs(chanceCalledUnusual(c.rolls, static_cast<int>(c.weights.size()), c.bias) - figured), 0.03);
+    }
+    // The rolls said to find the 1.5-times face 8 times in 10 do so, and one fewer would not.
+    for (const std::vector<double>& weights : {std::vector<double>{1, 2, 1}, std::vector<double>{1, 2, 2, 3, 2}}) {
+        const std::int64_t n = fairnessPower(0, weights).rollsForWeak;
+        EXPECT_GE(chanceCalledUnusual(n, weights, kWeakBias), kPowerWanted);
+        EXPECT_LT(chanceCalledUnusual(n - 1, weights, kWeakBias), kPowerWanted);
+        EXPECT_NEAR(simulatedWeightedChance(weights, n, kWeakBias, 2000, 90 + weights.size()), kPowerWanted,
+                    4 * std::sqrt(0.8 * 0.2 / 2000) + 0.01);
+    }
+    // Nothing is called unusual before 5 of the rarest face are expected: 20 rolls of 1, 2, 1.
+    EXPECT_EQ(chanceCalledUnusual(19, std::vector<double>{1, 2, 1}, kStrongBias), 0);
+    EXPECT_GT(chanceCalledUnusual(20, std::vector<double>{1, 2, 1}, kStrongBias), kUnusualBelow);
+}
+
+// With even odds the worked-out moments are the closed forms, and the figures are the ones the
+// even faces always had.
+TEST(FairnessPower, EvenWeightsGiveTheFiguresOfEvenFaces) {
+    struct Case {
+        int faces;
+        std::int64_t rolls;
+        double bias;
+    } cases[] = {{2, 10, 2}, {2, 100, 1.5}, {6, 60, 1.5}, {6, 120, 2}, {20, 1000, 1.5}, {100, 5000, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.faces << " faces, " << c.rolls << " rolls, bias " << c.bias);
+        const std::vector<double> even(static_cast<std::size_t>(c.faces), 2);
+        EXPECT_NEAR(chanceCalledUnusual(c.rolls, even, c.bias), chanceCalledUnusual(c.rolls, c.faces, c.bias), 1e-9);
+    }
+    const FairnessPower weighted = fairnessPower(60, std::vector<double>(6, 1));
+    const FairnessPower even = fairnessPower(60, 6);
+    EXPECT_EQ(weighted.weak, even.weak);
+    EXPECT_EQ(weighted.strong, even.strong);
+    EXPECT_EQ(weighted.rollsForWeak, even.rollsForWeak);
+}
+
 TEST(FairnessPower, PlainWordsBesideEachVerdict) {
     struct Case {
         const char* name;

@@ -111,6 +111,74 @@ TEST(HistoryCounts, AFileKindsLineIsWrittenAndReadBack) {
     EXPECT_EQ(historyLine(*back, catalogue), narr);
 }
 
+// A player's own die of a kind from a file: one face and the mark, whatever the kind's faces
+// mean, read back as that kind's own dice and counted apart from the program's rolls, a face
+// written twice under its one face.
+TEST(HistoryCounts, OwnDiceOfAFileKindAreWrittenReadBackAndCountedApart) {
+    const DiceCatalogue catalogue = withKinds();
+    struct Case {
+        std::int32_t kind;
+        std::int32_t face;
+        const char* line;
+        const char* row;
+        Counts counts;
+    } cases[] = {
+        {1, 2, "2026-12-15 14:03:07  Hit: Arms (own dice)", "Hit", {0, 1, 0}},
+        {0, 0, "2026-12-15 14:03:07  Oracle: yes, and (own dice)", "Oracle", {1, 0, 0, 0}},
+        // No total nor tally: one die of the player's own is no roll to add up.
+        {2, 2, "2026-12-15 14:03:07  Fate: − (own dice)", "Fate", {0, 0, 1}},
+        {3, 1, "2026-12-15 14:03:07  Narr: S (own dice)", "Narr", {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(historyLine(ownFileDiceRoll({2026, 12, 15, 14, 3, 7}, c.kind, c.face), catalogue), c.line);
+        const auto back = parseHistoryLine(c.line, catalogue);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->ownDice);
+        EXPECT_EQ(back->customKind, c.kind);
+        EXPECT_EQ(historyLine(*back, catalogue), c.line);
+        DieCounts program;
+        EXPECT_FALSE(countHistoryLine(c.line, catalogue, program));
+        const HistoryContents read = readHistory(std::string(c.line) + "\n", catalogue);
+        EXPECT_EQ(read.lines.size(), 1u);
+        EXPECT_TRUE(read.dice.custom.empty());
+        EXPECT_EQ(read.ownFiles, (CustomCounts{{c.row, c.counts}}));
+    }
+    // Marked where its kind has no such face, or after a whole roll of the strip, it is no line.
+    for (const char* line : {"2026-12-15 14:03:07  Hit: Legs (own dice)", "2026-12-15 14:03:07  Hit: Arms, Head (own dice)",
+                             "2026-12-15 14:03:07  Fate: + = 1 (own dice)", "2026-12-15 14:03:07  Weather: Rain (own dice)"})
+        EXPECT_FALSE(parseHistoryLine(line, catalogue)) << line;
+}
+
+// What the check counts of a kind from a file: the program's rolls, the player's own or both.
+TEST(HistoryCounts, TheRowOfAFileKindCountsTheRollsChosen) {
+    const DiceCatalogue catalogue = withKinds();
+    DieCounts program;
+    program.custom["Hit"] = {1, 4, 0};
+    FaceCounts ownTen{};
+    ownTen[static_cast<std::size_t>(catalogue.kindRanges[4].first)] = 7;
+    const CustomCounts ownFiles{{"Hit", {0, 2, 3}}, {"Fate", {1, 1, 1}}};
+    struct Case {
+        FairnessSource source;
+        const char* row;
+        Counts counts;
+    } cases[] = {
+        {FairnessSource::ProgramRolls, "Hit", {1, 4, 0}},
+        {FairnessSource::OwnDice, "Hit", {0, 2, 3}},
+        {FairnessSource::Both, "Hit", {1, 6, 3}},
+        {FairnessSource::OwnDice, "Oracle", {0, 0, 0, 0}},
+        {FairnessSource::Both, "Fate", {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        std::vector<FairnessRow> rows = fairnessRows(program, catalogue);
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const FairnessRow& r) { return r.name == c.row; });
+        ASSERT_NE(row, rows.end());
+        chooseRowCounts(*row, ownTen, ownFiles, c.source, catalogue);
+        EXPECT_EQ(row->counts, c.counts);
+    }
+}
+
 TEST(HistoryCounts, AFaceWrittenTwiceIsExpectedTwiceAsOften) {
     const DiceCatalogue catalogue = withKinds();
     DieCounts counts;

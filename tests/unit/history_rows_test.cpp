@@ -211,6 +211,91 @@ TEST(HistoryChartRow, TheChartFollowsTheTypedRollAndTheOwnDiceChoiceOnlyTheTen) 
     }
 }
 
+// A kind with a face written twice: what its check can find is worked out at its own odds, the
+// head and the torso half as likely as the arms, not as if its three faces were even (which would
+// say 72 times in 100 and 116 rolls).
+TEST(HistoryChart, WhatAWeightedKindsCheckCanFindIsWorkedOutAtItsOwnOdds) {
+    DiceCatalogue catalogue;
+    buildDiceCatalogue(catalogue);
+    catalogue.customKinds = hitKind();
+    DieCounts counts;
+    counts.custom["Hit"] = {25, 50, 25};
+    EXPECT_EQ(fileKindFairnessChart(counts, 0, catalogue).verdict,
+              "Consistent with fair dice.\n"
+              "What 100 rolls can find: a die whose one face comes up 1.5 times as often as it should is called unusual "
+              "(p below 0.01) 50 times in 100, one whose face comes up twice as often 99 times in 100. About 178 rolls "
+              "find the 1.5-times face 8 times in 10.");
+}
+
+// "Add Rolls of My Own Dice…" while the kind list shows a kind from a file: it asks for that
+// kind, keeps each result as that kind's own die, in the player's words too, and the kind's chart
+// counts them when asked to, each face at its weight; a face it does not have keeps nothing.
+TEST(HistoryOwnDice, OfTheKindFromAFileTheListShows) {
+    Running r(kMixed);
+    r.program.translations.language = "de";
+    r.fake.windows.selection[ListId::Kind] = kKindCount;
+    r.fake.windows.pollResults.push_back(WindowEvent::ListChosen);
+    r.pass();
+    ASSERT_EQ(r.program.fileKind, 0);
+    r.pass({{'H', kModCtrl, true, false, false, {}}});
+    const DieCounts program = r.program.history.dice;
+    const std::size_t before = r.fake.history.lines.size();
+
+    r.fake.history.typed = "Head, Arms\nArme  # German, as the list shows it\nLegs\n";
+    r.pass({{kKeyHistoryOwnDice, 0, true, false, false, {}}});
+    ASSERT_EQ(r.fake.history.asked.size(), 1u);
+    EXPECT_TRUE(r.fake.history.asked[0].starts_with("Add Rolls of My Own Dice: What your own Treffer showed"))
+        << r.fake.history.asked[0];
+    EXPECT_EQ(r.fake.windows.messages,
+              std::vector<std::string>{"Rolls Not Added: Nothing was added. Mend these results and add them again:\n"
+                                       "Line 3, column 1: Treffer cannot show 'Legs'."});
+    EXPECT_EQ(r.fake.history.lines.size(), before);
+
+    r.fake.history.typed = "Head, Arms\nArme\ntorso\n";
+    r.pass({{kKeyHistoryOwnDice, 0, true, false, false, {}}});
+    const std::string file = r.fake.files.text(kPath);
+    EXPECT_TRUE(file.ends_with("2026-12-15 14:03:07  Hit: Head (own dice)\n2026-12-15 14:03:07  Hit: Arms (own dice)\n"
+                               "2026-12-15 14:03:07  Hit: Arms (own dice)\n2026-12-15 14:03:07  Hit: Torso (own dice)\n"))
+        << file;
+    EXPECT_EQ(r.fake.history.lines.size(), before + 4);
+    // Apart from the program's rolls, as a fresh read of the file counts them.
+    EXPECT_EQ(r.program.history.dice.custom, program.custom);
+    EXPECT_EQ(r.program.history.ownFiles, (CustomCounts{{"Hit", {1, 2, 1}}}));
+    EXPECT_EQ(readHistory(file, r.program.catalogue).ownFiles, r.program.history.ownFiles);
+
+    // The program's rolls: the file's three and the roll the choice of the kind made.
+    const std::vector<std::int64_t> rolled = program.custom.at("Hit");
+    ASSERT_EQ(rolled.size(), 3u);
+    const std::int64_t rolledDice = rolled[0] + rolled[1] + rolled[2];
+    const std::vector<std::int64_t> own = {1, 2, 1};
+    struct Case {
+        int key;
+        std::int64_t dice;
+        std::vector<std::int64_t> counts;
+    } cases[] = {
+        {kKeyHistoryCountProgram, rolledDice, rolled},
+        {kKeyHistoryCountBoth, rolledDice + 4, {rolled[0] + 1, rolled[1] + 2, rolled[2] + 1}},
+        {kKeyHistoryCountOwn, 4, own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dice);
+        r.pass({{c.key, 0, true, false, false, {}}});
+        ASSERT_TRUE(r.fake.history.fairness);
+        EXPECT_EQ(r.fake.history.fairness->title, "Treffer: " + std::to_string(c.dice) + " dice rolled");
+        EXPECT_EQ(r.fake.history.fairness->counts, c.counts);
+    }
+    // Arms is written twice: the own dice's 1, 2, 1 are just what a fair die shows.
+    EXPECT_EQ(r.fake.history.fairness->expectedPerFace, (std::vector<double>{1, 2, 1}));
+
+    // Back on one of the ten, the button asks for it again.
+    r.fake.windows.selection[ListId::Kind] = 4;
+    r.fake.windows.pollResults.push_back(WindowEvent::ListChosen);
+    r.pass();
+    r.fake.history.typed.reset();
+    r.pass({{kKeyHistoryOwnDice, 0, true, false, false, {}}});
+    EXPECT_TRUE(r.fake.history.asked.back().starts_with("Add Rolls of My Own Dice: What your own Dice D20 showed"));
+}
+
 // As a player meets it: a typed roll shows its first die's row, and the kind list chosen again
 // (nothing rolled) brings the list's kind back, as does another number of dice.
 TEST(HistoryChartRow, TypedInTheEntryAndBackToTheList) {

@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "media/decoders.h"
 #include "media/media.h"
 #include "unit/sample_files.h"
 
@@ -66,6 +67,144 @@ TEST(ImageTable, UndecodableFileLeavesTheImageAbsent) {
     EXPECT_EQ(images.frameCount(3), 0);
     images.selectFrame(3, 1);  // must be harmless
     EXPECT_EQ(images.currentFrame(3), nullptr);
+}
+
+// A width x height frame at (left, top) whose pixel i holds colour (i + shift) % 4.
+GifFrame patternFrame(int left, int top, int width, int height, int shift) {
+    GifFrame f;
+    f.left = left;
+    f.top = top;
+    f.width = width;
+    f.height = height;
+    for (int i = 0; i < width * height; ++i) f.indices.push_back(static_cast<std::uint8_t>((i + shift) % 4));
+    return f;
+}
+
+// Frames decoded one at a time when asked for, in any order, show exactly what decoding the
+// whole file shows: those that stand alone and, decoded whole, those that build on the ones
+// before them.
+TEST(ImageTable, FramesAskedForInAnyOrderMatchTheWholeDecoding) {
+    const std::vector<GifColorType> colours = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {90, 90, 90}};
+    auto sample = [&](std::vector<GifFrame> frames) {
+        GifSample g;
+        g.width = 4;
+        g.height = 3;
+        g.globalColours = colours;
+        g.frames = std::move(frames);
+        return g;
+    };
+    GifFrame interlaced = patternFrame(0, 0, 4, 3, 2);
+    interlaced.interlaced = true;
+    GifFrame ownColours = patternFrame(0, 0, 4, 3, 1);
+    ownColours.localColours = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
+    GifFrame seeThrough = patternFrame(0, 0, 4, 3, 3);
+    seeThrough.transparentIndex = 0;
+    GifFrame larger = patternFrame(0, 0, 6, 5, 1);
+    struct Case {
+        const char* name;
+        GifSample gif;
+    } cases[] = {
+        {"whole frames", sample({patternFrame(0, 0, 4, 3, 0), patternFrame(0, 0, 4, 3, 1), patternFrame(0, 0, 4, 3, 2)})},
+        {"interlaced and own colour maps", sample({ownColours, interlaced, patternFrame(0, 0, 4, 3, 3)})},
+        {"frames larger than the picture", sample({larger, patternFrame(0, 0, 4, 3, 2), larger})},
+        {"a part frame over the one before", sample({patternFrame(0, 0, 4, 3, 0), patternFrame(1, 1, 2, 1, 1), patternFrame(0, 0, 4, 3, 2)})},
+        {"a frame that shows the one before through it", sample({patternFrame(0, 0, 4, 3, 0), seeThrough, patternFrame(0, 0, 4, 3, 2)})},
+    };
+    for (const auto& tc : cases) {
+        const Bytes bytes = samples::writeGif(tc.gif);
+        const std::optional<FrameSet> whole = decodeGif(bytes);
+        ASSERT_TRUE(whole) << tc.name;
+        ImageTable images;
+        images.load(4, bytes);
+        ASSERT_EQ(images.frameCount(4), 3) << tc.name;
+        for (const int frame : {2, 0, 1, 2}) {
+            const Picture* p = images.frameAt(4, frame);
+            ASSERT_NE(p, nullptr) << tc.name << " frame " << frame;
+            EXPECT_EQ(p->pixels, whole->frames[static_cast<std::size_t>(frame)].pixels) << tc.name << " frame " << frame;
+            EXPECT_EQ(p->fingerprint, fingerprintOf(whole->frames[static_cast<std::size_t>(frame)])) << tc.name;
+        }
+    }
+}
+
+// The file's structure is checked when it is loaded; a frame whose compressed pixels are broken
+// is found when it is first shown, and the image is then absent as the whole file would be.
+TEST(ImageTable, FrameThatCannotBeDecodedLeavesTheImageAbsent) {
+    GifSample g;
+    g.width = 8;
+    g.height = 8;
+    g.globalColours = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {90, 90, 90}};
+    for (int shift = 0; shift < 3; ++shift) g.frames.push_back(patternFrame(0, 0, 8, 8, shift));
+    Bytes bytes = samples::writeGif(g);
+    const std::optional<GifLayout> layout = layOutGif(bytes);
+    ASSERT_TRUE(layout);
+    ASSERT_EQ(layout->frameStarts.size(), 3u);
+    // The image record (10 bytes), the code size, the first block's length, then its codes.
+    const std::size_t codes = layout->frameStarts[2] + 12;
+    ASSERT_LT(codes + 3, bytes.size());
+    for (std::size_t i = codes; i < codes + 3; ++i) bytes[i] = 0xFF;
+    ASSERT_FALSE(decodeGif(bytes)) << "the fixture must be undecodable";
+
+    ImageTable images;
+    images.load(4, bytes);
+    ASSERT_EQ(images.frameCount(4), 3);
+    EXPECT_NE(images.frameAt(4, 1), nullptr);
+    EXPECT_EQ(images.frameAt(4, 2), nullptr);
+    EXPECT_EQ(images.frameCount(4), 0);
+    EXPECT_EQ(images.frameAt(4, 1), nullptr);
+    EXPECT_EQ(images.currentFrame(4), nullptr);
+
+    // The same when the large faces, decoded whole, reach a face that cannot be decoded.
+    GifSample large;
+    large.width = 16;
+    large.height = 16;
+    large.globalColours = g.globalColours;
+    GifFrame seeThrough = patternFrame(0, 0, 16, 16, 0);
+    seeThrough.transparentIndex = 3;
+    large.frames = {seeThrough, seeThrough, seeThrough};
+    images.load(6, bytes);
+    images.loadDetail(6, samples::writeGif(large));
+    EXPECT_EQ(images.frameCount(6), 0);
+    EXPECT_EQ(images.frameAt(6, 0), nullptr);
+
+    // Cut short, the file is refused as it loads.
+    bytes.resize(layout->frameStarts[2] + 14);
+    images.load(5, bytes);
+    EXPECT_EQ(images.frameCount(5), 0);
+}
+
+// The large faces come with each face as it is decoded, also for faces already shown when a
+// screen of twice the density first asks for them.
+TEST(ImageTable, DetailReachesFramesDecodedBeforeAndAfter) {
+    auto gif = [](int side, std::uint8_t first) {
+        GifSample g;
+        g.width = side;
+        g.height = side;
+        g.globalColours = {{first, 0, 0}, {static_cast<GifByteType>(first + 1), 0, 0}, {static_cast<GifByteType>(first + 2), 0, 0}};
+        for (std::uint8_t n = 0; n < 3; ++n) {
+            GifFrame f;
+            f.width = side;
+            f.height = side;
+            f.indices.assign(static_cast<std::size_t>(side * side), n);
+            g.frames.push_back(f);
+        }
+        return samples::writeGif(g);
+    };
+    ImageTable images;
+    images.load(0, gif(2, 10));
+    ASSERT_NE(images.frameAt(0, 1), nullptr);
+    EXPECT_EQ(images.frameAt(0, 1)->detail, nullptr);
+    images.loadDetail(0, gif(4, 50));
+    for (const int frame : {1, 0, 2}) {
+        const Picture* p = images.frameAt(0, frame);
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(p->detail, nullptr) << frame;
+        EXPECT_EQ(p->detail->width, 4);
+        EXPECT_EQ(p->detail->at(3, 3), argb(255, static_cast<std::uint32_t>(50 + frame), 0, 0)) << frame;
+        EXPECT_EQ(p->at(1, 1), argb(255, static_cast<std::uint32_t>(10 + frame), 0, 0)) << frame;
+    }
+    // Not twice the size: no detail, for any frame.
+    images.loadDetail(0, gif(3, 50));
+    for (const int frame : {0, 1, 2}) EXPECT_EQ(images.frameAt(0, frame)->detail, nullptr) << frame;
 }
 
 PngSample rgbaPng(std::vector<std::uint8_t> rgba) {

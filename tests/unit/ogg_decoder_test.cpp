@@ -31,6 +31,11 @@ TEST(OggDecoder, DecodesWholeSoundWithItsLayout) {
         for (const auto s : pcm->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
         EXPECT_GT(peak, 12000);
         EXPECT_LT(peak, 20000);
+        // What start-up reads of it before the samples are decoded.
+        const auto shape = oggShape(writeOgg(tc.channels, tc.rate, tc.frames));
+        ASSERT_TRUE(shape.has_value());
+        EXPECT_EQ(shape->channels, tc.channels);
+        EXPECT_EQ(shape->rate, tc.rate);
     }
 }
 
@@ -61,7 +66,11 @@ TEST(OggDecoder, RejectsWhatIsNotAVorbisStream) {
         {"scrambled start", scrambled},
         {"not Ogg", Bytes(1000, 0x42)},
     };
-    for (const auto& tc : cases) EXPECT_FALSE(decodeOgg(tc.bytes).has_value()) << tc.name;
+    for (const auto& tc : cases) {
+        EXPECT_FALSE(decodeOgg(tc.bytes).has_value()) << tc.name;
+        // Refused by its headers already, as start-up reads them, so that start-up names the file.
+        EXPECT_FALSE(oggShape(tc.bytes).has_value()) << tc.name;
+    }
 }
 
 }  // namespace

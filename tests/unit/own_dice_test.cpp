@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/check_command.h"
+#include "dice/custom_kinds.h"
 #include "dice/history.h"
 #include "dice/own_dice.h"
 
@@ -208,6 +209,24 @@ TEST(CheckDice, InThePlayersLanguageWordsToTheLeft) {
     EXPECT_NE(a.out.find("\n  ЮВ      1\n"), std::string::npos) << a.out;
     EXPECT_NE(a.out.find("\nNoch zu wenige Würfe für ein Urteil: 37 weitere Würfe dieser Art nötig.\n"), std::string::npos)
         << a.out;
+}
+
+// A kind from a file with a face written twice is judged, and what its rolls can find worked out,
+// at its own odds.
+TEST(CheckDice, AKindWithAFaceWrittenTwiceAtItsOwnOdds) {
+    DiceCatalogue c = catalogue();
+    c.customKinds = acceptKinds({{"data/dice/Hit.txt", "name=Hit\nHead\nArms\nArms\nTorso\n"}}, notationNameTaken).kinds;
+    std::string rolls;
+    for (int i = 0; i < 25; ++i) rolls += "Head Arms Arms Torso\n";
+    std::ostringstream out, err;
+    EXPECT_EQ(answerCheckDice("Hit", kStandardInputName, rolls, c, {}, out, err), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_TRUE(out.str().ends_with(
+        "Consistent with fair dice.\n"
+        "What 100 rolls can find: a die whose one face comes up 1.5 times as often as it should is called unusual "
+        "(p below 0.01) 50 times in 100, one whose face comes up twice as often 99 times in 100. About 178 rolls find "
+        "the 1.5-times face 8 times in 10.\n"))
+        << out.str();
 }
 
 TEST(CheckDice, WhatCannotBeJudgedIsToldAndNothingElse) {

@@ -204,6 +204,7 @@ TEST(ShippedCatalogues, AreCompleteAndAllOffered) {
                                      kBadRollName, kRollSaved, kRollsNotSaved})
         texts.push_back(t);
     for (const std::string_view part : kHelpParts) texts.push_back(part);
+    texts.push_back(kHelpFileKinds);
     for (const std::string_view t : {kOddsTexts.value, kOddsTexts.exactly, kOddsTexts.atLeast, kOddsTexts.dice, kOddsTexts.summary})
         texts.push_back(t);
     for (const std::string_view t : kOddsMessages) texts.push_back(t);

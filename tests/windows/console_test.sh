@@ -54,6 +54,16 @@ for row in "${cases[@]}"; do
     echo "$row: exit code $rc"
 done
 grep -q '^Usage: plomvex' <<< "$(wine "$program" --help)" || fail "--help printed no usage"
+# With kind files in the folder it starts in, --help names them under the ten, as on Linux.
+mkdir -p "$work/kinds/data/dice"
+printf 'name=Weather\r\nRain\r\nSun\r\n' > "$work/kinds/data/dice/Weather.txt"
+(cd "$work/kinds" && wine "$program" --help </dev/null) > "$work/out"
+grep -qxF '                    kinds from files: Weather' "$work/out" || fail "--help does not name Weather: $(grep -A3 3dCompass "$work/out")"
+if [[ -n "$linux" ]]; then
+    (cd "$work/kinds" && "$linux" --help </dev/null) > "$work/linux_out"
+    sed -i '$d' "$work/out" "$work/linux_out"
+    cmp -s "$work/out" "$work/linux_out" || fail "--help with kind files differs from Linux's: $(diff "$work/out" "$work/linux_out")"
+fi
 
 # From cmd, as the README tells: start /b /wait hands cmd's output on, a pipe too; start /wait
 # prints in a terminal (through a pipe Wine gives cmd a console without a screen, and start

@@ -71,4 +71,39 @@ items=$(probe_run items "$(awk '{print $6}' <<<"$kind")" | tr -d '\r')
 close_window
 grep -qx 'kind=Boon' "$work/data/options.txt" || fail "kind=Boon not kept: $(cat "$work/data/options.txt")"
 head -1 "$work/data/cfg.px" | grep -q '^4' || fail "data/cfg.px changed its kind: $(od -c "$work/data/cfg.px")"
-echo "every kind name whole in the closed kind list; a kind from a file shown and kept"
+# Twenty-one kinds, the shipped ones and five of the player's: the open list shows ten at a time,
+# items as high as the count list's ten, with a scroll bar; the wheel and the keys go through it,
+# and what the pointer passes over in it is no choice (nothing rolls) until a click or Return.
+mkdir -p "$work/data/dice"
+for name in Animal Colour Metal Season Weather; do printf 'name=%s\nA\nB\nC\n' "$name" >"$work/data/dice/$name.txt"; done
+rm -f "$work/data/options.txt" "$work/data/history.txt"
+start_program '0\r\n0\r\n100\r\n100\r\n'
+activate
+dropped() { probe_run dropped | tr -d '\r' | awk -v k="$1" '$1 == k {print $2}'; }
+xdotool mousemove $((cx + 100)) $((cy + 110)) click 1
+sleep 0.8
+countHeight=$(dropped itemheight)
+xdotool key Escape
+sleep 0.5
+xdotool mousemove $((cx + 30)) $((cy + 110)) click 1
+sleep 0.8
+[[ $(dropped items) == 21 ]] || fail "the open kind list holds $(dropped items) kinds, not 21"
+[[ $(dropped shown) == 10 && $(dropped scrollbar) == visible ]] ||
+    fail "the open kind list shows $(dropped shown) kinds, scroll bar $(dropped scrollbar)"
+[[ $(dropped itemheight) == "$countHeight" ]] || fail "its items are $(dropped itemheight) high, the count list's $countHeight"
+[[ -n "${PLOMVEX_SHOTS:-}" ]] && import -window root -crop 200x200+$cx+$((cy + 90)) +repage "$PLOMVEX_SHOTS/windows_kind_list_open.png"
+for y in 130 150 170 190; do xdotool mousemove $((cx + 30)) $((cy + y)); sleep 0.3; done
+xdotool click 5 click 5
+sleep 1
+(( $(dropped top) > 0 )) || fail "the wheel did not scroll the open list: top $(dropped top)"
+[[ ! -s "$work/data/history.txt" ]] || fail "the kinds the pointer passed over rolled: $(cat "$work/data/history.txt")"
+xdotool key End
+sleep 0.3
+[[ $(dropped selected) == 20 && $(dropped top) == 11 ]] || fail "End went to $(dropped selected), shows from $(dropped top)"
+xdotool key Return
+sleep 1
+[[ $(grep -c . "$work/data/history.txt") == 1 ]] && grep -q '  Weather: [ABC]$' "$work/data/history.txt" ||
+    fail "Return in the open list did not roll Weather once: $(cat "$work/data/history.txt" 2>/dev/null)"
+close_window
+grep -qx 'kind=Weather' "$work/data/options.txt" || fail "kind=Weather not kept: $(cat "$work/data/options.txt")"
+echo "every kind name whole in the closed kind list; a kind from a file shown and kept; 21 kinds shown ten at a time, scrolled"

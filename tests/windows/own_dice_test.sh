@@ -50,4 +50,53 @@ own_dice bash -c 'xdotool type --delay 50 "5"; xdotool key Escape'
 
 close_window
 [[ $rc -eq 0 ]] || fail "exit code $rc"
-echo "own dice typed into the History window's box kept one line each; a face the kind cannot show told, nothing kept; Cancel keeps nothing"
+
+# A kind from a file chosen in the kind list (the last of them, after the shipped ones): the box
+# asks for it, keeps its faces under its name, and the chart of the player's own dice counts them
+# at its weights (Rain is written twice).
+cp -r "$runtime/dice" "$work/"
+mkdir -p "$work/data/dice"
+printf 'name=Weather\r\nRain\r\nRain\r\nSun\r\nWind\r\n' > "$work/data/dice/Weather.txt"
+rm -f "$work/data/history.txt"
+start_program '4\r\n0\r\n100\r\n100\r\n'
+activate
+xdotool mousemove $((cx + 30)) $((cy + 110)) click 1
+sleep 0.8
+xdotool key End Return
+sleep 1
+grep -q '  Weather: \(Rain\|Sun\|Wind\)$' "$work/data/history.txt" || fail "Weather was not chosen and rolled: $(cat "$work/data/history.txt")"
+xdotool mousemove $((cx + 60)) $((cy + 400))
+xdotool key ctrl+h
+history=$(wait_window '^Plomvex History$' 50)
+[[ -n "$history" ]] || fail "Ctrl+H opened no History window"
+sleep 0.5
+own_dice bash -c 'xdotool type --delay 50 "Rain sun, Snow"; xdotool key Tab Return'
+told=$(probe_run box 'Rolls Not Added' | tr -d '\r')
+grep -qxF "Line 1, column 11: Weather cannot show 'Snow'." <<<"$told" || fail "Snow on Weather was told as: $told"
+sleep 0.5
+owned=$(grep -c ' (own dice)$' "$work/data/history.txt" || true)
+[[ $owned -eq 0 ]] || fail "a refused entry kept $owned rolls"
+own_dice bash -c 'xdotool type --delay 50 "Rain sun, Wind"; xdotool key Return; xdotool type --delay 50 "rain"; xdotool key Tab Return'
+for face in Rain Sun Wind; do
+    grep -q "^[-0-9]* [0-9:]*  Weather: $face (own dice)\$" "$work/data/history.txt" || fail "no own line of $face: $(cat "$work/data/history.txt")"
+done
+[[ $(grep -c '  Weather: Rain (own dice)$' "$work/data/history.txt") -eq 2 ]] || fail "two own Rains not kept: $(cat "$work/data/history.txt")"
+# The choice of the player's own dice: Tab from the list past the two buttons to the choices.
+xdotool windowactivate --sync "$history" 2>/dev/null || true
+hx=$(xwininfo -id "$history" | awk '/Absolute upper-left X/ {print $4}')
+hy=$(xwininfo -id "$history" | awk '/Absolute upper-left Y/ {print $4}')
+xdotool mousemove $((hx + 100)) $((hy + 300)) click 1
+sleep 0.3
+xdotool key Tab Tab Tab Down
+for _ in $(seq 20); do
+    probe_run historytexts | tr -d '\r' > "$work/shown"
+    grep -qxF 'Weather: 4 dice rolled' "$work/shown" && break
+    sleep 0.5
+done
+grep -qxF 'Weather: 4 dice rolled' "$work/shown" || fail "the chart of the own Weather dice: $(cat "$work/shown")"
+grep -qx 'Expected per face written once: 1.0' "$work/shown" || fail "the own dice's figures: $(cat "$work/shown")"
+grep -qE '(^|: )Rain: 2, Sun: 1, Wind: 1$' "$work/shown" || fail "the own dice's bars: $(cat "$work/shown")"
+[[ -n "${PLOMVEX_SHOTS:-}" ]] && import -window root "$PLOMVEX_SHOTS/windows_own_dice_file_kind.png"
+close_window
+[[ $rc -eq 0 ]] || fail "exit code $rc"
+echo "own dice typed into the History window's box kept one line each; a face the kind cannot show told, nothing kept; Cancel keeps nothing; a kind from a file's own dice kept and charted"

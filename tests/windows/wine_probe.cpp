@@ -29,6 +29,11 @@
 //                                   text it shows closed ("shown TEXT"), then each item as
 //                                   "WIDTH TEXT": its width in the system's message font at the
 //                                   main window's DPI
+//   wine_probe dropped              prints of the program's open drop-down list (the list that
+//                                   drops from a combo box) "items N", "itemheight H", "shown V"
+//                                   (the items its height holds), "top T" (the first one shown),
+//                                   "selected S" and "scrollbar visible" or "scrollbar hidden";
+//                                   exits 1 when no list of the program is open
 //   wine_probe dpichanged DPI LEFT TOP RIGHT BOTTOM
 //                                   tells the main window that it now stands on a screen of DPI
 //                                   dots an inch, suggesting that screen rectangle for it, as
@@ -333,6 +338,44 @@ int items(HWND box) {
     return 0;
 }
 
+int dropped() {
+    HWND main = waitFor(L"PlomvexWindow", nullptr, 100);
+    if (!main) return 1;
+    DWORD program = 0;
+    GetWindowThreadProcessId(main, &program);
+    // The open list is a window of its own, of the class the system gives every combo box's.
+    struct Found {
+        DWORD program;
+        HWND list;
+    } found{program, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM lParam) -> BOOL {
+            auto* f = reinterpret_cast<Found*>(lParam);
+            wchar_t name[32] = {};
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != f->program || !IsWindowVisible(window) || !GetClassNameW(window, name, 32) ||
+                std::wstring_view(name) != L"ComboLBox")
+                return TRUE;
+            f->list = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    if (!found.list) return 1;
+    const LRESULT itemHeight = SendMessageW(found.list, LB_GETITEMHEIGHT, 0, 0);
+    RECT inside{};
+    GetClientRect(found.list, &inside);
+    // A list shows its scroll bar by taking the style; the bar's own state is not told to another
+    // process under Wine.
+    const bool barShown = (GetWindowLongW(found.list, GWL_STYLE) & WS_VSCROLL) != 0;
+    std::printf("items %ld\nitemheight %ld\nshown %ld\ntop %ld\nselected %ld\nscrollbar %s\n",
+                static_cast<long>(SendMessageW(found.list, LB_GETCOUNT, 0, 0)), static_cast<long>(itemHeight),
+                itemHeight > 0 ? static_cast<long>((inside.bottom - inside.top) / itemHeight) : 0L,
+                static_cast<long>(SendMessageW(found.list, LB_GETTOPINDEX, 0, 0)),
+                static_cast<long>(SendMessageW(found.list, LB_GETCURSEL, 0, 0)), barShown ? "visible" : "hidden");
+    return 0;
+}
+
 int dpiChanged(int dpi, RECT suggested) {
     HWND main = waitFor(L"PlomvexWindow", nullptr, 100);
     if (!main) return 1;
@@ -423,6 +466,7 @@ int wmain(int count, wchar_t** words) {
     if (what == L"dpichanged" && count == 7)
         return dpiChanged(_wtoi(words[2]), RECT{_wtoi(words[3]), _wtoi(words[4]), _wtoi(words[5]), _wtoi(words[6])});
     if (what == L"tip") return tip();
+    if (what == L"dropped") return dropped();
     if (what == L"historyline" && count == 3) return historyLine(_wtoi(words[2]));
     if (what == L"ctrl" && count >= 5) {
         std::wstring commandLine;
@@ -434,7 +478,7 @@ int wmain(int count, wchar_t** words) {
         for (int i = 3; i < count; ++i) commandLine += (i > 3 ? L" \"" : L"\"") + std::wstring(words[i]) + L"\"";
         return inConsole(static_cast<DWORD>(_wtoi(words[2])), commandLine);
     }
-    std::fputs("usage: wine_probe box TITLE | tip | endsession | texts TITLE | historytexts | parts | dpichanged DPI LEFT TOP RIGHT BOTTOM |"
+    std::fputs("usage: wine_probe box TITLE | tip | endsession | texts TITLE | historytexts | parts | dropped | dpichanged DPI LEFT TOP RIGHT BOTTOM |"
                " ctrl c|break|close MS PROGRAM [ARG...] | console MS PROGRAM [ARG...]\n", stderr);
     return 2;
 }

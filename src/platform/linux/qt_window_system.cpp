@@ -315,7 +315,7 @@ void QtWindowSystem::resizeWindow(int x, int y, int clientWidth, int clientHeigh
 }
 
 namespace {
-// The list drops below the control and shows all ten items, rather than the style's default menu
+// The list drops below the control and shows ten items at a time, rather than the style's default menu
 // laid over the control.
 const QString kListStyleSheet = QStringLiteral("QComboBox { combobox-popup: 0; }");
 }  // namespace
@@ -375,11 +375,15 @@ namespace {
 
 // The list stays as narrow as the program made it; its open list grows to show every item whole
 // when one is wider (a kind's name in a longer language), and is the list's width otherwise.
+// Past ten items (the kinds from files after the ten) it shows ten and scrolls, with a scroll bar
+// beside the items: the style's own popup would hide it and leave only the wheel and the keys.
 void fitOpenList(QComboBox* box) {
     QAbstractItemView* view = box->view();
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     int widest = 0;
     for (int i = 0; i < box->count(); ++i) widest = std::max(widest, view->sizeHintForIndex(box->model()->index(i, 0)).width());
-    const int frame = 2 * view->frameWidth() + 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view);
+    int frame = 2 * view->frameWidth() + 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view);
+    if (box->count() > box->maxVisibleItems()) frame += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
     view->setMinimumWidth(widest + frame > box->width() ? widest + frame : 0);
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "media/decoders.h"
 
@@ -62,8 +63,10 @@ struct SdlAudio::Library {
     std::string missing;
 
     Library() {
-        // Kept for the process's life: SDL's own threads and exit handlers may still run.
-        void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        // Kept for the process's life: SDL's own threads and exit handlers may still run. Bound
+        // lazily: of the thousands of functions its twenty-odd libraries (X, Wayland, the sound
+        // servers' codecs) call, a sound card needs few, and binding them all costs the start.
+        void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
         if (!sdl) {
             const char* why = dlerror();
             missing = why ? why : "libSDL2-2.0.so.0 cannot be loaded";
@@ -192,43 +195,64 @@ void SdlAudio::closeWhenSilent() {
         closeDevice();
 }
 
-bool SdlAudio::convertToOutput(Pcm& sound) {
-    const int channels = m_mixer->channels();
-    if (sound.channels == channels && sound.rate == m_rate) return true;
+bool SdlAudio::convertToOutput(const Library& sdl, Pcm& sound, int channels, int rate) {
+    if (sound.channels == channels && sound.rate == rate) return true;
+    if (!sdl.missing.empty()) return false;
     if (sound.channels > UCHAR_MAX || sound.samples.size() > INT_MAX / sizeof(std::int16_t)) return false;
-    if (!loadLibrary()) return false;
-    SDL_AudioStream* stream = m_sdl->newAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.channels), sound.rate,
-                                                 AUDIO_S16SYS, static_cast<Uint8>(channels), m_rate);
+    SDL_AudioStream* stream = sdl.newAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.channels), sound.rate,
+                                                 AUDIO_S16SYS, static_cast<Uint8>(channels), rate);
     if (!stream) return false;
     const int inputBytes = static_cast<int>(sound.samples.size() * sizeof(std::int16_t));
-    bool converted = m_sdl->audioStreamPut(stream, sound.samples.data(), inputBytes) == 0 &&
-                     m_sdl->audioStreamFlush(stream) == 0;
-    Pcm result{channels, m_rate, {}};
+    bool converted = sdl.audioStreamPut(stream, sound.samples.data(), inputBytes) == 0 && sdl.audioStreamFlush(stream) == 0;
+    Pcm result{channels, rate, {}};
     if (converted) {
-        const int available = m_sdl->audioStreamAvailable(stream);
+        const int available = sdl.audioStreamAvailable(stream);
         result.samples.resize(static_cast<std::size_t>(available) / sizeof(std::int16_t));
-        const int got = m_sdl->audioStreamGet(stream, result.samples.data(), available);
+        const int got = sdl.audioStreamGet(stream, result.samples.data(), available);
         converted = got >= 0;
         if (converted) result.samples.resize(static_cast<std::size_t>(got) / sizeof(std::int16_t));
     }
-    m_sdl->freeAudioStream(stream);
+    sdl.freeAudioStream(stream);
     if (converted) sound = std::move(result);
     return converted;
 }
 
-bool SdlAudio::loadSound(int number, std::span<const std::uint8_t> bytes) {
+std::optional<Pcm> SdlAudio::decodeForOutput(const Library& sdl, std::span<const std::uint8_t> bytes, int channels,
+                                             int rate) {
     std::optional<Pcm> sound = decodeOgg(bytes);
-    if (sound && !m_mixer && sound->channels >= 1 && sound->channels <= UCHAR_MAX) {
-        m_mixer = std::make_unique<Mixer>(sound->channels);
-        m_rate = sound->rate;
-    }
-    if (!m_mixer) return false;
-    if (sound && convertToOutput(*sound)) {
+    if (!sound || !convertToOutput(sdl, *sound, channels, rate)) return std::nullopt;
+    return sound;
+}
+
+void SdlAudio::takeDecoded(int number, std::optional<Pcm> sound) {
+    if (sound) {
         m_mixer->setSound(number, std::move(*sound));
-        return true;
+        return;
     }
     m_mixer->removeSound(number);
-    return false;
+    std::fprintf(stderr, "plomvex: sound %d cannot be decoded and stays silent\n", number);
+}
+
+bool SdlAudio::loadSound(int number, std::span<const std::uint8_t> bytes) {
+    // Told by its headers alone: the samples are decoded when the first roll loads SDL, off the
+    // way to the first frame (and never, for a player who rolls silently).
+    const std::optional<SoundShape> shape = oggShape(bytes);
+    if (shape && !m_mixer && shape->channels >= 1 && shape->channels <= UCHAR_MAX) {
+        m_mixer = std::make_unique<Mixer>(shape->channels);
+        m_rate = shape->rate;
+    }
+    if (!m_mixer) return false;
+    m_undecoded.erase(number);
+    m_mixer->removeSound(number);
+    if (!shape) return false;
+    if (!m_sdl) {
+        m_undecoded[number].assign(bytes.begin(), bytes.end());
+        return true;
+    }
+    std::optional<Pcm> sound = decodeForOutput(*m_sdl, bytes, m_mixer->channels(), m_rate);
+    if (!sound) return false;
+    m_mixer->setSound(number, std::move(*sound));
+    return true;
 }
 
 void SdlAudio::startLoading() {
@@ -245,6 +269,10 @@ void SdlAudio::finishLoading(Library* sdl, bool initialised) {
     m_loader.join();
     m_sdl.reset(sdl);
     m_initialised = initialised;
+    // Decoded here rather than on the loading thread, whose allocations would stay with it as
+    // memory of its own; the first frame has been shown by the time this runs.
+    for (auto& [number, bytes] : std::exchange(m_undecoded, {}))
+        takeDecoded(number, decodeForOutput(*m_sdl, bytes, m_mixer->channels(), m_rate));
     if (!m_pending) return;
     const auto [number, volume] = *m_pending;
     m_pending.reset();

@@ -3,11 +3,13 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
 #include <utility>
 #include <span>
+#include <vector>
 
 #include "media/mixer.h"
 #include "platform/platform.h"
@@ -15,12 +17,13 @@
 namespace plomvex {
 
 // Sound through SDL's audio subsystem alone (no video, no signal handlers of its own). The
-// output takes the format of the first sound that decodes; later sounds are converted to it when
-// loaded. An open device wakes dozens of times a second even to play silence, so it opens with
-// the first playback and closes again after a while with nothing to play; the program starts
-// without waiting for the sound system and idles without it. Without an audio device everything
-// stays silent, and one line on stderr says so. SDL itself is loaded with the first playback, on a
-// thread of its own; that sound starts once it is there.
+// output takes the format the first sound's headers give; later sounds are converted to it. An
+// open device wakes dozens of times a second even to play silence, so it opens with the first
+// playback and closes again after a while with nothing to play; the program starts without
+// waiting for the sound system and idles without it. Without an audio device everything stays
+// silent, and one line on stderr says so. SDL itself is loaded with the first playback, on a
+// thread of its own; the sounds loaded until then (only their headers read as they were loaded)
+// are decoded once it is there, and that sound starts.
 class SdlAudio final : public SoundOutput {
 public:
     // Long after the rattle has ended (half a second), yet short enough that a program left
@@ -53,7 +56,10 @@ private:
     void restartAudio();
     void closeWhenSilent();
     void reportSilence();
-    bool convertToOutput(Pcm& sound);
+    // The sound in the mixer's channels and rate; SDL converts what differs.
+    static bool convertToOutput(const Library& sdl, Pcm& sound, int channels, int rate);
+    static std::optional<Pcm> decodeForOutput(const Library& sdl, std::span<const std::uint8_t> bytes, int channels, int rate);
+    void takeDecoded(int number, std::optional<Pcm> sound);
 
     bool m_initialised = false;
     bool m_unavailable = false;
@@ -68,6 +74,8 @@ private:
     std::thread m_loader;
     std::thread m_closer;
     std::optional<std::pair<int, int>> m_pending;
+    // Sounds loaded before SDL, as their files: decoded once it is loaded.
+    std::map<int, std::vector<std::uint8_t>> m_undecoded;
     QTimer m_idleTimer;
 };
 

@@ -94,8 +94,10 @@ constexpr int kTotalHeight = ListsRow::kHeight;
 // The entry's Save button, as its WM_COMMAND names it.
 constexpr WORD kEntrySaveId = 301;
 
-// The height given to a drop-down list is that of the list it opens: room for ten items.
-int openListHeight(int height) { return height + 10 * (height - 4) + 4; }
+// The items an open list shows at a time; the height given to a drop-down list is that of the
+// list it opens, room for them.
+constexpr int kOpenListItems = 10;
+int openListHeight(int height) { return height + kOpenListItems * (height - 4) + 4; }
 
 }  // namespace
 
@@ -439,6 +441,9 @@ void Win32WindowSystem::createList(ListId id, int x, int y, int width, int heigh
                                m_instance, nullptr);
     if (!box) return;
     SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
+    // Ten items at a time, and a scroll bar past them (the kinds from files after the ten): a
+    // themed list would otherwise drop down to thirty, whatever height it was given.
+    SendMessageW(box, CB_SETMINVISIBLE, kOpenListItems, 0);
     (id == ListId::Kind ? m_kindList : m_countList).reset(box);
     ListRecord& r = record(id);
     watch(box, r.box, r);
@@ -550,9 +555,13 @@ int Win32WindowSystem::selected(ListId id) {
     ListRecord& r = record(id);
     if (r.touched) {
         m_askingList = true;
-        r.chosen = static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0));
+        // In an open list the selection follows the pointer, the wheel and the keys: it is the
+        // player's choice only once the list closes on it, as a click or Return closes it.
+        // Asked again until then.
+        const bool open = SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0) != 0;
+        if (!open) r.chosen = static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0));
         m_askingList = false;
-        r.touched = false;
+        r.touched = open;
     }
     return r.chosen;
 }
