@@ -6,7 +6,8 @@
 # and the place as they were. Where it cannot, the save error's words are on stderr, no window is
 # left, and data/cfg.px is as it was. The display is lost on an X server of the case's own, which
 # the case then stops. All cases run and each failing one is named.
-# Usage: ending_test.sh program runtime xprobe [case...] (no case: all of them)
+# Usage: ending_test.sh program runtime xprobe [case... | --part I/N] (no case: all of them;
+# --part: every Nth case from the Ith on, so that N tests run the table side by side)
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/../../tools/x-session.sh"
 base=$work
@@ -177,9 +178,17 @@ for open in nothing menu about popup history clear_question error_box; do
 done
 
 wanted=("${@:4}")
+part=1 parts=1
+if [[ ${wanted[0]:-} == --part ]]; then
+    [[ ${wanted[1]:-} =~ ^([1-9][0-9]*)/([1-9][0-9]*)$ ]] || fail "--part wants I/N, not '${wanted[1]:-}'"
+    part=${BASH_REMATCH[1]} parts=${BASH_REMATCH[2]}
+    wanted=()
+fi
 failed=()
+index=0
 for row in "${cases[@]}"; do
     read -r name open ending data <<< "$row"
+    (( index++ % parts == part - 1 )) || continue
     if [[ ${#wanted[@]} -gt 0 && ! " ${wanted[*]} " == *" $name "* ]]; then continue; fi
     set +e
     ( set -e; started=(); run_case "$name" "$open" "$ending" "$data" )

@@ -23,8 +23,10 @@ run_in() {
 
 # --help speaks the language too, before any display is opened.
 help_in() { env -u DISPLAY LANGUAGE= LC_ALL= LC_MESSAGES= LANG="$1" "$program" --help; }
-(cd "$work" && help_in de_DE.UTF-8) | grep -qF 'Maus und Tasten:' || fail "--help is not German under de_DE.UTF-8"
-(cd "$work" && help_in C) | grep -qF 'Mouse and keys:' || fail "--help is not the program's own under C"
+# Read whole before it is searched: grep -q stops at the line it wants, the program's next write
+# then ends it with SIGPIPE, and pipefail takes that for the failure of the pipe.
+(cd "$work" && help_in de_DE.UTF-8) | grep -F 'Maus und Tasten:' >/dev/null || fail "--help is not German under de_DE.UTF-8"
+(cd "$work" && help_in C) | grep -F 'Mouse and keys:' >/dev/null || fail "--help is not the program's own under C"
 
 run_in de_DE.UTF-8 Kompass 'Klassisch|Münze|Würfel W8|Würfel W12|Würfel W20|Kompass|Tierkreis|Farben W4|Gänge W5|Elemente' \
     'Nord|Süd|West|Ost|SO|SW|NW|NO'
