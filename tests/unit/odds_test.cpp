@@ -15,6 +15,7 @@
 #include "app/roll_command.h"
 #include "dice/notation.h"
 #include "dice/odds.h"
+#include "unit/cpu_time.h"
 
 namespace plomvex {
 namespace {
@@ -305,9 +306,9 @@ TEST_F(OddsTest, LargePoolsAreAnsweredOrRefusedQuickly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const ParsedNotation p = parsed(c.text);
-        const std::clock_t start = std::clock();
+        const double start = processCpuMs();
         auto result = notationOdds(p, catalogue);
-        const double cpuMs = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        const double cpuMs = processCpuMs() - start;
         EXPECT_LT(cpuMs, 100 * kSlowdown);
         if (c.answered) {
             ASSERT_TRUE(std::holds_alternative<NotationOdds>(result));
@@ -323,9 +324,9 @@ TEST_F(OddsTest, ARunOfCostlyExpressionsStopsAtItsOwnLimit) {
     std::string text;
     for (int i = 0; i < 10; ++i) text += "1000d20;";
     std::ostringstream out, err;
-    const std::clock_t start = std::clock();
+    const double start = processCpuMs();
     EXPECT_EQ(answerOdds({text + "4d6dl1"}, true, catalogue, {}, out, err), 2);
-    const double cpuMs = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    const double cpuMs = processCpuMs() - start;
     EXPECT_LT(cpuMs, 400 * kSlowdown);
     const std::string told = err.str();
     EXPECT_NE(told.find("too much to work out in one run"), std::string::npos) << told;
