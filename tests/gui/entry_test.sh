@@ -59,7 +59,7 @@ sleep 0.6
 
 # Ctrl+S in the entry: a small box asks for the name.
 save_roll_as_bolt 0.3 0.3 0.5 linux_save_roll 5
-xdotool key Escape
+close_entry_after_saving 0.5
 
 xdotool key ctrl+q
 wait_exit

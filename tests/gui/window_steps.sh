@@ -136,6 +136,14 @@ close_entry() {
     [[ $(size) == "194x120" ]] || fail "closed, the entry left the window $(size), not the 194x120 of two dice (before: $before)"
 }
 
+# close_entry_after_saving WAIT: the name asked and the box closed, the keys are the field's again:
+# Escape closes the entry (the window as high as without it, whatever the dice on the strip).
+close_entry_after_saving() {
+    xdotool key Escape
+    sleep "$1"
+    [[ $(size) == *x120 ]] || fail "Escape after saving a roll left the entry open: the window $(size)"
+}
+
 # roll_saved_by_alt_1 WAIT: Alt+1 rolls the first saved roll, Fireball = 8d6, its name the label.
 roll_saved_by_alt_1() {
     xdotool key alt+1

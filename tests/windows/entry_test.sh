@@ -39,8 +39,7 @@ roll_saved_by_alt_1 1
 
 # Ctrl+S in the entry: a small box asks for the name.
 save_roll_as_bolt 0.8 0.8 1 wine_save_roll 4
-xdotool key Escape
-sleep 0.5
+close_entry_after_saving 0.8
 
 close_window
 [[ $rc -eq 0 ]] || fail "exit code $rc"

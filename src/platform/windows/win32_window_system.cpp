@@ -727,6 +727,9 @@ std::optional<std::string> Win32WindowSystem::askLine(std::string_view title, st
     AskedText asked{toWide(title), toWide(prompt), m_okWord, m_cancelWord, {}};
     const std::optional<INT_PTR> answer =
         m_loops.runDialog(m_window.get(), dialog.get(), askTextProcedure, reinterpret_cast<LPARAM>(&asked));
+    // The entry asked: its keys go back to its field, Escape and Return with them, instead of
+    // to the main window that Windows activates as the box closes.
+    if (m_entry && IsWindowVisible(m_entry.get())) SetFocus(m_entry.get());
     if (!answer || *answer != IDOK) return std::nullopt;
     return fromWide(asked.answer);
 }
