@@ -154,6 +154,27 @@ bool readExtension(GifFileType* gif, GraphicsControlBlock& control) {
     return true;
 }
 
+enum class NextRecord { Image, End, Broken };
+
+// Reads the records up to the next image's header, the extensions before it into `control`;
+// `imageStart`, where given, learns where that image's record began in `reader`.
+NextRecord toNextImage(GifFileType* gif, GraphicsControlBlock& control, const ByteReader& reader,
+                       std::size_t* imageStart = nullptr) {
+    for (;;) {
+        const std::size_t start = reader.position();
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &record) != GIF_OK) return NextRecord::Broken;
+        if (record == TERMINATE_RECORD_TYPE) return NextRecord::End;
+        if (record == EXTENSION_RECORD_TYPE) {
+            if (!readExtension(gif, control)) return NextRecord::Broken;
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE || DGifGetImageHeader(gif) != GIF_OK) return NextRecord::Broken;
+        if (imageStart) *imageStart = start;
+        return NextRecord::Image;
+    }
+}
+
 }  // namespace
 
 bool looksLikeGif(std::span<const std::uint8_t> bytes) {
@@ -194,16 +215,9 @@ std::optional<FrameSet> decodeGif(std::span<const std::uint8_t> bytes, std::size
     bool usesTransparency = false;
 
     for (;;) {
-        GifRecordType record = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &record) != GIF_OK) return std::nullopt;
-        if (record == TERMINATE_RECORD_TYPE) break;
-        if (record == EXTENSION_RECORD_TYPE) {
-            if (!readExtension(gif, control)) return std::nullopt;
-            continue;
-        }
-        if (record != IMAGE_DESC_RECORD_TYPE) return std::nullopt;
-
-        if (DGifGetImageHeader(gif) != GIF_OK) return std::nullopt;
+        const NextRecord next = toNextImage(gif, control, reader);
+        if (next == NextRecord::Broken) return std::nullopt;
+        if (next == NextRecord::End) break;
         if (control.DisposalMode == DISPOSE_PREVIOUS) beforeFrame = canvas;
         if (!paintFrame(gif, control.TransparentColor, canvas, width, height, decodeBudget)) return std::nullopt;
 
@@ -251,16 +265,10 @@ std::optional<GifLayout> layOutGif(std::span<const std::uint8_t> bytes, std::siz
     if (perFrameBytes > maxBytes) return std::nullopt;
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     for (;;) {
-        const std::size_t recordStart = reader.position();
-        GifRecordType record = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &record) != GIF_OK) return std::nullopt;
-        if (record == TERMINATE_RECORD_TYPE) break;
-        if (record == EXTENSION_RECORD_TYPE) {
-            if (!readExtension(gif, control)) return std::nullopt;
-            continue;
-        }
-        if (record != IMAGE_DESC_RECORD_TYPE) return std::nullopt;
-        if (DGifGetImageHeader(gif) != GIF_OK) return std::nullopt;
+        std::size_t recordStart = 0;
+        const NextRecord next = toNextImage(gif, control, reader, &recordStart);
+        if (next == NextRecord::Broken) return std::nullopt;
+        if (next == NextRecord::End) break;
         const GifImageDesc& desc = gif->Image;
         // Painted whole and opaquely, a frame shows nothing of the ones before it.
         const bool whole = desc.Left == 0 && desc.Top == 0 && desc.Width >= layout.width && desc.Height >= layout.height;
