@@ -96,7 +96,18 @@ void StripWidget::paintEvent(QPaintEvent* event) {
 
 QtSurface::QtSurface(WindowHost& windows, Pacing pacing) : m_windows(windows), m_pacing(pacing) {}
 
-QtSurface::~QtSurface() { delete m_widget; }
+// Hidden before it goes: Qt's X11 plugin keeps the window a button went down in until the button
+// comes up, and only a window it unmaps clears that record; a strip deleted with the button
+// still held on it (the window closed meanwhile) left it pointing at freed memory, which the
+// main window's own closing read next.
+void QtSurface::dropWidget() {
+    if (!m_widget) return;
+    m_widget->hide();
+    delete m_widget;
+    m_widget = nullptr;
+}
+
+QtSurface::~QtSurface() { dropWidget(); }
 
 void QtSurface::openSurface(int x, int y, const StripGeometry& geometry) {
     const int width = geometry.width();
@@ -108,7 +119,7 @@ void QtSurface::openSurface(int x, int y, const StripGeometry& geometry) {
         // which the next window hidden anywhere in the program reads (Qt 6.4).
         const bool create = !m_widget || m_widget->parentWidget() != parent;
         if (create) {
-            delete m_widget;
+            dropWidget();
             m_widget = new StripWidget(parent, m_presented);
             if (!m_description.empty())
                 m_widget->setAccessibleName(QString::fromUtf8(m_description.data(), static_cast<qsizetype>(m_description.size())));

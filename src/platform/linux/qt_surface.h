@@ -76,6 +76,8 @@ private:
     // The window shows the renderer's canvas as it is.
     void showCanvas();
     void watchScreen(QScreen* screen);
+    // Unmapped, then deleted.
+    void dropWidget();
 
     WindowHost& m_windows;
     Pacing m_pacing;
