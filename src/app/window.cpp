@@ -93,22 +93,33 @@ std::vector<std::string_view> kindListNames(const Program& p) {
     return names;
 }
 
+namespace {
+
+// The strip laid out for p.fittedPlaces within the room at the window's place `at`: a new
+// geometry taken whole, or, where it stays, the hit box and the window's size for the places.
+// Whether the geometry was new.
+bool fitPlaces(Program& p, Platform& platform, Point at) {
+    auto& w = platform.windows;
+    p.windowX = at.x;
+    p.windowY = at.y;
+    const ClientRoom room = roomForStrip(p, w, at);
+    const StripGeometry geometry = fittedStrip(p.options.size, p.fittedPlaces, room);
+    if (geometry != p.geometry) {
+        takeGeometry(p, platform, geometry, room);
+        return true;
+    }
+    createStripBox(platform.media.sprites, shownIndex(p), p.geometry);
+    resizeToStrip(p, w, room);
+    return false;
+}
+
+}  // namespace
+
 void fitStripToDice(Program& p, Platform& platform) {
     const int places = stripPlaces(p);
     if (places == p.fittedPlaces) return;
     p.fittedPlaces = places;
-    auto& w = platform.windows;
-    const ClientRoom room = roomForStrip(p, w, w.windowPosition());
-    const StripGeometry geometry = fittedStrip(p.options.size, places, room);
-    if (geometry != p.geometry) {
-        takeGeometry(p, platform, geometry, room);
-        return;
-    }
-    const Point at = w.windowPosition();
-    p.windowX = at.x;
-    p.windowY = at.y;
-    createStripBox(platform.media.sprites, shownIndex(p), p.geometry);
-    resizeToStrip(p, w, room);
+    fitPlaces(p, platform, platform.windows.windowPosition());
 }
 
 void openMainWindow(Program& p, Platform& platform) {
@@ -197,20 +208,9 @@ void checkSelectionLists(Program& p, Platform& platform) {
         // A list in use shows the kind list's dice again, and the History chart on them.
         if (std::exchange(p.typed, std::nullopt)) showStripFairness(p, platform);
         const Point at = w.windowPosition();
-        p.windowX = at.x;
-        p.windowY = at.y;
-        p.settings.countIndex = count;
         p.settings.countIndex = count;
         p.fittedPlaces = stripPlaces(p);
-        const ClientRoom room = roomForStrip(p, w, at);
-        const StripGeometry geometry = fittedStrip(p.options.size, p.fittedPlaces, room);
-        if (geometry != p.geometry) {
-            takeGeometry(p, platform, geometry, room);
-        } else {
-            createStripBox(platform.media.sprites, p.settings.countIndex, p.geometry);
-            resizeToStrip(p, w, room);
-            layOutEntry(p, platform);
-        }
+        if (!fitPlaces(p, platform, at)) layOutEntry(p, platform);
         keepShownHolds(p.holds, p.settings.countIndex);
         publishChoices(p);
     }
